@@ -1,0 +1,208 @@
+#include <QTest>
+
+#include "TestSupport.h"
+#include "world/Coords.h"
+
+class CoordsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void formatCoord_data() {
+    QTest::addColumn<int>("v");
+    QTest::addColumn<QString>("text");
+    const QList<QPair<int, const char*>> rows = {
+        {1230, "12.3"}, {1234, "12.34"}, {1200, "12"}, {5, "0.05"}, {50, "0.5"},     {101, "1.01"},
+        {-5, "-0.05"},  {0, "0"},        {10, "0.1"},  {100, "1"},  {-1230, "-12.3"}};
+    for (const auto& r : rows) QTest::addRow("%d", r.first) << r.first << QString(r.second);
+  }
+  void formatCoord() {
+    QFETCH(int, v);
+    QFETCH(QString, text);
+    QCOMPARE(FormatCoord(v), text);
+  }
+
+  void compassForms() {
+    QCOMPARE(FormatLat(0), QString("0S"));
+    QCOMPARE(FormatLong(0), QString("0E"));
+    QCOMPARE(FormatLat(-1230), QString("12.3N"));
+    QCOMPARE(FormatLat(1234), QString("12.34S"));
+    QCOMPARE(FormatLong(-50), QString("0.5W"));
+    QCOMPARE(FormatLong(4560), QString("45.6E"));
+  }
+
+  void parseInt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("blanks") << " 42 " << 42 << true;
+    QTest::newRow("control") << "\t42\r\n" << 42 << true;
+    QTest::newRow("plus") << "+7" << 7 << true;
+    QTest::newRow("minus") << "-7" << -7 << true;
+    QTest::newRow("inner blank") << "4 2" << 0 << true;
+    QTest::newRow("empty") << "" << 0 << true;
+    QTest::newRow("lone minus") << "-" << 0 << true;
+    QTest::newRow("letters") << "12a" << 0 << true;
+    QTest::newRow("max") << "2147483647" << 2147483647 << true;
+    QTest::newRow("min") << "-2147483648" << int(-2147483648LL) << true;
+    QTest::newRow("over max") << "2147483648" << 0 << false;
+    QTest::newRow("under min") << "-2147483649" << 0 << false;
+    QTest::newRow("long") << "000000000000000000012" << 12 << true;
+    QTest::newRow("huge") << "99999999999999999999999" << 0 << false;
+  }
+  void parseInt() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(bool, ok);
+    bool readOk = !ok;
+    QCOMPARE(ParseInt(text, &readOk), value);
+    QCOMPARE(readOk, ok);
+  }
+
+  void parseHex_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("1F") << "1F" << 31;
+    QTest::newRow("0X") << "0X" << -1;
+    QTest::newRow("lower") << "a0" << 160;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("junk dropped") << " 2;4" << 0x24;
+    QTest::newRow("leading minus") << "-1" << -15;
+  }
+  void parseHex() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(ParseHex(text), value);
+  }
+
+  void parseCoordNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("12.3") << "12.3" << 1230;
+    QTest::newRow("12.345") << "12.345" << 1234;
+    QTest::newRow("12") << "12" << 1200;
+    QTest::newRow(".5") << ".5" << 50;
+    QTest::newRow("-0.5") << "-0.5" << -50;
+    QTest::newRow("123.45") << "123.45" << 1234;
+    QTest::newRow("150") << "150" << 1500;
+    QTest::newRow("1a.5") << "1a.5" << 50;
+    QTest::newRow("99.995") << "99.995" << 9999;
+    QTest::newRow("100") << "100" << 1000;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("very long whole") << "123456789012345678901234.5" << 1234;
+    QTest::newRow("long whole, negative") << "-98765432109876543210" << -9876;
+  }
+  void parseCoordNumber() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(ParseCoordNumber(text), value);
+  }
+
+  void parseCoord_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("12.3N") << "12.3N" << -1230;
+    QTest::newRow("12.34S") << "12.34S" << 1234;
+    QTest::newRow("45.6e") << "45.6e" << 4560;
+    QTest::newRow("0.5W") << "0.5W" << -50;
+    QTest::newRow("12N") << "12N" << -1200;
+    QTest::newRow("-3N") << "-3N" << 300;
+    QTest::newRow("12") << "12" << 100;
+    QTest::newRow("blank before letter") << "12.3 N" << -1203;
+    QTest::newRow("x12N") << "x12N" << 0;
+    QTest::newRow("12.3n") << "12.3n" << -1230;
+    QTest::newRow("12.3") << "12.3" << 1200;
+    QTest::newRow("lone N") << "N" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("beyond 99.99") << "102.1E" << 1021;
+  }
+  void parseCoord() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(ParseCoord(text), value);
+  }
+
+  // The record reader keeps what the writer wrote, the edge of the world included.
+  void parseCoordExact() {
+    QCOMPARE(ParseCoordExact("102.1E"), 10210);
+    QCOMPARE(ParseCoordExact("101.9W"), -10190);
+    QCOMPARE(ParseCoordExact("12.3N"), -1230);
+    QCOMPARE(ParseCoordExact("1234.56S"), 12345);  // beyond 999.99: reduced as before
+    for (int v : {10200, -10190, 99999, -99999, 1, 0}) QCOMPARE(ParseCoordExact(FormatLat(v)), v);
+  }
+
+  void parseLocation_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("bare") << "a0a00024" << 2650 << -2640 << true;
+    QTest::newRow("readout") << "(a0a00024, x: 130.0, y: 10.0)" << 2654 << -2636 << true;
+    QTest::newRow("upper case") << "(A0A00024, X:130.0, Y:10.0)" << 2654 << -2636 << true;
+    QTest::newRow("7f7f0001") << "7f7f0001" << -30 << 30 << true;
+    QTest::newRow("cell 00") << "00000000" << -10190 << 10200 << true;
+    QTest::newRow("empty") << "" << 0 << 0 << true;
+    QTest::newRow("x: without digits") << "(a0a00024, x: )" << 2650 << -2640 << true;
+    QTest::newRow("no comma") << "(a0a00024)" << 2650 << -2640 << true;
+    QTest::newRow("negative offset") << "(a0a00024, x: -130.0)" << 2654 << -2640 << true;
+    // 2.4 * 10 is 24 exactly, which binary floating point would truncate to 23.
+    QTest::newRow("exact 2.4") << "(a0a00024, x: 2.4, y: 4.8)" << 2651 << -2638 << true;
+    QTest::newRow("long offset") << "(a0a00024, x: 123456789012345678901.0)" << 2655 << -2640
+                                 << true;
+    QTest::newRow("two points") << "(a0a00024, x: 1.2.3, y: 10.0)" << 0 << 0 << false;
+    QTest::newRow("short code") << "(ab)" << -10190 + 80 * 0xab << 10200 << true;
+  }
+  void parseLocation() {
+    QFETCH(QString, text);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(bool, ok);
+    bool readOk = !ok;
+    CoordPair p = ParseLocation(text, &readOk);
+    QCOMPARE(p.X, x);
+    QCOMPARE(p.Y, y);
+    QCOMPARE(readOk, ok);
+  }
+
+  void scanCoordPair_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QString>("rest");
+    QTest::newRow("pair") << "at 12.3N, 45.6E then on" << 4560 << -1230 << "then on";
+    QTest::newRow("no comma") << "at 12.3N 45.6E" << -1234 << -1230 << "";
+    QTest::newRow("word letter") << "Level 12 entrance" << 1200 << 0 << "";
+    QTest::newRow("glued") << "x12.3N, 45.6E" << 4560 << 0 << "";
+    QTest::newRow("paren") << "(12.3S, 4W) more" << -400 << 1230 << " more";
+    QTest::newRow("nothing") << "no numbers here" << 0 << 0 << "";
+  }
+  void scanCoordPair() {
+    QFETCH(QString, text);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QString, rest);
+    ScanResult r = ScanCoordPair(text);
+    QCOMPARE(r.X, x);
+    QCOMPARE(r.Y, y);
+    QCOMPARE(r.Rest, rest);
+  }
+
+  void findDestination_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("one") << "Leads to the outpost (12.3N, 45.6E)." << 4560 << -1230;
+    QTest::newRow("last wins") << "From 1.0N, 2.0E to 3.0S, 4.0W please" << -400 << 300;
+    QTest::newRow("at start") << "12.3N, 45.6E" << 4560 << 0;
+    QTest::newRow("reversed") << "Go to 45.6E, 12.3N" << 4560 << 0;
+    QTest::newRow("no letters") << "Go 12 3 and 4" << 0 << 0;
+    QTest::newRow("empty") << "" << 0 << 0;
+  }
+  void findDestination() {
+    QFETCH(QString, text);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QCOMPARE(FindDestination(text), (CoordPair{x, y}));
+  }
+};
+
+REGISTER_TEST(CoordsTest);
+#include "CoordsTest.moc"

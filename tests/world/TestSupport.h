@@ -1,0 +1,47 @@
+// Shared helpers of the world tests: a temporary program folder with files, an observer that
+// records what the loaders report, and the test registry used by main.cpp.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "world/LoadObserver.h"
+
+struct Folder {
+  QTemporaryDir Tmp;
+  QString Path() const { return Tmp.path(); }
+  QString File(const QString& name) const { return QDir(Tmp.path()).filePath(name); }
+  void Write(const QString& name, const QByteArray& bytes) const {
+    QFile f(File(name));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  }
+  QByteArray Read(const QString& name) const {
+    QFile f(File(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QStringList Entries() const { return QDir(Tmp.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+class RecordingObserver : public LoadObserver {
+ public:
+  QList<int> Progress;
+  QStringList Steps;
+  int Finished = 0;
+  void ShowProgress(int percent) override { Progress << percent; }
+  void ShowLoadStep(const QString& text) override { Steps << text; }
+  void FinishLoad() override { ++Finished; }
+};
+
+// Each test file registers a factory for its test object; main.cpp runs them all.
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+std::vector<TestFactory>& TestRegistry();
+struct RegisterTest {
+  explicit RegisterTest(TestFactory f) { TestRegistry().push_back(std::move(f)); }
+};
+#define REGISTER_TEST(Class) \
+  static RegisterTest Register##Class([] { return std::unique_ptr<QObject>(new Class); })

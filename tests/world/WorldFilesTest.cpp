@@ -1,0 +1,404 @@
+#include <sys/resource.h>
+
+#include <QTest>
+#include <csignal>
+
+#include "TestSupport.h"
+#include "world/FileNames.h"
+#include "world/World.h"
+
+namespace {
+
+const QByteArray kPlaces =
+    "header\r\n"
+    "!1,Old Mill,Town,12.3N 45.6E,3/14/2000,a,b,c,Mill notes\r\n"
+    "!2,Gate,Portal,1N 1E,,a,b,c,To (2.0N, 2.0E)\r\n"
+    "!3,Well,Other,3N 3E,,a,b,c,\r\n";
+
+// A world whose file layer fails on request, to see what the callers make of it.
+class FaultyWorld : public World {
+ public:
+  using World::World;
+  QString FailRead;  // lower-case file name whose read fails
+ protected:
+  bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error) override {
+    if (QFileInfo(path).fileName().toLower() == FailRead) {
+      error = "Input/output error";
+      return false;
+    }
+    return World::ReadFileBytes(path, bytes, error);
+  }
+};
+
+QStringList Names(const pList<Node>& list) {
+  QStringList names;
+  for (const Node* n : list) names << n->Name;
+  return names;
+}
+
+}  // namespace
+
+class WorldFilesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void loadSequenceAndProgress() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    dir.Write("Updates.dat", "!99,Fresh,Shop,5N,5E,0S,0E,\r\n");
+    QByteArray user;
+    for (int i = 0; i < 41; ++i)
+      user += "!0,Own" + QByteArray::number(i) + ",Other,1S,1E,0S,0E,\r\n";
+    dir.Write("User.dat", user);
+    dir.Write("Markers.dat", "!3,Here,Marker,1S,1W,0S,0E,\r\n");
+    dir.Write("b.map", "!7,Hall,Building,1N,2E,0S,0E,\r\n!7,Road,Road,3N,1W,0S,0E,pts\r\n");
+    dir.Write("A.MAP", "!1,Tower,Tower,0S,0E,0S,0E,\r\n");
+    World world(dir.Path());
+    RecordingObserver seen;
+    world.SetObserver(&seen);
+    FileResult r = world.LoadAll(true);
+    QVERIFY2(r.Ok, qPrintable(r.Error));
+    QCOMPARE(seen.Steps, (QStringList{"Places.dat", "Updates.dat", "User.dat", "Markers.dat",
+                                      "a.map", "b.map"}));
+    QCOMPARE(seen.Finished, 1);
+    // Places: 100 at the end; Updates: 100; User: 41 lines -> at 20, 40 and 100; Markers: 100;
+    // two detail files: 100 each.
+    QCOMPARE(seen.Progress.size(), 1 + 1 + 3 + 1 + 2);
+    QCOMPARE(seen.Progress.count(100), 6);
+    // Identifiers: Updates addition 5001, user additions 5002.., markers after them.
+    QCOMPARE(world.Items.Count(), 3 + 1 + 41 + 1);
+    QCOMPARE(world.Items.Get(3)->Id, 5001);
+    QCOMPARE(world.Items.Get(3)->UserMade, uint8_t(0));
+    QCOMPARE(world.Items.Get(4)->Id, 5002);
+    QCOMPARE(world.Items.Get(4)->UserMade, uint8_t(1));
+    QCOMPARE(world.Items.Get(45)->Name, QString("Here"));
+    QCOMPARE(world.Items.Get(45)->Id, 5043);
+    QCOMPARE(world.Changes.Count(), 41);
+    QCOMPARE(world.LastId, 5043);
+    // Detail files in name order, BaseIds 10000 and 20000, items numbered from BaseId + 1.
+    QCOMPARE(world.DetailFiles.Count(), 2);
+    DetailNode* a = world.DetailFiles.Get(0);
+    DetailNode* b = world.DetailFiles.Get(1);
+    QCOMPARE(a->FileName, QString("a.map"));
+    QCOMPARE(b->BaseId, 20000);
+    QCOMPARE(b->Items.Get(0)->Id, 20001);
+    QCOMPARE(b->Items.Get(1)->Id, 20002);
+    QCOMPARE(b->Items.Get(1)->UserMade, uint8_t(1));
+    QCOMPARE(world.LastDetailId, 20002);
+    QCOMPARE(world.NextDetailBase, 30000);
+    QCOMPARE(b->MinX, -100);
+    QCOMPARE(b->MaxX, 200);
+    QCOMPARE(b->MinY, -300);
+    QCOMPARE(b->MaxY, -100);
+    QCOMPARE(world.ItemByRef(20001, true)->Name, QString("Road"));
+    // Without detail files the loaded plans stay as they are.
+    QVERIFY(world.LoadAll(false).Ok);
+    QCOMPARE(world.DetailFiles.Count(), 2);
+    QCOMPARE(world.Items.Count(), 46);
+  }
+
+  void mergeRules() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    dir.Write("User.dat",
+              "!1,,Shop,10N,10E,0S,0E,first notes\r\n"
+              "!1,Renamed,Dungeon,20N,20E,0S,0E,\r\n"
+              "!3,Well,Other,3N,3E,0S,0E,delete\r\n"
+              "!777,New place,Town,1S,1E,0S,0E,mine");
+    World world(dir.Path());
+    QVERIFY(world.LoadAll(false).Ok);
+    QCOMPARE(Names(world.Items), (QStringList{"Renamed", "Gate", "New place"}));
+    Node* mill = world.Items.Get(0);
+    QCOMPARE(mill->Kind, uint8_t(KindDungeon));
+    QCOMPARE(mill->SrcY, -2000);
+    QCOMPARE(mill->Desc, QString(""));
+    QCOMPARE(mill->UserMade, uint8_t(0));
+    // One record for the mill: second location and kind, name of the second, notes of the first.
+    QCOMPARE(world.Changes.Count(), 3);
+    Node* change = world.Changes.Get(0);
+    QCOMPARE(change->Name, QString("Renamed"));
+    QCOMPARE(change->Desc, QString("first notes"));
+    QCOMPARE(change->Kind, uint8_t(KindDungeon));
+    QCOMPARE(world.Changes.Get(1)->Desc, QString("delete"));
+    Node* mine = world.Items.Get(2);
+    QCOMPARE(mine->Id, 5001);
+    QCOMPARE(mine->UserMade, uint8_t(1));
+    QCOMPARE(world.Changes.Get(2)->Id, 5001);
+    // The delete record is written again and removes the item at the next load.
+    QVERIFY(world.SaveUser().Ok);
+    World again(dir.Path());
+    QVERIFY(again.LoadAll(false).Ok);
+    QCOMPARE(Names(again.Items), (QStringList{"Renamed", "Gate", "New place"}));
+    QCOMPARE(again.Items.Get(0)->Desc, QString("first notes"));
+    QCOMPARE(again.Changes.Count(), 3);
+  }
+
+  void kindChangedTwice() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    World world(dir.Path());
+    world.LoadAll(false);
+    for (int kind : {KindShop, KindDungeon}) {
+      auto rec = std::make_unique<Node>();
+      rec->Assign(*world.Items.Get(2));
+      rec->Kind = static_cast<uint8_t>(kind);
+      world.MergeRecord(world.Items.Get(2), std::move(rec));
+      QVERIFY(world.SaveUser().Ok);
+    }
+    World again(dir.Path());
+    again.LoadAll(false);
+    QCOMPARE(again.Items.Get(2)->Kind, uint8_t(KindDungeon));
+    QCOMPARE(again.Changes.Count(), 1);
+  }
+
+  void updatesCountAsDatabase() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    dir.Write("Updates.dat", "!2,Gate moved,Portal,9N,9E,0S,0E,\r\n!500,Fresh,Shop,5N,5E,0S,0E,");
+    World world(dir.Path());
+    world.LoadAll(false);
+    QCOMPARE(world.Items.Get(1)->Name, QString("Gate moved"));
+    QCOMPARE(world.Items.Get(3)->Name, QString("Fresh"));
+    QCOMPARE(world.Items.Get(3)->UserMade, uint8_t(0));
+    QCOMPARE(world.Changes.Count(), 0);
+  }
+
+  void markersNeverMergeNorReachUser() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    dir.Write("User.dat", "!0,Mine,Shop,1S,1E,0S,0E,\r\n");
+    dir.Write("Markers.dat",
+              "!1,Mark A,Marker,1S,1W,0S,0E,\r\n!5001,Mark B,Marker,2S,2W,0S,0E,\r\n");
+    World world(dir.Path());
+    world.LoadAll(false);
+    QCOMPARE(Names(world.Items),
+             (QStringList{"Old Mill", "Gate", "Well", "Mine", "Mark A", "Mark B"}));
+    QCOMPARE(world.Items.Get(4)->Id, 5002);
+    QCOMPARE(world.Items.Get(5)->Id, 5003);
+    QCOMPARE(world.Items.Get(5)->UserMade, uint8_t(0));
+    QCOMPARE(world.Changes.Count(), 1);
+    QVERIFY(world.SaveUser().Ok);
+    QVERIFY(!dir.Read("User.dat").contains("Mark"));
+    // Only markers go to Markers.dat; with none the file is empty.
+    QVERIFY(world.SaveMarkers().Ok);
+    QCOMPARE(
+        dir.Read("Markers.dat"),
+        QByteArray("!5002,Mark A,Marker,1S,1W,0S,0E,\r\n!5003,Mark B,Marker,2S,2W,0S,0E,\r\n"));
+    world.Items.Delete(5);
+    world.Items.Delete(4);
+    QVERIFY(world.SaveMarkers().Ok);
+    QVERIFY(QFile::exists(dir.File("Markers.dat")));
+    QCOMPARE(dir.Read("Markers.dat"), QByteArray());
+  }
+
+  // The user's own item keeps being the user's own when the database grows new items that
+  // take its old number.
+  void ownItemSurvivesRenumbering() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    dir.Write("Updates.dat", "!900,Fresh A,Shop,5N,5E,0S,0E,\r\n");
+    dir.Write("User.dat", "!0,Mine,Shop,1S,1E,0S,0E,my notes\r\n");
+    {
+      World world(dir.Path());
+      world.LoadAll(false);
+      QCOMPARE(world.Items.Get(4)->Id, 5002);
+      QVERIFY(world.SaveUser().Ok);
+      QVERIFY(dir.Read("User.dat").startsWith("!+5002,Mine,"));
+    }
+    dir.Write("Updates.dat",
+              "!900,Fresh A,Shop,5N,5E,0S,0E,\r\n!901,Fresh B,Shop,6N,6E,0S,0E,\r\n");
+    World world(dir.Path());
+    world.LoadAll(false);
+    QCOMPARE(Names(world.Items),
+             (QStringList{"Old Mill", "Gate", "Well", "Fresh A", "Fresh B", "Mine"}));
+    QCOMPARE(world.Items.Get(4)->Id, 5002);
+    QCOMPARE(world.Items.Get(4)->Desc, QString(""));
+    QCOMPARE(world.Items.Get(5)->UserMade, uint8_t(1));
+    QCOMPARE(world.Items.Get(5)->Desc, QString("my notes"));
+  }
+
+  void roundTripKeepsEveryByte() {
+    Folder dir;
+    QByteArray name;
+    for (int c = 0x20; c <= 0xFF; ++c)
+      if (c != ',') name += char(c);
+    const QByteArray record =
+        "!5001," + name + ",Shop,12.3N,45.6E,0S,0E,l1\r\nl2\r\n\r\nl4 \xe9\xff\r\n";
+    dir.Write("User.dat", record);
+    World world(dir.Path());
+    world.LoadAll(false);
+    QCOMPARE(world.Items.Get(0)->Name, QString::fromLatin1(name));
+    QCOMPARE(world.Items.Get(0)->Desc, QString::fromLatin1("l1\r\nl2\r\n\r\nl4 \xe9\xff"));
+    QVERIFY(world.SaveUser().Ok);
+    QByteArray expected = record;
+    expected.replace("!5001", "!+5001");
+    QCOMPARE(dir.Read("User.dat"), expected);
+  }
+
+  void lfOnlyAndNoFinalBreak() {
+    Folder dir;
+    dir.Write("Markers.dat", "!1,A,Marker,1S,1E,0S,0E,x\ny\n!2,B,Marker,2S,2E,0S,0E,z");
+    World world(dir.Path());
+    world.LoadAll(false);
+    QCOMPARE(Names(world.Items), (QStringList{"A", "B"}));
+    QCOMPARE(world.Items.Get(0)->Desc, QString("x\r\ny"));
+    QCOMPARE(world.Items.Get(1)->Desc, QString("z"));
+  }
+
+  // places.dat, USER.DAT and Town.MAP are found; saves keep their spelling.
+  void namesWithoutRegardToCase() {
+    Folder dir;
+    dir.Write("places.dat", kPlaces);
+    dir.Write("USER.DAT", "!0,Mine,Shop,1S,1E,0S,0E,\r\n");
+    dir.Write("Town.MAP", "!1,Hall,Building,1N,1E,0S,0E,\r\n");
+    World world(dir.Path());
+    QVERIFY(world.LoadAll(true).Ok);
+    QCOMPARE(world.Items.Count(), 4);
+    QCOMPARE(world.DetailFiles.Get(0)->FileName, QString("town.map"));
+    QCOMPARE(world.DetailFiles.Get(0)->Items.Count(), 1);
+    QVERIFY(world.SaveUser().Ok);
+    QVERIFY(world.SaveDetail(world.DetailFiles.Get(0)).Ok);
+    QCOMPARE(dir.Entries(), (QStringList{"Town.MAP", "USER.DAT", "places.dat"}));
+    QVERIFY(dir.Read("USER.DAT").startsWith("!+5001,Mine"));
+  }
+
+  void saveDetailNames_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain") << "Town1"
+                           << "Town1.map" << true;
+    QTest::newRow("own suffix") << "town2.MAP"
+                                << "town2.MAP" << true;
+    QTest::newRow("folder dropped") << "../../etc/evil"
+                                    << "evil.map" << true;
+    QTest::newRow("cancel") << ""
+                            << "" << true;
+    QTest::newRow("taken") << "OLD"
+                           << "" << false;
+  }
+  void saveDetailNames() {
+    QFETCH(QString, answer);
+    QFETCH(QString, file);
+    QFETCH(bool, ok);
+    Folder dir;
+    dir.Write("old.map", "!1,Keep me,Building,1N,1E,0S,0E,\r\n");
+    World world(dir.Path());
+    QStringList asked;
+    world.SetPrompt([&](const QString& caption, const QString& label, const QString& text) {
+      asked << caption << label << text;
+      return answer;
+    });
+    DetailNode* d = world.AddDetailFile(QString());
+    d->Items.Add(new Node);
+    FileResult r = world.SaveDetail(d);
+    QCOMPARE(r.Ok, ok);
+    QCOMPARE(asked, (QStringList{"Save Details", "Name of detail file:", ""}));
+    QCOMPARE(d->FileName, file);
+    QStringList expected = {"old.map"};
+    if (!file.isEmpty()) expected << file;
+    expected.sort();
+    QStringList entries = dir.Entries();
+    entries.sort();
+    QCOMPARE(entries, expected);
+    QVERIFY(dir.Read("old.map").contains("Keep me"));
+  }
+
+  // A write that fails leaves the previous file as it was and says so. Root ignores file
+  // permissions, so the failure is a real one: the file size limit of the process.
+  void failedSaveKeepsOldFile() {
+    Folder dir;
+    const QByteArray old = "!1,Old Mill,Town,12.3N,45.6E,0S,0E,precious\r\n";
+    dir.Write("User.dat", old);
+    World world(dir.Path());
+    world.LoadAll(false);
+    for (int i = 0; i < 2000; ++i) {
+      auto n = std::make_unique<Node>();
+      n->Name = "filler filler filler";
+      world.Changes.Add(std::move(n));
+    }
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    FileResult r = world.SaveUser();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!r.Ok);
+    QVERIFY(r.Error.contains("User.dat"));
+    QCOMPARE(dir.Read("User.dat"), old);
+    QCOMPARE(dir.Entries(), QStringList{"User.dat"});
+
+    World nowhere(dir.File("no such folder"));
+    FileResult r2 = nowhere.SaveMarkers();
+    QVERIFY(!r2.Ok);
+    QVERIFY(!r2.Error.isEmpty());
+  }
+
+  void readErrorProtectsFiles_data() {
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QStringList>("loaded");
+    QTest::addColumn<bool>("userSaves");
+    QTest::newRow("Places.dat") << "places.dat" << QStringList{} << false;
+    QTest::newRow("User.dat") << "user.dat" << QStringList{"Old Mill", "Gate", "Well"} << false;
+    QTest::newRow("Markers.dat") << "markers.dat" << QStringList{"Old Mill", "Gate", "Well", "Mine"}
+                                 << true;
+  }
+  void readErrorProtectsFiles() {
+    QFETCH(QString, failing);
+    QFETCH(QStringList, loaded);
+    QFETCH(bool, userSaves);
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    const QByteArray user = "!1,Changed mill,Shop,1N,1E,0S,0E,\r\n!0,Mine,Shop,1S,1E,0S,0E,\r\n";
+    const QByteArray markers = "!1,Mark,Marker,1S,1W,0S,0E,\r\n";
+    dir.Write("User.dat", user);
+    dir.Write("Markers.dat", markers);
+    dir.Write("plan.map", "!1,Hall,Building,1N,1E,0S,0E,\r\n");
+    FaultyWorld world(dir.Path());
+    world.FailRead = failing;
+    FileResult r = world.LoadAll(true);
+    QVERIFY(!r.Ok);
+    QVERIFY(r.Error.contains(failing, Qt::CaseInsensitive));
+    if (failing != "places.dat") loaded[0] = failing == "user.dat" ? "Old Mill" : "Changed mill";
+    QCOMPARE(Names(world.Items), loaded);
+    QCOMPARE(world.DetailFiles.Get(0)->Items.Count(), 1);  // plans load all the same
+    QCOMPARE(world.SaveUser().Ok, userSaves);
+    QVERIFY(!world.SaveMarkers().Ok);
+    QVERIFY(world.IsProtected("MARKERS.DAT"));
+    if (!userSaves) QCOMPARE(dir.Read("User.dat"), user);
+    QCOMPARE(dir.Read("Markers.dat"), markers);
+    // Once the files read again, saving works again.
+    world.FailRead.clear();
+    QVERIFY(world.LoadAll(false).Ok);
+    QVERIFY(world.SaveMarkers().Ok);
+    QVERIFY(!world.IsProtected("Markers.dat"));
+  }
+
+  void badInputNeverCrashes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("nul bytes") << QByteArray(4096, '\0');
+    QTest::newRow("10 MB line") << QByteArray("!1,") + QByteArray(10 * 1024 * 1024, 'x');
+    QTest::newRow("no commas") << QByteArray("!!!\r\n!\r\nplain\r\n!12\r\n,,,\r\n");
+    QTest::newRow("utf-8") << QByteArray(
+        "!1,\xd0\x94\xd0\xbe\xd0\xbc,Town,1N 1E,,a,b,c,\xe2\x82\xac");
+    QTest::newRow("tags") << QByteArray("!1,a,Portal,1N 1E,,a,b,c,<<<<br>>>&gt;&gt;< (1N, 1E)");
+  }
+  void badInputNeverCrashes() {
+    QFETCH(QByteArray, bytes);
+    Folder dir;
+    for (const char* name : {"Places.dat", "Updates.dat", "User.dat", "Markers.dat", "x.map"})
+      dir.Write(name, bytes);
+    World world(dir.Path());
+    FileResult r = world.LoadAll(true);
+    QVERIFY(r.Ok);
+    QVERIFY(world.SaveUser().Ok);
+    QVERIFY(world.SaveMarkers().Ok);
+    QVERIFY(world.SaveDetail(world.DetailFiles.Get(0)).Ok);
+  }
+};
+
+REGISTER_TEST(WorldFilesTest);
+#include "WorldFilesTest.moc"

@@ -1,0 +1,19 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include "TestSupport.h"
+
+std::vector<TestFactory>& TestRegistry() {
+  static std::vector<TestFactory> registry;
+  return registry;
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int failures = 0;
+  for (const TestFactory& make : TestRegistry()) {
+    std::unique_ptr<QObject> test = make();
+    failures += QTest::qExec(test.get(), argc, argv);
+  }
+  return failures == 0 ? 0 : 1;
+}

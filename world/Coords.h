@@ -1,0 +1,52 @@
+// Coordinates in hundredths and their text forms: the compass writers, the number
+// readers, the game's location code and the coordinate pair scanner for free text.
+// All functions are pure: no state, no files, no errors; bad text gives 0 or a partial value.
+#pragma once
+
+#include <QString>
+
+// A location as the pair (X east-west, Y north-south), east and south positive.
+struct CoordPair {
+  int X = 0;
+  int Y = 0;
+  friend bool operator==(const CoordPair&, const CoordPair&) = default;
+};
+
+// Result of ScanCoordPair: the pair found (0 on an axis not found) and the text after it.
+struct ScanResult {
+  int X = 0;
+  int Y = 0;
+  QString Rest;
+};
+
+// Plain number form: at most two decimals, one trailing zero of the fraction dropped.
+QString FormatCoord(int v);
+// Magnitude followed by "N" (negative) or "S".
+QString FormatLat(int y);
+// Magnitude followed by "W" (negative) or "E".
+QString FormatLong(int x);
+
+// Decimal integer, blanks and control characters around it ignored. Anything that is not a
+// plain (signed) digit string gives 0. A digit string outside the 32-bit range also gives 0;
+// *ok (when given) tells such a failure apart from a real 0.
+int ParseInt(const QString& s, bool* ok = nullptr);
+// Hexadecimal reader of the location code (letters G-Z and a leading "-" count as -1).
+int ParseHex(const QString& s);
+// Plain number with an optional leading "-", two decimals kept (cut, not rounded), magnitudes
+// above 9999 divided by 10 until they are at most 9999. Whole parts of any length are read
+// exactly (no 32-bit overflow).
+int ParseCoordNumber(const QString& s);
+// Number followed by one compass letter; "N" and "W" negate.
+int ParseCoord(const QString& s);
+// As ParseCoord, but magnitudes up to 99999 (999.99 units) are kept as written instead of being
+// divided by 10. Used by the record file reader so that everything our writer puts out, edge
+// locations beyond 99.99 included, reads back unchanged.
+int ParseCoordExact(const QString& s);
+// The game's location code, bare (8 hex digits) or as the readout "(xxxxxxxx, x: .., y: ..)".
+// (0, 0) for an empty text. An offset that is not a decimal number (e.g. "1.2.3") makes the
+// whole reading fail: the result is (0, 0) and *ok is set to false.
+CoordPair ParseLocation(const QString& text, bool* ok = nullptr);
+// One coordinate pair in free text (state machine: see Coords.cpp).
+ScanResult ScanCoordPair(const QString& text);
+// The last pair in the text that is not (0, 0); (0, 0) when there is none.
+CoordPair FindDestination(const QString& text);

@@ -1,0 +1,16 @@
+// Case-insensitive lookup of data files in the program folder: a name matches the folder entry
+// whose lower-cased name equals its lower-cased name, on every file system.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Full path of the file in folder matching name without regard to case (an exact match is
+// preferred); empty when there is none. Only regular files (or links to them) count.
+QString FindFile(const QString& folder, const QString& name);
+// Where a save of name goes: the existing file's path (keeping its spelling), or folder/name.
+// Any folder part in name is dropped.
+QString SavePath(const QString& folder, const QString& name);
+// File names (no folder) of the files in folder whose lower-cased name ends with suffix
+// (lower case, e.g. ".map"), sorted by lower-cased name, one per lower-cased name.
+QStringList ListFiles(const QString& folder, const QString& suffix);

@@ -1,0 +1,102 @@
+// The map item record Node, the loaded town plan DetailNode, the table of item kinds with
+// kind matching, and the ItemRef encoding by which lists and the selection name items.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "world/pList.h"
+
+// Kind table: the index is the Kind value, the icon index and the bit in ShowKinds.
+constexpr int KindCount = 22;
+inline constexpr std::array<const char*, KindCount> KindNames = {
+    "Town",     "Portal",   "Lifestone", "Dungeon", "Other",  "Interest", "Shop", "Festival",
+    "Outpost",  "Building", "Note",      "Road",    "Lines",  "Label",    "Mob",  "Tower",
+    "Windmill", "Advocate", "Fountain",  "Person",  "Marker", "Done"};
+enum KindIndex : uint8_t {
+  KindTown = 0,
+  KindPortal = 1,
+  KindLifestone = 2,
+  KindDungeon = 3,
+  KindOther = 4,
+  KindInterest = 5,
+  KindShop = 6,
+  KindFestival = 7,
+  KindOutpost = 8,
+  KindBuilding = 9,
+  KindNote = 10,
+  KindRoad = 11,
+  KindLines = 12,
+  KindLabel = 13,
+  KindMob = 14,
+  KindTower = 15,
+  KindWindmill = 16,
+  KindAdvocate = 17,
+  KindFountain = 18,
+  KindPerson = 19,
+  KindMarker = 20,
+  KindDone = 21
+};
+// Name of a kind; "Other" for a value outside the table.
+QString KindName(int kind);
+// Kind of a kind field: the first kind 0..20 whose first four letters (all of "Mob") begin
+// the field without regard to case; 4 ("Other") when none does.
+uint8_t MatchKind(const QString& field);
+
+// One map item. Plain record; the list that holds it owns it.
+class Node {
+ public:
+  virtual ~Node() = default;
+
+  int Id = 0;
+  QString Name;
+  int SrcX = 0;
+  int SrcY = 0;
+  int DestX = 0;
+  int DestY = 0;
+  QString Desc;  // notes, lines joined by CR LF
+  uint8_t Kind = 0;
+  uint8_t RouteState = 0;  // 0 untouched, 2 queued, 1 settled
+  int RouteDist = 0;
+  Node* RoutePrev = nullptr;  // not owned
+  uint8_t UserMade = 0;
+  QDateTime Updated;  // invalid = no date
+
+  // Copies everything except the three route fields.
+  void Assign(const Node& other);
+  // "Name (12.3N,45.6E)".
+  QString LabelText() const;
+};
+
+// One loaded detail file (town plan) with its own items and their extent.
+class DetailNode {
+ public:
+  virtual ~DetailNode() = default;
+
+  QString FileName;  // lower case, no folder; empty until named
+  pList<Node> Items;
+  int BaseId = 0;
+  int MinX = 2147483647;
+  int MaxX = -2147483647;
+  int MinY = 2147483647;
+  int MaxY = -2147483647;
+};
+
+// ItemRef names one item by position:
+//   negative                         no item
+//   0 .. 9999                        Items position
+//   ItemRefBase .. ItemRefHigh-1     detail item: file (ref-10000) div 10000, item ref-BaseId
+//   ItemRefHigh and above            positions a short form cannot hold (a world list or a
+//                                    plan longer than 10000 items): see WorldRef/DetailRef.
+// Always build refs with WorldRef/DetailRef (or World::RefOf) so long lists never alias.
+using ItemRef = int;
+constexpr int ItemRefBase = 10000;
+constexpr int ItemRefHigh = 0x40000000;   // extended refs: ItemRefHigh + file slot * 2^24 + pos
+constexpr int ItemRefSlotSize = 1 << 24;  // slot 0: world list, slot k+1: detail file k (k < 63)
+
+// Ref of the world item at position pos of Items (-1 for a negative or too large pos).
+ItemRef WorldRef(int pos);
+// Ref of the item at position pos of the detail file whose BaseId is baseId.
+ItemRef DetailRef(int baseId, int pos);

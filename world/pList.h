@@ -1,0 +1,78 @@
+// pList: the ordered list that owns its objects (items, detail files). Positions are 0-based;
+// Get outside 0..Count-1 gives nullptr. Remove and DropAll release objects to the caller,
+// Delete, Clear and destruction free them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+// Cells are kept contiguously: a position is an index, so reading in any order is O(1) and no
+// cursor is needed. Positions given to Get/Delete are taken as their low 16 bits would be
+// for every list shorter than 65536 cells (-1 and Count give nullptr), but never alias: a
+// position outside 0..Count-1 always gives nullptr, also on longer lists.
+template <class T>
+class pList {
+ public:
+  pList() = default;
+  pList(const pList&) = delete;
+  pList& operator=(const pList&) = delete;
+  virtual ~pList() { Clear(); }
+
+  // Takes ownership of obj (nullptr is ignored) and appends it.
+  void Add(T* obj) {
+    if (obj) Cells.push_back(obj);
+  }
+  void Add(std::unique_ptr<T> obj) { Add(obj.release()); }
+  // Inserts at pos (clamped to 0..Count), taking ownership.
+  void Insert(int pos, std::unique_ptr<T> obj) {
+    if (!obj) return;
+    if (pos < 0) pos = 0;
+    if (pos > Count()) pos = Count();
+    Cells.insert(Cells.begin() + pos, obj.release());
+  }
+
+  T* Get(int pos) const { return InRange(pos) ? Cells[static_cast<size_t>(pos)] : nullptr; }
+  int Count() const { return static_cast<int>(Cells.size()); }
+  bool IsEmpty() const { return Cells.empty(); }
+
+  int IndexOf(const T* obj) const {
+    if (!obj) return -1;
+    for (size_t i = 0; i < Cells.size(); ++i)
+      if (Cells[i] == obj) return static_cast<int>(i);
+    return -1;
+  }
+
+  // Takes obj out without freeing it; the caller owns it afterwards. Returns obj when it was
+  // in the list, nullptr otherwise (then nothing changes).
+  T* Remove(T* obj) {
+    int p = IndexOf(obj);
+    if (p < 0) return nullptr;
+    Cells.erase(Cells.begin() + p);
+    return obj;
+  }
+  // Takes the object at pos out and hands it over; nullptr when there is none.
+  std::unique_ptr<T> Take(int pos) {
+    if (!InRange(pos)) return nullptr;
+    T* obj = Cells[static_cast<size_t>(pos)];
+    Cells.erase(Cells.begin() + pos);
+    return std::unique_ptr<T>(obj);
+  }
+  // Frees the object at pos; nothing when there is none.
+  void Delete(int pos) { Take(pos); }
+  // Frees every object.
+  void Clear() {
+    std::vector<T*> old;
+    old.swap(Cells);
+    for (T* obj : old) delete obj;
+  }
+  // Forgets every object without freeing it (for work lists that hold borrowed objects).
+  void DropAll() { Cells.clear(); }
+
+  // Read-only iteration in list order.
+  auto begin() const { return Cells.begin(); }
+  auto end() const { return Cells.end(); }
+
+ private:
+  bool InRange(int pos) const { return pos >= 0 && pos < Count(); }
+  std::vector<T*> Cells;
+};
