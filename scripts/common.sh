@@ -1,7 +1,9 @@
-# Shared by scripts/run and scripts/test: installs what is missing, then builds.
+# Shared by scripts/run, scripts/test and the smoke test: installs what is missing, builds,
+# and drives the program on a virtual X display when there is no real one.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="$ROOT/build"
+# BUILD_DIR and JOBS choose another build folder and number of build jobs.
+BUILD="${BUILD_DIR:-$ROOT/build}"
 
 # Debian packages the build, the tests and the headless run need.
 PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool imagemagick)
@@ -23,5 +25,134 @@ install_missing() {
 
 build() {
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)"
+  cmake --build "$BUILD" -j"${JOBS:-$(nproc)}"
+}
+
+# ---- Driving the program on a virtual display -------------------------------------------
+
+# Starts an Xvfb of our own on a free display number; sets XVFB_PID and DISPLAY.
+start_xvfb() {
+  local numfile
+  numfile="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    if [ -s "$numfile" ]; then break; fi
+    if ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  if [ ! -s "$numfile" ]; then
+    rm -f "$numfile"
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  DISPLAY=":$(head -n1 "$numfile" | tr -d '[:space:]')"
+  export DISPLAY
+  unset WAYLAND_DISPLAY
+  rm -f "$numfile"
+}
+
+stop_xvfb() {
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  fi
+}
+
+# True when window $1 is a dialog (a message box), not a main window.
+is_dialog_window() {
+  xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'
+}
+
+# Waits up to $2 seconds (default 60) for the main window of process $1: a visible, normal
+# window titled exactly "Vorlith", with the splash window gone. A message box shown on the
+# way (for instance about a missing map picture) is answered with Return, and its window id
+# is noted in the file $MESSAGE_LOG when that is set. Prints the main window's id.
+wait_for_main_window() {
+  local pid="$1" limit="${2:-60}" waited=0 wid="" main=""
+  while [ "$waited" -lt $((limit * 10)) ]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "the program ended before its window appeared" >&2
+      return 1
+    fi
+    main=""
+    for wid in $(xdotool search --onlyvisible --name '^Vorlith$' 2>/dev/null || true); do
+      if is_dialog_window "$wid"; then
+        echo "answering a message box at start-up" >&2
+        [ -n "${MESSAGE_LOG:-}" ] && echo "$wid" >>"$MESSAGE_LOG"
+        xdotool windowfocus --sync "$wid" 2>/dev/null || true
+        xdotool key --clearmodifiers Return 2>/dev/null || true
+        sleep 0.3
+      else
+        main="$wid"
+      fi
+    done
+    if [ -n "$main" ] && ! xdotool search --onlyvisible --name '^Loading' >/dev/null 2>&1; then
+      echo "$main"
+      return 0
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  echo "no main window within ${limit} s" >&2
+  return 1
+}
+
+# Saves a picture of window $1 to $2 (the whole screen if the window cannot be grabbed).
+take_screenshot() {
+  local wid="$1" file="$2"
+  mkdir -p "$(dirname "$file")"
+  import -window "$wid" "$file" 2>/dev/null || import -window root "$file"
+}
+
+# True while process $1 shows a drop-down menu.
+menu_is_open() {
+  local wid
+  for wid in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null || true); do
+    if xprop -id "$wid" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -Eq '_(DROPDOWN|POPUP)_MENU'; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Ends process $2 through the File menu of its window $1 with the keyboard: Alt+F, then X.
+# On a busy machine a key can arrive before the menu is up, so each step waits for the one
+# before it, and the whole is tried up to three times.
+exit_through_file_menu() {
+  local wid="$1" pid="$2" attempt i
+  for attempt in 1 2 3; do
+    kill -0 "$pid" 2>/dev/null || return 0
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null || true
+    sleep 0.2
+    xdotool key --clearmodifiers alt+f
+    for i in $(seq 1 50); do
+      menu_is_open "$pid" && break
+      sleep 0.1
+    done
+    xdotool key --clearmodifiers x
+    for i in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || return 0
+      sleep 0.1
+    done
+    echo "File > Exit attempt $attempt did not end the program; trying again" >&2
+    xdotool key --clearmodifiers Escape 2>/dev/null || true
+  done
+}
+
+# Waits up to $2 seconds for process $1 (a child of this shell) to end; sets EXIT_CODE.
+wait_for_exit() {
+  local pid="$1" limit="${2:-20}" waited=0
+  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt $((limit * 10)) ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "the program did not end within ${limit} s" >&2
+    return 1
+  fi
+  EXIT_CODE=0
+  wait "$pid" || EXIT_CODE=$?
 }

@@ -1,6 +1,33 @@
-#include <QCoreApplication>
+// Vorlith's entry: the splash first, then the application's title and help file, the main
+// window and the event loop.
+
+#include <QApplication>
+#include <QDir>
+
+#include "MainMap/TMain.h"
+#include "shell/AppFiles.h"
+#include "shell/Splash.h"
+#include "shell/WidgetDialogs.h"
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  return 0;
+  QApplication app(argc, argv);
+  OpenSplash();
+
+  QApplication::setApplicationName("Vorlith");
+  QApplication::setApplicationDisplayName("Vorlith");
+  SetHelpFile(QDir(ProgramFolder()).filePath("Vorlith.hlp"));
+
+  int rc = 0;
+  {
+    auto dialogs = std::make_unique<WidgetDialogs>();
+    WidgetDialogs& boxes = *dialogs;  // owned by the main window from here on
+    TMain main(ProgramFolder(), std::move(dialogs), nullptr, SettingsFilePath());
+    // Until the main window exists its questions go out without a parent.
+    boxes.SetParent(&main);
+    main.show();
+    rc = app.exec();
+  }
+  // Only still there when start-up ended early; it must go before the application object.
+  DiscardSplash();
+  return rc;
 }

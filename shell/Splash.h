@@ -1,0 +1,63 @@
+#pragma once
+// The splash window shown from start-up until the data files are loaded, with the loaders'
+// progress; and the free functions through which the loaders reach it while it exists.
+
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QWidget>
+
+class SplashTiledImage;
+class SplashTitleLabel;
+class SplashProgressBar;
+
+class TSplashD : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Sets the program-wide reference (Splash()) to this window; the timer starts at once.
+  explicit TSplashD(QWidget* parent = nullptr);
+  // Clears the program-wide reference.
+  ~TSplashD() override;
+
+  QFrame* RzPanel1 = nullptr;
+  SplashTiledImage* abcTiledImage1 = nullptr;
+  QLabel* Image1 = nullptr;
+  SplashTitleLabel* RzLabel1 = nullptr;
+  SplashTitleLabel* RzLabel2 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* FileName = nullptr;
+  SplashProgressBar* Progress = nullptr;
+  QLabel* Vers = nullptr;
+  QTimer* SplashTimer = nullptr;
+
+  // True once SplashTimer has ticked: the window has been up for its minimum time.
+  bool MinTimeDone = false;
+
+  void SplashTimerTimer();
+
+ private:
+  void FormCreate();
+};
+
+// The program-wide reference: the splash window while it exists, else nullptr.
+TSplashD* Splash();
+
+// Creates the run's splash window, shows it centred on the screen and paints it at once.
+// The window is owned by the splash functions from here until CloseSplash/DiscardSplash.
+TSplashD* OpenSplash();
+
+// If the splash exists: set the progress bar to percent and repaint the window at once,
+// without processing other events.
+void ShowProgress(int percent);
+
+// If the splash exists: show text as what is being loaded and set the progress bar to 0.
+void ShowLoadStep(const QString& text);
+
+// Waits (serving events) until the splash has been up for its minimum time, then closes and
+// destroys it. Does nothing when there is no splash. The end of the start-up load calls it.
+void CloseSplash();
+
+// Destroys the splash window at once if one was opened by OpenSplash and is still there.
+void DiscardSplash();

@@ -1,0 +1,369 @@
+// The application shell: window placement in the settings file, the splash window's layout,
+// colours and life time, and the files named after the program.
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "shell/AppFiles.h"
+#include "shell/Placement.h"
+#include "shell/Splash.h"
+#include "shell/SplashParts.h"
+#include "shell/WidgetDialogs.h"
+
+namespace {
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+
+QSize ScreenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+// A top-level window of the size it is "created with", on the screen.
+std::unique_ptr<QWidget> ShownWindow() {
+  auto window = std::make_unique<QWidget>();
+  window->resize(kWidth, kHeight);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  return window;
+}
+
+// Where a window of its outer (frame) size sits when centred on the screen.
+QPoint Centred(const QWidget& window) {
+  const QSize screen = ScreenSize();
+  const QSize outer = window.frameGeometry().size();
+  return QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+}
+
+QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+QRgb Rgb(int r, int g, int b) { return qRgb(r, g, b) & 0xFFFFFF; }
+}  // namespace
+
+class ShellTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    ini_ = std::make_unique<QSettings>(dir_->filePath("vorlith.ini"), QSettings::IniFormat);
+  }
+  void cleanup() {
+    DiscardSplash();
+    ini_.reset();
+    dir_.reset();
+  }
+
+  void restoreWithoutSettingsCentres() {
+    auto window = ShownWindow();
+    QVERIFY(window);
+    const QPoint centred = Centred(*window);
+    RestorePlacement(*window, *ini_, "Main");
+    QCOMPARE(window->pos(), centred);
+    QCOMPARE(window->size(), QSize(kWidth, kHeight));
+  }
+
+  void reopensWhereClosedWithCreatedSize() {
+    QSize closedOuter;
+    {
+      auto window = ShownWindow();
+      QVERIFY(window);
+      window->move(100, 50);
+      window->resize(520, 410);
+      QTRY_COMPARE(window->pos(), QPoint(100, 50));
+      closedOuter = window->frameGeometry().size();
+      SavePlacement(*window, *ini_, "Main");
+    }
+    QSettings file(dir_->filePath("vorlith.ini"), QSettings::IniFormat);
+    QCOMPARE(file.value("Main/IsMaxed").toString(), QString("0"));
+    QCOMPARE(file.value("Main/Top").toString(), QString("50"));
+    QCOMPARE(file.value("Main/Left").toString(), QString("100"));
+    // The stored size is the outer one, frame included.
+    QVERIFY(closedOuter.width() >= 520);
+    QCOMPARE(file.value("Main/Width").toString(), QString::number(closedOuter.width()));
+    QCOMPARE(file.value("Main/Height").toString(), QString::number(closedOuter.height()));
+    QCOMPARE(file.value("Main/Scale2").toString(), QString("0"));
+
+    auto reopened = ShownWindow();
+    QVERIFY(reopened);
+    RestorePlacement(*reopened, *ini_, "Main");
+    QCOMPARE(reopened->pos(), QPoint(100, 50));
+    QCOMPARE(reopened->size(), QSize(kWidth, kHeight));
+  }
+
+  // Stored "Top"/"Left" (an empty text: key missing) and the corner the window opens at, or
+  // centred. Expectations are relative to the screen, whose size is the platform's.
+  void restoreStoredPosition_data() {
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QPoint>("expected");
+    const QSize s = ScreenSize();
+    const QPoint centre(-12345, -12345);  // stands for "centred"
+    QTest::newRow("plain") << "50"
+                           << "100" << QPoint(100, 50);
+    QTest::newRow("left far right") << "30"
+                                    << "5000" << QPoint(0, 30);
+    QTest::newRow("left at width-8")
+        << "30" << QString::number(s.width() - 8) << QPoint(s.width() - 8, 30);
+    QTest::newRow("left at width-7") << "30" << QString::number(s.width() - 7) << QPoint(0, 30);
+    QTest::newRow("top at height-8")
+        << QString::number(s.height() - 8) << "40" << QPoint(40, s.height() - 8);
+    QTest::newRow("top at height-7") << QString::number(s.height() - 7) << "40" << QPoint(40, 0);
+    QTest::newRow("both beyond") << "9000"
+                                 << "9000" << QPoint(0, 0);
+    QTest::newRow("negative kept") << "-30"
+                                   << "-40" << QPoint(-40, -30);
+    QTest::newRow("top -2 kept") << "-2"
+                                 << "10" << QPoint(10, -2);
+    QTest::newRow("top -1 centres") << "-1"
+                                    << "10" << centre;
+    QTest::newRow("left missing") << "25" << QString() << QPoint(0, 25);
+    QTest::newRow("top not a number") << "abc"
+                                      << "10" << centre;
+  }
+  void restoreStoredPosition() {
+    QFETCH(QString, top);
+    QFETCH(QString, left);
+    QFETCH(QPoint, expected);
+    ini_->setValue("Main/Top", top);
+    if (!left.isEmpty()) ini_->setValue("Main/Left", left);
+    ini_->setValue("Main/Width", 999);
+    ini_->setValue("Main/Height", 999);
+    auto window = ShownWindow();
+    QVERIFY(window);
+    if (expected == QPoint(-12345, -12345)) expected = Centred(*window);
+    RestorePlacement(*window, *ini_, "Main");
+    QCOMPARE(window->pos(), expected);
+    QCOMPARE(window->size(), QSize(kWidth, kHeight));
+  }
+
+  void maximisedWritesOnlyIsMaxed() {
+    ini_->setValue("Main/Top", "50");
+    ini_->setValue("Main/Left", "100");
+    ini_->setValue("Main/Width", "300");
+    ini_->setValue("Main/Height", "200");
+    QWidget window;
+    window.resize(kWidth, kHeight);
+    window.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.isMaximized());
+    SavePlacement(window, *ini_, "AddMark");
+    SavePlacement(window, *ini_, "Main");
+
+    QSettings file(dir_->filePath("vorlith.ini"), QSettings::IniFormat);
+    QCOMPARE(file.value("Main/IsMaxed").toString(), QString("1"));
+    QCOMPARE(file.value("Main/Scale2").toString(), QString("0"));
+    QCOMPARE(file.value("Main/Top").toString(), QString("50"));
+    QCOMPARE(file.value("Main/Left").toString(), QString("100"));
+    QCOMPARE(file.value("Main/Width").toString(), QString("300"));
+    file.beginGroup("AddMark");
+    QCOMPARE(file.childKeys(), QStringList({"IsMaxed", "Scale2"}));
+  }
+
+  void splashLayout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("RzPanel1") << "RzPanel1" << QRect(0, 0, 413, 128);
+    QTest::newRow("abcTiledImage1") << "abcTiledImage1" << QRect(2, 2, 409, 124);
+    QTest::newRow("Image1") << "Image1" << QRect(32, 8, 99, 100);
+    QTest::newRow("RzLabel1") << "RzLabel1" << QRect(208, 0, 161, 33);
+    QTest::newRow("RzLabel2") << "RzLabel2" << QRect(232, 24, 118, 40);
+    QTest::newRow("Progress") << "Progress" << QRect(176, 88, 230, 18);
+  }
+  void splashLayout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    TSplashD splash;
+    auto* child = splash.findChild<QWidget*>(name);
+    QVERIFY(child);
+    QCOMPARE(child->geometry(), geometry);
+  }
+
+  void splashLabels_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Label2") << "Label2" << QPoint(176, 72) << "Loading:";
+    QTest::newRow("FileName") << "FileName" << QPoint(224, 72) << "Initializing...";
+    QTest::newRow("Vers") << "Vers" << QPoint(358, 45) << "v2.1";
+  }
+  void splashLabels() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, pos);
+    QFETCH(QString, caption);
+    TSplashD splash;
+    auto* label = splash.findChild<QLabel*>(name);
+    QVERIFY(label);
+    QCOMPARE(label->pos(), pos);
+    QCOMPARE(label->text(), caption);
+    QVERIFY(label->testAttribute(Qt::WA_TranslucentBackground));
+  }
+
+  void splashWindow() {
+    TSplashD splash;
+    QCOMPARE(Splash(), &splash);
+    QCOMPARE(splash.size(), QSize(413, 128));
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    // The main window closes the splash while it is itself not yet on the screen; that must
+    // not count as the last window closing (the smoke test sees the whole of it).
+    QVERIFY(!splash.testAttribute(Qt::WA_QuitOnClose));
+    const QSize s = ScreenSize();
+    QCOMPARE(splash.pos(), QPoint((s.width() - 413) / 2, (s.height() - 128) / 2));
+    QCOMPARE(splash.font().pointSize(), 8);
+    QCOMPARE(splash.RzLabel1->font().pixelSize(), 24);
+    QCOMPARE(splash.RzLabel2->font().pixelSize(), 29);
+    QCOMPARE(splash.RzLabel2->caption(), QString("Vorlith"));
+    QVERIFY(splash.RzLabel2->shadow);
+    QCOMPARE(splash.RzLabel1->highlightColor, QColor(Qt::yellow));
+    QCOMPARE(splash.SplashTimer->interval(), 2000);
+    QCOMPARE(splash.SplashTimer->timerType(), Qt::PreciseTimer);
+    QVERIFY(splash.SplashTimer->isActive());
+    QVERIFY(!splash.MinTimeDone);
+    QCOMPARE(splash.Progress->value(), 0);
+  }
+
+  void referenceClearedWithWindow() {
+    {
+      TSplashD splash;
+      QCOMPARE(Splash(), &splash);
+    }
+    QCOMPARE(Splash(), nullptr);
+  }
+
+  // Pixels of the bar: covered part in the bar colour, the rest in the background colour,
+  // the boundary at 230 * percent / 100 (no border, no inner margin).
+  void progressColours_data() {
+    QTest::addColumn<int>("percent");
+    QTest::newRow("0") << 0;
+    QTest::newRow("37") << 37;
+    QTest::newRow("50") << 50;
+    QTest::newRow("100") << 100;
+  }
+  void progressColours() {
+    QFETCH(int, percent);
+    TSplashD* splash = OpenSplash();
+    QVERIFY(splash);
+    ShowProgress(percent);
+    QCOMPARE(splash->Progress->value(), percent);
+    const QImage image = splash->Progress->grab().toImage();
+    QCOMPARE(image.size(), QSize(230, 18));
+    const QRgb bar = Rgb(232, 213, 153);
+    const QRgb back = Rgb(157, 128, 36);
+    const int edge = 230 * percent / 100;
+    // Top and bottom rows hold no text.
+    for (int y : {0, 17}) {
+      if (edge > 0) QCOMPARE(Pixel(image, edge - 1, y), bar);
+      if (edge < 230) QCOMPARE(Pixel(image, edge, y), back);
+      QCOMPARE(Pixel(image, 0, y), percent > 0 ? bar : back);
+      QCOMPARE(Pixel(image, 229, y), percent == 100 ? bar : back);
+    }
+    // The percentage is drawn: at 0% it shows in the bar colour on the background.
+    if (percent == 0) {
+      int textPixels = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) textPixels += Pixel(image, x, y) != back;
+      QVERIFY(textPixels > 0);
+      QCOMPARE(splash->Progress->PercentText(), QString("0%"));
+    }
+    // The whole window renders with the bar at its place.
+    const QImage window = splash->grab().toImage();
+    if (percent > 0) QCOMPARE(Pixel(window, 176, 88), bar);
+    QCOMPARE(Pixel(window, 176 + 229, 88 + 17), percent == 100 ? bar : back);
+  }
+
+  void loadStepResetsBar() {
+    TSplashD* splash = OpenSplash();
+    ShowProgress(80);
+    ShowLoadStep("Places.dat");
+    QCOMPARE(splash->FileName->text(), QString("Places.dat"));
+    QCOMPARE(splash->Progress->value(), 0);
+    ShowProgress(250);
+    QCOMPARE(splash->Progress->value(), 100);
+  }
+
+  void closeWaitsForMinimumTime() {
+    QPointer<TSplashD> splash = OpenSplash();
+    QVERIFY(splash->isVisible());
+    QVERIFY(!splash->MinTimeDone);
+    // Shortened so that the test does not sit through the real two seconds.
+    splash->SplashTimer->setInterval(30);
+    QSignalSpy ticks(splash->SplashTimer, &QTimer::timeout);
+    CloseSplash();
+    QCOMPARE(ticks.count(), 1);
+    QVERIFY(splash.isNull());
+    QCOMPARE(Splash(), nullptr);
+  }
+
+  void closeAfterMinimumTimeDoesNotWait() {
+    QPointer<TSplashD> splash = OpenSplash();
+    // With the next tick an hour away, CloseSplash only returns here if it does not wait.
+    splash->SplashTimer->start(3600 * 1000);
+    splash->SplashTimerTimer();
+    QVERIFY(splash->MinTimeDone);
+    CloseSplash();
+    QVERIFY(splash.isNull());
+  }
+
+  void progressIsIgnoredWithoutSplash() {
+    QPointer<TSplashD> splash = OpenSplash();
+    splash->MinTimeDone = true;
+    CloseSplash();
+    QVERIFY(splash.isNull());
+    QCOMPARE(Splash(), nullptr);
+    // Nothing left to reach: these must neither crash nor bring a splash back.
+    ShowProgress(40);
+    ShowLoadStep("Updates.dat");
+    CloseSplash();
+    QCOMPARE(Splash(), nullptr);
+  }
+
+  // A box asked for during start-up must not sit hidden under the always-on-top splash.
+  void splashStepsAsideForMessages() {
+    QPointer<TSplashD> splash = OpenSplash();
+    QVERIFY(splash->isVisible());
+    WidgetDialogs dialogs;
+    bool splashShownWithBox = true;
+    bool boxSeen = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      boxSeen = box != nullptr;
+      splashShownWithBox = splash->isVisible();
+      if (box) box->close();
+    });
+    dialogs.ShowMessage("The map picture is missing.");
+    QVERIFY(boxSeen);
+    QVERIFY(!splashShownWithBox);
+    QVERIFY(splash->isVisible());
+  }
+
+  void settingsPath_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("no extension") << "/opt/app/vorlith"
+                                  << "/opt/app/vorlith.ini";
+    QTest::newRow("extension") << "/opt/app/Vorlith.exe"
+                               << "/opt/app/Vorlith.ini";
+    QTest::newRow("dot in folder") << "/opt/v2.1/vorlith"
+                                   << "/opt/v2.1/vorlith.ini";
+    QTest::newRow("two dots") << "/opt/a.b.exe"
+                              << "/opt/a.b.ini";
+  }
+  void settingsPath() {
+    QFETCH(QString, program);
+    QFETCH(QString, settings);
+    QCOMPARE(SettingsPathFor(program), settings);
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<QSettings> ini_;
+};
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"
