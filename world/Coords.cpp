@@ -6,14 +6,14 @@ namespace {
 
 bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Blanks and control characters, as the number readers trim them.
-bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
-
-QString TrimBlanks(const QString& s) {
-  qsizetype a = 0, b = s.size();
-  while (a < b && IsBlankOrControl(s[a])) ++a;
-  while (b > a && IsBlankOrControl(s[b - 1])) --b;
-  return s.mid(a, b - a);
+// Case mapping of the letters A-Z only. Full Unicode mapping may change the length of a text
+// ("\u00df" becomes "SS"), which would shift the fixed character positions of a location code.
+QString AsciiCase(const QString& s, bool upper) {
+  QString t = s;
+  const char16_t from = upper ? u'a' : u'A';
+  for (QChar& c : t)
+    if (c.unicode() >= from && c.unicode() <= from + 25) c = QChar(c.unicode() ^ 0x20);
+  return t;
 }
 
 // The digit string of a ParseInt text: false when the text is not a plain signed digit string.
@@ -113,12 +113,14 @@ int ParseCoordLimited(const QString& s, int64_t limit) {
 // Reads the offset after key ("x:" or "y:") in rest: the readout's offset inside the block,
 // 0..9. n = trunc(number * 10) is taken exactly from the decimal digits (no floating point),
 // and only n rem 240 is needed, so any length of digits is fine. false when the number text
-// has more than one decimal point.
-bool ReadOffset(const QString& rest, const char* key, int& offset) {
+// has more than one decimal point (the run always starts with a digit). When the key is found, rest
+// loses everything up to and including it: the next key is looked for after this one.
+bool ReadOffset(QString& rest, const char* key, int& offset) {
   offset = 0;
   qsizetype k = rest.indexOf(QLatin1String(key));
   if (k < 0) return true;
-  qsizetype i = k + 2;
+  rest.remove(0, k + 2);
+  qsizetype i = 0;
   while (i < rest.size() && !IsAsciiDigit(rest[i])) ++i;
   qsizetype start = i;
   while (i < rest.size() && (IsAsciiDigit(rest[i]) || rest[i] == u'.')) ++i;
@@ -136,6 +138,13 @@ bool ReadOffset(const QString& rest, const char* key, int& offset) {
 }
 
 }  // namespace
+
+QString TrimBlanks(const QString& s) {
+  qsizetype a = 0, b = s.size();
+  while (a < b && s[a].unicode() <= 0x20) ++a;
+  while (b > a && s[b - 1].unicode() <= 0x20) --b;
+  return s.mid(a, b - a);
+}
 
 QString FormatCoord(int v) {
   int64_t m = v < 0 ? -static_cast<int64_t>(v) : v;
@@ -177,7 +186,7 @@ int ParseInt(const QString& s, bool* ok) {
 }
 
 int ParseHex(const QString& s) {
-  QString t = s.toUpper();
+  QString t = AsciiCase(s, true);
   qsizetype i = 0;
   while (i < t.size()) {
     QChar c = t[i];
@@ -201,7 +210,7 @@ int ParseCoordExact(const QString& s) { return ParseCoordLimited(s, 99999); }
 
 CoordPair ParseLocation(const QString& input, bool* ok) {
   if (ok) *ok = true;
-  QString text = input.toLower();
+  QString text = AsciiCase(input, false);
   if (text.isEmpty()) return {};
   int a = 0, b = 0;
   QString code;
@@ -229,11 +238,23 @@ CoordPair ParseLocation(const QString& input, bool* ok) {
   return r;
 }
 
-ScanResult ScanCoordPair(const QString& text) {
-  ScanResult r;
+namespace {
+
+// No coordinate is written with this many characters; a longer number text is cut here, so that
+// notes of any length are scanned in linear time (every compass letter reads the number text).
+constexpr qsizetype kMaxNumberText = 64;
+
+// ScanCoordPair from position from of text, without copying: returns where the rest begins
+// (text.size() when there is no rest).
+qsizetype ScanPairFrom(const QString& text, qsizetype from, int& x, int& y) {
+  x = 0;
+  y = 0;
   int state = 0;
   QString number;
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  auto grow = [&](QChar c, bool front) {
+    if (number.size() < kMaxNumberText) front ? number.prepend(c) : number.append(c);
+  };
+  for (qsizetype i = from; i < text.size(); ++i) {
     QChar c = text[i];
     switch (state) {
       case 0:
@@ -249,19 +270,19 @@ ScanResult ScanCoordPair(const QString& text) {
         break;
       case 2:
         if (IsAsciiDigit(c) || c == u'.') {
-          number += c;
+          grow(c, false);
         } else if (c == u' ') {
         } else if (c == u'N' || c == u'n') {
-          number.prepend(u'-');
-          r.Y = ParseCoordNumber(number);
+          grow(u'-', true);
+          y = ParseCoordNumber(number);
         } else if (c == u'S' || c == u's') {
-          r.Y = ParseCoordNumber(number);
+          y = ParseCoordNumber(number);
         } else if (c == u'W' || c == u'w') {
-          number.prepend(u'-');
-          r.X = ParseCoordNumber(number);
+          grow(u'-', true);
+          x = ParseCoordNumber(number);
           state = 4;
         } else if (c == u'E' || c == u'e') {
-          r.X = ParseCoordNumber(number);
+          x = ParseCoordNumber(number);
           state = 4;
         } else if (c == u',') {
           number.clear();
@@ -270,30 +291,31 @@ ScanResult ScanCoordPair(const QString& text) {
           state = 1;
         }
         break;
-      case 3:
-        r.Rest = text.mid(i);
-        return r;
-      case 4:
-        if (c == u' ' || c == u')') state = 3;
+      case 4:  // after the east-west letter: the rest starts after the next blank or ")"
+        if (c == u' ' || c == u')') return i + 1;
         break;
     }
   }
+  return text.size();
+}
+
+}  // namespace
+
+ScanResult ScanCoordPair(const QString& text) {
+  ScanResult r;
+  r.Rest = text.mid(ScanPairFrom(text, 0, r.X, r.Y));
   return r;
 }
 
-CoordPair FindDestination(const QString& input) {
+CoordPair FindDestination(const QString& text) {
   CoordPair found;
-  QString text = input;
-  for (;;) {
-    CoordPair remembered = found;
-    ScanResult s = ScanCoordPair(text);
-    if (s.X == 0 && s.Y == 0) {
-      found = remembered;
-      break;
-    }
-    found = {s.X, s.Y};
-    text = s.Rest;
-    if (text.isEmpty()) break;
+  qsizetype pos = 0;
+  while (pos < text.size()) {
+    int x = 0, y = 0;
+    const qsizetype rest = ScanPairFrom(text, pos, x, y);
+    if (x == 0 && y == 0) break;  // the pair found before stays
+    found = {x, y};
+    pos = rest;
   }
   return found;
 }

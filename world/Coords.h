@@ -19,6 +19,9 @@ struct ScanResult {
   QString Rest;
 };
 
+// s without the blanks and control characters at both ends (how the text readers trim).
+QString TrimBlanks(const QString& s);
+
 // Plain number form: at most two decimals, one trailing zero of the fraction dropped.
 QString FormatCoord(int v);
 // Magnitude followed by "N" (negative) or "S".
@@ -46,7 +49,8 @@ int ParseCoordExact(const QString& s);
 // (0, 0) for an empty text. An offset that is not a decimal number (e.g. "1.2.3") makes the
 // whole reading fail: the result is (0, 0) and *ok is set to false.
 CoordPair ParseLocation(const QString& text, bool* ok = nullptr);
-// One coordinate pair in free text (state machine: see Coords.cpp).
+// One coordinate pair in free text (state machine: see Coords.cpp). A number text is kept to its
+// first 64 characters, which no written coordinate reaches.
 ScanResult ScanCoordPair(const QString& text);
 // The last pair in the text that is not (0, 0); (0, 0) when there is none.
 CoordPair FindDestination(const QString& text);

@@ -6,10 +6,10 @@
 
 namespace {
 
+// Regular files (and links to them) only: a FIFO or socket that happens to bear a data file's
+// name would block or fail the load that opens it.
 QStringList FileEntries(const QString& folder) {
-  QDir dir(folder);
-  QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  return names;
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 }  // namespace

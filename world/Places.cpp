@@ -52,10 +52,9 @@ bool ReadDatePart(const QString& part, int& value) {
 
 QDateTime ParseDate(const QString& text) { return ParseDate(text, QDateTime::currentDateTime()); }
 
-QDateTime ParseDate(const QString& input, const QDateTime& now) {
-  QString text = input;
-  qsizetype slash = text.lastIndexOf(u'/');
-  if (slash >= 0 && text.size() - slash - 1 == 4) text.remove(slash + 1, 2);
+QDateTime ParseDate(const QString& text, const QDateTime& now) {
+  // A four-digit year is taken as written: cutting it to two digits and windowing it
+  // again would turn 1/1/1975 into 2075.
   const QStringList parts = text.split(u'/');
   if (parts.size() < 2 || parts.size() > 3) return now;
   int month = 0, day = 0, year = now.date().year();

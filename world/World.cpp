@@ -17,11 +17,15 @@ const QString kUpdates = QStringLiteral("Updates.dat");
 const QString kUser = QStringLiteral("User.dat");
 const QString kMarkers = QStringLiteral("Markers.dat");
 
-QString TrimBlanks(const QString& s) {
-  qsizetype a = 0, b = s.size();
-  while (a < b && s[a].unicode() <= 0x20) ++a;
-  while (b > a && s[b - 1].unicode() <= 0x20) --b;
-  return s.mid(a, b - a);
+// The part of a change record that always applies: location, destination, kind, and the name
+// when the record has one.
+void TakePlace(Node& to, const Node& record) {
+  if (!record.Name.isEmpty()) to.Name = record.Name;
+  to.SrcX = record.SrcX;
+  to.SrcY = record.SrcY;
+  to.DestX = record.DestX;
+  to.DestY = record.DestY;
+  to.Kind = record.Kind;
 }
 
 }  // namespace
@@ -120,38 +124,50 @@ FileResult World::LoadAll(bool withDetails) {
   return result;
 }
 
+bool World::ReadDataFile(const QString& name, DataLines& data, FileResult& result) {
+  const QString key = QFileInfo(name).fileName().toLower();
+  const QString path = FindFile(Dir, name);
+  if (path.isEmpty()) {
+    Unreadable.remove(key);
+    return false;
+  }
+  QByteArray bytes;
+  QString error;
+  if (!ReadFileBytes(path, bytes, error)) {
+    Unreadable.insert(key);
+    result.Fail(QStringLiteral("%1 could not be read: %2").arg(QFileInfo(path).fileName(), error));
+    return false;
+  }
+  Unreadable.remove(key);
+  SplitLines(bytes, data.Lines, &data.Ends);
+  data.Size = bytes.size();
+  return true;
+}
+
+void World::ProgressAt(const DataLines& data, qsizetype line) {
+  if (data.Size != 0)
+    Progress(static_cast<int>(data.Ends[static_cast<size_t>(line)] * 100 / data.Size));
+}
+
 FileResult World::LoadPlaces() {
   FileResult result;
-  const QString path = FindFile(Dir, kPlaces);
-  if (!path.isEmpty()) {
-    QByteArray bytes;
-    QString error;
-    if (!ReadFileBytes(path, bytes, error)) {
-      result.Fail(QStringLiteral("%1 could not be read: %2").arg(kPlaces, error));
-    } else {
-      QStringList lines;
-      std::vector<qint64> ends;
-      SplitLines(bytes, lines, &ends);
-      const qint64 size = bytes.size();
-      Node* current = nullptr;
-      int counter = 0;
-      // The clock is read once per file: reading it per record costs a time zone lookup each.
-      LoadClock = QDateTime::currentDateTime();
-      for (qsizetype i = 1; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if ((line.isEmpty() || !line.startsWith(u'!')) && current) {
-          StripHtml(line);
-          current->Desc += kCrLf + line;
-        } else if (!line.isEmpty()) {
-          current = ParsePlace(line);
-        }
-        ++counter;
-        if (counter % 100 == 0 && size != 0)
-          Progress(static_cast<int>(ends[static_cast<size_t>(i)] * 100 / size));
+  DataLines data;
+  if (ReadDataFile(kPlaces, data, result)) {
+    Node* current = nullptr;
+    // The clock is read once per file: reading it per record costs a time zone lookup each.
+    LoadClock = QDateTime::currentDateTime();
+    for (qsizetype i = 1; i < data.Lines.size(); ++i) {  // line 1 is the header
+      QString line = data.Lines[i];
+      if ((line.isEmpty() || !line.startsWith(u'!')) && current) {
+        StripHtml(line);
+        current->Desc += kCrLf + line;
+      } else if (!line.isEmpty()) {
+        current = ParsePlace(line);
       }
-      LoadClock = QDateTime();
-      LoadDates.clear();
+      if (i % 100 == 0) ProgressAt(data, i);  // i lines counted after the header
     }
+    LoadClock = QDateTime();
+    LoadDates.clear();
   }
   // New items count on from 5000; a database that already uses higher numbers pushes the start
   // above them, so no new item ever shares an Id with a database item.
@@ -227,36 +243,20 @@ Node* World::ParsePlace(const QString& input) {
 FileResult World::LoadRecordFile(const QString& name, pList<Node>* list, DetailNode* detail,
                                  bool markerMode) {
   FileResult result;
-  const QString path = FindFile(Dir, name);
-  if (!path.isEmpty()) {
-    QByteArray bytes;
-    QString error;
-    if (!ReadFileBytes(path, bytes, error)) {
-      Unreadable.insert(QFileInfo(name).fileName().toLower());
-      result.Fail(
-          QStringLiteral("%1 could not be read: %2").arg(QFileInfo(path).fileName(), error));
-    } else {
-      Unreadable.remove(QFileInfo(name).fileName().toLower());
-      QStringList lines;
-      std::vector<qint64> ends;
-      SplitLines(bytes, lines, &ends);
-      const qint64 size = bytes.size();
-      QString pending;
-      for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (line.startsWith(u'!')) {
-          if (!pending.isEmpty()) ParseRecord(pending, list, detail, markerMode);
-          pending = line;
-        } else {
-          pending += kCrLf + line;
-        }
-        if ((i + 1) % 20 == 0 && size != 0)
-          Progress(static_cast<int>(ends[static_cast<size_t>(i)] * 100 / size));
+  DataLines data;
+  if (ReadDataFile(name, data, result)) {
+    QString pending;
+    for (qsizetype i = 0; i < data.Lines.size(); ++i) {
+      const QString& line = data.Lines[i];
+      if (line.startsWith(u'!')) {
+        if (!pending.isEmpty()) ParseRecord(pending, list, detail, markerMode);
+        pending = line;
+      } else {
+        pending += kCrLf + line;
       }
-      if (!pending.isEmpty()) ParseRecord(pending, list, detail, markerMode);
+      if ((i + 1) % 20 == 0) ProgressAt(data, i);
     }
-  } else {
-    Unreadable.remove(QFileInfo(name).fileName().toLower());
+    if (!pending.isEmpty()) ParseRecord(pending, list, detail, markerMode);
   }
   Progress(100);
   return result;
@@ -310,22 +310,14 @@ void World::MergeRecord(Node* item, std::unique_ptr<Node> record) {
     Changes.Add(std::move(record));
     return;
   }
-  if (!record->Name.isEmpty()) item->Name = record->Name;
-  item->SrcX = record->SrcX;
-  item->SrcY = record->SrcY;
-  item->DestX = record->DestX;
-  item->DestY = record->DestY;
+  // The item takes the record's notes even when empty; the copy in Changes keeps its own notes
+  // unless the record brings some. An empty name never replaces one.
+  TakePlace(*item, *record);
   item->Desc = record->Desc;
-  item->Kind = record->Kind;
   Node* copy = FindById(&Changes, record.get());
   if (copy) {
-    if (!record->Name.isEmpty()) copy->Name = record->Name;
+    TakePlace(*copy, *record);
     if (!record->Desc.isEmpty()) copy->Desc = record->Desc;
-    copy->SrcX = record->SrcX;
-    copy->SrcY = record->SrcY;
-    copy->DestX = record->DestX;
-    copy->DestY = record->DestY;
-    copy->Kind = record->Kind;
   } else {
     Changes.Add(std::move(record));
   }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "world/LoadObserver.h"
 #include "world/Node.h"
@@ -108,6 +109,17 @@ class World {
   virtual bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error);
 
  private:
+  // A data file split into its lines, with the byte offset after each line for progress.
+  struct DataLines {
+    QStringList Lines;
+    std::vector<qint64> Ends;
+    qint64 Size = 0;
+  };
+  // Reads name (any case) from the program folder. false when it is missing (no error) or could
+  // not be read (result says why, and the file is protected until a later read succeeds).
+  bool ReadDataFile(const QString& name, DataLines& data, FileResult& result);
+  // Progress after line (0-based) of data: the share of its bytes read so far.
+  void ProgressAt(const DataLines& data, qsizetype line);
   FileResult WriteRecords(const QString& name, const pList<Node>& list, KindSet kinds,
                           const QSet<int>* ownIds);
   void Progress(int percent);

@@ -66,6 +66,8 @@ class CoordsTest : public QObject {
     QTest::newRow("empty") << "" << 0;
     QTest::newRow("junk dropped") << " 2;4" << 0x24;
     QTest::newRow("leading minus") << "-1" << -15;
+    // Only A-Z are letters here; a wider case mapping would turn this into "SS1".
+    QTest::newRow("non-ASCII letter dropped") << QString::fromUtf8("\u00df1") << 1;
   }
   void parseHex() {
     QFETCH(QString, text);
@@ -149,6 +151,11 @@ class CoordsTest : public QObject {
                                  << true;
     QTest::newRow("two points") << "(a0a00024, x: 1.2.3, y: 10.0)" << 0 << 0 << false;
     QTest::newRow("short code") << "(ab)" << -10190 + 80 * 0xab << 10200 << true;
+    // "y:" is looked for after the "x:" offset only.
+    QTest::newRow("y before x") << "(a0a00024, y: 10.0, x: 130.0)" << 2654 << -2640 << true;
+    // Character positions of the code stay where they are typed.
+    QTest::newRow("non-ASCII in code")
+        << QString::fromUtf8("a0\u013000024") << 2650 << 10160 << true;
   }
   void parseLocation() {
     QFETCH(QString, text);
@@ -173,6 +180,10 @@ class CoordsTest : public QObject {
     QTest::newRow("glued") << "x12.3N, 45.6E" << 4560 << 0 << "";
     QTest::newRow("paren") << "(12.3S, 4W) more" << -400 << 1230 << " more";
     QTest::newRow("nothing") << "no numbers here" << 0 << 0 << "";
+    QTest::newRow("separators repeat") << "at  (( 1S, 2W" << -200 << 100 << "";
+    QTest::newRow("word after separator") << "go (x12N, 3E)" << 300 << 0 << "";
+    QTest::newRow("letter ends number") << "at 12x3N, 4E" << 400 << -300 << "";
+    QTest::newRow("letters after E skipped") << "at 1N, 2Exx rest" << 200 << -100 << "rest";
   }
   void scanCoordPair() {
     QFETCH(QString, text);

@@ -57,7 +57,8 @@ class PlacesTest : public QObject {
     QTest::newRow("two digits") << "3/14/00" << day(2000, 3, 14);
     QTest::newRow("window start") << "1/1/76" << day(1976, 1, 1);
     QTest::newRow("window end") << "1/1/75" << day(2075, 1, 1);
-    QTest::newRow("four digits windowed") << "1/1/1975" << day(2075, 1, 1);
+    QTest::newRow("four digits not windowed") << "1/1/1975" << day(1975, 1, 1);
+    QTest::newRow("four digits far ahead") << "6/30/2090" << day(2090, 6, 30);
     QTest::newRow("no year") << "3/14" << day(2026, 3, 14);
     QTest::newRow("Feb 30") << "2/30/00" << kNow;
     QTest::newRow("month 13") << "13/1/00" << kNow;
@@ -171,20 +172,25 @@ class PlacesTest : public QObject {
     QCOMPARE(world.LastId, 5000);
   }
 
+  // Every 100 lines after the header, the share of bytes read; records 100, 101, 200 and 201
+  // are long so that a count that is one line off shows.
   void progressEvery100Lines() {
     Folder dir;
     QByteArray body;
-    for (int i = 1; i <= 250; ++i) body += "!" + QByteArray::number(i) + ",P,Town,1N 1E\r\n";
-    dir.Write("places.dat", Places(body));
+    for (int i = 1; i <= 250; ++i) {
+      body += "!" + QByteArray::number(i) + ",P,Town,1N 1E,,a,b,c,";
+      if (i % 100 <= 1) body += QByteArray(1000, 'n');
+      body += "\r\n";
+    }
+    const QByteArray file = Places(body);
+    dir.Write("places.dat", file);
     World world(dir.Path());
     RecordingObserver seen;
     world.SetObserver(&seen);
     world.LoadPlaces();
     QCOMPARE(world.Items.Count(), 250);
-    QCOMPARE(seen.Progress.size(), 3);
-    QVERIFY(seen.Progress[0] > 30 && seen.Progress[0] < 50);
-    QVERIFY(seen.Progress[1] > 70 && seen.Progress[1] < 90);
-    QCOMPARE(seen.Progress[2], 100);
+    QCOMPARE(seen.Progress,
+             (QList<int>{PercentAfterLines(file, 101), PercentAfterLines(file, 201), 100}));
   }
 
   // New items must never take a number the database already uses.

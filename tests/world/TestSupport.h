@@ -27,6 +27,14 @@ struct Folder {
   QStringList Entries() const { return QDir(Tmp.path()).entryList(QDir::Files, QDir::Name); }
 };
 
+// The progress a loader should report after the first lines lines of file: the share of its
+// bytes up to and including the line break of that line, in percent.
+inline int PercentAfterLines(const QByteArray& file, int lines) {
+  qsizetype end = 0;
+  for (int k = 0; k < lines; ++k) end = file.indexOf('\n', end) + 1;
+  return static_cast<int>(end * 100 / file.size());
+}
+
 class RecordingObserver : public LoadObserver {
  public:
   QList<int> Progress;

@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QTest>
 #include <csignal>
@@ -60,10 +61,10 @@ class WorldFilesTest : public QObject {
     QCOMPARE(seen.Steps, (QStringList{"Places.dat", "Updates.dat", "User.dat", "Markers.dat",
                                       "a.map", "b.map"}));
     QCOMPARE(seen.Finished, 1);
-    // Places: 100 at the end; Updates: 100; User: 41 lines -> at 20, 40 and 100; Markers: 100;
-    // two detail files: 100 each.
-    QCOMPARE(seen.Progress.size(), 1 + 1 + 3 + 1 + 2);
-    QCOMPARE(seen.Progress.count(100), 6);
+    // Places: 100 at the end; Updates: 100; User: 41 lines -> after lines 20 and 40, then 100;
+    // Markers: 100; two detail files: 100 each.
+    QCOMPARE(seen.Progress, (QList<int>{100, 100, PercentAfterLines(user, 20),
+                                        PercentAfterLines(user, 40), 100, 100, 100, 100}));
     // Identifiers: Updates addition 5001, user additions 5002.., markers after them.
     QCOMPARE(world.Items.Count(), 3 + 1 + 41 + 1);
     QCOMPARE(world.Items.Get(3)->Id, 5001);
@@ -100,36 +101,46 @@ class WorldFilesTest : public QObject {
     Folder dir;
     dir.Write("Places.dat", kPlaces);
     dir.Write("User.dat",
-              "!1,,Shop,10N,10E,0S,0E,first notes\r\n"
-              "!1,Renamed,Dungeon,20N,20E,0S,0E,\r\n"
+              "!1,Renamed,Shop,10N,10E,0S,0E,first notes\r\n"
+              "!1,,Dungeon,20N,20E,0S,0E,\r\n"
+              "!2,Gate,Portal,1N,1E,2N,2E,Delete\r\n"
+              "!3,Well moved,Other,4N,4E,0S,0E,\r\n"
               "!3,Well,Other,3N,3E,0S,0E,delete\r\n"
               "!777,New place,Town,1S,1E,0S,0E,mine");
     World world(dir.Path());
     QVERIFY(world.LoadAll(false).Ok);
+    // Only the exact lower-case text "delete" deletes.
     QCOMPARE(Names(world.Items), (QStringList{"Renamed", "Gate", "New place"}));
+    QCOMPARE(world.Items.Get(1)->Desc, QString("Delete"));
+    // The item: the first record's name (the second has none), the second's location and kind,
+    // and the second's empty notes.
     Node* mill = world.Items.Get(0);
     QCOMPARE(mill->Kind, uint8_t(KindDungeon));
     QCOMPARE(mill->SrcY, -2000);
     QCOMPARE(mill->Desc, QString(""));
     QCOMPARE(mill->UserMade, uint8_t(0));
-    // One record for the mill: second location and kind, name of the second, notes of the first.
-    QCOMPARE(world.Changes.Count(), 3);
+    // One record for the mill, keeping the name and the notes that the second record lacks.
+    // The delete record of the well comes in addition to its change record.
+    QCOMPARE(world.Changes.Count(), 5);
     Node* change = world.Changes.Get(0);
     QCOMPARE(change->Name, QString("Renamed"));
     QCOMPARE(change->Desc, QString("first notes"));
     QCOMPARE(change->Kind, uint8_t(KindDungeon));
-    QCOMPARE(world.Changes.Get(1)->Desc, QString("delete"));
+    QCOMPARE(change->SrcY, -2000);
+    QCOMPARE(world.Changes.Get(2)->Name, QString("Well moved"));
+    QCOMPARE(world.Changes.Get(3)->Desc, QString("delete"));
+    QCOMPARE(world.Changes.Get(3)->Id, 3);
     Node* mine = world.Items.Get(2);
     QCOMPARE(mine->Id, 5001);
     QCOMPARE(mine->UserMade, uint8_t(1));
-    QCOMPARE(world.Changes.Get(2)->Id, 5001);
-    // The delete record is written again and removes the item at the next load.
+    QCOMPARE(world.Changes.Get(4)->Id, 5001);
+    // Both records of the well are written again; the delete record removes it at the next load.
     QVERIFY(world.SaveUser().Ok);
     World again(dir.Path());
     QVERIFY(again.LoadAll(false).Ok);
     QCOMPARE(Names(again.Items), (QStringList{"Renamed", "Gate", "New place"}));
     QCOMPARE(again.Items.Get(0)->Desc, QString("first notes"));
-    QCOMPARE(again.Changes.Count(), 3);
+    QCOMPARE(again.Changes.Count(), 5);
   }
 
   void kindChangedTwice() {
@@ -261,6 +272,18 @@ class WorldFilesTest : public QObject {
     QVERIFY(dir.Read("USER.DAT").startsWith("!+5001,Mine"));
   }
 
+  // Only regular files are data files: opening a FIFO that bears such a name would block.
+  void specialFilesAreNoDataFiles() {
+    Folder dir;
+    QVERIFY(mkfifo(QFile::encodeName(dir.File("PLACES.DAT")).constData(), 0600) == 0);
+    QVERIFY(mkfifo(QFile::encodeName(dir.File("pipe.map")).constData(), 0600) == 0);
+    QVERIFY(QDir(dir.Path()).mkdir("dir.map"));
+    dir.Write("plan.MAP", "");
+    QVERIFY(FindFile(dir.Path(), "Places.dat").isEmpty());
+    QVERIFY(FindFile(dir.Path(), "PLACES.DAT").isEmpty());
+    QCOMPARE(ListFiles(dir.Path(), ".map"), QStringList{"plan.map"});
+  }
+
   void saveDetailNames_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("file");
@@ -384,12 +407,17 @@ class WorldFilesTest : public QObject {
     QTest::newRow("no commas") << QByteArray("!!!\r\n!\r\nplain\r\n!12\r\n,,,\r\n");
     QTest::newRow("utf-8") << QByteArray(
         "!1,\xd0\x94\xd0\xbe\xd0\xbc,Town,1N 1E,,a,b,c,\xe2\x82\xac");
+    // Notes of a portal full of pairs and of compass letters: scanned in linear time.
+    QTest::newRow("10 MB of pairs") << "!1,a,Portal,1N 1E,,a,b,c," +
+                                           QByteArray(" 1N, 1E").repeated(700000) + " 1N" +
+                                           QByteArray("1N").repeated(2000000);
     QTest::newRow("tags") << QByteArray("!1,a,Portal,1N 1E,,a,b,c,<<<<br>>>&gt;&gt;< (1N, 1E)");
   }
   void badInputNeverCrashes() {
     QFETCH(QByteArray, bytes);
     Folder dir;
-    for (const char* name : {"Places.dat", "Updates.dat", "User.dat", "Markers.dat", "x.map"})
+    dir.Write("Places.dat", "header\r\n" + bytes);  // its first line is never read
+    for (const char* name : {"Updates.dat", "User.dat", "Markers.dat", "x.map"})
       dir.Write(name, bytes);
     World world(dir.Path());
     FileResult r = world.LoadAll(true);
