@@ -1,0 +1,29 @@
+// Display options and the selection state that painting and the hit test read. Owned by
+// the window; the defaults are those of a fresh start.
+#pragma once
+
+#include <cstdint>
+
+#include "mapview/Colors.h"
+
+struct DisplayOptions {
+  uint32_t ShowKinds = 1048577;  // bit k = kind k shown on "Full": {Town, Marker}
+  bool ShowGrid = false;
+  bool ShowPortalLines = true;
+  bool ShowCaptions = false;
+  int TownColor = DefaultTownColor;
+  int BuildingColor = DefaultBuildingColor;
+};
+
+// Whether kind is in ShowKinds (kinds above 31 never are).
+inline bool KindShown(uint32_t showKinds, int kind) {
+  return kind >= 0 && kind < 32 && (showKinds >> kind) & 1u;
+}
+
+struct SelectionState {
+  int SelItem = -1;  // ItemRef of the selected item, -1 none
+  int CursorX = 0;
+  int CursorY = 0;
+  // Point of the item FindItemAt last found: -1 location, -2 destination, k+2 shape point k.
+  int EditPoint = -1;
+};

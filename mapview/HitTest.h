@@ -1,0 +1,44 @@
+// The hit test of the map (FindItemAt), the text of the map hint, and the pointer's
+// location text for the status bar.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include "mapview/DisplayOptions.h"
+#include "mapview/ShapeCache.h"
+#include "mapview/ViewGeometry.h"
+
+class World;
+
+// ItemRef of the item with a point nearest to x,y strictly within radius hundredths, among
+// the items the map shows (kinds of ShowKinds unless Zoomed; detail items only with
+// ShowDetails; location or destination in the view rectangle except for roads and lines),
+// or -1. Candidate points: location (-1), destination (-2) when not (0,0), shape point k
+// (k + 2) for buildings, roads and lines. editPoint is set to the number of the point found
+// and left unchanged when nothing is found. shapes (optional, e.g. MapPainter::Shapes()) saves
+// reading the notes of every plan item again at each call.
+int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
+               int radius, int& editPoint, ShapeCache* shapes = nullptr);
+
+// The map hint at world location x,y (the pointer): the found item's notes for a Note with
+// notes, otherwise its name; empty when no item is found (then no hint is shown). Runs the
+// same search as a click with PickRadius[ZoomLevel], but never changes EditPoint: that stays
+// the point of the selected item which the shape painter and the map edits rely on.
+// itemRef (when given) receives the ref found or -1.
+QString MapHintText(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
+                    int* itemRef = nullptr, ShapeCache* shapes = nullptr);
+
+// Validity rectangle of the hint in client pixels of MouseBox, from (vx-4,vy-4) to
+// (vx+4,vy+4) where (vx,vy) = WorldToScreen(x,y); also returns (vx,vy) in *viewPixel.
+struct HintPlace {
+  QPoint ViewPixel;  // where the hint is anchored (the window moves it 20 pixels down)
+  QPoint RectTopLeft;
+  QPoint RectBottomRight;  // exclusive corner
+};
+HintPlace MapHintPlace(const ViewState& v, int x, int y);
+
+// PointerPos: the map pixel under a point given in Drawer's client coordinates.
+QPoint PointerPos(const ViewState& v, QPoint drawerPos);
+// Text of the third status panel: FormatLat(y) + ", " + FormatLong(x).
+QString PointerText(int x, int y);

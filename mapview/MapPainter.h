@@ -1,0 +1,100 @@
+// Paints the map area: picture buffer, grid, portal lines, route, items, captions, the
+// selected item in red and the cursor mark. Reads the state through MapScene and changes
+// none of it; the painter object only keeps reusable scratch memory, font metrics and
+// caches of shapes and rendered texts.
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLine>
+#include <QList>
+#include <QPainter>
+#include <QPolygon>
+#include <QString>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "mapview/DisplayOptions.h"
+#include "mapview/Icons.h"
+#include "mapview/MapFonts.h"
+#include "mapview/PixelCanvas.h"
+#include "mapview/ShapeCache.h"
+#include "mapview/ShapeText.h"
+#include "mapview/ViewGeometry.h"
+
+class World;
+class Node;
+
+// What one paint reads. All references must outlive the paint.
+struct MapScene {
+  const ViewState& View;
+  const DisplayOptions& Options;
+  const SelectionState& Selection;
+  const World& Data;
+  const QImage& Buffer;                 // the stretched picture (StretchBuffer); may be null
+  bool RoutePageActive = false;         // the Route page (RouteSheet) is MainPage's active page
+  bool EditPageActive = false;          // the Edit page (EditSheet) is MainPage's active page
+  std::span<const int> RouteRows = {};  // RouteList row values (world item refs) in order
+};
+
+class MapPainter {
+ public:
+  // icons must outlive the painter. font: Drawer's font (MapFont() by default).
+  explicit MapPainter(const IconSet& icons, const QFont& font = MapFont());
+
+  // OverlayPaint on any painter in view pixels (device pixel ratio 1). Does not fill the
+  // background: the caller fills with TownColor first (or lets Box's colour show). On a
+  // painter that paints on a QImage (RGB32/ARGB32[_Premultiplied], no transform, no clip)
+  // marks, icons, lines, shapes and texts are written straight into the image, which is many
+  // times faster than Qt's paint engine; any other painter gets the same picture through the
+  // engine.
+  void OverlayPaint(QPainter& p, const MapScene& s);
+
+  // The drawing operations, world locations in hundredths. Each may be used alone (on any
+  // painter, then always through Qt's engine); each sets the pen and brush it needs.
+  void DrawItem(QPainter& p, const MapScene& s, const Node& item, bool selected);
+  void DrawDot(QPainter& p, const MapScene& s, int x, int y, int colour);
+  void DrawIcon(QPainter& p, const MapScene& s, int x, int y, bool selected, int index);
+  void DrawCaption(QPainter& p, const MapScene& s, int x, int y, const QString& text, bool shift);
+  void DrawLine(QPainter& p, const MapScene& s, int x1, int y1, int x2, int y2, int colour);
+  void DrawShape(QPainter& p, const MapScene& s, const Node& item, bool selected, bool widen,
+                 bool fill);
+  void DrawLabel(QPainter& p, const MapScene& s, const Node& item, bool selected);
+  void DrawGrid(QPainter& p, const MapScene& s);
+  // Two circles of 12 pixels around CursorX/CursorY: purple, then fuchsia one pixel lower right.
+  void DrawCursor(QPainter& p, const MapScene& s);
+
+  // The shapes read while painting; give it to FindItemAt and MapHintText as well.
+  ShapeCache& Shapes() { return Cache; }
+
+ private:
+  void DrawPortalLines(QPainter& p, const MapScene& s);
+  void DrawRoute(QPainter& p, const MapScene& s);
+  void DrawItems(QPainter& p, const MapScene& s, const Node* sel);
+  // The pixels of a text in Font, relative to its top-left corner, rendered once per text.
+  const std::vector<MaskRun>& TextMaskOf(const QString& text);
+  // Text with its top-left corner at (x, y).
+  void Text(QPainter& p, int x, int y, const QString& text, int colour);
+  static QImage* DirectTarget(QPainter& p);
+  void FillBox(QPainter& p, int x1, int y1, int x2, int y2, int colour);
+  int DeviceWidthOr(QPainter& p) const { return InPaint ? DeviceWidth : p.device()->width(); }
+  int DeviceHeightOr(QPainter& p) const { return InPaint ? DeviceHeight : p.device()->height(); }
+
+  const IconSet& Icons;
+  QFont Font;
+  QFontMetrics Metrics;
+  int CaptionHalfHeight = 0;  // text height div 2
+  int LabelHalfHeight = 0;    // height of "X" div 2
+  QPolygon Poly;              // scratch polygon, reserved once
+  QList<QLine> Lines;         // scratch batch of one-colour lines
+  ShapeCache Cache;
+  std::unordered_map<QString, std::vector<MaskRun>> TextMasks;
+  // While OverlayPaint runs: the device size and, for a plain image, its raw pixels.
+  bool InPaint = false;
+  int DeviceWidth = 0;
+  int DeviceHeight = 0;
+  std::optional<PixelCanvas> Canvas;
+};

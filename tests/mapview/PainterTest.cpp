@@ -1,0 +1,495 @@
+// OverlayPaint into an image, checked at the pixels the geometry predicts. Every case paints
+// a 200x200 area in which world (0,0) is at view pixel (100,100); background TownColor.
+#include <QTest>
+#include <functional>
+
+#include "TestRegistry.h"
+#include "TestWorld.h"
+#include "mapview/Colors.h"
+#include "mapview/MapFonts.h"
+
+namespace {
+
+constexpr int B = DefaultTownColor;  // background
+constexpr int White = ColorWhite;
+constexpr int Black = ColorBlack;
+constexpr int Red = ColorRed;
+constexpr int Aqua = ColorAqua;
+constexpr int Silver = ColorSilver;
+constexpr int BuildingFill = DefaultBuildingColor;
+
+enum class Mode { All, Any, None };
+struct Check {
+  QRect Area;
+  int Colour;
+  Mode How = Mode::All;
+};
+Check At(int x, int y, int colour) { return {QRect(x, y, 1, 1), colour, Mode::All}; }
+
+// A text the painter must have drawn: its top-left corner and colour, in drawing order.
+struct TextAt {
+  QString Text;
+  QPoint TopLeft;
+  int Colour;
+};
+
+struct Case {
+  const char* Name;
+  int Level;
+  std::function<void(TestScene&)> Setup;
+  std::vector<Check> Checks = {};
+  int Icon = -1;  // icon expected with its top-left corner at IconAt
+  QPoint IconAt = {92, 92};
+  bool Frame = false;              // with the red selection frame around it
+  std::vector<TextAt> Texts = {};  // compared over TextArea against a reference rendering
+  QRect TextArea = {};
+};
+
+std::vector<Case> Cases() {
+  const int Half = QFontMetrics(MapFont()).height() / 2;  // caption and label offset
+  const QString road = QStringLiteral("=0S,0.09E");       // (9,0): 60 pixels east at level 10
+  // A square of 31 hundredths (50 pixels at level 8), closed back to its first point.
+  const QString square = QStringLiteral("=0S,0.31E 0.31S,0.31E 0.31S,0E 0S,0E");
+  return {
+      {.Name = "level 2 mark: white on a black square",
+       .Level = 2,
+       .Setup = [](TestScene& s) { s.Add(KindTown, 0, 0); },
+       .Checks = {At(100, 100, White), At(98, 98, White), At(101, 101, White), At(97, 97, Black),
+                  At(102, 102, Black), At(103, 103, B), At(96, 100, B)}},
+      {.Name = "black mark on a white square",
+       .Level = 2,
+       .Setup =
+           [](TestScene& s) {
+             s.Options.ShowKinds |= 1u << KindDungeon;
+             s.Add(KindDungeon, 0, 0);
+           },
+       .Checks = {At(100, 100, Black), At(97, 97, White), At(102, 100, White), At(103, 100, B)}},
+      {.Name = "level 1 mark: a plus on a 4x4 square",
+       .Level = 1,
+       .Setup = [](TestScene& s) { s.Add(KindTown, 0, 0); },
+       .Checks = {At(100, 99, White), At(100, 101, White), At(99, 100, White), At(101, 100, White),
+                  At(100, 102, Black), At(102, 100, Black), At(99, 99, Black), At(101, 101, Black),
+                  At(98, 100, B), At(103, 100, B), At(100, 98, B)}},
+      {.Name = "selected mark is red",
+       .Level = 2,
+       .Setup =
+           [](TestScene& s) {
+             s.Add(KindTown, 0, 0);
+             s.Selection.SelItem = 0;
+           },
+       .Checks = {At(100, 100, Red), At(97, 97, Black)}},
+      {.Name = "hidden kind is not drawn on Full",
+       .Level = 2,
+       .Setup = [](TestScene& s) { s.Add(KindDungeon, 0, 0); },
+       .Checks = {{QRect(96, 96, 8, 8), B}}},
+      {.Name = "every kind is drawn when zoomed",
+       .Level = 2,
+       .Setup =
+           [](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Add(KindDungeon, 0, 0);
+           },
+       .Checks = {At(100, 100, Black), At(97, 97, White)}},
+      {.Name = "road is a mark at level 2",
+       .Level = 2,
+       .Setup =
+           [road](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Add(KindRoad, 0, 0, {}, 0, 0, road);
+           },
+       .Checks = {At(100, 100, Black), At(97, 97, White), At(130, 100, B)}},
+      {.Name = "marker stays a flag at level 2",
+       .Level = 2,
+       .Setup = [](TestScene& s) { s.Add(KindMarker, 0, 0); },
+       .Icon = KindMarker},
+      {.Name = "icon centred on the location",
+       .Level = 5,
+       .Setup =
+           [](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Add(KindLifestone, 0, 0);
+           },
+       .Icon = KindLifestone},
+      {.Name = "selected icon gets a red frame",
+       .Level = 5,
+       .Setup =
+           [](TestScene& s) {
+             s.Add(KindLifestone, 0, 0);
+             s.Selection.SelItem = 0;  // drawn although its kind is hidden
+           },
+       .Icon = KindLifestone,
+       .IconAt = {92, 92},
+       .Frame = true},
+      {.Name = "town is icon 21 while details are shown",
+       .Level = 7,
+       .Setup =
+           [](TestScene& s) {
+             s.View.ShowDetails = true;
+             s.Add(KindTown, 0, 0);
+           },
+       .Icon = KindDone},
+      {.Name = "caption starts at the icon's right edge",
+       .Level = 5,
+       .Setup =
+           [](TestScene& s) {
+             s.Options.ShowCaptions = true;
+             s.Add(KindTown, 0, 0, QStringLiteral("Oakvale"));
+           },
+       .Icon = KindTown,
+       .IconAt = {92, 92},
+       .Frame = false,
+       .Texts = {{"Oakvale", {108, 100 - Half + 1}, White}, {"Oakvale", {107, 100 - Half}, Black}},
+       .TextArea = QRect(108, 80, 92, 40)},
+      {.Name = "moved caption is drawn at its position, not shifted",
+       .Level = 5,
+       .Setup =
+           [](TestScene& s) {
+             s.Options.ShowCaptions = true;
+             s.Add(KindTown, 0, 0, QStringLiteral("Oakvale"), 300, 0);  // 60 pixels east
+           },
+       .Icon = KindTown,
+       .IconAt = {92, 92},
+       .Frame = false,
+       .Texts = {{"Oakvale", {160, 100 - Half + 1}, White}, {"Oakvale", {159, 100 - Half}, Black}},
+       .TextArea = QRect(150, 80, 50, 40)},
+      {.Name = "label shows its name, and its caption",
+       .Level = 5,
+       .Setup =
+           [](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Options.ShowCaptions = true;
+             s.Add(KindLabel, 0, 0, QStringLiteral("Inn"));
+           },
+       .Icon = -1,
+       .IconAt = {92, 92},
+       .Frame = false,
+       .Texts = {{"Inn", {100, 100 - Half}, Black},
+                 {"Inn", {108, 100 - Half + 1}, White},
+                 {"Inn", {107, 100 - Half}, Black}},
+       .TextArea = QRect(90, 80, 110, 40)},
+      {.Name = "portal line: white, its end left out",
+       .Level = 4,
+       .Setup =
+           [](TestScene& s) {
+             s.Options.ShowKinds = 1u << KindPortal;
+             s.Add(KindPortal, 0, 0, {}, 500, 0);
+           },
+       .Checks = {At(120, 100, White), At(149, 100, White), At(150, 100, B), At(120, 101, B)}},
+      {.Name = "portal lines switched off",
+       .Level = 4,
+       .Setup =
+           [](TestScene& s) {
+             s.Options.ShowKinds = 1u << KindPortal;
+             s.Options.ShowPortalLines = false;
+             s.Add(KindPortal, 0, 0, {}, 500, 0);
+           },
+       .Checks = {At(120, 100, B)}},
+      {.Name = "zoomed with portals hidden: only lines with an end in view",
+       .Level = 4,
+       .Setup =
+           [](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Options.ShowKinds = 0;
+             s.Add(KindPortal, -5000, 0, {}, 5000, 0);  // crosses the view, both ends outside
+             s.Add(KindPortal, 0, 500, {}, 500, 500);
+           },
+       .Checks = {{QRect(0, 99, 200, 3), White, Mode::None}, At(120, 150, White)}},
+      {.Name = "route: legs and jumps, no other portal lines",
+       .Level = 4,
+       .Setup =
+           [](TestScene& s) {
+             s.RoutePage = true;
+             s.Add(KindPortal, 0, 0, {}, 0, 500);  // jump down to (100,150)
+             s.Add(KindTown, 500, 500);            // leg across to (150,150)
+             s.Add(KindPortal, -500, -500, {}, -500, 0);
+             s.Options.ShowKinds |= 1u << KindPortal;
+             s.AddTo(s.Plan(), KindTower, -500, 500);
+             s.RouteRows = {0, 1, 10000, 99};  // a plan item or no item: skipped
+           },
+       .Checks = {At(100, 120, White), At(125, 150, Aqua), At(50, 75, B), At(75, 150, B)}},
+      {.Name = "selected portal's line is red even with lines off",
+       .Level = 4,
+       .Setup =
+           [](TestScene& s) {
+             s.Options.ShowPortalLines = false;
+             s.Add(KindPortal, 0, 0, {}, 500, 0);
+             s.Selection.SelItem = 0;
+           },
+       .Checks = {At(120, 100, Red), At(149, 100, Red), At(150, 100, B)}},
+      {.Name = "road is 20 pixels wide at level 10",
+       .Level = 10,
+       .Setup =
+           [road](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Add(KindRoad, 0, 0, {}, 0, 0, road);
+           },
+       .Checks = {At(130, 100, Black), At(130, 91, Black), At(130, 108, Black), At(130, 87, B),
+                  At(130, 112, B), At(92, 100, Black), At(87, 100, B)}},
+      {.Name = "selected road is 1 pixel and red",
+       .Level = 10,
+       .Setup =
+           [road](TestScene& s) {
+             s.Add(KindRoad, 0, 0, {}, 0, 0, road);
+             s.Selection.SelItem = 0;
+           },
+       .Checks = {At(130, 100, Red), At(159, 100, Red), At(130, 101, B), At(130, 99, B)}},
+      {.Name = "building is a filled outline at level 8",
+       .Level = 8,
+       .Setup =
+           [square](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Add(KindBuilding, 0, 0, {}, 0, 0, square);
+           },
+       .Checks = {At(125, 125, BuildingFill), At(100, 125, Black), At(150, 125, Black),
+                  At(125, 100, Black), At(125, 150, Black), At(152, 125, B), At(98, 125, B)}},
+      {.Name = "building is an icon at level 7",
+       .Level = 7,
+       .Setup =
+           [square](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Add(KindBuilding, 0, 0, {}, 0, 0, square);
+           },
+       .Checks = {{QRect(110, 110, 40, 40), B}},
+       .Icon = KindBuilding},
+      {.Name = "building without shape points stays an icon",
+       .Level = 8,
+       .Setup =
+           [](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Add(KindBuilding, 0, 0, {}, 0, 0, QStringLiteral("Mill"));
+           },
+       .Icon = KindBuilding},
+      {.Name = "selected building on the Edit page shows its vertices",
+       .Level = 8,
+       .Setup =
+           [square](TestScene& s) {
+             s.EditPage = true;
+             s.Add(KindBuilding, 0, 0, {}, 0, 0, square);
+             s.Selection.SelItem = 0;
+             s.Selection.EditPoint = 3;  // the corner at (150,150)
+           },
+       .Checks = {{QRect(148, 148, 5, 5), Red},
+                  {QRect(98, 98, 5, 5), Black},
+                  {QRect(148, 98, 5, 5), Black},
+                  {QRect(98, 148, 5, 5), Black},
+                  At(153, 153, B),
+                  At(125, 100, Red)}},
+      {.Name = "vertex 1 is lit by a negative EditPoint",
+       .Level = 8,
+       .Setup =
+           [square](TestScene& s) {
+             s.EditPage = true;
+             s.Add(KindBuilding, 0, 0, {}, 0, 0, square);
+             s.Selection.SelItem = 0;
+             s.Selection.EditPoint = -2;
+           },
+       .Checks = {{QRect(98, 98, 5, 5), Red}, {QRect(148, 148, 5, 5), Black}}},
+      {.Name = "no vertices off the Edit page",
+       .Level = 8,
+       .Setup =
+           [square](TestScene& s) {
+             s.Add(KindBuilding, 0, 0, {}, 0, 0, square);
+             s.Selection.SelItem = 0;
+           },
+       .Checks = {At(152, 152, B), At(98, 98, B)}},
+      {.Name = "grid lines every 500 at level 4",
+       .Level = 4,
+       .Setup = [](TestScene& s) { s.Options.ShowGrid = true; },
+       .Checks = {At(100, 37, Silver), At(150, 37, Silver), At(50, 37, Silver), At(101, 37, B),
+                  At(125, 37, B), At(37, 100, Silver), At(37, 101, B)}},
+      {.Name = "cursor mark: purple and fuchsia circles",
+       .Level = 4,
+       .Setup =
+           [](TestScene& s) {
+             s.Selection.CursorX = 0;
+             s.Selection.CursorY = 0;
+           },
+       .Checks = {{QRect(95, 98, 1, 5), ColorPurple, Mode::Any},
+                  {QRect(94, 90, 1, 20), ColorPurple, Mode::None},
+                  {QRect(98, 95, 5, 1), ColorPurple, Mode::Any},
+                  {QRect(107, 99, 1, 5), ColorFuchsia, Mode::Any},
+                  {QRect(99, 107, 5, 1), ColorFuchsia, Mode::Any},
+                  {QRect(108, 90, 1, 20), ColorFuchsia, Mode::None},
+                  {QRect(90, 108, 20, 1), ColorFuchsia, Mode::None}}},
+      {.Name = "selected item is drawn last, on top",
+       .Level = 2,
+       .Setup =
+           [](TestScene& s) {
+             s.Add(KindDungeon, 0, 0);  // hidden kind, selected
+             s.Add(KindTown, 0, 0);
+             s.Selection.SelItem = 0;
+           },
+       .Checks = {At(100, 100, Red), At(97, 97, Black)}},
+      {.Name = "detail items are not drawn without ShowDetails",
+       .Level = 7,
+       .Setup =
+           [](TestScene& s) {
+             s.View.Zoomed = true;
+             s.AddTo(s.Plan(), KindTower, 0, 0);
+           },
+       .Checks = {{QRect(92, 92, 16, 16), B}}},
+      {.Name = "detail file of a single item is drawn",
+       .Level = 7,
+       .Setup =
+           [](TestScene& s) {
+             s.View.Zoomed = true;
+             s.View.ShowDetails = true;
+             s.AddTo(s.Plan(), KindTower, 0, 0);
+           },
+       .Icon = KindTower},
+      {.Name = "detail file whose extent misses the view is skipped",
+       .Level = 7,
+       .Setup =
+           [](TestScene& s) {
+             s.View.Zoomed = true;
+             s.View.ShowDetails = true;
+             DetailNode* d = s.Plan();
+             s.AddTo(d, KindTower, 0, 0);
+             d->MinX = d->MaxX = 5000;  // the extent alone decides
+           },
+       .Checks = {{QRect(92, 92, 16, 16), B}}},
+      {.Name = "terrain: the buffer's top-left part",
+       .Level = 4,
+       .Setup =
+           [](TestScene& s) {
+             s.Buffer = QImage(50, 60, QImage::Format_RGB32);
+             s.Buffer.fill(QColor(1, 2, 3));
+           },
+       .Checks = {{QRect(0, 0, 50, 60), 0x030201}, At(50, 10, B), At(10, 60, B)}},
+      {.Name = "Town tab: no picture",
+       .Level = 10,
+       .Setup =
+           [](TestScene& s) {
+             s.View.ShowTerrain = false;
+             s.Buffer = QImage(200, 200, QImage::Format_RGB32);
+             s.Buffer.fill(QColor(1, 2, 3));
+           },
+       .Checks = {{QRect(0, 0, 200, 200), B}}},
+  };
+}
+
+}  // namespace
+
+class PainterTest : public QObject {
+  Q_OBJECT
+  IconSet Icons;
+
+ private slots:
+  void paint_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("viaEngine");
+    const std::vector<Case> cases = Cases();
+    for (const bool engine : {false, true})
+      for (int i = 0; i < static_cast<int>(cases.size()); ++i)
+        QTest::addRow("%s%s", cases[i].Name, engine ? " (paint engine)" : "") << i << engine;
+  }
+  void paint() {
+    QFETCH(int, index);
+    QFETCH(bool, viaEngine);
+    const Case c = Cases()[static_cast<size_t>(index)];
+    TestScene s;
+    s.SetLevel(c.Level);
+    c.Setup(s);
+    const QImage img = s.Paint(Icons, viaEngine);
+
+    for (const Check& k : c.Checks) {
+      int hits = 0;
+      for (int y = k.Area.top(); y <= k.Area.bottom(); ++y)
+        for (int x = k.Area.left(); x <= k.Area.right(); ++x)
+          if (PixelInt(img, x, y) == k.Colour) ++hits;
+      const int all = k.Area.width() * k.Area.height();
+      const bool ok = k.How == Mode::All ? hits == all : k.How == Mode::Any ? hits > 0 : hits == 0;
+      if (!ok)
+        QFAIL(qPrintable(QStringLiteral("colour %1 at %2,%3 %4x%5: %6 of %7 pixels (first %8)")
+                             .arg(k.Colour)
+                             .arg(k.Area.x())
+                             .arg(k.Area.y())
+                             .arg(k.Area.width())
+                             .arg(k.Area.height())
+                             .arg(hits)
+                             .arg(all)
+                             .arg(PixelInt(img, k.Area.x(), k.Area.y()))));
+    }
+
+    if (c.Icon >= 0) {
+      // Every pixel of the 16x16 box: the icon where it is opaque, else the frame or the
+      // background.
+      const QImage& icon = Icons.Image(c.Icon);
+      const QRect frame(c.IconAt + QPoint(1, 1), QSize(15, 15));
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const QPoint at = c.IconAt + QPoint(x, y);
+          const bool onFrame =
+              c.Frame && frame.contains(at) && !frame.adjusted(1, 1, -1, -1).contains(at);
+          const int want = qAlpha(icon.pixel(x, y)) ? ColorToInt(QColor(icon.pixel(x, y)))
+                           : onFrame                ? Red
+                                                    : B;
+          if (PixelInt(img, at.x(), at.y()) != want)
+            QFAIL(qPrintable(QStringLiteral("icon pixel %1,%2").arg(x).arg(y)));
+        }
+    }
+
+    if (!c.Texts.empty()) {
+      // The texts drawn by Qt at the expected corners, over the same background.
+      QImage ref(img.size(), QImage::Format_RGB32);
+      ref.fill(ColorFromInt(B));
+      QPainter p(&ref);
+      p.setFont(MapFont());
+      const int ascent = QFontMetrics(MapFont()).ascent();
+      for (const TextAt& t : c.Texts) {
+        p.setPen(ColorFromInt(t.Colour));
+        p.drawText(t.TopLeft + QPoint(0, ascent), t.Text);
+      }
+      p.end();
+      bool inked = false;
+      for (int y = c.TextArea.top(); y <= c.TextArea.bottom(); ++y)
+        for (int x = c.TextArea.left(); x <= c.TextArea.right(); ++x) {
+          if (PixelInt(ref, x, y) != B) inked = true;
+          if (ref.pixel(x, y) != img.pixel(x, y))
+            QFAIL(qPrintable(QStringLiteral("text pixel %1,%2").arg(x).arg(y)));
+        }
+      QVERIFY(inked);
+    }
+  }
+
+  // The icons: 22 different pictures, transparent corners, a white pixel next to every edge
+  // of a figure.
+  void icons() {
+    for (int k = 0; k < IconCount; ++k) {
+      const QImage& img = Icons.Image(k);
+      QCOMPARE(img.size(), QSize(16, 16));
+      QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
+      for (int j = 0; j < k; ++j) QVERIFY2(img != Icons.Image(j), qPrintable(QString::number(k)));
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const QRgb c = img.pixel(x, y);
+          QVERIFY(qAlpha(c) == 0 || qAlpha(c) == 255);  // a hard mask
+          if (qAlpha(c) == 0) {
+            // a transparent pixel never touches a non-white figure pixel
+            for (int dy = -1; dy <= 1; ++dy)
+              for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx < 0 || ny < 0 || nx > 15 || ny > 15) continue;
+                const QRgb n = img.pixel(nx, ny);
+                QVERIFY2(qAlpha(n) == 0 || n == qRgb(255, 255, 255),
+                         qPrintable(QStringLiteral("icon %1 at %2,%3").arg(k).arg(x).arg(y)));
+              }
+          }
+        }
+    }
+    QCOMPARE(Icons.Image(99), Icons.Image(KindOther));
+  }
+
+  void kindColours() {
+    const int expected[IconCount] = {16777215, 65280, 16776960, 0, 65535, 65535, 0, 65535,
+                                     16777215, 0,     0,        0, 0,     0,     0, 0,
+                                     0,        0,     0,        0, 255,   0};
+    for (int k = 0; k < IconCount; ++k) QCOMPARE(KindColor(k), expected[k]);
+    QCOMPARE(ColorToInt(ColorFromInt(1605144)), 1605144);
+    QCOMPARE(ColorFromInt(1605144), QColor(24, 126, 24));
+  }
+};
+
+static RegisterTest<PainterTest> registerPainter;
+#include "PainterTest.moc"

@@ -1,0 +1,117 @@
+// Small worlds and views for the map view tests: a World in a temporary folder, a view at
+// a zoom level scrolled so that world (0,0) sits at view pixel (100,100), and a 200x200
+// frame to paint into.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "mapview/DisplayOptions.h"
+#include "mapview/Icons.h"
+#include "mapview/MapPainter.h"
+#include "mapview/ViewGeometry.h"
+#include "world/Node.h"
+#include "world/World.h"
+
+// Scroll positions (worked out by hand from the level scales) that put world (0,0) at view
+// pixel (100,100).
+inline QPoint OriginAt100(int level) {
+  switch (level) {
+    case 1:
+      return {27, 28};  // map (127,128)
+    case 2:
+      return {155, 157};  // map (255,257)
+    case 4:
+      return {920, 929};  // map (1020,1029)
+    case 5:
+      return {1940, 1958};  // map (2040,2058)
+    case 7:
+      return {8060, 8132};  // map (8160,8232)
+    case 8:
+      return {16351, 16496};  // map (16451,16596)
+    case 10:
+      return {67900, 68500};  // map (68000,68600)
+    default:
+      return {0, 0};
+  }
+}
+
+struct TestScene {
+  QTemporaryDir Dir;
+  std::unique_ptr<World> Data = std::make_unique<World>(Dir.path());
+  ViewState View;
+  DisplayOptions Options;
+  SelectionState Selection;
+  QImage Buffer;
+  bool RoutePage = false;
+  bool EditPage = false;
+  std::vector<int> RouteRows;
+
+  TestScene() {
+    Selection.CursorX = 90000;  // the cursor mark off the frame unless a test wants it
+    Selection.CursorY = 90000;
+    SetLevel(4);
+  }
+
+  // Level with world (0,0) at (100,100) in a 200x200 area.
+  void SetLevel(int level) {
+    View.FitLevel = 2;
+    View.BoxWidth = 200;
+    View.BoxHeight = 200;
+    SetZoomLevel(View, level);
+    const QPoint pos = OriginAt100(level);
+    ComputeView(View, pos.x(), pos.y());
+  }
+
+  static std::unique_ptr<Node> Make(int kind, int x, int y, const QString& name, int dx, int dy,
+                                    const QString& desc) {
+    auto n = std::make_unique<Node>();
+    n->Kind = static_cast<uint8_t>(kind);
+    n->SrcX = x;
+    n->SrcY = y;
+    n->Name = name;
+    n->DestX = dx;
+    n->DestY = dy;
+    n->Desc = desc;
+    return n;
+  }
+  Node* Add(int kind, int x, int y, const QString& name = {}, int dx = 0, int dy = 0,
+            const QString& desc = {}) {
+    Node* n = Make(kind, x, y, name, dx, dy, desc).release();
+    Data->Items.Add(n);
+    return n;
+  }
+  DetailNode* Plan() { return Data->AddDetailFile(QStringLiteral("plan.map")); }
+  Node* AddTo(DetailNode* d, int kind, int x, int y, const QString& name = {},
+              const QString& desc = {}) {
+    Node* n = Make(kind, x, y, name, 0, 0, desc).release();
+    World::GrowBounds(d, n);
+    d->Items.Add(n);
+    return n;
+  }
+
+  // viaEngine: paint through Qt's paint engine (a clip turns the direct pixel path off), as
+  // on a widget.
+  QImage Paint(const IconSet& icons, bool viaEngine = false) const {
+    QImage frame(View.BoxWidth, View.BoxHeight, QImage::Format_RGB32);
+    frame.fill(ColorFromInt(Options.TownColor));
+    MapPainter painter(icons);
+    const MapScene scene{.View = View,
+                         .Options = Options,
+                         .Selection = Selection,
+                         .Data = *Data,
+                         .Buffer = Buffer,
+                         .RoutePageActive = RoutePage,
+                         .EditPageActive = EditPage,
+                         .RouteRows = RouteRows};
+    QPainter p(&frame);
+    if (viaEngine) p.setClipRect(frame.rect());
+    painter.OverlayPaint(p, scene);
+    return frame;
+  }
+};
+
+inline int PixelInt(const QImage& img, int x, int y) { return ColorToInt(QColor(img.pixel(x, y))); }
