@@ -1,0 +1,12 @@
+#pragma once
+// Hands the load sequence's progress to the splash window (while it exists) and ends it
+// with the splash's minimum-time wait.
+
+#include "world/LoadObserver.h"
+
+class SplashLoadObserver : public LoadObserver {
+ public:
+  void ShowProgress(int percent) override;
+  void ShowLoadStep(const QString& text) override;
+  void FinishLoad() override;
+};

@@ -1,0 +1,276 @@
+// TMain: creation, the frame, start-up, settings and shutdown.
+#include "MainMap/TMain.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "MainMap/IniValues.h"
+#include "MainMap/ItemRowDelegate.h"
+#include "MainMap/ItemRowModel.h"
+#include "MainMap/PaintBox.h"
+#include "MainMap/SettingsKeys.h"
+#include "MainMap/SplashLoadObserver.h"
+#include "mapview/MapBuffer.h"
+#include "mapview/MapFonts.h"
+#include "shell/AppFiles.h"
+#include "shell/Placement.h"
+#include "shell/Splash.h"
+#include "shell/WidgetDialogs.h"
+#include "ui_MainPage.h"
+#include "world/FileNames.h"
+
+namespace {
+
+const QString PlacementSection = QStringLiteral("Main");
+const QString MapPictureName = QStringLiteral("velmarch.bmp");
+const QString DefaultDBURL = QStringLiteral("http://places.vorlith.example/places.asp");
+
+// Reads the picture file in slices so that the splash can show how far it has got; the
+// decoder itself reports nothing.
+QImage ReadPictureWithProgress(const QString& path, QString& error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+    return {};
+  }
+  const qint64 size = file.size();
+  QByteArray bytes;
+  bytes.reserve(size > 0 ? size : 0);
+  constexpr qint64 Slice = 1 << 20;
+  while (!file.atEnd()) {
+    const QByteArray part = file.read(Slice);
+    if (part.isEmpty()) break;
+    bytes.append(part);
+    if (size > 0) ShowProgress(static_cast<int>(bytes.size() * 90 / size));
+  }
+  if (file.error() != QFileDevice::NoError) {
+    error = file.errorString();
+    return {};
+  }
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "bmp");
+  QImage picture = reader.read();
+  if (picture.isNull()) error = reader.errorString();
+  return picture;
+}
+
+}  // namespace
+
+TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidget* parent,
+             const QString& settingsPath)
+    : QMainWindow(parent),
+      world(std::make_unique<World>(programDir)),
+      Ini(std::make_unique<QSettings>(settingsPath.isEmpty()
+                                          ? SettingsPathFor(programDir + QStringLiteral("/vorlith"))
+                                          : settingsPath,
+                                      QSettings::IniFormat)),
+      Dlg(dialogs ? std::move(dialogs) : MakeWidgetDialogs(this)),
+      LoadProgress(std::make_unique<SplashLoadObserver>()) {
+  if (auto* real = dynamic_cast<WidgetDialogs*>(Dlg.get())) real->SetParent(this);
+  world->SetObserver(LoadProgress.get());
+  world->SetPrompt([this](const QString& caption, const QString& label, const QString& text) {
+    return Dlg->PromptText(caption, label, text);
+  });
+  FormCreate();
+}
+
+TMain::~TMain() {
+  // FormDestroy. The controls go first, while the world, the row painter and the route
+  // choices they use still exist; then the lists with their items, the picture, the buffer
+  // and the settings object go with their owners.
+  Closing = true;
+  delete takeCentralWidget();
+  world->SetObserver(nullptr);
+}
+
+Node* TMain::ItemByRef(int ref, bool anyDetail) const {
+  return world->ItemByRef(ref, anyDetail || View.ShowDetails);
+}
+
+void TMain::FormCreate() {
+  Loaded = false;
+  View.BufferReady = false;
+  // The hint handler is the tool-tip event of MouseBox (see BuildMapArea).
+  setObjectName(PlacementSection);
+  setWindowTitle(QStringLiteral("Vorlith"));
+  setFont(RulerFont());
+  Painter = std::make_unique<MapPainter>(Icons, MapFont());
+  for (int k = 0; k < IconCount; ++k) IconPixmaps[static_cast<size_t>(k)] = Icons.Pixmap(k);
+  RowPainter = std::make_unique<ItemRowDelegate>([this](int ref) -> const QPixmap* {
+    const Node* n = world->ItemByRef(ref, true);
+    if (!n) return nullptr;
+    return &KindPixmap(n->Kind);
+  });
+  RouteChoices = std::make_unique<ItemRowModel>();
+  BuildFrame();
+  BuildMenus();
+  LoadMapImage();
+  View.FitLevel = FitLevelForScreen(QGuiApplication::primaryScreen()
+                                        ? QGuiApplication::primaryScreen()->geometry().width()
+                                        : 1024);
+  SetInitialSize();
+  Selection = SelectionState{};
+  View.CenterX = View.CenterY = 0;
+  View.Zoomed = View.ShowDetails = false;
+  View.ShowTerrain = true;
+  NearbyRect = WorldRect{-1, 0, 0, 0};
+  RouteStart = RouteEnd = -1;
+  MouseDown = false;
+  Modified = false;
+  CurDetail = -1;
+  LastMarkerX = LastMarkerY = -1;
+  SetZoomLevel(View, View.FitLevel);
+  Options.ShowKinds = DisplayOptions{}.ShowKinds;
+  LoadSettings();
+  LeftGrid->setVisible(Options.ShowGrid);
+  BottomGrid->setVisible(Options.ShowGrid);
+}
+
+void TMain::LoadMapImage() {
+  ShowLoadStep(QStringLiteral("Graphical map..."));
+  ShowProgress(0);
+  const QString path = FindFile(world->ProgramDir(), MapPictureName);
+  QString error;
+  QImage picture;
+  if (path.isEmpty()) {
+    error = QStringLiteral("the file is missing");
+  } else {
+    picture = ReadPictureWithProgress(path, error);
+  }
+  if (picture.isNull()) {
+    // The program can do without the picture: items, lists and routes work as before and the
+    // map area shows its background colour. The geometry keeps the size of the supplied
+    // picture so that locations stay where they belong.
+    MapPictureMissing = true;
+    MapImage = QImage();
+    View.MapWidth = 2048;
+    View.MapHeight = 2048;
+    ShowProgress(100);
+    Dlg->ShowMessage(QStringLiteral("The map picture \"%1\" could not be loaded (%2). The map "
+                                    "is shown without it.")
+                         .arg(MapPictureName, error));
+    return;
+  }
+  MapPictureMissing = false;
+  MapImage = PrepareMapImage(picture);
+  View.MapWidth = MapImage.width();
+  View.MapHeight = MapImage.height();
+  ShowProgress(100);
+}
+
+void TMain::LoadSettings() {
+  namespace K = SettingsKey;
+  QSettings& ini = *Ini;
+  Options.ShowGrid = ReadIniBool(ini, K::Section, K::Grid, false);
+  Options.ShowPortalLines = ReadIniBool(ini, K::Section, K::PortalLines, true);
+  Options.ShowCaptions = ReadIniBool(ini, K::Section, K::Captions, false);
+  Options.TownColor = ReadIniInt(ini, K::Section, K::Backcolor, DefaultTownColor);
+  Options.BuildingColor = ReadIniInt(ini, K::Section, K::Buildingcolor, DefaultBuildingColor);
+  DBURL = ReadIniString(ini, K::Section, K::DBURL, DefaultDBURL);
+  ProxyServer = ReadIniString(ini, K::Section, K::ProxyServer, QString());
+  ProxyPort = ReadIniInt(ini, K::Section, K::ProxyPort, 1080);
+}
+
+void TMain::SaveSettings() {
+  namespace K = SettingsKey;
+  QSettings& ini = *Ini;
+  WriteIniBool(ini, K::Section, K::Grid, Options.ShowGrid);
+  WriteIniBool(ini, K::Section, K::PortalLines, Options.ShowPortalLines);
+  WriteIniBool(ini, K::Section, K::Captions, Options.ShowCaptions);
+  WriteIniInt(ini, K::Section, K::Backcolor, Options.TownColor);
+  WriteIniInt(ini, K::Section, K::Buildingcolor, Options.BuildingColor);
+  WriteIniString(ini, K::Section, K::DBURL, DBURL);
+  WriteIniString(ini, K::Section, K::ProxyServer, ProxyServer);
+  WriteIniInt(ini, K::Section, K::ProxyPort, ProxyPort);
+}
+
+void TMain::SetInitialSize() {
+  // The map area must show the whole picture at FitLevel. Before the window is shown Qt
+  // has not laid out its children, so the frame around Box is added up here and measured
+  // again (FitMapArea) once the window is on the screen.
+  const int scale = LevelScale[View.FitLevel];
+  const QSize map(View.MapWidth * 1000 / scale, View.MapHeight * 1000 / scale);
+  const int panelFrame = 2 * BoxPanel->frameWidth();
+  const int boxFrame = 2 * Box->frameWidth();
+  const int h = menuBar()->sizeHint().height() + Toolbar->height() + TabPanel->height() +
+                panelFrame + boxFrame + map.height() + statusBar()->sizeHint().height();
+  const int m = map.width() + boxFrame + panelFrame;
+  resize(std::max(609, m + 300), h);
+  BoxSplit->setSizes({width() - m - BoxSplit->handleWidth(), m});
+  View.BoxWidth = map.width();
+  View.BoxHeight = map.height();
+  Buffer = QImage();
+}
+
+void TMain::FitMapArea() {
+  const int scale = LevelScale[View.FitLevel];
+  const QSize map(View.MapWidth * 1000 / scale, View.MapHeight * 1000 / scale);
+  for (int pass = 0; pass < 3; ++pass) {
+    QCoreApplication::sendPostedEvents();
+    const QSize now = Box->contentsRect().size();
+    if (now == map) break;
+    const int m = map.width() + (Box->width() - now.width()) +
+                  (BoxPanel->width() - BoxPanel->contentsRect().width());
+    const int w = std::max(width(), m + 300);
+    resize(w, height() + map.height() - now.height());
+    QCoreApplication::sendPostedEvents();
+    BoxSplit->setSizes({BoxSplit->width() - m - BoxSplit->handleWidth(), m});
+  }
+  LayoutBoxChildren();
+}
+
+void TMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FirstShow) {
+    FirstShow = false;
+    FormShow();
+  }
+}
+
+void TMain::FormShow() {
+  FitMapArea();
+  RestorePlacement(*this, *Ini, PlacementSection);
+  MainPage->setCurrentIndex(0);
+  const FileResult loaded = world->LoadAll(true);
+  Loaded = true;
+  View.BoxWidth = Box->contentsRect().width();
+  View.BoxHeight = Box->contentsRect().height();
+  SetZoom(View.FitLevel);
+  ShowNearby();
+  if (!loaded.Ok) Dlg->ShowMessage(loaded.Error);
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  event->accept();
+}
+
+void TMain::FormCloseQuery() {
+  if (Modified) EditorSave();
+  SaveSettings();
+  SavePlacement(*this, *Ini, PlacementSection);
+}
+
+void TMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // FormResize: the first status panel takes what the other two leave (the status bar's
+  // message area does so by itself); then a buffer for the new size.
+  if (Closing) return;
+  RebuildBuffer(HScroll->value(), VScroll->value(), false);
+}
+
+void TMain::Exit1Click() { close(); }

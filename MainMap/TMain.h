@@ -1,0 +1,238 @@
+#pragma once
+// The main window: the frame, the map area with its rulers, the Map page with the details
+// panel and the Nearby list, and the menus. It owns the world, the view and selection state
+// and the widgets; its handlers are short and call into navigation/ and mapview/.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPoint>
+#include <QSettings>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "mapview/DisplayOptions.h"
+#include "mapview/Icons.h"
+#include "mapview/MapPainter.h"
+#include "mapview/ViewGeometry.h"
+#include "navigation/ItemRow.h"
+#include "navigation/NearbyRows.h"
+#include "shell/Dialogs.h"
+#include "world/World.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QHelpEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QScrollBar;
+class QSplitter;
+class QTabBar;
+class QTabWidget;
+class QTextEdit;
+class QToolButton;
+class ItemRowDelegate;
+class ItemRowModel;
+class PaintBox;
+class SplashLoadObserver;
+namespace Ui {
+class MainPage;
+}
+
+class TMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // programDir: the program folder (data files, "velmarch.bmp"). The settings file is
+  // settingsPath, by default programDir + "/vorlith.ini" (the program file's name + ".ini").
+  explicit TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs = nullptr,
+                 QWidget* parent = nullptr, const QString& settingsPath = QString());
+  ~TMain() override;
+
+  // --- State (names as the rest of the program knows them) ---
+  std::unique_ptr<World> world;
+  ViewState View;
+  DisplayOptions Options;
+  SelectionState Selection;
+  QImage MapImage;  // the world picture, never shown itself
+  QImage Buffer;    // the visible part of the picture at the zoom level
+  bool Reacting = true;
+  bool Loaded = false;
+  bool MapPictureMissing = false;     // "velmarch.bmp" could not be loaded
+  WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
+  int MouseX = 0;
+  int MouseY = 0;
+  bool MouseDown = false;
+  bool Modified = false;  // the item editor holds unsaved changes (editing comes later)
+  int RouteStart = -1;
+  int RouteEnd = -1;
+  int CurDetail = -1;
+  int LastMarkerX = -1;
+  int LastMarkerY = -1;
+  QString DBURL;
+  QString ProxyServer;
+  int ProxyPort = 1080;
+  int BufferBuilds = 0;  // number of buffers built so far (a cheap diagnostic)
+
+  // --- Operations ---
+  Node* ItemByRef(int ref, bool anyDetail) const;
+  void LoadMapImage();
+  void LoadSettings();
+  void SaveSettings();
+
+  void ComputeView(int hpos, int vpos);
+  void RebuildBuffer(int hpos, int vpos, bool immediate);
+  void RefreshMap();
+  void SetZoom(int level);
+  void CenterOn(int x, int y);
+  QPoint PointerPos() const;
+
+  void ShowCursor();
+  void ShowItem(int ref);
+  void SelectItem(int ref);
+  void SelectAt(int x, int y);
+  void ShowNearby();
+  // Makes the next ShowNearby rebuild even on an unchanged zoomed view: for operations that
+  // remove items, whose later rows would otherwise keep references that no longer fit.
+  void ForgetNearbyView() { NearbyRect = WorldRect{-1, 0, 0, 0}; }
+  void UpdateCount();
+
+  // Hooks of the item editor and the map edits, which a later part of the program fills.
+  void EditorSave() {}
+  void EditorLoad() {}
+  void MapEdit() {}
+
+  // --- Event handlers ---
+  void ZoomInBtnClick();
+  void ZoomOutBtnClick();
+  void MapPageChange(int tab);
+  void HScrollChange();
+  void VScrollChange();
+  void BoxResize();
+  void OverlayPaint(QPainter& p);
+  void LeftGridPaintHandler(QPainter& p);
+  void BottomGridPaintHandler(QPainter& p);
+  void OverlayMouseDown(Qt::MouseButton button);
+  void OverlayMouseMove();
+  void OverlayMouseUp();
+  // The map's hint handler; true when a hint is shown.
+  bool ShowMapHint(QHelpEvent* event);
+  void LatExit();
+  void NearbyClick(QListWidget* list);
+  void NearbyDblClick();
+  void Exit1Click();
+  void View1Click();
+  void TownBtnClick(QAction* entry, Qt::KeyboardModifiers modifiers);
+  void Options1Click();
+  void Gridlines1Click();
+  void PortalLines1Click();
+  void Captions1Click();
+  void TownBackgroundColor1Click();
+  void BuildingColor1Click();
+
+  // --- Controls (objectName = the member's name) ---
+  QWidget* Toolbar = nullptr;
+  QFrame* Panel1 = nullptr;
+  QTabWidget* MainPage = nullptr;
+  QWidget* SourceTab = nullptr;
+  QWidget* RouteSheet = nullptr;
+  QWidget* SearchSheet = nullptr;
+  QWidget* EditSheet = nullptr;
+  QSplitter* BoxSplit = nullptr;
+  QFrame* BoxPanel = nullptr;
+  QWidget* TabPanel = nullptr;
+  QTabBar* MapPage = nullptr;
+  QToolButton* ZoomInBtn = nullptr;
+  QToolButton* ZoomOutBtn = nullptr;
+  QWidget* HScrollPanel = nullptr;
+  QScrollBar* HScroll = nullptr;
+  QWidget* Panel11 = nullptr;
+  QScrollBar* VScroll = nullptr;
+  QFrame* Box = nullptr;
+  PaintBox* Drawer = nullptr;
+  PaintBox* BottomGrid = nullptr;
+  PaintBox* LeftGrid = nullptr;
+  PaintBox* MouseBox = nullptr;
+  QLabel* CountPanel = nullptr;    // second status panel: number of listed items
+  QLabel* PointerPanel = nullptr;  // third status panel: the pointer's location
+  // Map page
+  QLineEdit* Lat = nullptr;
+  QLineEdit* Long = nullptr;
+  QLabel* CurImage = nullptr;
+  QLabel* Loc = nullptr;
+  QTextEdit* SourceMemo = nullptr;
+  QListWidget* Nearby = nullptr;
+  // Route and Search pages (their own logic comes later)
+  QComboBox* StartP = nullptr;
+  QComboBox* EndP = nullptr;
+  QListWidget* RouteList = nullptr;
+  QListWidget* Results = nullptr;
+  // Menus
+  QMenu* File1 = nullptr;
+  QMenu* Options1 = nullptr;
+  QMenu* Show1 = nullptr;
+  QMenu* Markers = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QAction* Gridlines1 = nullptr;
+  QAction* PortalLines1 = nullptr;
+  QAction* Captions1 = nullptr;
+  QAction* TownBackgroundColor1 = nullptr;
+  QAction* BuildingColor1 = nullptr;
+  QAction* All1 = nullptr;
+  QAction* None1 = nullptr;
+  QList<QAction*> KindEntries;  // Towns1 .. Markers1 in menu order
+
+  const IconSet& Images() const { return Icons; }
+  // The kind's icon (that of "Other" for a kind outside the table).
+  const QPixmap& KindPixmap(int kind) const {
+    return IconPixmaps[static_cast<size_t>(kind >= 0 && kind < IconCount ? kind : KindOther)];
+  }
+  QSettings& Settings() { return *Ini; }
+  Dialogs& UserDialogs() { return *Dlg; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery();
+  void BuildFrame();
+  void BuildMapArea();
+  void BuildPages();
+  void BuildMenus();
+  void SetInitialSize();
+  void FitMapArea();
+  void LayoutBoxChildren();
+  QListWidget* CurrentItemList() const;
+  // Row clicks of an item list run NearbyClick, a double click runs doubleClick (if any).
+  void ConnectRowClicks(QListWidget* list, std::function<void()> doubleClick);
+  // The Options menu: flips an option or lets the user pick a colour, writes it at once
+  // under key and repaints.
+  void ToggleOption(bool& option, QLatin1String key);
+  void ChooseOptionColor(int& colour, QLatin1String key);
+  void ClearDetails();
+  void PlaceHintAt(QPoint at);  // moves the shown tool tip's window to at
+
+  std::unique_ptr<Ui::MainPage> Pages;  // the notebook's pages, from MainPage.ui
+  IconSet Icons;
+  std::array<QPixmap, IconCount> IconPixmaps;
+  std::unique_ptr<QSettings> Ini;
+  std::unique_ptr<Dialogs> Dlg;
+  std::unique_ptr<SplashLoadObserver> LoadProgress;
+  std::unique_ptr<MapPainter> Painter;
+  std::unique_ptr<ItemRowDelegate> RowPainter;
+  std::unique_ptr<ItemRowModel> RouteChoices;  // the choices of StartP and EndP
+  NearbyRowBuilder NearbyBuilder;
+  QImage Frame;  // Drawer's picture, painted into memory and copied to the screen
+  bool FirstShow = true;
+  bool Closing = false;
+};

@@ -1,0 +1,303 @@
+// TMain: building the controls of the frame, the map area and the notebook pages.
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <utility>
+
+#include "MainMap/Hints.h"
+#include "MainMap/ItemRowDelegate.h"
+#include "MainMap/ItemRowModel.h"
+#include "MainMap/PaintBox.h"
+#include "MainMap/TMain.h"
+#include "mapview/MapFonts.h"
+#include "mapview/Rulers.h"
+#include "ui_MainPage.h"
+
+namespace {
+
+template <class W>
+W* Named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QFrame* LoweredPanel(const char* name, QWidget* parent, bool windowColour) {
+  auto* f = Named(new QFrame(parent), name);
+  f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  f->setLineWidth(1);
+  if (windowColour) {
+    f->setAutoFillBackground(true);
+    f->setBackgroundRole(QPalette::Base);
+  }
+  return f;
+}
+
+QWidget* PlainPanel(const char* name, QWidget* parent, int height) {
+  auto* w = Named(new QWidget(parent), name);
+  w->setFixedHeight(height);
+  return w;
+}
+
+// The zoom buttons' pictures: a magnifying glass with a plus or a minus.
+QIcon ZoomPicture(bool in) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1.5));
+  p.setBrush(QColor(220, 235, 255));
+  p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+  p.setPen(QPen(QColor(90, 60, 20), 2.5));
+  p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
+  p.setPen(QPen(Qt::black, 1.2));
+  p.drawLine(QPointF(3.5, 6), QPointF(8.5, 6));
+  if (in) p.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
+  return QIcon(pm);
+}
+
+}  // namespace
+
+void TMain::BuildFrame() {
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  Toolbar = Named(new QWidget(central), "Toolbar");
+  Toolbar->setFixedHeight(0);
+  column->addWidget(Toolbar);
+
+  BoxSplit = Named(new QSplitter(Qt::Horizontal, central), "BoxSplit");
+  BoxSplit->setOpaqueResize(true);  // the map column follows the drag at once
+  BoxSplit->setChildrenCollapsible(false);
+  column->addWidget(BoxSplit, 1);
+
+  Panel1 = LoweredPanel("Panel1", BoxSplit, false);
+  auto* panel1Layout = new QVBoxLayout(Panel1);
+  panel1Layout->setContentsMargins(1, 1, 1, 1);
+  MainPage = new QTabWidget(Panel1);
+  BuildPages();
+  panel1Layout->addWidget(MainPage);
+
+  BuildMapArea();
+  BoxSplit->addWidget(Panel1);
+  BoxSplit->addWidget(BoxPanel);
+  BoxSplit->setStretchFactor(0, 1);
+  BoxSplit->setStretchFactor(1, 0);
+  setCentralWidget(central);
+
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatBar"));
+  bar->setMinimumWidth(200 + 70 + 100);
+  CountPanel = Named(new QLabel(bar), "CountPanel");
+  CountPanel->setFixedWidth(70);
+  CountPanel->setAlignment(Qt::AlignCenter);
+  PointerPanel = Named(new QLabel(bar), "PointerPanel");
+  PointerPanel->setFixedWidth(100);
+  bar->addPermanentWidget(CountPanel);
+  bar->addPermanentWidget(PointerPanel);
+}
+
+void TMain::BuildMapArea() {
+  BoxPanel = Named(new QFrame(BoxSplit), "BoxPanel");
+  BoxPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  BoxPanel->setLineWidth(2);
+  auto* column = new QVBoxLayout(BoxPanel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  TabPanel = PlainPanel("TabPanel", BoxPanel, 21);
+  auto* tabs = new QHBoxLayout(TabPanel);
+  tabs->setContentsMargins(0, 0, 0, 0);
+  tabs->setSpacing(0);
+  MapPage = Named(new QTabBar(TabPanel), "MapPage");
+  MapPage->setDrawBase(false);
+  MapPage->setExpanding(false);
+  for (const char* caption : {"Full", "Nearby", "Detailed", "Town"})
+    MapPage->addTab(QString::fromLatin1(caption));
+  MapPage->setCurrentIndex(0);
+  tabs->addWidget(MapPage, 1);
+  ZoomInBtn = Named(new QToolButton(TabPanel), "ZoomInBtn");
+  ZoomOutBtn = Named(new QToolButton(TabPanel), "ZoomOutBtn");
+  ZoomInBtn->setIcon(ZoomPicture(true));
+  ZoomOutBtn->setIcon(ZoomPicture(false));
+  SetHint(ZoomInBtn, QStringLiteral("Zoom In"));
+  SetHint(ZoomOutBtn, QStringLiteral("Zoom Out"));
+  for (QToolButton* b : {ZoomInBtn, ZoomOutBtn}) {
+    b->setFixedSize(21, 21);
+    b->setAutoRaise(true);
+    tabs->addWidget(b);
+  }
+  column->addWidget(TabPanel);
+
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  middle->setSpacing(0);
+  Box = Named(new QFrame(BoxPanel), "Box");
+  Box->setFrameShape(QFrame::NoFrame);
+  Box->setAutoFillBackground(true);
+  Box->setMinimumSize(1, 1);
+  Box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  middle->addWidget(Box, 1);
+  VScroll = Named(new QScrollBar(Qt::Vertical, BoxPanel), "VScroll");
+  VScroll->setFixedWidth(16);
+  VScroll->setMinimum(0);
+  VScroll->hide();
+  middle->addWidget(VScroll);
+  column->addLayout(middle, 1);
+
+  HScrollPanel = PlainPanel("HScrollPanel", BoxPanel, 16);
+  auto* bottom = new QHBoxLayout(HScrollPanel);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  bottom->setSpacing(0);
+  HScroll = Named(new QScrollBar(Qt::Horizontal, HScrollPanel), "HScroll");
+  HScroll->setMinimum(0);
+  bottom->addWidget(HScroll, 1);
+  Panel11 = Named(new QWidget(HScrollPanel), "Panel11");
+  Panel11->setFixedSize(16, 16);
+  bottom->addWidget(Panel11);
+  HScrollPanel->hide();
+  column->addWidget(HScrollPanel);
+
+  // Stacked bottom to top: the map, the two rulers, and the box that takes the mouse.
+  Drawer = new PaintBox(QStringLiteral("Drawer"), Box);
+  BottomGrid = new PaintBox(QStringLiteral("BottomGrid"), Box);
+  LeftGrid = new PaintBox(QStringLiteral("LeftGrid"), Box);
+  MouseBox = new PaintBox(QStringLiteral("MouseBox"), Box);
+  Drawer->setFont(MapFont());
+  BottomGrid->setFont(RulerFont());
+  LeftGrid->setFont(RulerFont());
+  {
+    QPalette pal = Drawer->palette();
+    pal.setColor(QPalette::Window, ColorFromInt(DefaultTownColor));
+    Drawer->setPalette(pal);
+  }
+  Drawer->OnPaint = [this](QPainter& p) { OverlayPaint(p); };
+  LeftGrid->OnPaint = [this](QPainter& p) { LeftGridPaintHandler(p); };
+  BottomGrid->OnPaint = [this](QPainter& p) { BottomGridPaintHandler(p); };
+  // A mouse event over a ruler acts exactly like one over the map.
+  for (PaintBox* b : {MouseBox, LeftGrid, BottomGrid}) {
+    b->OnMouseDown = [this](QMouseEvent* e) { OverlayMouseDown(e->button()); };
+    b->OnMouseMove = [this](QMouseEvent*) { OverlayMouseMove(); };
+    b->OnMouseUp = [this](QMouseEvent*) { OverlayMouseUp(); };
+  }
+  MouseBox->OnHint = [this](QHelpEvent* e) { return ShowMapHint(e); };
+  Box->installEventFilter(this);
+
+  connect(ZoomInBtn, &QToolButton::clicked, this, [this] { ZoomInBtnClick(); });
+  connect(ZoomOutBtn, &QToolButton::clicked, this, [this] { ZoomOutBtnClick(); });
+  connect(MapPage, &QTabBar::currentChanged, this, [this](int tab) { MapPageChange(tab); });
+  connect(HScroll, &QScrollBar::valueChanged, this, [this] { HScrollChange(); });
+  connect(VScroll, &QScrollBar::valueChanged, this, [this] { VScrollChange(); });
+}
+
+void TMain::LayoutBoxChildren() {
+  const QRect area = Box->contentsRect();
+  View.BoxWidth = area.width();
+  View.BoxHeight = area.height();
+  Drawer->setGeometry(area);
+  MouseBox->setGeometry(area);
+  const RulerGeometry rulers = ComputeRulers(View, RulerFont());
+  BottomGrid->setGeometry(rulers.BottomGrid.translated(area.topLeft()));
+  LeftGrid->setGeometry(rulers.LeftGrid.translated(area.topLeft()));
+}
+
+void TMain::BuildPages() {
+  Pages = std::make_unique<Ui::MainPage>();
+  Pages->setupUi(MainPage);
+  SourceTab = Pages->SourceTab;
+  RouteSheet = Pages->RouteSheet;
+  SearchSheet = Pages->SearchSheet;
+  EditSheet = Pages->EditSheet;
+  Lat = Pages->Lat;
+  Long = Pages->Long;
+  CurImage = Pages->CurImage;
+  Loc = Pages->Loc;
+  SourceMemo = Pages->SourceMemo;
+  Nearby = Pages->Nearby;
+  StartP = Pages->StartP;
+  EndP = Pages->EndP;
+  RouteList = Pages->RouteList;
+  Results = Pages->Results;
+  MainPage->setCurrentIndex(0);
+
+  // What the form file cannot say: the panels' window colour, the name in the highlight
+  // colour, the shared row painter, and the one list of route choices behind both boxes.
+  for (QFrame* panel : {Pages->Panel3, Pages->Panel4, Pages->Panel6, Pages->Panel8})
+    panel->setBackgroundRole(QPalette::Base);
+  Loc->setForegroundRole(QPalette::Highlight);
+  for (QListWidget* list : {Nearby, RouteList, Results}) {
+    list->setSortingEnabled(false);  // rows arrive sorted; the list never sorts itself
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setItemDelegate(RowPainter.get());
+  }
+  for (QComboBox* box : {StartP, EndP}) box->setModel(RouteChoices.get());
+
+  Lat->installEventFilter(this);
+  Long->installEventFilter(this);
+  ConnectRowClicks(Nearby, [this] { NearbyDblClick(); });
+  ConnectRowClicks(RouteList, nullptr);
+  ConnectRowClicks(Results, nullptr);
+  // StartPChange / EndPChange: a chosen entry names the route's end; typed text does not.
+  connect(StartP, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (Reacting && i >= 0) RouteStart = StartP->itemData(i).toInt();
+  });
+  connect(EndP, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (Reacting && i >= 0) RouteEnd = EndP->itemData(i).toInt();
+  });
+  // What the map draws depends on the page (the route, the vertices of the edited item).
+  connect(MainPage, &QTabWidget::currentChanged, this, [this] {
+    UpdateCount();
+    RefreshMap();
+  });
+}
+
+void TMain::ConnectRowClicks(QListWidget* list, std::function<void()> doubleClick) {
+  // The release that ends a double click is reported as one more click; a row click means
+  // the first one only, so the double click's own work is not undone by a second selection.
+  auto doubled = std::make_shared<bool>(false);
+  connect(list, &QListWidget::pressed, this, [doubled] { *doubled = false; });
+  connect(list, &QListWidget::clicked, this, [this, list, doubled] {
+    if (!std::exchange(*doubled, false)) NearbyClick(list);
+  });
+  connect(list, &QListWidget::doubleClicked, this, [doubled, doubleClick] {
+    *doubled = true;
+    if (doubleClick) doubleClick();
+  });
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  // While the controls are being destroyed, the focused box still loses its focus and Box
+  // may still be resized: neither may reach the handlers, which use the other controls.
+  if (Closing) return QMainWindow::eventFilter(watched, event);
+  if (watched == Box && event->type() == QEvent::Resize) {
+    LayoutBoxChildren();
+    BoxResize();
+  } else if ((watched == Lat || watched == Long) && event->type() == QEvent::FocusOut) {
+    // Leaving the box, not the window: a menu or another program taking the focus is no exit.
+    const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+    if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) LatExit();
+  } else if (watched == Lat && event->type() == QEvent::KeyPress) {
+    // LatKeyPress: Enter is swallowed and takes the typed location.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      LatExit();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

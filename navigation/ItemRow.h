@@ -1,0 +1,34 @@
+#pragma once
+// One row of an item list (Nearby, Route, Search, the route boxes): the text it shows and
+// the ItemRef of its item. Rows never own items.
+
+#include <QString>
+#include <vector>
+
+struct ItemRow {
+  QString Text;
+  int Ref = -1;
+  friend bool operator==(const ItemRow&, const ItemRow&) = default;
+};
+
+using ItemRows = std::vector<ItemRow>;
+
+// The sort key of a row text: the text case-folded, and its first four UTF-16 units packed
+// into one integer so that most comparisons need no string compare.
+struct RowKey {
+  quint64 Prefix = 0;
+  QString Folded;
+  static RowKey Of(const QString& text);
+  friend bool operator<(const RowKey& a, const RowKey& b) {
+    return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Folded < b.Folded;
+  }
+};
+
+// Sorts rows alphabetically without regard to case; rows whose texts compare equal keep
+// their order (so equal names stay in item order). One sort per rebuild.
+void SortItemRows(ItemRows& rows);
+// The same with the keys given (keys[i] belongs to rows[i]).
+void SortItemRows(ItemRows& rows, const std::vector<const RowKey*>& keys);
+
+// Index of the first row whose reference is ref, or -1.
+int RowOfRef(const ItemRows& rows, int ref);

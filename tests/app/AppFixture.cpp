@@ -1,0 +1,85 @@
+#include "AppFixture.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QTest>
+
+#include "MainMap/PaintBox.h"
+#include "world/Coords.h"
+
+namespace {
+
+QByteArray Record(int id, const char* name, const char* kind, int x, int y, int dx, int dy,
+                  const QByteArray& notes = {}) {
+  return "!" + QByteArray::number(id) + "," + name + "," + kind + "," + FormatLat(y).toLatin1() +
+         "," + FormatLong(x).toLatin1() + "," + FormatLat(dy).toLatin1() + "," +
+         FormatLong(dx).toLatin1() + "," + notes + "\r\n";
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+  f.write(bytes);
+}
+
+// The picture is the same for every test: write it once and link it into each folder.
+QString SharedPicture() {
+  static QTemporaryDir dir;
+  static QString path;
+  if (path.isEmpty()) {
+    QImage img(2048, 2048, QImage::Format_RGB32);
+    for (int y = 0; y < 2048; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < 2048; ++x) line[x] = PicturePixel(x, y);
+    }
+    path = dir.filePath(QStringLiteral("picture.bmp"));
+    if (!img.save(path, "BMP")) qFatal("cannot write the test picture");
+  }
+  return path;
+}
+
+}  // namespace
+
+QRgb PicturePixel(int x, int y) { return qRgb(x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255); }
+
+SampleFolder::SampleFolder(Picture picture, const QByteArray& iniText) {
+  QByteArray user;
+  user += Record(9001, "Alpha", "Town", 0, 0, 0, 0);
+  user += Record(9002, "Gate", "Portal", 1000, 500, -3000, -2000);
+  user += Record(9003, "beta", "Town", -5000, 3000, 0, 0);
+  user += Record(9004, "Crypt", "Dungeon", 200, 100, 0, 0);
+  user += Record(9005, "Flag", "Marker", 4000, -4000, 0, 0);
+  user += Record(9006, "Memo", "Note", 300, -150, 0, 0, "Hidden note");
+  WriteFile(Dir.filePath(QStringLiteral("User.dat")), user);
+  WriteFile(Dir.filePath(QStringLiteral("town.map")),
+            Record(1, "Hall", "Building", 100, 200, 0, 0, "=1.5S,1E 1.5S,1.5E 2S,1.5E"));
+  if (picture == Picture::Real)
+    QFile::link(SharedPicture(), Dir.filePath(QStringLiteral("velmarch.bmp")));
+  if (picture == Picture::Damaged)
+    WriteFile(Dir.filePath(QStringLiteral("VELMARCH.BMP")), QByteArray("BM not a picture"));
+  if (!iniText.isEmpty()) WriteFile(IniPath(), iniText);
+}
+
+OpenedMain OpenMain(const SampleFolder& folder, bool show) {
+  auto dialogs = std::make_unique<ScriptedDialogs>();
+  OpenedMain m;
+  m.Dialogs = dialogs.get();
+  m.Main = std::make_unique<TMain>(folder.Path(), std::move(dialogs));
+  if (show) {
+    m.Main->show();
+    if (!QTest::qWaitForWindowExposed(m.Main.get())) qWarning("window not exposed");
+    QCoreApplication::processEvents();
+  }
+  return m;
+}
+
+void PointAtView(TMain& m, int vx, int vy) {
+  QCursor::setPos(m.Drawer->mapToGlobal(QPoint(vx, vy)));
+}
+
+QPoint ViewPixelOf(const TMain& m, int x, int y) { return WorldToScreen(m.View, x, y); }
+
+QImage GrabMap(TMain& m) {
+  QCoreApplication::processEvents();
+  return m.Drawer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A temporary program folder with a small world (records, one town plan, a generated map
+// picture whose every pixel tells its own position), and the real main window opened on it.
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "MainMap/TMain.h"
+#include "shell/ScriptedDialogs.h"
+
+// Items of the small world, in Items order (so the index is the ItemRef).
+enum SampleRef {
+  RefAlpha = 0,    // Town at 0,0
+  RefGate = 1,     // Portal at 10.0E 5.0S to 30.0W 20.0N
+  RefBeta = 2,     // Town at 50.0W 30.0S ("beta", lower case)
+  RefCrypt = 3,    // Dungeon at 2.0E 1.0S
+  RefFlag = 4,     // Marker at 40.0E 40.0N
+  RefMemo = 5,     // Note at 3.0E 1.5N with notes
+  RefHall = 10000  // Building of the plan "town.map" at 1.0E 2.0S, with a shape
+};
+
+// Colour of picture pixel (x, y) in the generated picture.
+QRgb PicturePixel(int x, int y);
+
+enum class Picture { Real, None, Damaged };
+
+class SampleFolder {
+ public:
+  // picture: what "velmarch.bmp" is; iniText: contents of "vorlith.ini" (none when empty).
+  explicit SampleFolder(Picture picture = Picture::Real, const QByteArray& iniText = {});
+  QString Path() const { return Dir.path(); }
+  QString IniPath() const { return Dir.filePath(QStringLiteral("vorlith.ini")); }
+
+ private:
+  QTemporaryDir Dir;
+};
+
+// The main window on folder, shown (so the data are loaded) and with scripted dialogs.
+struct OpenedMain {
+  std::unique_ptr<TMain> Main;
+  ScriptedDialogs* Dialogs = nullptr;  // owned by Main
+};
+OpenedMain OpenMain(const SampleFolder& folder, bool show = true);
+
+// Moves the pointer over view pixel (vx, vy) of the map area.
+void PointAtView(TMain& m, int vx, int vy);
+// View pixel of a world location at the window's current view.
+QPoint ViewPixelOf(const TMain& m, int x, int y);
+// The map area as painted now.
+QImage GrabMap(TMain& m);

@@ -1,0 +1,167 @@
+// The widget-free logic behind the Map page: Nearby rows, the Show menu rule, the list
+// position kept across a rebuild, and the reading of the location boxes.
+#include <QTest>
+
+#include "navigation/CursorInput.h"
+#include "navigation/ListScroll.h"
+#include "navigation/NearbyRows.h"
+#include "navigation/ShowKindsRule.h"
+
+namespace {
+
+Node* AddNode(pList<Node>& list, const QString& name, int kind, int x, int y) {
+  auto* n = new Node;
+  n->Name = name;
+  n->Kind = static_cast<uint8_t>(kind);
+  n->SrcX = x;
+  n->SrcY = y;
+  list.Add(n);
+  return n;
+}
+
+QList<int> Refs(const ItemRows& rows) {
+  QList<int> refs;
+  for (const ItemRow& r : rows) refs << r.Ref;
+  return refs;
+}
+
+}  // namespace
+
+class TestNavigation : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void nearbyRows_data();
+  void nearbyRows();
+  void sortIsCaseBlindAndStable();
+  void showEntry_data();
+  void showEntry();
+  void keepPosition_data();
+  void keepPosition();
+  void cursorText_data();
+  void cursorText();
+};
+
+void TestNavigation::nearbyRows_data() {
+  QTest::addColumn<bool>("zoomed");
+  QTest::addColumn<bool>("details");
+  QTest::addColumn<QList<int>>("nearby");
+  QTest::addColumn<QList<int>>("choices");
+  // Items: 0 "bravo" town in view, 1 "Alpha" shop in view, 2 "charlie" town on the view's
+  // edge, 3 town outside; plan item 10000 "Delta" in view.
+  QTest::newRow("full tab: shown kinds only")
+      << false << false << QList<int>{0, 2} << QList<int>{0, 2};
+  QTest::newRow("zoomed: every kind")
+      << true << false << QList<int>{1, 0, 2} << QList<int>{1, 0, 2};
+  QTest::newRow("details: plan items listed, never route ends")
+      << true << true << QList<int>{1, 0, 2, 10000} << QList<int>{1, 0, 2};
+}
+
+void TestNavigation::nearbyRows() {
+  QFETCH(bool, zoomed);
+  QFETCH(bool, details);
+  QFETCH(QList<int>, nearby);
+  QFETCH(QList<int>, choices);
+  pList<Node> items;
+  AddNode(items, "bravo", 0, 10, 10);
+  AddNode(items, "Alpha", 6, 20, 20);
+  AddNode(items, "charlie", 0, 100, -100);  // bounds are inclusive
+  AddNode(items, "aaa outside", 0, 101, 0);
+  pList<DetailNode> plans;
+  auto* plan = new DetailNode;
+  plan->BaseId = 10000;
+  AddNode(plan->Items, "Delta", 9, 0, 0);
+  plans.Add(plan);
+  NearbyFilter f;
+  f.View = WorldRect{-100, 100, -100, 100};
+  f.ShowKinds = 1u;
+  f.Zoomed = zoomed;
+  f.ShowDetails = details;
+  const NearbyRows rows = BuildNearbyRows(items, plans, f);
+  QCOMPARE(Refs(rows.Nearby), nearby);
+  QCOMPARE(Refs(rows.RouteChoices), choices);
+  QCOMPARE(rows.Nearby.front().Text, items.Get(rows.Nearby.front().Ref)->LabelText());
+}
+
+void TestNavigation::sortIsCaseBlindAndStable() {
+  ItemRows rows{{"b", 0}, {"A", 1}, {"a", 2}, {"B", 3}, {"ä", 4}, {"", 5}};
+  SortItemRows(rows);
+  QCOMPARE(Refs(rows), QList<int>({5, 1, 2, 0, 3, 4}));
+  QCOMPARE(RowOfRef(rows, 0), 3);
+  QCOMPARE(RowOfRef(rows, 42), -1);
+}
+
+void TestNavigation::showEntry_data() {
+  QTest::addColumn<uint>("before");
+  QTest::addColumn<int>("tag");
+  QTest::addColumn<bool>("shift");
+  QTest::addColumn<uint>("after");
+  const uint marker = 1u << 20;
+  QTest::newRow("all") << marker << -1 << false << (0x1FFu | marker);
+  QTest::newRow("none") << (0x1FFu | marker | (1u << 9)) << -2 << false << (marker | (1u << 9));
+  QTest::newRow("kind alone") << (1u | marker) << 5 << false << (1u << 5);
+  QTest::newRow("shift adds") << 1u << 5 << true << (1u | (1u << 5));
+  QTest::newRow("shift removes") << (1u | (1u << 5)) << 5 << true << 1u;
+  QTest::newRow("tag beyond 31 ignored") << 1u << 40 << false << 1u;
+}
+
+void TestNavigation::showEntry() {
+  QFETCH(uint, before);
+  QFETCH(int, tag);
+  QFETCH(bool, shift);
+  QFETCH(uint, after);
+  QCOMPARE(uint(ApplyShowEntry(before, tag, shift)), after);
+}
+
+void TestNavigation::keepPosition_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("distance");
+  QTest::addColumn<int>("top");
+  QTest::newRow("same distance") << 30 << 4 << 26;
+  QTest::newRow("not above the first row") << 2 << 5 << 0;
+  QTest::newRow("item gone: top") << -1 << 4 << 0;
+  QTest::newRow("nothing selected before") << 7 << -1 << 0;
+}
+
+void TestNavigation::keepPosition() {
+  QFETCH(int, row);
+  QFETCH(int, distance);
+  QFETCH(int, top);
+  const ListPosition p = KeepListPosition(row, distance);
+  QCOMPARE(p.SelectedRow, row);
+  QCOMPARE(p.TopRow, top);
+}
+
+void TestNavigation::cursorText_data() {
+  QTest::addColumn<QString>("lat");
+  QTest::addColumn<QString>("lng");
+  QTest::addColumn<bool>("read");
+  QTest::addColumn<int>("x");
+  QTest::addColumn<int>("y");
+  QTest::newRow("compass") << "12.3N"
+                           << "45.6E" << true << 4560 << -1230;
+  QTest::newRow("nonsense still gives numbers") << "abc"
+                                                << "x" << true << 0 << 0;
+  const CoordPair code = ParseLocation("0a0b0c0d");
+  QTest::newRow("8 characters: a code, Long ignored") << "0a0b0c0d"
+                                                      << "45E" << true << code.X << code.Y;
+  QTest::newRow("unreadable readout moves nothing") << "(a0a00024, x: 1.2.3, y: 4)"
+                                                    << "" << false << 0 << 0;
+}
+
+void TestNavigation::cursorText() {
+  QFETCH(QString, lat);
+  QFETCH(QString, lng);
+  QFETCH(bool, read);
+  QFETCH(int, x);
+  QFETCH(int, y);
+  const std::optional<CoordPair> p = ReadCursorText(lat, lng);
+  QCOMPARE(p.has_value(), read);
+  if (read) {
+    QCOMPARE(p->X, x);
+    QCOMPARE(p->Y, y);
+  }
+}
+
+QTEST_APPLESS_MAIN(TestNavigation)
+#include "tst_navigation.moc"
