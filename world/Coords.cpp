@@ -146,29 +146,67 @@ QString TrimBlanks(const QString& s) {
   return s.mid(a, b - a);
 }
 
-QString FormatCoord(int v) {
-  int64_t m = v < 0 ? -static_cast<int64_t>(v) : v;
-  int64_t f = m % 100;
-  QString fraction;
-  if (f != 0) {
-    fraction = QString::number(f);
-    while (fraction.size() < 2) fraction.prepend(u'0');
-    if (fraction.endsWith(u'0')) fraction.chop(1);
-    fraction.prepend(u'.');
+namespace {
+
+// Appends the coordinate text of v straight into out: the Nearby list and the map hint
+// format thousands of these per rebuild, and temporary strings dominated that cost.
+void AppendCoordText(QString& out, int64_t v) {
+  char buf[32];
+  int n = 0;
+  if (v < 0) {
+    buf[n++] = '-';
+    v = -v;
   }
-  QString text = QString::number(m / 100) + fraction;
-  if (v < 0) text.prepend(u'-');
+  int64_t whole = v / 100;
+  const int64_t fraction = v % 100;
+  char digits[24];
+  int d = 0;
+  do {
+    digits[d++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  while (d > 0) buf[n++] = digits[--d];
+  if (fraction != 0) {
+    buf[n++] = '.';
+    buf[n++] = static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) buf[n++] = static_cast<char>('0' + fraction % 10);
+  }
+  out.append(QLatin1StringView(buf, n));
+}
+
+// Magnitude of a negative coordinate; the most negative value is shown as the largest.
+int64_t Magnitude(int v) {
+  return -static_cast<int64_t>(v) > INT32_MAX ? INT32_MAX : -static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+QString FormatCoord(int v) {
+  QString text;
+  AppendCoordText(text, v);
   return text;
 }
 
+void AppendLat(QString& out, int y) {
+  AppendCoordText(out, y < 0 ? Magnitude(y) : y);
+  out.append(y < 0 ? u'N' : u'S');
+}
+
+void AppendLong(QString& out, int x) {
+  AppendCoordText(out, x < 0 ? Magnitude(x) : x);
+  out.append(x < 0 ? u'W' : u'E');
+}
+
 QString FormatLat(int y) {
-  if (y < 0) return FormatCoord(-static_cast<int64_t>(y) > INT32_MAX ? INT32_MAX : -y) + u'N';
-  return FormatCoord(y) + u'S';
+  QString text;
+  AppendLat(text, y);
+  return text;
 }
 
 QString FormatLong(int x) {
-  if (x < 0) return FormatCoord(-static_cast<int64_t>(x) > INT32_MAX ? INT32_MAX : -x) + u'W';
-  return FormatCoord(x) + u'E';
+  QString text;
+  AppendLong(text, x);
+  return text;
 }
 
 int ParseInt(const QString& s, bool* ok) {

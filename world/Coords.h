@@ -28,6 +28,9 @@ QString FormatCoord(int v);
 QString FormatLat(int y);
 // Magnitude followed by "W" (negative) or "E".
 QString FormatLong(int x);
+// The same texts appended to out, without temporaries (for list and hint texts).
+void AppendLat(QString& out, int y);
+void AppendLong(QString& out, int x);
 
 // Decimal integer, blanks and control characters around it ignored. Anything that is not a
 // plain (signed) digit string gives 0. A digit string outside the 32-bit range also gives 0;

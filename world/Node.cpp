@@ -30,7 +30,14 @@ void Node::Assign(const Node& other) {
 }
 
 QString Node::LabelText() const {
-  return Name + QStringLiteral(" (") + FormatLat(SrcY) + u',' + FormatLong(SrcX) + u')';
+  QString text;
+  text.reserve(Name.size() + 24);
+  text.append(Name).append(QLatin1StringView(" ("));
+  AppendLat(text, SrcY);
+  text.append(u',');
+  AppendLong(text, SrcX);
+  text.append(u')');
+  return text;
 }
 
 ItemRef WorldRef(int pos) {
