@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QSettings>
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "mapview/DisplayOptions.h"
@@ -213,8 +212,6 @@ class TMain : public QMainWindow {
   void FitMapArea();
   void LayoutBoxChildren();
   QListWidget* CurrentItemList() const;
-  // Row clicks of an item list run NearbyClick, a double click runs doubleClick (if any).
-  void ConnectRowClicks(QListWidget* list, std::function<void()> doubleClick);
   // The Options menu: flips an option or lets the user pick a colour, writes it at once
   // under key and repaints.
   void ToggleOption(bool& option, QLatin1String key);

@@ -15,8 +15,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
-#include <utility>
 
 #include "MainMap/Hints.h"
 #include "MainMap/ItemRowDelegate.h"
@@ -249,9 +247,10 @@ void TMain::BuildPages() {
 
   Lat->installEventFilter(this);
   Long->installEventFilter(this);
-  ConnectRowClicks(Nearby, [this] { NearbyDblClick(); });
-  ConnectRowClicks(RouteList, nullptr);
-  ConnectRowClicks(Results, nullptr);
+  connect(Nearby, &QListWidget::clicked, this, [this] { NearbyClick(Nearby); });
+  connect(Nearby, &QListWidget::doubleClicked, this, [this] { NearbyDblClick(); });
+  connect(RouteList, &QListWidget::clicked, this, [this] { NearbyClick(RouteList); });
+  connect(Results, &QListWidget::clicked, this, [this] { NearbyClick(Results); });
   // StartPChange / EndPChange: a chosen entry names the route's end; typed text does not.
   connect(StartP, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (Reacting && i >= 0) RouteStart = StartP->itemData(i).toInt();
@@ -263,20 +262,6 @@ void TMain::BuildPages() {
   connect(MainPage, &QTabWidget::currentChanged, this, [this] {
     UpdateCount();
     RefreshMap();
-  });
-}
-
-void TMain::ConnectRowClicks(QListWidget* list, std::function<void()> doubleClick) {
-  // The release that ends a double click is reported as one more click; a row click means
-  // the first one only, so the double click's own work is not undone by a second selection.
-  auto doubled = std::make_shared<bool>(false);
-  connect(list, &QListWidget::pressed, this, [doubled] { *doubled = false; });
-  connect(list, &QListWidget::clicked, this, [this, list, doubled] {
-    if (!std::exchange(*doubled, false)) NearbyClick(list);
-  });
-  connect(list, &QListWidget::doubleClicked, this, [doubled, doubleClick] {
-    *doubled = true;
-    if (doubleClick) doubleClick();
   });
 }
 

@@ -1,15 +1,16 @@
 // TMain: the map area's geometry, painting, pointer handlers and the map hint.
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
-#include <algorithm>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolTip>
+#include <algorithm>
 
 #include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
@@ -89,6 +90,10 @@ void TMain::SetZoom(int level) {
   }
   HScrollPanel->setVisible(s.Visible);
   VScroll->setVisible(s.Visible);
+  // Lay the map area out now, not at the next event cycle: the buffer below and the
+  // CenterOn that callers run next must see the area the bars leave (hiding them would
+  // otherwise only take effect later, and Full would be centred on a narrower area).
+  BoxPanel->layout()->activate();
   Reacting = saved;
   RebuildBuffer(HScroll->value(), VScroll->value(), false);
 }

@@ -13,7 +13,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -75,6 +74,8 @@ class TestApp : public QObject {
   void mapTabs_data();
   void mapTabs();
   void zoomButtonsStopAtTheLimits();
+  void zoomSetsUpTheScrollBars_data();
+  void zoomSetsUpTheScrollBars();
   void centerOnAtFitLevelRecordsTheLocation();
   void zoomedViewCentresInTheShownArea_data();
   void zoomedViewCentresInTheShownArea();
@@ -94,6 +95,8 @@ class TestApp : public QObject {
   void showMenu_data();
   void showMenu();
   void showMenuCheckMarks();
+  void menuEntries_data();
+  void menuEntries();
   void optionsToggleAndSave();
   void colourDialogs();
   void hintNamesItemWithoutMovingEditPoint();
@@ -218,7 +221,8 @@ void TestApp::initialSizeShowsWholePictureAtFitLevel() {
   QCOMPARE(w.VScroll->width(), 16);
   QCOMPARE(w.HScrollPanel->height(), 16);
   QCOMPARE(w.Panel11->size(), QSize(16, 16));
-  QCOMPARE(w.Panel11->mapTo(w.BoxPanel, QPoint(0, 0)).x(), w.VScroll->mapTo(w.BoxPanel, QPoint(0, 0)).x());
+  QCOMPARE(w.Panel11->mapTo(w.BoxPanel, QPoint(0, 0)).x(),
+           w.VScroll->mapTo(w.BoxPanel, QPoint(0, 0)).x());
   QCOMPARE(w.HScroll->width(), w.Box->width());
 }
 
@@ -267,22 +271,43 @@ void TestApp::hintsOfTheControls_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("tip");
   QTest::addColumn<QString>("status");
-  QTest::newRow("ZoomInBtn") << "ZoomInBtn" << "Zoom In" << "Zoom In";
-  QTest::newRow("ZoomOutBtn") << "ZoomOutBtn" << "Zoom Out" << "Zoom Out";
-  QTest::newRow("Lat") << "Lat" << "" << "Current cursor Latitude (N/S). (or /loc location)";
-  QTest::newRow("Long") << "Long" << "" << "Current cursor Longitude (E/W).";
-  QTest::newRow("Loc") << "Loc" << "" << "Name of selected item";
-  QTest::newRow("SourceMemo") << "SourceMemo" << "" << "Notes about selected item";
-  QTest::newRow("Nearby") << "Nearby" << ""
+  QTest::newRow("ZoomInBtn") << "ZoomInBtn"
+                             << "Zoom In"
+                             << "Zoom In";
+  QTest::newRow("ZoomOutBtn") << "ZoomOutBtn"
+                              << "Zoom Out"
+                              << "Zoom Out";
+  QTest::newRow("Lat") << "Lat"
+                       << ""
+                       << "Current cursor Latitude (N/S). (or /loc location)";
+  QTest::newRow("Long") << "Long"
+                        << ""
+                        << "Current cursor Longitude (E/W).";
+  QTest::newRow("Loc") << "Loc"
+                       << ""
+                       << "Name of selected item";
+  QTest::newRow("SourceMemo") << "SourceMemo"
+                              << ""
+                              << "Notes about selected item";
+  QTest::newRow("Nearby") << "Nearby"
+                          << ""
                           << "List of items around the selected item.  Click on item to select "
                              "it on map.  Right click for more.";
-  QTest::newRow("Exit1") << "Exit1" << "" << "Exit Vorlith";
-  QTest::newRow("All1") << "All1" << "" << "Show all item types";
-  QTest::newRow("None1") << "None1" << "" << "Turn off all items";
+  QTest::newRow("Exit1") << "Exit1"
+                         << ""
+                         << "Exit Vorlith";
+  QTest::newRow("All1") << "All1"
+                        << ""
+                        << "Show all item types";
+  QTest::newRow("None1") << "None1"
+                         << ""
+                         << "Turn off all items";
   QTest::newRow("TownBackgroundColor1")
-      << "TownBackgroundColor1" << ""
+      << "TownBackgroundColor1"
+      << ""
       << "Change the default background color of map in Town mode";
-  QTest::newRow("BuildingColor1") << "BuildingColor1" << ""
+  QTest::newRow("BuildingColor1") << "BuildingColor1"
+                                  << ""
                                   << "Fill color for buildings in Town mode";
 }
 
@@ -383,6 +408,42 @@ void TestApp::zoomButtonsStopAtTheLimits() {
   QCOMPARE(w.View.ZoomLevel, 10);
   QCOMPARE(w.MapPage->currentIndex(), 0);  // the buttons leave the tab and its flags alone
   QVERIFY(!w.View.Zoomed);
+}
+
+// The bars' maxima and steps come from the map area as it was before the bars appeared.
+void TestApp::zoomSetsUpTheScrollBars_data() {
+  QTest::addColumn<int>("clicks");  // zoom-in clicks from the "Full" tab
+  QTest::addColumn<int>("maximum");
+  QTest::addColumn<int>("page");
+  QTest::addColumn<int>("step");
+  QTest::newRow("level 3, area 512") << 1 << 1024 - 512 << 256 << 25;
+  QTest::newRow("level 4, area 496") << 2 << 2048 - 496 << 248 << 24;
+  QTest::newRow("level 10, area 496") << 8 << 136533 - 496 << 248 << 24;
+}
+
+void TestApp::zoomSetsUpTheScrollBars() {
+  QFETCH(int, clicks);
+  QFETCH(int, maximum);
+  QFETCH(int, page);
+  QFETCH(int, step);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  for (int i = 0; i < clicks; ++i) w.ZoomInBtn->click();
+  for (QScrollBar* bar : {w.HScroll, w.VScroll}) {
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), maximum);
+    QCOMPARE(bar->pageStep(), page);
+    QCOMPARE(bar->singleStep(), step);
+  }
+  QVERIFY(w.Reacting);
+  // Back at FitLevel the bars are hidden and the view is centred on the world origin in the
+  // whole 512 by 512 area again: column 0, and row 1 for an origin 9 rows below the middle.
+  for (int i = 0; i < clicks; ++i) w.ZoomOutBtn->click();
+  QVERIFY(!w.HScrollPanel->isVisibleTo(&w) && !w.VScroll->isVisibleTo(&w));
+  QCOMPARE(w.Box->contentsRect().size(), QSize(512, 512));
+  QCOMPARE(QPoint(w.HScroll->value(), w.VScroll->value()), QPoint(0, 1));
+  QCOMPARE(QSize(w.View.BufWidth, w.View.BufHeight), QSize(512, 511));
 }
 
 void TestApp::centerOnAtFitLevelRecordsTheLocation() {
@@ -724,13 +785,12 @@ void TestApp::nearbyDoubleClickByMouse() {
   const QPoint again =
       w.Nearby->visualRect(w.Nearby->model()->index(listed.indexOf(RefGate), 0)).center();
   w.Selection.SelItem = -1;  // a second selection would set it again
-  // The second press within the double-click time comes with the double click itself.
-  QSignalSpy dbl(w.Nearby, &QListWidget::doubleClicked);
-  QSignalSpy clk(w.Nearby, &QListWidget::clicked);
-  QSignalSpy prs(w.Nearby, &QListWidget::pressed);
+  // The second press comes with the double click, as the platform delivers them.
   QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, again);
+  QMouseEvent dc(QEvent::MouseButtonDblClick, QPointF(again), vp->mapToGlobal(QPointF(again)),
+                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &dc);
   QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, again);
-  qWarning("dbl %d clk %d prs %d", int(dbl.size()), int(clk.size()), int(prs.size()));
   QCOMPARE(w.Selection.SelItem, -1);    // the double click selects nothing again
   QCOMPARE(RowRefs(w.Nearby), listed);  // and rebuilds nothing
   const QPoint gate = ViewPixelOf(w, 1000, 500);
@@ -783,9 +843,66 @@ void TestApp::showMenuCheckMarks() {
   QCOMPARE(uint(w.Options.ShowKinds), 1u);
   QVERIFY(w.findChild<QAction*>("Towns1")->isChecked());
   QVERIFY(!w.findChild<QAction*>("Markers1")->isChecked());
-  QCOMPARE(w.findChild<QAction*>("Other1")->text(), QString("Othe&r"));
   QCOMPARE(w.findChild<QAction*>("Other1")->statusTip(),
            QString("Hold down the shift key to select multiple items"));
+}
+
+void TestApp::menuEntries_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<int>("tag");       // kind shown by the entry's icon; -3: no tag, no icon
+  QTest::addColumn<int>("position");  // in the Show menu, the separator after "None" counted
+  const struct {
+    const char* Name;
+    const char* Caption;
+    int Tag;
+  } rows[] = {{"All1", "&All", -1},
+              {"None1", "&None", -2},
+              {"Towns1", "&Towns", 0},
+              {"Lifestones1", "&Lifestones", 2},
+              {"Portals1", "&Portals", 1},
+              {"Dungeons1", "&Dungeons", 3},
+              {"InterestPoints1", "&Interest Points", 5},
+              {"Shops1", "&Shops", 6},
+              {"FestivalStones1", "&Festival Stones", 7},
+              {"Outposts1", "&Outposts", 8},
+              {"Other1", "Othe&r", 4},
+              {"Markers1", "&Markers", 20},
+              {"Gridlines1", "&Gridlines", -3},
+              {"PortalLines1", "Portal &Lines", -3},
+              {"Captions1", "Captions", -3},
+              {"TownBackgroundColor1", "Town Background Color", -3},
+              {"BuildingColor1", "Building Color", -3},
+              {"Exit1", "E&xit", -3}};
+  int position = 0;
+  for (const auto& r : rows) {
+    QTest::newRow(r.Name) << r.Name << r.Caption << r.Tag << position;
+    position += position == 1 ? 2 : 1;
+  }
+}
+
+void TestApp::menuEntries() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  QFETCH(int, tag);
+  QFETCH(int, position);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder, false);
+  TMain& w = *m.Main;
+  auto* entry = w.findChild<QAction*>(name);
+  QVERIFY(entry);
+  QCOMPARE(entry->text(), caption);
+  if (tag == -3) return;
+  QCOMPARE(entry->data().toInt(), tag);
+  QVERIFY(!entry->icon().isNull());
+  QCOMPARE(entry->isCheckable(), tag >= 0);  // All and None carry no check mark
+  if (tag >= 0) {
+    const QImage shown =
+        entry->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown, w.KindPixmap(tag).toImage().convertToFormat(QImage::Format_ARGB32));
+  }
+  QCOMPARE(int(w.Show1->actions().indexOf(entry)), position);
+  QVERIFY(w.Show1->actions().at(2)->isSeparator());
 }
 
 void TestApp::optionsToggleAndSave() {
@@ -808,7 +925,6 @@ void TestApp::optionsToggleAndSave() {
   w.Gridlines1->trigger();
   QVERIFY(!w.LeftGrid->isVisible());
   QVERIFY(!w.BottomGrid->isVisible());
-  QCOMPARE(w.Gridlines1->text(), QString("&Gridlines"));
   QCOMPARE(w.Gridlines1->statusTip(), QString("Toggle gridline display on map"));
 }
 
@@ -861,8 +977,9 @@ void TestApp::hintNamesItemWithoutMovingEditPoint() {
   // It stays while the pointer is within 4 pixels of that point (the last column and row
   // excluded), and goes once the pointer leaves that square.
   for (const QPoint& d : {QPoint(3, 3), QPoint(-4, -4), QPoint(4, 0)}) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(memo + d), w.MouseBox->mapToGlobal(QPointF(memo + d)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(memo + d),
+                     w.MouseBox->mapToGlobal(QPointF(memo + d)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(w.MouseBox, &move);
     if (d.x() < 4) {
       QTest::qWait(400);
