@@ -85,7 +85,8 @@ void TMain::SelectAt(int x, int y) {
   View.CenterY = y;
   ShowCursor();
   const int found =
-      FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel], Selection.EditPoint);
+      FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel], Selection.EditPoint,
+                 &Painter->Shapes());
   if (found >= 0) {
     ShowItem(found);
   } else {

@@ -223,7 +223,7 @@ bool TMain::ShowMapHint(QHelpEvent* event) {
   const int y = ScreenToY(View, p.y());
   // The hint's search never moves EditPoint: that stays the point of the selected item,
   // which the vertex marks and the map edits rely on.
-  const QString text = MapHintText(*world, View, Options, x, y);
+  const QString text = MapHintText(*world, View, Options, x, y, nullptr, &Painter->Shapes());
   if (text.isEmpty()) {
     QToolTip::hideText();
     return false;
