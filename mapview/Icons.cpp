@@ -101,12 +101,12 @@ void DrawFigure(QPainter& p, int kind) {
       p.fillRect(QRect(5, 7, 5, 1), Black);
       p.fillRect(QRect(5, 9, 3, 1), Black);
       break;
-    case 11:  // Road in perspective
-      p.drawLine(6, 2, 2, 13);
-      p.drawLine(10, 2, 14, 13);
-      p.drawLine(8, 3, 8, 4);
-      p.drawLine(8, 7, 8, 8);
-      p.drawLine(8, 11, 8, 13);
+    case 11:  // Road in perspective: edges converging upwards, a dashed centre line
+      p.drawLine(5, 1, 1, 14);
+      p.drawLine(10, 1, 14, 14);
+      p.fillRect(QRect(7, 2, 2, 2), Black);
+      p.fillRect(QRect(7, 6, 2, 3), Black);
+      p.fillRect(QRect(7, 11, 2, 4), Black);
       break;
     case 12: {  // Lines: outlined triangle
       QPolygon tri;
@@ -121,14 +121,16 @@ void DrawFigure(QPainter& p, int kind) {
       p.drawLine(6, 10, 10, 10);
       break;
     }
-    case 14:  // Mob: running figure with a blue shirt
-      p.setBrush(Black);
-      p.drawEllipse(QRect(8, 1, 3, 3));
+    case 14:                                 // Mob: running figure with a blue shirt
+      p.fillRect(QRect(9, 1, 2, 3), Black);  // head
+      p.fillRect(QRect(8, 2, 4, 1), Black);
       p.fillRect(QRect(6, 5, 4, 4), Blue);
-      p.drawLine(6, 6, 3, 8);
-      p.drawLine(9, 6, 12, 5);
-      p.drawLine(6, 9, 3, 13);
-      p.drawLine(9, 9, 12, 13);
+      p.drawLine(6, 5, 3, 8);  // arms swinging
+      p.drawLine(9, 5, 13, 4);
+      p.drawLine(7, 9, 4, 12);  // legs striding
+      p.drawLine(4, 12, 2, 12);
+      p.drawLine(8, 9, 11, 11);
+      p.drawLine(11, 11, 12, 14);
       break;
     case 15:  // Tower: with battlements
       p.fillRect(QRect(5, 5, 6, 9), Black);

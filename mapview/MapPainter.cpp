@@ -102,8 +102,15 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   if (sel && sel->Kind == KindPortal && (sel->DestX != 0 || sel->DestY != 0))
     DrawLine(p, s, sel->SrcX, sel->SrcY, sel->DestX, sel->DestY, ColorRed);
 
+  // At the overview levels the items are only marks, icons and captions, which the pixel
+  // path draws from the topmost down, each pixel once: with thousands of overlapping captions
+  // that skips most of the hidden work. Elsewhere plan shapes go through the engine, which
+  // must see the items in their own order.
+  Reverse = Canvas && v.ZoomLevel <= 2;
+  if (Reverse) Canvas->StartCoverage(Coverage);
   DrawItems(p, s, sel);
-  if (sel) DrawItem(p, s, *sel, true);
+  if (Reverse) Canvas->StopCoverage();
+  Reverse = false;
 
   DrawCursor(p, s);
   Canvas.reset();
@@ -124,14 +131,44 @@ void MapPainter::DrawPortalLines(QPainter& p, const MapScene& s) {
     const QPoint a = WorldToScreen(v, n->SrcX, n->SrcY);
     const QPoint b = WorldToScreen(v, n->DestX, n->DestY);
     if (!SegmentMayShow(a, b, DeviceWidthOr(p), DeviceHeightOr(p), 1)) continue;
-    if (Canvas)
-      Canvas->Line(a, b, Rgb(ColorWhite));
-    else
-      Lines.append(QLine(a, b));
+    Lines.append(QLine(a, b));
   }
   if (Lines.isEmpty()) return;
-  p.setPen(ThinPen(ColorWhite));
-  p.drawLines(Lines);
+  if (!Canvas) {
+    p.setPen(ThinPen(ColorWhite));
+    p.drawLines(Lines);
+    return;
+  }
+  // Repaints of an unchanged view draw the very same lines: keep the pixels the engine made
+  // of them and put those down again.
+  const QSize size(Canvas->Width(), Canvas->Height());
+  if (Lines != PortalLines.Lines || size != PortalLines.Size) {
+    PortalLines.Lines = Lines;
+    PortalLines.Size = size;
+    PortalLines.Runs.clear();
+    if (PortalLines.Scratch.size() != size)
+      PortalLines.Scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    PortalLines.Scratch.fill(Qt::transparent);
+    QPainter sp(&PortalLines.Scratch);
+    sp.setRenderHint(QPainter::Antialiasing, false);
+    sp.setPen(ThinPen(ColorWhite));
+    sp.drawLines(Lines);
+    sp.end();
+    for (int y = 0; y < size.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(PortalLines.Scratch.constScanLine(y));
+      for (int x = 0; x < size.width();) {
+        if (!qAlpha(line[x])) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < size.width() && qAlpha(line[x])) ++x;
+        PortalLines.Runs.push_back(
+            {static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x)});
+      }
+    }
+  }
+  Canvas->FillRuns(PortalLines.Runs, 0, 0, Rgb(ColorWhite));
 }
 
 void MapPainter::DrawRoute(QPainter& p, const MapScene& s) {
@@ -165,19 +202,32 @@ void MapPainter::DrawItems(QPainter& p, const MapScene& s, const Node* sel) {
     if (n->Kind != KindRoad && n->Kind != KindLines && !InView(v, n->SrcX, n->SrcY)) return;
     DrawItem(p, s, *n, false);
   };
-  for (const Node* n : s.Data.Items) visit(n);
-  if (!v.ShowDetails) return;
-  for (const DetailNode* d : s.Data.DetailFiles) {
-    if (d->MinX > v.ViewMaxX || d->MaxX < v.ViewMinX || d->MinY > v.ViewMaxY ||
-        d->MaxY < v.ViewMinY)
-      continue;
-    for (const Node* n : d->Items) visit(n);
+  auto planShown = [&](const DetailNode* d) {
+    return v.ShowDetails && !(d->MinX > v.ViewMaxX || d->MaxX < v.ViewMinX ||
+                              d->MinY > v.ViewMaxY || d->MaxY < v.ViewMinY);
+  };
+  if (Reverse) {
+    // Topmost first: the selected item, then the plans and the world items backwards.
+    if (sel) DrawItem(p, s, *sel, true);
+    for (int f = s.Data.DetailFiles.Count() - 1; f >= 0; --f) {
+      const DetailNode* d = s.Data.DetailFiles.Get(f);
+      if (!planShown(d)) continue;
+      for (int i = d->Items.Count() - 1; i >= 0; --i) visit(d->Items.Get(i));
+    }
+    for (int i = s.Data.Items.Count() - 1; i >= 0; --i) visit(s.Data.Items.Get(i));
+    return;
   }
+  for (const Node* n : s.Data.Items) visit(n);
+  for (const DetailNode* d : s.Data.DetailFiles)
+    if (planShown(d))
+      for (const Node* n : d->Items) visit(n);
+  if (sel) DrawItem(p, s, *sel, true);
 }
 
 void MapPainter::DrawItem(QPainter& p, const MapScene& s, const Node& item, bool selected) {
   const ViewState& v = s.View;
   const int kind = item.Kind;
+  if (Reverse) DrawItemCaption(p, s, item);  // the caption lies over the body
   if (kind == KindMarker) {
     DrawIcon(p, s, item.SrcX, item.SrcY, selected, KindMarker);
   } else if (v.ZoomLevel <= 2) {
@@ -194,12 +244,16 @@ void MapPainter::DrawItem(QPainter& p, const MapScene& s, const Node& item, bool
     DrawIcon(p, s, item.SrcX, item.SrcY, selected, kind);
   }
 
-  if (s.Options.ShowCaptions) {
-    if (kind == KindPortal || (item.DestX == 0 && item.DestY == 0))
-      DrawCaption(p, s, item.SrcX, item.SrcY, item.Name, true);
-    else
-      DrawCaption(p, s, item.DestX, item.DestY, item.Name, false);
-  }
+  if (!Reverse) DrawItemCaption(p, s, item);
+}
+
+void MapPainter::DrawItemCaption(QPainter& p, const MapScene& s, const Node& item) {
+  if (!s.Options.ShowCaptions) return;
+  // A portal's destination is its far end; for other kinds it is the caption's position.
+  if (item.Kind == KindPortal || (item.DestX == 0 && item.DestY == 0))
+    DrawCaption(p, s, item.SrcX, item.SrcY, item.Name, true);
+  else
+    DrawCaption(p, s, item.DestX, item.DestY, item.Name, false);
 }
 
 void MapPainter::DrawDot(QPainter& p, const MapScene& s, int x, int y, int colour) {
@@ -233,7 +287,7 @@ void MapPainter::DrawIcon(QPainter& p, const MapScene& s, int x, int y, bool sel
   const int py = pt.y();
   if (px + h < 0 || py + h < 0 || px - h >= DeviceWidthOr(p) || py - h >= DeviceHeightOr(p))
     return;  // wholly outside the device: nothing would show
-  if (selected) {
+  auto frame = [&] {
     const int x1 = px - h + 1;
     const int y1 = py - h + 1;
     const int x2 = px + h;
@@ -242,12 +296,14 @@ void MapPainter::DrawIcon(QPainter& p, const MapScene& s, int x, int y, bool sel
     FillBox(p, x1, y2 - 1, x2, y2, ColorRed);
     FillBox(p, x1, y1, x1 + 1, y2, ColorRed);
     FillBox(p, x2 - 1, y1, x2, y2, ColorRed);
-  }
+  };
+  if (selected && !Reverse) frame();
   if (s.View.ShowDetails && index == KindTown) index = KindDone;
   if (Canvas)
     Canvas->Blit(Icons.Image(index), Icons.Runs(index), px - h, py - h);
   else
     p.drawImage(QPoint(px - h, py - h), Icons.Image(index));
+  if (selected && Reverse) frame();  // the frame lies under the icon
 }
 
 void MapPainter::DrawCaption(QPainter& p, const MapScene& s, int x, int y, const QString& text,
@@ -262,9 +318,8 @@ void MapPainter::DrawCaption(QPainter& p, const MapScene& s, int x, int y, const
       px > DeviceWidthOr(p) + 1)
     return;
   if (Canvas) {
-    const std::vector<MaskRun>& mask = TextMaskOf(text);
-    Canvas->FillRuns(mask, px, py - t + 1, Rgb(ColorWhite));
-    Canvas->FillRuns(mask, px - 1, py - t, Rgb(ColorBlack));
+    const CaptionSprite& sprite = CaptionOf(text);
+    Canvas->Caption(sprite, CaptionBits.data(), px - 1, py - t);
     return;
   }
   Text(p, px, py - t + 1, text, ColorWhite);
@@ -276,10 +331,6 @@ void MapPainter::DrawLine(QPainter& p, const MapScene& s, int x1, int y1, int x2
   const QPoint a = WorldToScreen(s.View, x1, y1);
   const QPoint b = WorldToScreen(s.View, x2, y2);
   if (!SegmentMayShow(a, b, DeviceWidthOr(p), DeviceHeightOr(p), 1)) return;
-  if (Canvas) {
-    Canvas->Line(a, b, Rgb(colour));
-    return;
-  }
   p.setPen(ThinPen(colour));
   p.drawLine(a, b);
 }
@@ -311,37 +362,22 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
       box.top() > DeviceHeightOr(p) + margin)
     return;  // the whole shape, vertices included, lies off the device
 
-  const int penColour = selected ? ColorRed : ColorBlack;
-  if (Canvas) {
-    const QRgb pen = Rgb(penColour);
-    const qsizetype n = Poly.size();
-    if (fill) {
-      Canvas->FillPolygon(Poly, Rgb(s.Options.BuildingColor));
-      for (qsizetype i = 0; i < n; ++i) Canvas->Line(Poly[i], Poly[(i + 1) % n], pen);
-    } else {
-      for (qsizetype i = 0; i + 1 < n; ++i) {
-        if (width > 1)
-          Canvas->WideLine(Poly[i], Poly[i + 1], width, pen);
-        else
-          Canvas->Line(Poly[i], Poly[i + 1], pen);
-      }
-    }
+  // Lines and polygons always go through the paint engine, also on the direct pixel path, so
+  // that both paths rasterise them alike.
+  p.setPen(WidePen(selected ? ColorRed : ColorBlack, width));
+  if (fill) {
+    p.setBrush(ColorFromInt(s.Options.BuildingColor));
+    p.drawPolygon(Poly);
+    p.setBrush(Qt::NoBrush);
   } else {
-    p.setPen(WidePen(penColour, width));
-    if (fill) {
-      p.setBrush(ColorFromInt(s.Options.BuildingColor));
-      p.drawPolygon(Poly);
-      p.setBrush(Qt::NoBrush);
-    } else {
-      p.drawPolyline(Poly);
-    }
+    p.drawPolyline(Poly);
   }
 
   if (selected && s.EditPageActive) {
     const int editPoint = s.Selection.EditPoint;
-    for (int i = 1; i <= Poly.size(); ++i) {
+    for (int i = 1; i <= Poly.size(); ++i) {  // vertex i is Poly[i - 1]
       const QPoint q = Poly[i - 1];
-      if (i > 1 && q == Poly[0]) continue;
+      if (i > 1 && q == Poly[0]) continue;  // a closing point that repeats the first
       const bool lit = i == editPoint || (i == 1 && editPoint < 0);
       FillBox(p, q.x() - 2, q.y() - 2, q.x() + 3, q.y() + 3, lit ? ColorRed : ColorBlack);
     }
@@ -367,10 +403,6 @@ void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
     Lines.append(QLine(WorldToScreen(v, x, v.ViewMinY), WorldToScreen(v, x, v.ViewMaxY)));
   for (int y = step * (v.ViewMinY / step - 1); y < v.ViewMaxY; y += step)
     Lines.append(QLine(WorldToScreen(v, v.ViewMinX, y), WorldToScreen(v, v.ViewMaxX, y)));
-  if (Canvas) {
-    for (const QLine& l : Lines) Canvas->Line(l.p1(), l.p2(), Rgb(ColorSilver));
-    return;
-  }
   p.setPen(ThinPen(ColorSilver));
   p.drawLines(Lines);
 }
@@ -395,6 +427,24 @@ void MapPainter::Text(QPainter& p, int x, int y, const QString& text, int colour
   }
   p.setPen(ThinPen(colour));
   p.drawText(QPoint(x, y + Metrics.ascent()), text);
+}
+
+const CaptionSprite& MapPainter::CaptionOf(const QString& text) {
+  // First by the text's buffer: the entry keeps a reference to it, so the same address and
+  // length mean the same, unchanged text, found without hashing its characters.
+  auto byBuffer = CaptionsByBuffer.find(text.constData());
+  if (byBuffer != CaptionsByBuffer.end() && byBuffer->second.Text.size() == text.size())
+    return *byBuffer->second.Sprite;
+  if (Captions.size() > 50000 || CaptionsByBuffer.size() > 200000) {
+    CaptionsByBuffer.clear();  // bounded: names come and go
+    Captions.clear();
+    CaptionBits.clear();
+  }
+  auto found = Captions.find(text);
+  if (found == Captions.end())
+    found = Captions.emplace(text, MakeCaptionSprite(TextMaskOf(text), CaptionBits)).first;
+  CaptionsByBuffer[text.constData()] = {text, &found->second};
+  return found->second;
 }
 
 const std::vector<MaskRun>& MapPainter::TextMaskOf(const QString& text) {

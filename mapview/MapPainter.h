@@ -73,7 +73,11 @@ class MapPainter {
  private:
   void DrawPortalLines(QPainter& p, const MapScene& s);
   void DrawRoute(QPainter& p, const MapScene& s);
+  // Steps 7 and 8: the items in view, then the selected one (backwards under coverage).
   void DrawItems(QPainter& p, const MapScene& s, const Node* sel);
+  void DrawItemCaption(QPainter& p, const MapScene& s, const Node& item);
+  // The caption picture of a text (black over its white shadow), made once per text.
+  const CaptionSprite& CaptionOf(const QString& text);
   // The pixels of a text in Font, relative to its top-left corner, rendered once per text.
   const std::vector<MaskRun>& TextMaskOf(const QString& text);
   // Text with its top-left corner at (x, y).
@@ -92,6 +96,23 @@ class MapPainter {
   QList<QLine> Lines;         // scratch batch of one-colour lines
   ShapeCache Cache;
   std::unordered_map<QString, std::vector<MaskRun>> TextMasks;
+  std::unordered_map<QString, CaptionSprite> Captions;
+  std::vector<uint64_t> CaptionBits;  // the store of the sprites' bit rows
+  struct CaptionRef {
+    QString Text;  // holds the buffer the key points to
+    const CaptionSprite* Sprite = nullptr;
+  };
+  std::unordered_map<const void*, CaptionRef> CaptionsByBuffer;
+  // The portal lines of the last paint on the pixel path and the pixels they gave.
+  struct LineLayer {
+    QList<QLine> Lines;
+    QSize Size;
+    std::vector<MaskRun> Runs;
+    QImage Scratch;
+  } PortalLines;
+  // Drawing from the topmost item down on the pixel path, each pixel claimed once.
+  bool Reverse = false;
+  std::vector<uint64_t> Coverage;
   // While OverlayPaint runs: the device size and, for a plain image, its raw pixels.
   bool InPaint = false;
   int DeviceWidth = 0;

@@ -1,15 +1,39 @@
 #include "mapview/PixelCanvas.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 PixelCanvas::PixelCanvas(QImage& img)
-    : Bits(img.bits()), Stride(img.bytesPerLine()), W(img.width()), H(img.height()) {
-  Crossings.reserve(256);
+    : Bits(img.bits()), Stride(img.bytesPerLine()), W(img.width()), H(img.height()) {}
+
+void PixelCanvas::StartCoverage(std::vector<uint64_t>& store) {
+  CovWords = (W + 63) / 64;
+  store.assign(static_cast<size_t>(CovWords) * static_cast<size_t>(std::max(H, 0)), 0);
+  Cov = store.data();
+}
+
+template <class Put>
+void PixelCanvas::Claim(int y, int x, uint64_t bits, Put put) {
+  if (!bits || y < 0 || y >= H || x >= W || x <= -64) return;
+  uint64_t* cov = Cov + static_cast<qsizetype>(y) * CovWords;
+  // The 64 columns x..x+63 fall into at most two words of the row.
+  const int word = x >= 0 ? x / 64 : -1;
+  const int shift = x - word * 64;  // 0..63
+  auto claimWord = [&](int k, uint64_t m) {
+    if (k < 0 || k >= CovWords || !m) return;
+    const int rest = W - k * 64;
+    if (rest < 64) m &= (uint64_t{1} << rest) - 1;
+    uint64_t free = m & ~cov[k];
+    cov[k] |= m;
+    while (free) {
+      put(k * 64 + __builtin_ctzll(free));
+      free &= free - 1;
+    }
+  };
+  claimWord(word, bits << shift);
+  if (shift) claimWord(word + 1, bits >> (64 - shift));
 }
 
 void PixelCanvas::Span(int y, int x1, int x2, QRgb c) {
@@ -27,6 +51,16 @@ void PixelCanvas::FillRect(int x1, int y1, int x2, int y2, QRgb c) {
   x2 = std::min(x2, W);
   y2 = std::min(y2, H);
   if (x1 >= x2 || y1 >= y2) return;
+  if (Cov) {
+    for (int y = y1; y < y2; ++y) {
+      QRgb* row = Row(y);
+      for (int x = x1; x < x2; x += 64) {
+        const int n = std::min(64, x2 - x);
+        Claim(y, x, n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1, [&](int at) { row[at] = c; });
+      }
+    }
+    return;
+  }
   for (int y = y1; y < y2; ++y) {
     QRgb* row = Row(y);
     std::fill(row + x1, row + x2, c);
@@ -34,6 +68,11 @@ void PixelCanvas::FillRect(int x1, int y1, int x2, int y2, QRgb c) {
 }
 
 void PixelCanvas::Mark2(int x, int y, QRgb back, QRgb front) {
+  if (Cov) {  // topmost part first
+    FillRect(x - 2, y - 2, x + 2, y + 2, front);
+    FillRect(x - 3, y - 3, x + 3, y + 3, back);
+    return;
+  }
   if (x - 3 < 0 || y - 3 < 0 || x + 3 > W || y + 3 > H) {
     FillRect(x - 3, y - 3, x + 3, y + 3, back);
     FillRect(x - 2, y - 2, x + 2, y + 2, front);
@@ -53,6 +92,12 @@ void PixelCanvas::Mark2(int x, int y, QRgb back, QRgb front) {
 }
 
 void PixelCanvas::Mark1(int x, int y, QRgb back, QRgb front) {
+  if (Cov) {  // topmost part first
+    FillRect(x, y - 1, x + 1, y + 2, front);
+    FillRect(x - 1, y, x + 2, y + 1, front);
+    FillRect(x - 1, y - 1, x + 3, y + 3, back);
+    return;
+  }
   if (x - 1 < 0 || y - 1 < 0 || x + 3 > W || y + 3 > H) {
     FillRect(x - 1, y - 1, x + 3, y + 3, back);
     FillRect(x, y - 1, x + 1, y + 2, front);
@@ -70,224 +115,6 @@ void PixelCanvas::Mark1(int x, int y, QRgb back, QRgb front) {
   row[0] = back, row[1] = back, row[2] = back, row[3] = back;
 }
 
-namespace {
-
-// Steps of a line along its major axis, clipped to 0..size-1 on that axis: the first and last
-// step index (inclusive) of 0..steps whose major coordinate start + dir*i is on the device.
-bool ClipSteps(int start, int dir, int steps, int size, long long& first, long long& last) {
-  first = 0;
-  last = steps;
-  if (dir > 0) {
-    first = std::max<long long>(first, -static_cast<long long>(start));
-    last = std::min<long long>(last, static_cast<long long>(size) - 1 - start);
-  } else {
-    first = std::max<long long>(first, static_cast<long long>(start) - (size - 1));
-    last = std::min<long long>(last, start);
-  }
-  return first <= last;
-}
-
-// Walks the pixels of the line a..b, steps 0..steps (steps = the major distance, so the end
-// point is step `steps`), calling put(x, y) for each step in the major-axis clip range.
-template <class Put>
-void WalkLine(QPoint a, QPoint b, bool withEnd, int w, int h, Put put) {
-  const long long dx = static_cast<long long>(b.x()) - a.x();
-  const long long dy = static_cast<long long>(b.y()) - a.y();
-  const long long adx = std::llabs(dx);
-  const long long ady = std::llabs(dy);
-  const bool xMajor = adx >= ady;
-  const long long major = xMajor ? adx : ady;
-  const long long minor = xMajor ? ady : adx;
-  if (major == 0) {
-    if (withEnd) put(a.x(), a.y());
-    return;
-  }
-  const int smaj = (xMajor ? dx : dy) > 0 ? 1 : -1;
-  const int smin = (xMajor ? dy : dx) >= 0 ? 1 : -1;
-  const int amaj = xMajor ? a.x() : a.y();
-  const int amin = xMajor ? a.y() : a.x();
-  const long long steps = withEnd ? major : major - 1;
-  long long first = 0;
-  long long last = 0;
-  if (major > 0x3fffffff ||
-      !ClipSteps(amaj, smaj, static_cast<int>(steps), xMajor ? w : h, first, last))
-    return;
-  // Minor offset at step i: floor((2*i*minor + major) / (2*major)), kept incrementally.
-  const long long twoMajor = 2 * major;
-  const long long n = 2 * first * minor + major;
-  long long q = n / twoMajor;
-  long long r = n % twoMajor;
-  for (long long i = first; i <= last; ++i) {
-    const int pmaj = static_cast<int>(amaj + smaj * i);
-    const int pmin = static_cast<int>(amin + smin * q);
-    if (xMajor)
-      put(pmaj, pmin);
-    else
-      put(pmin, pmaj);
-    r += 2 * minor;
-    if (r >= twoMajor) {
-      r -= twoMajor;
-      ++q;
-    }
-  }
-}
-
-}  // namespace
-
-void PixelCanvas::Line(QPoint a, QPoint b, QRgb c) {
-  const long long dx = static_cast<long long>(b.x()) - a.x();
-  const long long dy = static_cast<long long>(b.y()) - a.y();
-  const long long adx = std::llabs(dx);
-  const long long ady = std::llabs(dy);
-  const bool xMajor = adx >= ady;
-  const long long major = xMajor ? adx : ady;
-  const long long minor = xMajor ? ady : adx;
-  if (major == 0 || major > 0x3fffffff) return;  // an empty line covers nothing
-  const int smaj = (xMajor ? dx : dy) > 0 ? 1 : -1;
-  const int smin = (xMajor ? dy : dx) >= 0 ? 1 : -1;
-  const long long amaj = xMajor ? a.x() : a.y();
-  const long long amin = xMajor ? a.y() : a.x();
-  const long long majSize = xMajor ? W : H;
-  const long long minSize = xMajor ? H : W;
-
-  // Steps 0..major-1 (the end point is left out), clipped on the major axis ...
-  long long first = 0;
-  long long last = major - 1;
-  if (smaj > 0) {
-    first = std::max(first, -amaj);
-    last = std::min(last, majSize - 1 - amaj);
-  } else {
-    first = std::max(first, amaj - (majSize - 1));
-    last = std::min(last, amaj);
-  }
-  // ... and on the minor axis. The minor offset at step i is q(i) = floor((2*i*minor + major)
-  // / (2*major)); it must stay within [qlo, qhi] for the pixel to be on the device.
-  const long long qlo = smin > 0 ? -amin : amin - (minSize - 1);
-  const long long qhi = smin > 0 ? minSize - 1 - amin : amin;
-  if (qhi < 0 || qlo > qhi) return;
-  const long long twoMajor = 2 * major;
-  if (minor == 0) {
-    if (qlo > 0 || qhi < 0) return;
-  } else {
-    if (qlo > 0) {
-      // smallest i with 2*i*minor + major >= twoMajor*qlo
-      const long long num = twoMajor * qlo - major;
-      first = std::max(first, (num + 2 * minor - 1) / (2 * minor));
-    }
-    // largest i with 2*i*minor + major < twoMajor*(qhi+1)
-    const long long num = twoMajor * (qhi + 1) - major - 1;
-    if (num < 0) return;
-    last = std::min(last, num / (2 * minor));
-  }
-  if (first > last) return;
-
-  const long long n = 2 * first * minor + major;
-  long long q = n / twoMajor;
-  long long r = n % twoMajor;
-  const long long x0 = xMajor ? amaj + smaj * first : amin + smin * q;
-  const long long y0 = xMajor ? amin + smin * q : amaj + smaj * first;
-  QRgb* px = Row(static_cast<int>(y0)) + x0;
-  const qsizetype rowStep = Stride / static_cast<qsizetype>(sizeof(QRgb));
-  const qsizetype majStep = xMajor ? smaj : smaj * rowStep;
-  const qsizetype minStep = xMajor ? smin * rowStep : smin;
-  const long long twoMinor = 2 * minor;
-  for (long long i = first; i <= last; ++i) {
-    *px = c;
-    px += majStep;
-    r += twoMinor;
-    if (r >= twoMajor) {
-      r -= twoMajor;
-      px += minStep;
-    }
-  }
-}
-
-void PixelCanvas::Disc(int cx, int cy, int width, QRgb c) {
-  if (width != DiscWidth) {
-    // Row half-extents of a disc of diameter width inside a width x width box.
-    DiscWidth = width;
-    DiscHalf.assign(static_cast<size_t>(width), 0);
-    const double centre = (width - 1) / 2.0;
-    const double r2 = (width / 2.0) * (width / 2.0) + 1e-9;
-    for (int j = 0; j < width; ++j) {
-      int count = 0;
-      for (int i = 0; i < width; ++i) {
-        const double ddx = i - centre;
-        const double ddy = j - centre;
-        if (ddx * ddx + ddy * ddy <= r2) ++count;
-      }
-      DiscHalf[static_cast<size_t>(j)] = count;
-    }
-  }
-  const int left = cx - width / 2;
-  const int top = cy - width / 2;
-  for (int j = 0; j < width; ++j) {
-    const int count = DiscHalf[static_cast<size_t>(j)];
-    const int x1 = left + (width - count) / 2;
-    Span(top + j, x1, x1 + count, c);
-  }
-}
-
-void PixelCanvas::WideLine(QPoint a, QPoint b, int width, QRgb c) {
-  if (width <= 1) {
-    Line(a, b, c);
-    return;
-  }
-  const long long dx = static_cast<long long>(b.x()) - a.x();
-  const long long dy = static_cast<long long>(b.y()) - a.y();
-  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  // Extent across the major axis of a band of the given width.
-  double slope = 0;
-  if (xMajor && dx != 0) slope = static_cast<double>(dy) / static_cast<double>(dx);
-  if (!xMajor && dy != 0) slope = static_cast<double>(dx) / static_cast<double>(dy);
-  const int across =
-      std::max(width, static_cast<int>(std::lround(width * std::sqrt(1 + slope * slope))));
-  const int half = across / 2;
-  auto put = [&](int x, int y) {
-    if (xMajor) {
-      if (x < 0 || x >= W) return;
-      const int y1 = std::max(y - half, 0);
-      const int y2 = std::min(y - half + across, H);
-      for (int yy = y1; yy < y2; ++yy) Row(yy)[x] = c;
-    } else {
-      Span(y, x - half, x - half + across, c);
-    }
-  };
-  WalkLine(a, b, true, W, H, put);
-  Disc(a.x(), a.y(), width, c);
-  Disc(b.x(), b.y(), width, c);
-}
-
-void PixelCanvas::FillPolygon(const QPolygon& poly, QRgb c) {
-  const int n = static_cast<int>(poly.size());
-  if (n < 3) return;
-  int ymin = poly[0].y();
-  int ymax = ymin;
-  for (const QPoint& p : poly) {
-    ymin = std::min(ymin, p.y());
-    ymax = std::max(ymax, p.y());
-  }
-  ymin = std::max(ymin, 0);
-  ymax = std::min(ymax, H - 1);
-  for (int y = ymin; y <= ymax; ++y) {
-    const double sy = y + 0.5;
-    Crossings.clear();
-    for (int i = 0; i < n; ++i) {
-      const QPoint& p = poly[i];
-      const QPoint& q = poly[(i + 1) % n];
-      if ((p.y() <= sy) == (q.y() <= sy)) continue;  // edge does not cross this row's centre
-      Crossings.push_back(p.x() + (sy - p.y()) * (q.x() - p.x()) / (q.y() - p.y()));
-    }
-    std::sort(Crossings.begin(), Crossings.end());
-    for (size_t k = 0; k + 1 < Crossings.size(); k += 2) {
-      // Pixels whose centre x + 0.5 lies in [from, to).
-      const int x1 = static_cast<int>(std::ceil(Crossings[k] - 0.5));
-      const int x2 = static_cast<int>(std::ceil(Crossings[k + 1] - 0.5));
-      Span(y, x1, x2, c);
-    }
-  }
-}
-
 void PixelCanvas::Blit(const QImage& icon, const std::vector<IconRun>& runs, int x, int y) {
   const auto* src = reinterpret_cast<const QRgb*>(icon.constBits());
   const qsizetype srcStep = icon.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
@@ -295,6 +122,15 @@ void PixelCanvas::Blit(const QImage& icon, const std::vector<IconRun>& runs, int
   const int iw = icon.width();
   const int ih = icon.height();
 #endif
+  if (Cov) {
+    for (const IconRun& r : runs) {
+      const QRgb* from = src + r.Y * srcStep - x;
+      QRgb* to = Row(std::clamp(y + r.Y, 0, std::max(H - 1, 0)));
+      const int n = r.X1 - r.X0;
+      Claim(y + r.Y, x + r.X0, (uint64_t{1} << n) - 1, [&](int at) { to[at] = from[at]; });
+    }
+    return;
+  }
 #ifdef __SSE2__
   if (iw == 16 && x >= 0 && y >= 0 && x + 16 <= W && y + ih <= H) {
     // Wholly inside: whole rows, four pixels at a time, the mask taken from the alpha
@@ -324,5 +160,110 @@ void PixelCanvas::Blit(const QImage& icon, const std::vector<IconRun>& runs, int
 }
 
 void PixelCanvas::FillRuns(const std::vector<MaskRun>& runs, int x, int y, QRgb c) {
+  if (Cov) {
+    for (const MaskRun& r : runs) FillRect(x + r.X0, y + r.Y, x + r.X1, y + r.Y + 1, c);
+    return;
+  }
   for (const MaskRun& r : runs) Span(y + r.Y, x + r.X0, x + r.X1, c);
+}
+
+bool PixelCanvas::Covered(int y1, int y2, int x1, int x2) const {
+  if (x1 >= x2) return true;
+  const int d1 = x1 / 64;
+  const int d2 = (x2 - 1) / 64;
+  const uint64_t firstMask = ~uint64_t{0} << (x1 % 64);
+  const uint64_t lastMask = ~uint64_t{0} >> (63 - (x2 - 1) % 64);
+  for (int y = y1; y < y2; ++y) {
+    const uint64_t* cov = Cov + static_cast<qsizetype>(y) * CovWords;
+    for (int d = d1; d <= d2; ++d) {
+      uint64_t m = ~uint64_t{0};
+      if (d == d1) m &= firstMask;
+      if (d == d2) m &= lastMask;
+      if ((cov[d] & m) != m) return false;
+    }
+  }
+  return true;
+}
+
+void PixelCanvas::Caption(const CaptionSprite& sprite, const uint64_t* data, int x, int y) {
+  const QRgb black = qRgb(0, 0, 0);
+  const QRgb white = qRgb(255, 255, 255);
+  const int top = y + sprite.Top;
+  const int first = std::max(0, -top);
+  const int last = std::min(sprite.Rows, H - top);
+  const int left = x + sprite.Left;
+  if (left >= W || left + 64 * sprite.Words <= 0) return;
+  // Destination word and bit offset of the sprite's first column (left may be negative).
+  const int word0 = left >= 0 ? left / 64 : (left - 63) / 64;
+  const int shift = left - word0 * 64;
+  const int lastWord = std::min(word0 + sprite.Words, (W - 1) / 64);
+  const int tail = W - ((W - 1) / 64) * 64;  // columns in the row's last word
+  const uint64_t tailMask = tail == 64 ? ~uint64_t{0} : (uint64_t{1} << tail) - 1;
+  if (Cov && Covered(top + first, top + last, std::max(left, 0), std::min(left + sprite.Width, W)))
+    return;  // hidden by what lies above it
+  for (int j = first; j < last; ++j) {
+    QRgb* row = Row(top + j);
+    const uint64_t* b = data + sprite.Offset + 2 * static_cast<size_t>(j) * sprite.Words;
+    const uint64_t* w = b + sprite.Words;
+    uint64_t* cov = Cov ? Cov + static_cast<qsizetype>(top + j) * CovWords : nullptr;
+    // Destination word d gathers sprite word d - word0 shifted up and the one before it.
+    for (int d = std::max(word0, 0); d <= lastWord; ++d) {
+      const int k = d - word0;
+      uint64_t bm = k < sprite.Words ? b[k] << shift : 0;
+      uint64_t wm = k < sprite.Words ? w[k] << shift : 0;
+      if (shift && k > 0) {
+        bm |= b[k - 1] >> (64 - shift);
+        wm |= w[k - 1] >> (64 - shift);
+      }
+      if (d == (W - 1) / 64) {
+        bm &= tailMask;
+        wm &= tailMask;
+      }
+      if (cov) {
+        const uint64_t free = ~cov[d];
+        cov[d] |= bm | wm;
+        bm &= free;
+        wm &= free;
+      }
+      QRgb* at = row + d * 64;
+      for (; bm; bm &= bm - 1) at[__builtin_ctzll(bm)] = black;
+      for (; wm; wm &= wm - 1) at[__builtin_ctzll(wm)] = white;
+    }
+  }
+}
+
+CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<uint64_t>& data) {
+  CaptionSprite s;
+  s.Offset = data.size();
+  if (runs.empty()) return s;
+  int minX = runs[0].X0;
+  int maxX = runs[0].X1;
+  int minY = runs[0].Y;
+  int maxY = runs[0].Y;
+  for (const MaskRun& r : runs) {
+    minX = std::min<int>(minX, r.X0);
+    maxX = std::max<int>(maxX, r.X1);
+    minY = std::min<int>(minY, r.Y);
+    maxY = std::max<int>(maxY, r.Y);
+  }
+  s.Left = minX;
+  s.Top = minY;
+  s.Rows = maxY - minY + 2;  // the shadow reaches one row lower
+  s.Width = maxX + 1 - minX;
+  s.Words = (s.Width + 63) / 64;
+  const size_t rowSize = 2 * static_cast<size_t>(s.Words);
+  data.resize(s.Offset + rowSize * static_cast<size_t>(s.Rows), 0);
+  uint64_t* bits = data.data() + s.Offset;
+  auto set = [&](int row, int colour, int col) {
+    bits[rowSize * static_cast<size_t>(row) + static_cast<size_t>(colour * s.Words + col / 64)] |=
+        uint64_t{1} << (col % 64);
+  };
+  for (const MaskRun& r : runs)
+    for (int x = r.X0; x < r.X1; ++x) {
+      set(r.Y - minY, 0, x - minX);
+      set(r.Y - minY + 1, 1, x + 1 - minX);
+    }
+  for (int j = 0; j < s.Rows; ++j)
+    for (int k = 0; k < s.Words; ++k) bits[rowSize * j + s.Words + k] &= ~bits[rowSize * j + k];
+  return s;
 }

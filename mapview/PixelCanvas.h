@@ -1,11 +1,14 @@
-// Direct drawing into a 32-bit QImage for the painter's hot paths (marks, icons, lines,
-// building outlines): no per-call set-up of a paint engine. Pixel model of the map: fills
-// leave out their right and bottom edges, a thin line covers its start but not its end.
+// Direct drawing into a 32-bit QImage for the painter's hot paths (marks, icons, texts): no
+// per-call set-up of a paint engine. Fills leave out their right and bottom edges. Lines and
+// polygons are not drawn here: the paint engine rasterises those on both paths alike.
+//
+// With coverage on, every pixel is written at most once and later writes to it are dropped:
+// drawing a layer of items from the topmost to the lowest then gives the same picture as
+// drawing it from the lowest up, while most of the hidden work is skipped word by word.
 #pragma once
 
 #include <QImage>
 #include <QPoint>
-#include <QPolygon>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +26,22 @@ struct MaskRun {
   int16_t X1 = 0;
 };
 
+// A caption as bit rows: the text in black over its white shadow one pixel to the lower
+// right, relative to the black text's top-left corner. Row j is the Words words of black
+// followed by the Words words of white (white where no black) at Data[Offset + 2*Words*j];
+// bit i of word k is column Left + 64k + i. Sprites of many texts share one Data store, laid
+// out in the order they were made, which is the order in which they are drawn.
+struct CaptionSprite {
+  int Left = 0;
+  int Top = 0;
+  int Rows = 0;
+  int Width = 0;  // columns, the shadow's included
+  int Words = 0;  // per row and colour
+  size_t Offset = 0;
+};
+// Appends the sprite of a text whose pixels (black text at (0,0)) are runs to data.
+CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<uint64_t>& data);
+
 class PixelCanvas {
  public:
   // img must stay alive and unshared while the canvas draws (Format_RGB32 or ARGB32[_Pre]).
@@ -31,6 +50,10 @@ class PixelCanvas {
   int Width() const { return W; }
   int Height() const { return H; }
 
+  // Coverage on (store: scratch memory kept by the caller, cleared here) or off.
+  void StartCoverage(std::vector<uint64_t>& store);
+  void StopCoverage() { Cov = nullptr; }
+
   // Rectangle from (x1,y1) to (x2,y2), right and bottom exclusive.
   void FillRect(int x1, int y1, int x2, int y2, QRgb c);
   // The square marks of the overview levels: at level 2 a 6x6 square of back from (x-3,y-3)
@@ -38,27 +61,27 @@ class PixelCanvas {
   // a plus of front (x,y-1..y+1 and x-1..x+1,y).
   void Mark2(int x, int y, QRgb back, QRgb front);
   void Mark1(int x, int y, QRgb back, QRgb front);
-  // One-pixel line from a (covered) to b (not covered).
-  void Line(QPoint a, QPoint b, QRgb c);
-  // Line of the given width centred on a..b with round ends (both ends covered).
-  void WideLine(QPoint a, QPoint b, int width, QRgb c);
-  // Closed polygon through the points, even-odd fill of the pixels whose centres lie inside.
-  void FillPolygon(const QPolygon& poly, QRgb c);
   // The opaque runs of icon, top-left corner at (x, y).
   void Blit(const QImage& icon, const std::vector<IconRun>& runs, int x, int y);
   // Runs of a mask in one colour, the mask's origin at (x, y).
   void FillRuns(const std::vector<MaskRun>& runs, int x, int y, QRgb c);
+  // A caption whose black text has its top-left corner at (x, y); data: its sprite store.
+  void Caption(const CaptionSprite& sprite, const uint64_t* data, int x, int y);
 
  private:
   QRgb* Row(int y) { return reinterpret_cast<QRgb*>(Bits + y * Stride); }
   void Span(int y, int x1, int x2, QRgb c);  // x1..x2-1 on row y, clipped
-  void Disc(int cx, int cy, int width, QRgb c);
+  // Coverage: the pixels of bits (bit i = column x + i) on row y that are still free are
+  // claimed and handed to put(column).
+  template <class Put>
+  void Claim(int y, int x, uint64_t bits, Put put);
+  // Whether coverage holds every pixel of rows y1..y2-1, columns x1..x2-1 (on the device).
+  bool Covered(int y1, int y2, int x1, int x2) const;
 
   uchar* Bits = nullptr;
   qsizetype Stride = 0;
   int W = 0;
   int H = 0;
-  std::vector<double> Crossings;  // scratch of FillPolygon
-  std::vector<int> DiscHalf;      // half-widths of the last disc's rows
-  int DiscWidth = -1;
+  uint64_t* Cov = nullptr;  // coverage bits, CovWords per row, or null
+  int CovWords = 0;
 };

@@ -22,5 +22,6 @@ void ParseShape(const QString& notes, ShapePoints& points, int& count,
 
 // Replaces the point list of notes by the n world points (x, y) of points, keeping the
 // prefix; n < 1 leaves notes unchanged. Notes that begin with a digit get the prefix "=";
-// other notes without "=" (also empty ones) just get the points appended.
+// empty notes just get the points. Other notes without "=" (a plain description) get the
+// points on a new line behind "=": appended straight to the text they would not read back.
 void FormatShape(QString& notes, const QPoint* points, int n);

@@ -1,78 +1,97 @@
-// The direct pixel drawing never writes outside its image, wherever the shapes lie: the
-// image is a window into a larger buffer whose border must stay untouched.
+// The direct pixel drawing never writes outside its image, wherever the shapes lie (the
+// image is a window into a larger buffer whose border must stay untouched), and drawing a
+// sequence backwards with coverage gives the very picture of drawing it forwards.
 #include <QRandomGenerator>
 #include <QTest>
+#include <functional>
 #include <vector>
 
 #include "TestRegistry.h"
 #include "mapview/Icons.h"
 #include "mapview/PixelCanvas.h"
 
+namespace {
+
+// A text-like mask wider than one 64-pixel word, with a pixel left of its origin.
+const std::vector<MaskRun> Runs = {{0, -5, 30}, {3, 2, 4}, {-2, 0, 1}, {1, 60, 75}, {4, 8, 9}};
+
+// One random drawing operation, replayable.
+using Op = std::function<void(PixelCanvas&)>;
+
+std::vector<Op> RandomOps(QRandomGenerator& rng, const IconSet& icons, const CaptionSprite& sprite,
+                          const std::vector<uint64_t>& bits, int size, int count) {
+  auto coord = [&](bool far) {
+    return far ? rng.bounded(-200000, 200000) : rng.bounded(-60, size + 60);
+  };
+  auto point = [&]() {
+    const bool far = rng.bounded(8) == 0;
+    return QPoint(coord(far), coord(far));
+  };
+  std::vector<Op> ops;
+  for (int i = 0; i < count; ++i) {
+    const QPoint a = point();
+    const QRgb ink = qRgb(rng.bounded(256), rng.bounded(256), 1 + i % 250);
+    const QRgb back = qRgb(i % 200, 7, 9);
+    const int w = rng.bounded(-10, 90);
+    const int h = rng.bounded(40);
+    const int k = rng.bounded(IconCount);
+    switch (rng.bounded(6)) {
+      case 0:
+        ops.push_back([=](PixelCanvas& c) { c.FillRect(a.x(), a.y(), a.x() + w, a.y() + h, ink); });
+        break;
+      case 1:
+        ops.push_back(
+            [=, &icons](PixelCanvas& c) { c.Blit(icons.Image(k), icons.Runs(k), a.x(), a.y()); });
+        break;
+      case 2:
+        ops.push_back([=](PixelCanvas& c) { c.Mark2(a.x(), a.y(), back, ink); });
+        break;
+      case 3:
+        ops.push_back([=](PixelCanvas& c) { c.Mark1(a.x(), a.y(), back, ink); });
+        break;
+      case 4:
+        ops.push_back([=](PixelCanvas& c) { c.FillRuns(Runs, a.x(), a.y(), ink); });
+        break;
+      default:
+        ops.push_back(
+            [=, &sprite, &bits](PixelCanvas& c) { c.Caption(sprite, bits.data(), a.x(), a.y()); });
+        break;
+    }
+  }
+  return ops;
+}
+
+}  // namespace
+
 class CanvasTest : public QObject {
   Q_OBJECT
+  IconSet Icons;
+  std::vector<uint64_t> SpriteBits;
+  CaptionSprite Sprite = MakeCaptionSprite(Runs, SpriteBits);
 
  private slots:
+  void staysInsideItsImage_data() {
+    QTest::addColumn<bool>("coverage");
+    QTest::newRow("plain") << false;
+    QTest::newRow("coverage") << true;
+  }
   void staysInsideItsImage() {
+    QFETCH(bool, coverage);
     constexpr int Outer = 160;
     constexpr int Border = 20;
-    constexpr int Inner = Outer - 2 * Border;
+    constexpr int Inner = Outer - 2 * Border - 3;  // not a multiple of 64 bits
     std::vector<QRgb> memory(Outer * Outer, 0u);
     QImage window(reinterpret_cast<uchar*>(memory.data() + Border * Outer + Border), Inner, Inner,
                   Outer * 4, QImage::Format_RGB32);
     PixelCanvas canvas(window);
-    IconSet icons;
+    std::vector<uint64_t> store;
+    if (coverage) canvas.StartCoverage(store);
     QRandomGenerator rng(99);
-    auto coord = [&](bool far) {
-      return far ? rng.bounded(-200000, 200000) : rng.bounded(-60, Inner + 60);
-    };
-    auto point = [&]() {
-      const bool far = rng.bounded(4) == 0;
-      return QPoint(coord(far), coord(far));
-    };
-    const QRgb ink = qRgb(255, 0, 0);
-    for (int i = 0; i < 20000; ++i) {
-      switch (rng.bounded(7)) {
-        case 0:
-          canvas.Line(point(), point(), ink);
-          break;
-        case 1:
-          canvas.WideLine(point(), point(), 1 + rng.bounded(25), ink);
-          break;
-        case 2: {
-          const QPoint a = point();
-          canvas.FillRect(a.x(), a.y(), a.x() + rng.bounded(-10, 40), a.y() + rng.bounded(40), ink);
-          break;
-        }
-        case 3: {
-          QPolygon poly;
-          for (int k = 0, n = 3 + rng.bounded(6); k < n; ++k) poly << point();
-          canvas.FillPolygon(poly, ink);
-          break;
-        }
-        case 4: {
-          const int k = rng.bounded(IconCount);
-          const QPoint a = point();
-          canvas.Blit(icons.Image(k), icons.Runs(k), a.x(), a.y());
-          break;
-        }
-        case 5: {
-          const QPoint a = point();
-          canvas.Mark2(a.x(), a.y(), ink, ink);
-          canvas.Mark1(a.x(), a.y(), ink, ink);
-          break;
-        }
-        default: {
-          const std::vector<MaskRun> runs = {{0, -5, 30}, {3, 2, 4}, {-2, 0, 1}};
-          const QPoint a = point();
-          canvas.FillRuns(runs, a.x(), a.y(), ink);
-          break;
-        }
-      }
-    }
+    for (const Op& op : RandomOps(rng, Icons, Sprite, SpriteBits, Inner, 20000)) op(canvas);
     int inside = 0;
     for (int y = 0; y < Outer; ++y)
       for (int x = 0; x < Outer; ++x) {
-        const bool border = x < Border || y < Border || x >= Outer - Border || y >= Outer - Border;
+        const bool border = x < Border || y < Border || x >= Border + Inner || y >= Border + Inner;
         const QRgb c = memory[static_cast<size_t>(y * Outer + x)];
         if (border && c != 0u) QFAIL(qPrintable(QStringLiteral("wrote at %1,%2").arg(x).arg(y)));
         if (!border && c != 0u) ++inside;
@@ -80,38 +99,44 @@ class CanvasTest : public QObject {
     QVERIFY(inside > Inner * Inner / 2);  // and it did draw
   }
 
-  // Lines cover their start, never their end, and keep to the pixels between.
-  void lineEnds_data() {
-    QTest::addColumn<QPoint>("a");
-    QTest::addColumn<QPoint>("b");
-    QTest::addColumn<int>("pixels");
-    QTest::newRow("horizontal") << QPoint(2, 5) << QPoint(12, 5) << 10;
-    QTest::newRow("vertical up") << QPoint(4, 20) << QPoint(4, 3) << 17;
-    QTest::newRow("diagonal") << QPoint(0, 0) << QPoint(9, 9) << 9;
-    QTest::newRow("steep") << QPoint(3, 1) << QPoint(6, 21) << 20;
-    QTest::newRow("empty") << QPoint(7, 7) << QPoint(7, 7) << 0;
+  // Backwards with coverage = forwards without, for overlapping operations of every kind.
+  void coverageKeepsTheTopmost_data() {
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("count");
+    QTest::newRow("sparse") << 1 << 30;
+    QTest::newRow("dense") << 2 << 400;
+    QTest::newRow("crowded") << 3 << 3000;
   }
-  void lineEnds() {
-    QFETCH(QPoint, a);
-    QFETCH(QPoint, b);
-    QFETCH(int, pixels);
-    QImage img(30, 30, QImage::Format_RGB32);
-    img.fill(Qt::black);
-    PixelCanvas canvas(img);
-    canvas.Line(a, b, qRgb(255, 255, 255));
-    int count = 0;
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 30; ++x)
-        if (img.pixel(x, y) == qRgb(255, 255, 255)) {
-          ++count;
-          QVERIFY(x >= std::min(a.x(), b.x()) && x <= std::max(a.x(), b.x()));
-          QVERIFY(y >= std::min(a.y(), b.y()) && y <= std::max(a.y(), b.y()));
-        }
-    QCOMPARE(count, pixels);
-    if (pixels > 0) {
-      QCOMPARE(img.pixel(a), qRgb(255, 255, 255));
-      QCOMPARE(img.pixel(b), qRgb(0, 0, 0));
-    }
+  void coverageKeepsTheTopmost() {
+    QFETCH(int, seed);
+    QFETCH(int, count);
+    constexpr int Size = 150;
+    QRandomGenerator rng(static_cast<quint32>(seed));
+    const std::vector<Op> ops = RandomOps(rng, Icons, Sprite, SpriteBits, Size, count);
+    QImage forwards(Size, Size, QImage::Format_RGB32);
+    forwards.fill(qRgb(24, 126, 24));
+    QImage backwards = forwards.copy();
+    PixelCanvas f(forwards);
+    for (const Op& op : ops) op(f);
+    PixelCanvas b(backwards);
+    std::vector<uint64_t> store;
+    b.StartCoverage(store);
+    for (auto op = ops.rbegin(); op != ops.rend(); ++op) (*op)(b);
+    b.StopCoverage();
+    QCOMPARE(backwards, forwards);
+  }
+
+  // A caption is the text in black with a white copy one pixel to the lower right beneath.
+  void captionIsTextOverShadow() {
+    QImage img(100, 20, QImage::Format_RGB32);
+    img.fill(qRgb(24, 126, 24));
+    QImage ref = img.copy();
+    PixelCanvas c(img);
+    c.Caption(Sprite, SpriteBits.data(), 10, 5);
+    PixelCanvas r(ref);
+    r.FillRuns(Runs, 11, 6, qRgb(255, 255, 255));
+    r.FillRuns(Runs, 10, 5, qRgb(0, 0, 0));
+    QCOMPARE(img, ref);
   }
 };
 
