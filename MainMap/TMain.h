@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "mapview/DisplayOptions.h"
 #include "mapview/Icons.h"
@@ -230,6 +231,7 @@ class TMain : public QMainWindow {
   std::unique_ptr<ItemRowModel> RouteChoices;  // the choices of StartP and EndP
   NearbyRowBuilder NearbyBuilder;
   QImage Frame;  // Drawer's picture, painted into memory and copied to the screen
+  std::vector<int> RouteRowScratch;  // the route rows handed to the painter, reused
   bool FirstShow = true;
   bool Closing = false;
 };

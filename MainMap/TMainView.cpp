@@ -156,10 +156,11 @@ void TMain::OverlayPaint(QPainter& p) {
   if (Frame.size() != size) Frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
   Frame.fill(ColorFromInt(Options.TownColor));
   if (View.BufferReady) {
-    std::vector<int> routeRows;
+    // The route rows are copied into a vector kept between paints: no allocation per paint.
+    std::vector<int>& routeRows = RouteRowScratch;
+    routeRows.clear();
     const bool routeActive = MainPage->currentWidget() == RouteSheet;
     if (routeActive) {
-      routeRows.reserve(static_cast<size_t>(RouteList->count()));
       for (int i = 0; i < RouteList->count(); ++i)
         routeRows.push_back(RouteList->item(i)->data(Qt::UserRole).toInt());
     }
