@@ -7,5 +7,8 @@
 
 #include <QFont>
 
+// The named family, else DejaVu Sans, else the nearest sans face (size left to the caller).
+QFont FallbackFont(const QString& family);
+
 QFont MapFont();    // Drawer's font: captions and labels
 QFont RulerFont();  // the main window's font: ruler labels
