@@ -18,18 +18,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "MainMap/IniValues.h"
+#include "platform/IniValues.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
-#include "MainMap/SettingsKeys.h"
-#include "MainMap/SplashLoadObserver.h"
+#include "platform/SettingsKeys.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
-#include "shell/AppFiles.h"
-#include "shell/Placement.h"
-#include "shell/Splash.h"
-#include "shell/WidgetDialogs.h"
+#include "platform/AppFiles.h"
+#include "platform/Placement.h"
+#include "platform/WidgetDialogs.h"
 #include "ui_MainPage.h"
 #include "world/FileNames.h"
 
@@ -41,7 +39,7 @@ const QString DefaultDBURL = QStringLiteral("http://places.vorlith.example/place
 
 // Reads the picture file in slices so that the splash can show how far it has got; the
 // decoder itself reports nothing.
-QImage ReadPictureWithProgress(const QString& path, QString& error) {
+QImage ReadPictureWithProgress(const QString& path, QString& error, LoadObserver* progress) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     error = file.errorString();
@@ -55,7 +53,7 @@ QImage ReadPictureWithProgress(const QString& path, QString& error) {
     const QByteArray part = file.read(Slice);
     if (part.isEmpty()) break;
     bytes.append(part);
-    if (size > 0) ShowProgress(static_cast<int>(bytes.size() * 90 / size));
+    if (size > 0 && progress) progress->ShowProgress(static_cast<int>(bytes.size() * 90 / size));
   }
   if (file.error() != QFileDevice::NoError) {
     error = file.errorString();
@@ -71,7 +69,7 @@ QImage ReadPictureWithProgress(const QString& path, QString& error) {
 }  // namespace
 
 TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidget* parent,
-             const QString& settingsPath)
+             const QString& settingsPath, LoadObserver* progress)
     : QMainWindow(parent),
       world(std::make_unique<World>(programDir)),
       Ini(std::make_unique<QSettings>(settingsPath.isEmpty()
@@ -79,9 +77,9 @@ TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidge
                                           : settingsPath,
                                       QSettings::IniFormat)),
       Dlg(dialogs ? std::move(dialogs) : MakeWidgetDialogs(this)),
-      LoadProgress(std::make_unique<SplashLoadObserver>()) {
+      LoadProgress(progress) {
   if (auto* real = dynamic_cast<WidgetDialogs*>(Dlg.get())) real->SetParent(this);
-  world->SetObserver(LoadProgress.get());
+  world->SetObserver(LoadProgress);
   world->SetPrompt([this](const QString& caption, const QString& label, const QString& text) {
     return Dlg->PromptText(caption, label, text);
   });
@@ -140,16 +138,23 @@ void TMain::FormCreate() {
   BottomGrid->setVisible(Options.ShowGrid);
 }
 
+void TMain::ShowProgress(int percent) {
+  if (LoadProgress) LoadProgress->ShowProgress(percent);
+}
+
+void TMain::ShowLoadStep(const QString& text) {
+  if (LoadProgress) LoadProgress->ShowLoadStep(text);
+}
+
 void TMain::LoadMapImage() {
   ShowLoadStep(QStringLiteral("Graphical map..."));
-  ShowProgress(0);
   const QString path = FindFile(world->ProgramDir(), MapPictureName);
   QString error;
   QImage picture;
   if (path.isEmpty()) {
     error = QStringLiteral("the file is missing");
   } else {
-    picture = ReadPictureWithProgress(path, error);
+    picture = ReadPictureWithProgress(path, error, LoadProgress);
   }
   if (picture.isNull()) {
     // The program can do without the picture: items, lists and routes work as before and the

@@ -18,7 +18,7 @@
 #include "mapview/ViewGeometry.h"
 #include "navigation/ItemRow.h"
 #include "navigation/NearbyRows.h"
-#include "shell/Dialogs.h"
+#include "platform/Dialogs.h"
 #include "world/World.h"
 
 class QAction;
@@ -38,7 +38,6 @@ class QToolButton;
 class ItemRowDelegate;
 class ItemRowModel;
 class PaintBox;
-class SplashLoadObserver;
 namespace Ui {
 class MainPage;
 }
@@ -49,8 +48,11 @@ class TMain : public QMainWindow {
  public:
   // programDir: the program folder (data files, "velmarch.bmp"). The settings file is
   // settingsPath, by default programDir + "/vorlith.ini" (the program file's name + ".ini").
+  // progress (not owned, may be null) is told how far the picture and the data files have
+  // been read, and ends the start-up load (the program hands in its splash).
   explicit TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs = nullptr,
-                 QWidget* parent = nullptr, const QString& settingsPath = QString());
+                 QWidget* parent = nullptr, const QString& settingsPath = QString(),
+                 LoadObserver* progress = nullptr);
   ~TMain() override;
 
   // --- State (names as the rest of the program knows them) ---
@@ -80,6 +82,9 @@ class TMain : public QMainWindow {
 
   // --- Operations ---
   Node* ItemByRef(int ref, bool anyDetail) const;
+  // The splash's progress while the picture and the data load (nothing without an observer).
+  void ShowProgress(int percent);
+  void ShowLoadStep(const QString& text);  // also sets the progress to 0
   void LoadMapImage();
   void LoadSettings();
   void SaveSettings();
@@ -225,7 +230,7 @@ class TMain : public QMainWindow {
   std::array<QPixmap, IconCount> IconPixmaps;
   std::unique_ptr<QSettings> Ini;
   std::unique_ptr<Dialogs> Dlg;
-  std::unique_ptr<SplashLoadObserver> LoadProgress;
+  LoadObserver* LoadProgress = nullptr;  // not owned; may be null
   std::unique_ptr<MapPainter> Painter;
   std::unique_ptr<ItemRowDelegate> RowPainter;
   std::unique_ptr<ItemRowModel> RouteChoices;  // the choices of StartP and EndP

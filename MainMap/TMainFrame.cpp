@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "MainMap/Hints.h"
+#include "platform/Hints.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"

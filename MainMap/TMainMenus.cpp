@@ -5,10 +5,10 @@
 #include <QMenuBar>
 #include <QPainter>
 
-#include "MainMap/Hints.h"
-#include "MainMap/IniValues.h"
+#include "platform/Hints.h"
+#include "platform/IniValues.h"
 #include "MainMap/PaintBox.h"
-#include "MainMap/SettingsKeys.h"
+#include "platform/SettingsKeys.h"
 #include "MainMap/TMain.h"
 #include "navigation/ShowKindsRule.h"
 

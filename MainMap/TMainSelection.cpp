@@ -16,10 +16,6 @@
 
 namespace {
 
-WorldRect ViewRect(const ViewState& v) {
-  return WorldRect{v.ViewMinX, v.ViewMaxX, v.ViewMinY, v.ViewMaxY};
-}
-
 QString MemoText(const QString& notes) {
   QString text = notes;
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -172,8 +168,7 @@ void TMain::LatExit() {
   if (!p) return;
   const int x = p->X;
   const int y = p->Y;
-  if (x < View.ViewMinX || x > View.ViewMaxX || y < View.ViewMinY || y > View.ViewMaxY)
-    CenterOn(x, y);
+  if (!ViewRect(View).Contains(x, y)) CenterOn(x, y);
   SelectAt(x, y);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "mapview/Colors.h"
+#include "world/Node.h"
 
 struct DisplayOptions {
   uint32_t ShowKinds = 1048577;  // bit k = kind k shown on "Full": {Town, Marker}
@@ -14,11 +15,6 @@ struct DisplayOptions {
   int TownColor = DefaultTownColor;
   int BuildingColor = DefaultBuildingColor;
 };
-
-// Whether kind is in ShowKinds (kinds above 31 never are).
-inline bool KindShown(uint32_t showKinds, int kind) {
-  return kind >= 0 && kind < 32 && (showKinds >> kind) & 1u;
-}
 
 struct SelectionState {
   int SelItem = -1;  // ItemRef of the selected item, -1 none

@@ -1,17 +1,9 @@
 #include "mapview/HitTest.h"
 
-#include "mapview/ShapeText.h"
+#include "world/ShapeText.h"
 #include "world/Coords.h"
 #include "world/Node.h"
 #include "world/World.h"
-
-namespace {
-
-inline bool InView(const ViewState& v, int x, int y) {
-  return x >= v.ViewMinX && x <= v.ViewMaxX && y >= v.ViewMinY && y <= v.ViewMaxY;
-}
-
-}  // namespace
 
 int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
                int radius, int& editPoint, ShapeCache* shapes) {
@@ -21,10 +13,11 @@ int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int 
   int result = -1;
   ShapePoints points;
 
+  const WorldRect view = ViewRect(v);
   auto consider = [&](const Node* n, int ref) {
     if (!v.Zoomed && !KindShown(o.ShowKinds, n->Kind)) return;
     const bool shaped = n->Kind == KindRoad || n->Kind == KindLines;
-    if (!shaped && !InView(v, n->SrcX, n->SrcY) && !InView(v, n->DestX, n->DestY)) return;
+    if (!shaped && !view.Contains(n->SrcX, n->SrcY) && !view.Contains(n->DestX, n->DestY)) return;
     auto test = [&](int cx, int cy, int number) {
       const long long dx = static_cast<long long>(x) - cx;
       const long long dy = static_cast<long long>(y) - cy;

@@ -9,10 +9,6 @@
 
 namespace {
 
-inline bool InView(const ViewState& v, int x, int y) {
-  return x >= v.ViewMinX && x <= v.ViewMaxX && y >= v.ViewMinY && y <= v.ViewMaxY;
-}
-
 inline QRgb Rgb(int c) { return 0xff000000u | qRgb(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 
 // One-pixel lines leave out their last point (FlatCap), as the map's line model wants.
@@ -120,13 +116,14 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
 void MapPainter::DrawPortalLines(QPainter& p, const MapScene& s) {
   const ViewState& v = s.View;
   const bool allPortals = KindShown(s.Options.ShowKinds, KindPortal);
+  const WorldRect view = ViewRect(v);
   const Node* sel =
       s.Selection.SelItem >= 0 ? s.Data.ItemByRef(s.Selection.SelItem, true) : nullptr;
   // Every portal line is white and one pixel wide, so they go out as one batch.
   Lines.clear();
   for (const Node* n : s.Data.Items) {
     if (n->Kind != KindPortal || n == sel) continue;
-    if (!allPortals && !InView(v, n->DestX, n->DestY) && !InView(v, n->SrcX, n->SrcY)) continue;
+    if (!allPortals && !view.Contains(n->DestX, n->DestY) && !view.Contains(n->SrcX, n->SrcY)) continue;
     if (n->DestX == 0 && n->DestY == 0) continue;
     const QPoint a = WorldToScreen(v, n->SrcX, n->SrcY);
     const QPoint b = WorldToScreen(v, n->DestX, n->DestY);
@@ -196,15 +193,15 @@ void MapPainter::DrawItems(QPainter& p, const MapScene& s, const Node* sel) {
   const ViewState& v = s.View;
   const uint32_t kinds = s.Options.ShowKinds;
   const bool allKinds = v.Zoomed;
+  const WorldRect view = ViewRect(v);
   auto visit = [&](const Node* n) {
     if (n == sel) return;
     if (!allKinds && !KindShown(kinds, n->Kind)) return;
-    if (n->Kind != KindRoad && n->Kind != KindLines && !InView(v, n->SrcX, n->SrcY)) return;
+    if (n->Kind != KindRoad && n->Kind != KindLines && !view.Contains(n->SrcX, n->SrcY)) return;
     DrawItem(p, s, *n, false);
   };
   auto planShown = [&](const DetailNode* d) {
-    return v.ShowDetails && !(d->MinX > v.ViewMaxX || d->MaxX < v.ViewMinX ||
-                              d->MinY > v.ViewMaxY || d->MaxY < v.ViewMinY);
+    return v.ShowDetails && PlanRect(d->MinX, d->MaxX, d->MinY, d->MaxY).Meets(view);
   };
   if (Reverse) {
     // Topmost first: the selected item, then the plans and the world items backwards.
@@ -258,7 +255,7 @@ void MapPainter::DrawItemCaption(QPainter& p, const MapScene& s, const Node& ite
 
 void MapPainter::DrawDot(QPainter& p, const MapScene& s, int x, int y, int colour) {
   const ViewState& v = s.View;
-  if (!InView(v, x, y)) return;
+  if (!ViewRect(v).Contains(x, y)) return;
   const QPoint pt = WorldToScreen(v, x, y);
   const int px = pt.x();
   const int py = pt.y();

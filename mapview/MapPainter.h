@@ -22,7 +22,7 @@
 #include "mapview/MapFonts.h"
 #include "mapview/PixelCanvas.h"
 #include "mapview/ShapeCache.h"
-#include "mapview/ShapeText.h"
+#include "world/ShapeText.h"
 #include "mapview/ViewGeometry.h"
 
 class World;

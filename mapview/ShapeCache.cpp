@@ -1,6 +1,6 @@
 #include "mapview/ShapeCache.h"
 
-#include "mapview/ShapeText.h"
+#include "world/ShapeText.h"
 #include "world/Node.h"
 
 const std::vector<QPoint>& ShapeCache::WorldPoints(const Node& item) {

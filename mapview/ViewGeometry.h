@@ -6,6 +6,8 @@
 
 #include <QPoint>
 
+#include "world/WorldRect.h"
+
 constexpr int MaxZoomLevel = 10;
 // Pixels by which the view rectangle is widened on each side.
 constexpr int ViewMargin = 16;
@@ -56,6 +58,15 @@ struct ViewState {
   int MapWidth = 2048;       // size of the picture in picture pixels
   int MapHeight = 2048;
 };
+
+// The view rectangle (ViewMinX .. ViewMaxY) as one value.
+inline WorldRect ViewRect(const ViewState& v) {
+  return WorldRect{v.ViewMinX, v.ViewMaxX, v.ViewMinY, v.ViewMaxY};
+}
+// The extent of a plan's items (MinX .. MaxY); empty (meets nothing) while it has no items.
+inline WorldRect PlanRect(int minX, int maxX, int minY, int maxY) {
+  return WorldRect{minX, maxX, minY, maxY};
+}
 
 // FitLevel for a screen of the given width: 2 when wider than 700 pixels, else 1.
 int FitLevelForScreen(int screenWidth);

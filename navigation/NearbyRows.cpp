@@ -1,6 +1,5 @@
 #include "navigation/NearbyRows.h"
 
-#include "mapview/DisplayOptions.h"
 
 namespace {
 

@@ -7,16 +7,7 @@
 
 #include "navigation/ItemRow.h"
 #include "world/Node.h"
-
-// A world rectangle with inclusive bounds (the view rectangle).
-struct WorldRect {
-  int MinX = 0;
-  int MaxX = 0;
-  int MinY = 0;
-  int MaxY = 0;
-  bool Contains(int x, int y) const { return MinX <= x && x <= MaxX && MinY <= y && y <= MaxY; }
-  friend bool operator==(const WorldRect&, const WorldRect&) = default;
-};
+#include "world/WorldRect.h"
 
 struct NearbyFilter {
   WorldRect View;

@@ -10,7 +10,7 @@
 #include <QWindow>
 
 #include "mapview/Colors.h"
-#include "shell/Fonts.h"
+#include "platform/Fonts.h"
 #include "shell/SplashParts.h"
 #include "shell/SplashPictures.h"
 

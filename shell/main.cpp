@@ -5,9 +5,10 @@
 #include <QDir>
 
 #include "MainMap/TMain.h"
-#include "shell/AppFiles.h"
+#include "platform/AppFiles.h"
+#include "platform/WidgetDialogs.h"
 #include "shell/Splash.h"
-#include "shell/WidgetDialogs.h"
+#include "shell/SplashLoadObserver.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -20,8 +21,10 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     auto dialogs = std::make_unique<WidgetDialogs>();
+    dialogs->SetOnTopWindow([] { return static_cast<QWidget*>(Splash()); });
     WidgetDialogs& boxes = *dialogs;  // owned by the main window from here on
-    TMain main(ProgramFolder(), std::move(dialogs), nullptr, SettingsFilePath());
+    SplashLoadObserver progress;      // the load's progress goes to the splash
+    TMain main(ProgramFolder(), std::move(dialogs), nullptr, SettingsFilePath(), &progress);
     // Until the main window exists its questions go out without a parent.
     boxes.SetParent(&main);
     main.show();

@@ -39,6 +39,11 @@ enum KindIndex : uint8_t {
   KindMarker = 20,
   KindDone = 21
 };
+// Whether kind is in a set of kinds held as 32 bits, bit k = kind k (ShowKinds, the kinds a
+// save writes). Kinds above 31 are never in such a set.
+inline bool KindShown(uint32_t kinds, int kind) {
+  return kind >= 0 && kind < 32 && (kinds >> kind) & 1u;
+}
 // Name of a kind; "Other" for a value outside the table.
 QString KindName(int kind);
 // Kind of a kind field: the first kind 0..20 whose first four letters (all of "Mob") begin

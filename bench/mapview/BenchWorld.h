@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "mapview/ShapeText.h"
+#include "world/ShapeText.h"
 #include "world/Node.h"
 #include "world/World.h"
 

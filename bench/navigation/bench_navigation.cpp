@@ -14,7 +14,7 @@
 
 #include "MainMap/TMain.h"
 #include "navigation/NearbyRows.h"
-#include "shell/ScriptedDialogs.h"
+#include "platform/ScriptedDialogs.h"
 
 namespace {
 

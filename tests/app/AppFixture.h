@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "MainMap/TMain.h"
-#include "shell/ScriptedDialogs.h"
+#include "platform/ScriptedDialogs.h"
 
 // Items of the small world, in Items order (so the index is the ItemRef).
 enum SampleRef {

@@ -2,7 +2,7 @@
 // columns, only the visible part.
 #include <QTest>
 
-#include "TestRegistry.h"
+#include "TestMain.h"
 #include "mapview/MapBuffer.h"
 
 namespace {
@@ -106,5 +106,5 @@ class BufferTest : public QObject {
   }
 };
 
-static RegisterTest<BufferTest> registerBuffer;
+REGISTER_TEST(BufferTest);
 #include "BufferTest.moc"

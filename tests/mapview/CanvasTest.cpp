@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "TestRegistry.h"
+#include "TestMain.h"
 #include "mapview/Icons.h"
 #include "mapview/PixelCanvas.h"
 
@@ -140,5 +140,5 @@ class CanvasTest : public QObject {
   }
 };
 
-static RegisterTest<CanvasTest> registerCanvas;
+REGISTER_TEST(CanvasTest);
 #include "CanvasTest.moc"

@@ -1,7 +1,7 @@
 // Zoom tables, the four conversions, ComputeView and the scroll/zoom/tab arithmetic.
 #include <QTest>
 
-#include "TestRegistry.h"
+#include "TestMain.h"
 #include "mapview/ViewGeometry.h"
 
 namespace {
@@ -222,5 +222,5 @@ class GeometryTest : public QObject {
   }
 };
 
-static RegisterTest<GeometryTest> registerGeometry;
+REGISTER_TEST(GeometryTest);
 #include "GeometryTest.moc"

@@ -1,7 +1,7 @@
 // FindItemAt, the map hint text and the pointer texts.
 #include <QTest>
 
-#include "TestRegistry.h"
+#include "TestMain.h"
 #include "TestWorld.h"
 #include "mapview/HitTest.h"
 
@@ -147,5 +147,5 @@ class HitTestTest : public QObject {
   }
 };
 
-static RegisterTest<HitTestTest> registerHitTest;
+REGISTER_TEST(HitTestTest);
 #include "HitTestTest.moc"

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <functional>
 
-#include "TestRegistry.h"
+#include "TestMain.h"
 #include "TestWorld.h"
 #include "mapview/Colors.h"
 #include "mapview/MapFonts.h"
@@ -491,5 +491,5 @@ class PainterTest : public QObject {
   }
 };
 
-static RegisterTest<PainterTest> registerPainter;
+REGISTER_TEST(PainterTest);
 #include "PainterTest.moc"

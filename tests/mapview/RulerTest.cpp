@@ -1,7 +1,7 @@
 // The rulers: their geometry and the labels of the grid lines.
 #include <QTest>
 
-#include "TestRegistry.h"
+#include "TestMain.h"
 #include "TestWorld.h"
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
@@ -109,5 +109,5 @@ class RulerTest : public QObject {
   }
 };
 
-static RegisterTest<RulerTest> registerRuler;
+REGISTER_TEST(RulerTest);
 #include "RulerTest.moc"

@@ -4,7 +4,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "TestRegistry.h"
+#include "TestMain.h"
 #include "TestWorld.h"
 
 class SceneTest : public QObject {
@@ -89,5 +89,5 @@ class SceneTest : public QObject {
   }
 };
 
-static RegisterTest<SceneTest> registerScene;
+REGISTER_TEST(SceneTest);
 #include "SceneTest.moc"

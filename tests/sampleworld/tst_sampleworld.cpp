@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "mapview/ShapeText.h"
+#include "world/ShapeText.h"
 #include "tools/Generator.h"
 #include "tools/LocationCode.h"
 #include "tools/WorldWriter.h"

@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "shell/AppFiles.h"
-#include "shell/Placement.h"
+#include "platform/AppFiles.h"
+#include "platform/Placement.h"
 #include "shell/Splash.h"
 #include "shell/SplashParts.h"
-#include "shell/WidgetDialogs.h"
+#include "platform/WidgetDialogs.h"
 
 namespace {
 constexpr int kWidth = 300;
@@ -328,6 +328,7 @@ class ShellTest : public QObject {
     QPointer<TSplashD> splash = OpenSplash();
     QVERIFY(splash->isVisible());
     WidgetDialogs dialogs;
+    dialogs.SetOnTopWindow([] { return static_cast<QWidget*>(Splash()); });
     bool splashShownWithBox = true;
     bool boxSeen = false;
     QTimer::singleShot(0, [&] {

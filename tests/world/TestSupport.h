@@ -45,11 +45,5 @@ class RecordingObserver : public LoadObserver {
   void FinishLoad() override { ++Finished; }
 };
 
-// Each test file registers a factory for its test object; main.cpp runs them all.
-using TestFactory = std::function<std::unique_ptr<QObject>()>;
-std::vector<TestFactory>& TestRegistry();
-struct RegisterTest {
-  explicit RegisterTest(TestFactory f) { TestRegistry().push_back(std::move(f)); }
-};
-#define REGISTER_TEST(Class) \
-  static RegisterTest Register##Class([] { return std::unique_ptr<QObject>(new Class); })
+// Each test file registers its test class (REGISTER_TEST); main.cpp runs them.
+#include "TestMain.h"

@@ -1,9 +1,9 @@
-#include "shell/Placement.h"
+#include "platform/Placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "MainMap/IniValues.h"
+#include "platform/IniValues.h"
 
 namespace {
 // The size of the (primary) screen, whose top-left corner is the origin of stored positions.

@@ -1,50 +1,49 @@
-#include "shell/WidgetDialogs.h"
+#include "platform/WidgetDialogs.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include "shell/Splash.h"
 
 namespace {
 QString Title() { return QApplication::applicationDisplayName(); }
 
-// The splash stays on top of every window; a box asked for during start-up would be hidden
-// behind it, and the program would seem to hang. So the splash steps aside while a box is up.
-class SplashAside {
+// A window that stays on top of every other (the splash) would hide a box asked for during
+// start-up, and the program would seem to hang. So that window steps aside while a box is up.
+class StepAside {
  public:
-  SplashAside() : splash_(Splash()) {
-    if (splash_ && splash_->isVisible()) {
-      splash_->hide();
+  explicit StepAside(const WidgetDialogs::OnTopLookup& lookup) : window_(lookup ? lookup() : nullptr) {
+    if (window_ && window_->isVisible()) {
+      window_->hide();
       hidden_ = true;
     }
   }
-  ~SplashAside() {
-    if (hidden_ && splash_) splash_->show();
+  ~StepAside() {
+    if (hidden_ && window_) window_->show();
   }
-  SplashAside(const SplashAside&) = delete;
-  SplashAside& operator=(const SplashAside&) = delete;
+  StepAside(const StepAside&) = delete;
+  StepAside& operator=(const StepAside&) = delete;
 
  private:
-  QPointer<TSplashD> splash_;
+  QPointer<QWidget> window_;
   bool hidden_ = false;
 };
 }  // namespace
 
 void WidgetDialogs::ShowMessage(const QString& text) {
-  const SplashAside aside;
+  const StepAside aside(onTop_);
   QMessageBox::information(parent_, Title(), text, QMessageBox::Ok);
 }
 
 bool WidgetDialogs::AskYesNo(const QString& text) {
-  const SplashAside aside;
+  const StepAside aside(onTop_);
   return QMessageBox::question(parent_, Title(), text, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<QColor> WidgetDialogs::ChooseColor(const QColor& preset) {
-  const SplashAside aside;
+  const StepAside aside(onTop_);
   const QColor chosen = QColorDialog::getColor(preset, parent_, Title());
   if (!chosen.isValid()) return std::nullopt;
   return chosen;
@@ -52,7 +51,7 @@ std::optional<QColor> WidgetDialogs::ChooseColor(const QColor& preset) {
 
 QString WidgetDialogs::PromptText(const QString& caption, const QString& label,
                                   const QString& fallback) {
-  const SplashAside aside;
+  const StepAside aside(onTop_);
   bool ok = false;
   const QString text =
       QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, fallback, &ok);

@@ -1,4 +1,4 @@
-#include "shell/ScriptedDialogs.h"
+#include "platform/ScriptedDialogs.h"
 
 void ScriptedDialogs::ShowMessage(const QString& text) { Messages << text; }
 

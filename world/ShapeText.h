@@ -7,18 +7,16 @@
 #include <QString>
 #include <array>
 
-#include "mapview/ViewGeometry.h"
 
 constexpr int MaxShapePoints = 100;
 // Room for one shape: the painter puts the item's own location first, the reader appends.
 using ShapePoints = std::array<QPoint, MaxShapePoints>;
 
 // Reads the point list of notes and appends its points at points[count...], increasing
-// count by the number read. Points are world hundredths (x east-west, y north-south), or view
-// pixels (WorldToScreen) when toScreen is given. Reading stops when the list is full: points
+// count by the number read. Points are world hundredths (x east-west, y north-south); the
+// painter turns them into view pixels itself. Reading stops when the list is full: points
 // beyond MaxShapePoints are ignored. A count outside 0..MaxShapePoints reads nothing.
-void ParseShape(const QString& notes, ShapePoints& points, int& count,
-                const ViewState* toScreen = nullptr);
+void ParseShape(const QString& notes, ShapePoints& points, int& count);
 
 // Replaces the point list of notes by the n world points (x, y) of points, keeping the
 // prefix; n < 1 leaves notes unchanged. Notes that begin with a digit get the prefix "=";

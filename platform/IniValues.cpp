@@ -1,4 +1,4 @@
-#include "MainMap/IniValues.h"
+#include "platform/IniValues.h"
 
 namespace {
 QString FullKey(const QString& section, const QString& key) { return section + '/' + key; }

@@ -1,4 +1,4 @@
-#include "MainMap/SplashLoadObserver.h"
+#include "shell/SplashLoadObserver.h"
 
 #include "shell/Splash.h"
 

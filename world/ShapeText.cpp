@@ -1,4 +1,4 @@
-#include "mapview/ShapeText.h"
+#include "world/ShapeText.h"
 
 #include "world/Coords.h"
 
@@ -21,7 +21,7 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
-void ParseShape(const QString& notes, ShapePoints& points, int& count, const ViewState* toScreen) {
+void ParseShape(const QString& notes, ShapePoints& points, int& count) {
   if (count < 0 || count >= MaxShapePoints) return;
   QStringView t(notes);
   const qsizetype eq = t.indexOf(u'=');
@@ -46,7 +46,7 @@ void ParseShape(const QString& notes, ShapePoints& points, int& count, const Vie
       x = ParseCoord(t.left(s - 1).toString());
       t = t.mid(qMin(s, t.size()));
     }
-    points[static_cast<size_t>(count)] = toScreen ? WorldToScreen(*toScreen, x, y) : QPoint(x, y);
+    points[static_cast<size_t>(count)] = QPoint(x, y);
     ++count;
   }
 }

@@ -1,4 +1,4 @@
-#include "MainMap/Hints.h"
+#include "platform/Hints.h"
 
 #include <QAction>
 #include <QWidget>

@@ -2,9 +2,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "TestRegistry.h"
-#include "mapview/ShapeText.h"
+#include "TestMain.h"
 #include "world/Coords.h"
+#include "world/ShapeText.h"
 
 using PointList = QList<QPoint>;
 
@@ -57,18 +57,6 @@ class ShapeTextTest : public QObject {
     QCOMPARE(Read(notes), points);
     // Points are appended after those already in the list.
     QCOMPARE(Read(notes, 3), points);
-  }
-
-  void parseToScreen() {
-    ViewState v;
-    SetZoomLevel(v, 4);
-    v.HPos = 1000;
-    v.VPos = 1000;
-    ShapePoints pts;
-    int count = 0;
-    ParseShape(QStringLiteral("1N,2E"), pts, count, &v);
-    QCOMPARE(count, 1);
-    QCOMPARE(pts[0], QPoint(1040 - 1000, 1019 - 1000));
   }
 
   void neverWritesPastTheList() {
@@ -127,5 +115,5 @@ class ShapeTextTest : public QObject {
   }
 };
 
-static RegisterTest<ShapeTextTest> registerShapeText;
+REGISTER_TEST(ShapeTextTest);
 #include "ShapeTextTest.moc"

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "shell/Dialogs.h"
+#include "platform/Dialogs.h"
 
 class ScriptedDialogs : public Dialogs {
  public:

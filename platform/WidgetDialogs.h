@@ -4,15 +4,20 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
-#include "shell/Dialogs.h"
+#include "platform/Dialogs.h"
 
 class WidgetDialogs : public Dialogs {
  public:
   explicit WidgetDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   // The window the dialogs are modal over; TMain sets itself once it exists.
   void SetParent(QWidget* parent) { parent_ = parent; }
+  // The window that stays on top of all others while it exists (the splash), or nullptr; it
+  // is hidden while a box is up so that the box can be seen.
+  using OnTopLookup = std::function<QWidget*()>;
+  void SetOnTopWindow(OnTopLookup lookup) { onTop_ = std::move(lookup); }
 
   void ShowMessage(const QString& text) override;
   bool AskYesNo(const QString& text) override;
@@ -22,6 +27,7 @@ class WidgetDialogs : public Dialogs {
 
  private:
   QPointer<QWidget> parent_;
+  OnTopLookup onTop_;
 };
 
 std::unique_ptr<Dialogs> MakeWidgetDialogs(QWidget* parent = nullptr);

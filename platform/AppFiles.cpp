@@ -1,4 +1,4 @@
-#include "shell/AppFiles.h"
+#include "platform/AppFiles.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
