@@ -1,13 +1,20 @@
 #pragma once
-// Filling an item list widget in bulk: one insertion of all rows, already sorted, with the
-// ItemRef of each row in Qt::UserRole.
+// Filling an item list in bulk: all rows, already sorted, replace the model's rows at once,
+// and the row the user had selected stays selected at the same height in the list.
 
 #include "navigation/ItemRow.h"
 
-class QListWidget;
+class ItemListView;
+class ItemRowModel;
 
-void FillItemList(QListWidget& list, const ItemRows& rows);
-// Whether the list shows exactly these rows (texts and references, in this order).
-bool ItemListHolds(const QListWidget& list, const ItemRows& rows);
-// Row whose ItemRef is ref, or -1.
-int ItemListRowOf(const QListWidget& list, int ref);
+// What a list shows before a refill: the selected row's item and its distance from the top
+// visible row (both -1 when no row is selected).
+struct ListPlace {
+  int Ref = -1;
+  int Distance = -1;
+};
+ListPlace NoteListPlace(const ItemListView& list);
+
+// Shows rows in list (through its model), then selects the row of kept.Ref again, if it is
+// still listed, at kept.Distance from the top; with no selected row the list scrolls to the top.
+void ShowRows(ItemListView& list, ItemRowModel& model, ItemRows rows, const ListPlace& kept);

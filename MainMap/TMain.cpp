@@ -18,17 +18,20 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/IniValues.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
-#include "platform/SettingsKeys.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
 #include "platform/AppFiles.h"
+#include "platform/IniValues.h"
 #include "platform/Placement.h"
+#include "platform/SettingsKeys.h"
 #include "platform/WidgetDialogs.h"
-#include "ui_MainPage.h"
+#include "ui_EditPage.h"
+#include "ui_RoutePage.h"
+#include "ui_SearchPage.h"
+#include "ui_SourcePage.h"
 #include "world/FileNames.h"
 
 namespace {
@@ -113,7 +116,6 @@ void TMain::FormCreate() {
     if (!n) return nullptr;
     return &KindPixmap(n->Kind);
   });
-  RouteChoices = std::make_unique<ItemRowModel>();
   BuildFrame();
   BuildMenus();
   LoadMapImage();
@@ -126,10 +128,9 @@ void TMain::FormCreate() {
   View.Zoomed = View.ShowDetails = false;
   View.ShowTerrain = true;
   NearbyRect = WorldRect{-1, 0, 0, 0};
-  RouteStart = RouteEnd = -1;
+  Refs = ItemRefs{};
   MouseDown = false;
   Modified = false;
-  CurDetail = -1;
   LastMarkerX = LastMarkerY = -1;
   SetZoomLevel(View, View.FitLevel);
   Options.ShowKinds = DisplayOptions{}.ShowKinds;

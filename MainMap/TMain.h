@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QSettings>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "mapview/Icons.h"
 #include "mapview/MapPainter.h"
 #include "mapview/ViewGeometry.h"
+#include "navigation/ItemRefs.h"
 #include "navigation/ItemRow.h"
 #include "navigation/NearbyRows.h"
 #include "platform/Dialogs.h"
@@ -27,7 +29,6 @@ class QFrame;
 class QHelpEvent;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QScrollBar;
 class QSplitter;
@@ -36,11 +37,15 @@ class QTabWidget;
 class QTextEdit;
 class QToolButton;
 class ItemRowDelegate;
+class ItemListView;
 class ItemRowModel;
 class PaintBox;
 namespace Ui {
-class MainPage;
-}
+class SourcePage;
+class RoutePage;
+class SearchPage;
+class EditPage;
+}  // namespace Ui
 
 class TMain : public QMainWindow {
   Q_OBJECT
@@ -59,7 +64,11 @@ class TMain : public QMainWindow {
   std::unique_ptr<World> world;
   ViewState View;
   DisplayOptions Options;
-  SelectionState Selection;
+  SelectionState Selection;  // the cursor and the point of the item last hit
+  // Every reference to items: SelItem, the Edit page's item, RouteStart/RouteEnd, CurDetail,
+  // and the rows of Nearby, Results, RouteList and the route boxes. Items that are removed or
+  // reloaded go through ChangeItems, which renews them all.
+  ItemRefs Refs;
   QImage MapImage;  // the world picture, never shown itself
   QImage Buffer;    // the visible part of the picture at the zoom level
   bool Reacting = true;
@@ -70,9 +79,6 @@ class TMain : public QMainWindow {
   int MouseY = 0;
   bool MouseDown = false;
   bool Modified = false;  // the item editor holds unsaved changes (editing comes later)
-  int RouteStart = -1;
-  int RouteEnd = -1;
-  int CurDetail = -1;
   int LastMarkerX = -1;
   int LastMarkerY = -1;
   QString DBURL;
@@ -82,6 +88,10 @@ class TMain : public QMainWindow {
 
   // --- Operations ---
   Node* ItemByRef(int ref, bool anyDetail) const;
+  // Every change that removes items or reloads the world runs inside this: change runs, then
+  // every reference of Refs names the item it meant before, or is cleared when that item is
+  // gone; the lists, the details panel and the map show the result. Returns what changed.
+  RenewedRefs ChangeItems(const std::function<void()>& change);
   // The splash's progress while the picture and the data load (nothing without an observer).
   void ShowProgress(int percent);
   void ShowLoadStep(const QString& text);  // also sets the progress to 0
@@ -127,10 +137,11 @@ class TMain : public QMainWindow {
   // The map's hint handler; true when a hint is shown.
   bool ShowMapHint(QHelpEvent* event);
   void LatExit();
-  void NearbyClick(QListWidget* list);
+  void NearbyClick(ItemListView* list);
   void NearbyDblClick();
   void Exit1Click();
   void View1Click();
+  // The handler of every entry of the Show menu (All, None and each kind), not only Towns.
   void TownBtnClick(QAction* entry, Qt::KeyboardModifiers modifiers);
   void Options1Click();
   void Gridlines1Click();
@@ -143,7 +154,7 @@ class TMain : public QMainWindow {
   QWidget* Toolbar = nullptr;
   QFrame* Panel1 = nullptr;
   QTabWidget* MainPage = nullptr;
-  QWidget* SourceTab = nullptr;
+  QWidget* SourceTab = nullptr;  // the Map page (the first page of MainPage)
   QWidget* RouteSheet = nullptr;
   QWidget* SearchSheet = nullptr;
   QWidget* EditSheet = nullptr;
@@ -157,8 +168,8 @@ class TMain : public QMainWindow {
   QScrollBar* HScroll = nullptr;
   QWidget* Panel11 = nullptr;
   QScrollBar* VScroll = nullptr;
-  QFrame* Box = nullptr;
-  PaintBox* Drawer = nullptr;
+  QFrame* Box = nullptr;       // the map area: the frame that holds the four paint boxes
+  PaintBox* Drawer = nullptr;  // the map canvas: paints the picture and the items
   PaintBox* BottomGrid = nullptr;
   PaintBox* LeftGrid = nullptr;
   PaintBox* MouseBox = nullptr;
@@ -170,12 +181,17 @@ class TMain : public QMainWindow {
   QLabel* CurImage = nullptr;
   QLabel* Loc = nullptr;
   QTextEdit* SourceMemo = nullptr;
-  QListWidget* Nearby = nullptr;
+  ItemListView* Nearby = nullptr;
   // Route and Search pages (their own logic comes later)
   QComboBox* StartP = nullptr;
   QComboBox* EndP = nullptr;
-  QListWidget* RouteList = nullptr;
-  QListWidget* Results = nullptr;
+  ItemListView* RouteList = nullptr;
+  ItemListView* Results = nullptr;
+  // The models of the lists over the rows in Refs.
+  ItemRowModel* NearbyModel = nullptr;
+  ItemRowModel* ResultsModel = nullptr;
+  ItemRowModel* RouteModel = nullptr;
+  ItemRowModel* RouteChoices = nullptr;  // the choices of StartP and EndP
   // Menus
   QMenu* File1 = nullptr;
   QMenu* Options1 = nullptr;
@@ -217,7 +233,9 @@ class TMain : public QMainWindow {
   void SetInitialSize();
   void FitMapArea();
   void LayoutBoxChildren();
-  QListWidget* CurrentItemList() const;
+  ItemListView* CurrentItemList() const;
+  // After ChangeItems renewed the references: the models, the details panel and the map.
+  void ShowRenewedRefs(const RenewedRefs& renewed);
   // The Options menu: flips an option or lets the user pick a colour, writes it at once
   // under key and repaints.
   void ToggleOption(bool& option, QLatin1String key);
@@ -225,7 +243,11 @@ class TMain : public QMainWindow {
   void ClearDetails();
   void PlaceHintAt(QPoint at);  // moves the shown tool tip's window to at
 
-  std::unique_ptr<Ui::MainPage> Pages;  // the notebook's pages, from MainPage.ui
+  // The notebook's pages, one form each.
+  std::unique_ptr<Ui::SourcePage> MapForm;
+  std::unique_ptr<Ui::RoutePage> RouteForm;
+  std::unique_ptr<Ui::SearchPage> SearchForm;
+  std::unique_ptr<Ui::EditPage> EditForm;
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;
   std::unique_ptr<QSettings> Ini;
@@ -233,10 +255,10 @@ class TMain : public QMainWindow {
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
   std::unique_ptr<MapPainter> Painter;
   std::unique_ptr<ItemRowDelegate> RowPainter;
-  std::unique_ptr<ItemRowModel> RouteChoices;  // the choices of StartP and EndP
   NearbyRowBuilder NearbyBuilder;
-  QImage Frame;  // Drawer's picture, painted into memory and copied to the screen
-  std::vector<int> RouteRowScratch;  // the route rows handed to the painter, reused
+  // Drawer's picture of one paint, painted into memory and copied to the screen (an image
+  // frame, not a window frame).
+  QImage Frame;
   bool FirstShow = true;
   bool Closing = false;
 };

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
@@ -16,14 +15,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/Hints.h"
+#include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
-#include "ui_MainPage.h"
+#include "platform/Hints.h"
+#include "ui_EditPage.h"
+#include "ui_RoutePage.h"
+#include "ui_SearchPage.h"
+#include "ui_SourcePage.h"
 
 namespace {
 
@@ -215,48 +218,65 @@ void TMain::LayoutBoxChildren() {
 }
 
 void TMain::BuildPages() {
-  Pages = std::make_unique<Ui::MainPage>();
-  Pages->setupUi(MainPage);
-  SourceTab = Pages->SourceTab;
-  RouteSheet = Pages->RouteSheet;
-  SearchSheet = Pages->SearchSheet;
-  EditSheet = Pages->EditSheet;
-  Lat = Pages->Lat;
-  Long = Pages->Long;
-  CurImage = Pages->CurImage;
-  Loc = Pages->Loc;
-  SourceMemo = Pages->SourceMemo;
-  Nearby = Pages->Nearby;
-  StartP = Pages->StartP;
-  EndP = Pages->EndP;
-  RouteList = Pages->RouteList;
-  Results = Pages->Results;
+  // One form per page; each page widget takes its form's name (SourceTab is the Map page).
+  auto page = [this](const QString& caption, auto& form, auto make) {
+    form = make();
+    auto* w = new QWidget(MainPage);
+    form->setupUi(w);
+    MainPage->addTab(w, caption);
+    return w;
+  };
+  SourceTab =
+      page(QStringLiteral("Map"), MapForm, [] { return std::make_unique<Ui::SourcePage>(); });
+  RouteSheet =
+      page(QStringLiteral("Route"), RouteForm, [] { return std::make_unique<Ui::RoutePage>(); });
+  SearchSheet =
+      page(QStringLiteral("Search"), SearchForm, [] { return std::make_unique<Ui::SearchPage>(); });
+  EditSheet =
+      page(QStringLiteral("Edit"), EditForm, [] { return std::make_unique<Ui::EditPage>(); });
+  MainPage->setObjectName(QStringLiteral("MainPage"));
+  Lat = MapForm->Lat;
+  Long = MapForm->Long;
+  CurImage = MapForm->CurImage;
+  Loc = MapForm->Loc;
+  SourceMemo = MapForm->SourceMemo;
+  Nearby = MapForm->Nearby;
+  StartP = RouteForm->StartP;
+  EndP = RouteForm->EndP;
+  RouteList = RouteForm->RouteList;
+  Results = SearchForm->Results;
   MainPage->setCurrentIndex(0);
 
-  // What the form file cannot say: the panels' window colour, the name in the highlight
-  // colour, the shared row painter, and the one list of route choices behind both boxes.
-  for (QFrame* panel : {Pages->Panel3, Pages->Panel4, Pages->Panel6, Pages->Panel8})
+  // What the forms cannot say: the panels' window colour, the name in the highlight colour,
+  // the shared row painter, and the models over the rows kept in Refs (one list of route
+  // choices behind both boxes).
+  for (QFrame* panel : {MapForm->Panel3, MapForm->Panel4, RouteForm->Panel6, SearchForm->Panel8})
     panel->setBackgroundRole(QPalette::Base);
   Loc->setForegroundRole(QPalette::Highlight);
-  for (QListWidget* list : {Nearby, RouteList, Results}) {
-    list->setSortingEnabled(false);  // rows arrive sorted; the list never sorts itself
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+  NearbyModel = new ItemRowModel(Refs.Nearby, this);
+  ResultsModel = new ItemRowModel(Refs.Results, this);
+  RouteModel = new ItemRowModel(Refs.Route, this);
+  RouteChoices = new ItemRowModel(Refs.RouteChoices, this);
+  const std::pair<ItemListView*, ItemRowModel*> lists[] = {
+      {Nearby, NearbyModel}, {RouteList, RouteModel}, {Results, ResultsModel}};
+  for (const auto& [list, model] : lists) {
+    list->setModel(model);
     list->setItemDelegate(RowPainter.get());
   }
-  for (QComboBox* box : {StartP, EndP}) box->setModel(RouteChoices.get());
+  for (QComboBox* box : {StartP, EndP}) box->setModel(RouteChoices);
 
   Lat->installEventFilter(this);
   Long->installEventFilter(this);
-  connect(Nearby, &QListWidget::clicked, this, [this] { NearbyClick(Nearby); });
-  connect(Nearby, &QListWidget::doubleClicked, this, [this] { NearbyDblClick(); });
-  connect(RouteList, &QListWidget::clicked, this, [this] { NearbyClick(RouteList); });
-  connect(Results, &QListWidget::clicked, this, [this] { NearbyClick(Results); });
+  connect(Nearby, &QListView::clicked, this, [this] { NearbyClick(Nearby); });
+  connect(Nearby, &QListView::doubleClicked, this, [this] { NearbyDblClick(); });
+  connect(RouteList, &QListView::clicked, this, [this] { NearbyClick(RouteList); });
+  connect(Results, &QListView::clicked, this, [this] { NearbyClick(Results); });
   // StartPChange / EndPChange: a chosen entry names the route's end; typed text does not.
   connect(StartP, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (Reacting && i >= 0) RouteStart = StartP->itemData(i).toInt();
+    if (Reacting && i >= 0) Refs.RouteStart = StartP->itemData(i).toInt();
   });
   connect(EndP, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (Reacting && i >= 0) RouteEnd = EndP->itemData(i).toInt();
+    if (Reacting && i >= 0) Refs.RouteEnd = EndP->itemData(i).toInt();
   });
   // What the map draws depends on the page (the route, the vertices of the edited item).
   connect(MainPage, &QTabWidget::currentChanged, this, [this] {

@@ -2,12 +2,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
 #include "MainMap/ItemListFill.h"
+#include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/TMain.h"
 #include "mapview/HitTest.h"
@@ -35,20 +35,14 @@ void TMain::ShowItem(int ref) {
   // Saving may change the lists: look the item up again.
   const Node* n = world->ItemByRef(ref, true);
   if (!n) return;
-  Selection.SelItem = ref;
+  Refs.SelItem = ref;
   View.CenterX = n->SrcX;
   View.CenterY = n->SrcY;
   Loc->setText(n->LabelText());
   SourceMemo->setPlainText(MemoText(n->Desc));
   CurImage->clear();
   CurImage->setPixmap(KindPixmap(n->Kind));
-  const int row = ItemListRowOf(*Nearby, ref);
-  if (row >= 0) {
-    Nearby->setCurrentRow(row);
-  } else {
-    Nearby->setCurrentRow(-1);
-    Nearby->clearSelection();
-  }
+  Nearby->setCurrentRow(Nearby->RowOfRef(ref));
   if (MainPage->currentWidget() == EditSheet) EditorLoad();
 }
 
@@ -80,14 +74,13 @@ void TMain::SelectAt(int x, int y) {
   View.CenterX = x;
   View.CenterY = y;
   ShowCursor();
-  const int found =
-      FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel], Selection.EditPoint,
-                 &Painter->Shapes());
+  const int found = FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel],
+                               Selection.EditPoint, &Painter->Shapes());
   if (found >= 0) {
     ShowItem(found);
   } else {
     if (Modified) EditorSave();
-    Selection.SelItem = -1;
+    Refs.SelItem = -1;
     ClearDetails();
     if (MainPage->currentWidget() == EditSheet) EditorLoad();
   }
@@ -100,13 +93,7 @@ void TMain::ShowNearby() {
   if (View.Zoomed && view == NearbyRect) return;
   NearbyRect = view;
 
-  int keptRef = -1;
-  int keptDistance = -1;
-  if (QListWidgetItem* current = Nearby->currentItem(); current && current->isSelected()) {
-    keptRef = current->data(Qt::UserRole).toInt();
-    keptDistance = Nearby->currentRow() - Nearby->verticalScrollBar()->value();
-  }
-
+  const ListPlace kept = NoteListPlace(*Nearby);
   for (QWidget* w :
        {static_cast<QWidget*>(Nearby), static_cast<QWidget*>(StartP), static_cast<QWidget*>(EndP)})
     w->setUpdatesEnabled(false);
@@ -121,24 +108,12 @@ void TMain::ShowNearby() {
   filter.Zoomed = View.Zoomed;
   filter.ShowDetails = View.ShowDetails;
   NearbyRows rows = NearbyBuilder.Build(world->Items, world->DetailFiles, filter);
-  // Most rebuilds (a click on the map) list the same items again: then the widgets keep
-  // their rows and only the selection is set again.
-  if (!ItemListHolds(*Nearby, rows.Nearby)) FillItemList(*Nearby, rows.Nearby);
-  if (RouteChoices->SetRows(std::move(rows.RouteChoices))) {
+  ShowRows(*Nearby, *NearbyModel, std::move(rows.Nearby), kept);
+  if (RouteChoices->Replace(std::move(rows.RouteChoices))) {
     // No entry is chosen after a refill: picking any entry, the first included, is a change.
     StartP->setCurrentIndex(-1);
     EndP->setCurrentIndex(-1);
   }
-
-  const ListPosition pos = KeepListPosition(RowOfRef(rows.Nearby, keptRef), keptDistance);
-  Nearby->doItemsLayout();  // the scroll range must know the new rows before scrolling
-  if (pos.SelectedRow >= 0) {
-    Nearby->setCurrentRow(pos.SelectedRow);
-  } else {
-    Nearby->setCurrentRow(-1);
-    Nearby->clearSelection();
-  }
-  Nearby->verticalScrollBar()->setValue(pos.TopRow);
 
   for (QWidget* w :
        {static_cast<QWidget*>(Nearby), static_cast<QWidget*>(StartP), static_cast<QWidget*>(EndP)})
@@ -149,7 +124,7 @@ void TMain::ShowNearby() {
   Reacting = saved;
 }
 
-QListWidget* TMain::CurrentItemList() const {
+ItemListView* TMain::CurrentItemList() const {
   QWidget* page = MainPage->currentWidget();
   if (page == RouteSheet) return RouteList;
   if (page == SearchSheet) return Results;
@@ -158,7 +133,7 @@ QListWidget* TMain::CurrentItemList() const {
 }
 
 void TMain::UpdateCount() {
-  const QListWidget* list = CurrentItemList();
+  const ItemListView* list = CurrentItemList();
   CountPanel->setText(list ? QStringLiteral("%1 items").arg(list->count()) : QString());
 }
 
@@ -172,10 +147,9 @@ void TMain::LatExit() {
   SelectAt(x, y);
 }
 
-void TMain::NearbyClick(QListWidget* list) {
-  const QListWidgetItem* row = list ? list->currentItem() : nullptr;
-  if (!row) return;
-  const int ref = row->data(Qt::UserRole).toInt();
+void TMain::NearbyClick(ItemListView* list) {
+  if (!list) return;
+  const int ref = list->RefAt(list->currentIndex().row());
   if (world->ItemByRef(ref, true)) SelectItem(ref);
 }
 

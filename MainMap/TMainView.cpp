@@ -4,7 +4,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -156,24 +155,19 @@ void TMain::OverlayPaint(QPainter& p) {
   if (Frame.size() != size) Frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
   Frame.fill(ColorFromInt(Options.TownColor));
   if (View.BufferReady) {
-    // The route rows are copied into a vector kept between paints: no allocation per paint.
-    std::vector<int>& routeRows = RouteRowScratch;
-    routeRows.clear();
-    const bool routeActive = MainPage->currentWidget() == RouteSheet;
-    if (routeActive) {
-      for (int i = 0; i < RouteList->count(); ++i)
-        routeRows.push_back(RouteList->item(i)->data(Qt::UserRole).toInt());
-    }
     ViewState view = View;
     if (MapImage.isNull()) view.ShowTerrain = false;
-    const MapScene scene{view,
-                         Options,
-                         Selection,
-                         *world,
-                         Buffer,
-                         routeActive,
-                         MainPage->currentWidget() == EditSheet,
-                         std::span<const int>(routeRows.data(), routeRows.size())};
+    // The route is drawn while the Route page shows it; the edited shape's vertices while the
+    // Edit page is active.
+    const MapScene scene{.View = view,
+                         .Options = Options,
+                         .Selection = Selection,
+                         .Data = *world,
+                         .Buffer = Buffer,
+                         .SelItem = Refs.SelItem,
+                         .ShowRoute = MainPage->currentWidget() == RouteSheet,
+                         .Route = Refs.Route,
+                         .ShowVertices = MainPage->currentWidget() == EditSheet};
     QPainter fp(&Frame);
     fp.setFont(Drawer->font());
     fp.setBrush(ColorFromInt(Options.TownColor));

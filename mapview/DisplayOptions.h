@@ -16,8 +16,9 @@ struct DisplayOptions {
   int BuildingColor = DefaultBuildingColor;
 };
 
+// The cursor and the point of the item last hit. (The selected item is one of the window's
+// item references, handed to the painter in MapScene.)
 struct SelectionState {
-  int SelItem = -1;  // ItemRef of the selected item, -1 none
   int CursorX = 0;
   int CursorY = 0;
   // Point of the item FindItemAt last found: -1 location, -2 destination, k+2 shape point k.

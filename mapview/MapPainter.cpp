@@ -87,14 +87,13 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
 
   if (s.Options.ShowGrid) DrawGrid(p, s);
 
-  const bool routeShown = s.RoutePageActive && !s.RouteRows.empty();
+  const bool routeShown = s.ShowRoute && !s.Route.empty();
   if (s.Options.ShowPortalLines && (KindShown(s.Options.ShowKinds, KindPortal) || v.Zoomed) &&
       !routeShown)
     DrawPortalLines(p, s);
   if (routeShown) DrawRoute(p, s);
 
-  const Node* sel =
-      s.Selection.SelItem >= 0 ? s.Data.ItemByRef(s.Selection.SelItem, true) : nullptr;
+  const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
   if (sel && sel->Kind == KindPortal && (sel->DestX != 0 || sel->DestY != 0))
     DrawLine(p, s, sel->SrcX, sel->SrcY, sel->DestX, sel->DestY, ColorRed);
 
@@ -117,13 +116,13 @@ void MapPainter::DrawPortalLines(QPainter& p, const MapScene& s) {
   const ViewState& v = s.View;
   const bool allPortals = KindShown(s.Options.ShowKinds, KindPortal);
   const WorldRect view = ViewRect(v);
-  const Node* sel =
-      s.Selection.SelItem >= 0 ? s.Data.ItemByRef(s.Selection.SelItem, true) : nullptr;
+  const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
   // Every portal line is white and one pixel wide, so they go out as one batch.
   Lines.clear();
   for (const Node* n : s.Data.Items) {
     if (n->Kind != KindPortal || n == sel) continue;
-    if (!allPortals && !view.Contains(n->DestX, n->DestY) && !view.Contains(n->SrcX, n->SrcY)) continue;
+    if (!allPortals && !view.Contains(n->DestX, n->DestY) && !view.Contains(n->SrcX, n->SrcY))
+      continue;
     if (n->DestX == 0 && n->DestY == 0) continue;
     const QPoint a = WorldToScreen(v, n->SrcX, n->SrcY);
     const QPoint b = WorldToScreen(v, n->DestX, n->DestY);
@@ -172,7 +171,8 @@ void MapPainter::DrawRoute(QPainter& p, const MapScene& s) {
   bool haveExit = false;
   int exitX = 0;
   int exitY = 0;
-  for (const int row : s.RouteRows) {
+  for (const ItemRow& leg : s.Route) {
+    const int row = leg.Ref;
     // A row names a world item; anything else (no item, a plan item) is skipped.
     const Node* n = s.Data.ItemByRef(row, false);
     if (!n) continue;
@@ -370,7 +370,7 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
     p.drawPolyline(Poly);
   }
 
-  if (selected && s.EditPageActive) {
+  if (selected && s.ShowVertices) {
     const int editPoint = s.Selection.EditPoint;
     for (int i = 1; i <= Poly.size(); ++i) {  // vertex i is Poly[i - 1]
       const QPoint q = Poly[i - 1];

@@ -22,8 +22,9 @@
 #include "mapview/MapFonts.h"
 #include "mapview/PixelCanvas.h"
 #include "mapview/ShapeCache.h"
-#include "world/ShapeText.h"
 #include "mapview/ViewGeometry.h"
+#include "world/ItemRow.h"
+#include "world/ShapeText.h"
 
 class World;
 class Node;
@@ -34,10 +35,14 @@ struct MapScene {
   const DisplayOptions& Options;
   const SelectionState& Selection;
   const World& Data;
-  const QImage& Buffer;                 // the stretched picture (StretchBuffer); may be null
-  bool RoutePageActive = false;         // the Route page (RouteSheet) is MainPage's active page
-  bool EditPageActive = false;          // the Edit page (EditSheet) is MainPage's active page
-  std::span<const int> RouteRows = {};  // RouteList row values (world item refs) in order
+  const QImage& Buffer;  // the stretched picture (StretchBuffer); may be null
+  int SelItem = -1;      // the selected item, drawn last and in red; -1 none
+  // The route is drawn (the window shows it while the Route page is active): its legs, its
+  // portal jumps, and no other portal lines. Nothing is drawn for a route without rows.
+  bool ShowRoute = false;
+  std::span<const ItemRow> Route = {};  // the route's rows in order (world item refs)
+  // The selected shape's vertices are marked (while the Edit page is active).
+  bool ShowVertices = false;
 };
 
 class MapPainter {

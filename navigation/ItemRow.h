@@ -1,17 +1,11 @@
 #pragma once
-// One row of an item list (Nearby, Route, Search, the route boxes): the text it shows and
-// the ItemRef of its item. Rows never own items.
+// Sorting the rows of the item lists (world/ItemRow.h) the way the lists show them, and
+// finding a row by its item.
 
 #include <QString>
 #include <vector>
 
-struct ItemRow {
-  QString Text;
-  int Ref = -1;
-  friend bool operator==(const ItemRow&, const ItemRow&) = default;
-};
-
-using ItemRows = std::vector<ItemRow>;
+#include "world/ItemRow.h"
 
 // The sort key of a row text: the text case-folded, and its first four UTF-16 units packed
 // into one integer so that most comparisons need no string compare.

@@ -59,6 +59,8 @@ class Node {
   QString Name;
   int SrcX = 0;
   int SrcY = 0;
+  // A portal's destination. For every other kind the same two fields hold where the item's
+  // caption is drawn (0,0: beside the item), or a plan item's second point.
   int DestX = 0;
   int DestY = 0;
   QString Desc;  // notes, lines joined by CR LF

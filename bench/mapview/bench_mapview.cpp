@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   DisplayOptions options;
   options.ShowKinds = 0xffffffffu;  // every kind
   SelectionState selection;
-  selection.SelItem = 5;
+  const int selItem = 5;
 
   const QPoint town = bw.Towns[0];
   struct Case {
@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
                              .Options = options,
                              .Selection = selection,
                              .Data = *bw.Data,
-                             .Buffer = buffer};
+                             .Buffer = buffer,
+                             .SelItem = selItem};
         const Timing ms = MedianMs(300, [&](int) {
           frame.fill(ColorFromInt(options.TownColor));
           QPainter p(&frame);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QRandomGenerator>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "MainMap/ItemListView.h"
 #include "MainMap/TMain.h"
 #include "navigation/NearbyRows.h"
 #include "platform/ScriptedDialogs.h"

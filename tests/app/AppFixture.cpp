@@ -1,10 +1,13 @@
 #include "AppFixture.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QFile>
 #include <QTest>
 
+#include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
+#include "mapview/Colors.h"
 #include "world/Coords.h"
 
 namespace {
@@ -83,3 +86,32 @@ QImage GrabMap(TMain& m) {
   QCoreApplication::processEvents();
   return m.Drawer->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+QStringList RowTexts(const ItemListView* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->TextAt(i);
+  return texts;
+}
+
+QList<int> RowRefs(const ItemListView* list) {
+  QList<int> refs;
+  for (int i = 0; i < list->count(); ++i) refs << list->RefAt(i);
+  return refs;
+}
+
+QList<int> ChoiceRefs(const QComboBox* box) {
+  QList<int> refs;
+  for (int i = 0; i < box->count(); ++i) refs << box->itemData(i).toInt();
+  return refs;
+}
+
+QString Label(TMain& m, int ref) { return m.ItemByRef(ref, true)->LabelText(); }
+
+void Press(TMain& m, int vx, int vy, Qt::MouseButton button) {
+  PointAtView(m, vx, vy);
+  QTest::mousePress(m.MouseBox, button, Qt::NoModifier, QPoint(vx, vy));
+  QTest::mouseRelease(m.MouseBox, button, Qt::NoModifier, QPoint(vx, vy));
+}
+
+QRgb At(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+QRgb Rgb(int colourInt) { return ColorFromInt(colourInt).rgb() & 0xFFFFFF; }

@@ -3,6 +3,8 @@
 // picture whose every pixel tells its own position), and the real main window opened on it.
 
 #include <QImage>
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -49,3 +51,19 @@ void PointAtView(TMain& m, int vx, int vy);
 QPoint ViewPixelOf(const TMain& m, int x, int y);
 // The map area as painted now.
 QImage GrabMap(TMain& m);
+
+class ItemListView;
+class QComboBox;
+
+// Row texts and references of an item list, in row order.
+QStringList RowTexts(const ItemListView* list);
+QList<int> RowRefs(const ItemListView* list);
+// The references of a route box's choices.
+QList<int> ChoiceRefs(const QComboBox* box);
+// LabelText of the item ref names.
+QString Label(TMain& m, int ref);
+// A click (press and release) at view pixel (vx, vy) of the map area.
+void Press(TMain& m, int vx, int vy, Qt::MouseButton button = Qt::LeftButton);
+// A pixel without its alpha, and a stored colour as such a pixel.
+QRgb At(const QImage& img, int x, int y);
+QRgb Rgb(int colourInt);

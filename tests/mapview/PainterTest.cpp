@@ -75,7 +75,7 @@ std::vector<Case> Cases() {
        .Setup =
            [](TestScene& s) {
              s.Add(KindTown, 0, 0);
-             s.Selection.SelItem = 0;
+             s.SelItem = 0;
            },
        .Checks = {At(100, 100, Red), At(97, 97, Black)}},
       {.Name = "hidden kind is not drawn on Full",
@@ -115,7 +115,7 @@ std::vector<Case> Cases() {
        .Setup =
            [](TestScene& s) {
              s.Add(KindLifestone, 0, 0);
-             s.Selection.SelItem = 0;  // drawn although its kind is hidden
+             s.SelItem = 0;  // drawn although its kind is hidden
            },
        .Icon = KindLifestone,
        .IconAt = {92, 92},
@@ -198,13 +198,16 @@ std::vector<Case> Cases() {
        .Level = 4,
        .Setup =
            [](TestScene& s) {
-             s.RoutePage = true;
+             s.ShowRoute = true;
              s.Add(KindPortal, 0, 0, {}, 0, 500);  // jump down to (100,150)
              s.Add(KindTown, 500, 500);            // leg across to (150,150)
              s.Add(KindPortal, -500, -500, {}, -500, 0);
              s.Options.ShowKinds |= 1u << KindPortal;
              s.AddTo(s.Plan(), KindTower, -500, 500);
-             s.RouteRows = {0, 1, 10000, 99};  // a plan item or no item: skipped
+             s.Route = {{"a", 0},
+                        {"b", 1},
+                        {"plan", 10000},
+                        {"gone", 99}};  // a plan item or no item: skipped
            },
        .Checks = {At(100, 120, White), At(125, 150, Aqua), At(50, 75, B), At(75, 150, B)}},
       {.Name = "selected portal's line is red even with lines off",
@@ -213,7 +216,7 @@ std::vector<Case> Cases() {
            [](TestScene& s) {
              s.Options.ShowPortalLines = false;
              s.Add(KindPortal, 0, 0, {}, 500, 0);
-             s.Selection.SelItem = 0;
+             s.SelItem = 0;
            },
        .Checks = {At(120, 100, Red), At(149, 100, Red), At(150, 100, B)}},
       {.Name = "road is 20 pixels wide at level 10",
@@ -230,7 +233,7 @@ std::vector<Case> Cases() {
        .Setup =
            [road](TestScene& s) {
              s.Add(KindRoad, 0, 0, {}, 0, 0, road);
-             s.Selection.SelItem = 0;
+             s.SelItem = 0;
            },
        .Checks = {At(130, 100, Red), At(159, 100, Red), At(130, 101, B), At(130, 99, B)}},
       {.Name = "building is a filled outline at level 8",
@@ -263,9 +266,9 @@ std::vector<Case> Cases() {
        .Level = 8,
        .Setup =
            [square](TestScene& s) {
-             s.EditPage = true;
+             s.ShowVertices = true;
              s.Add(KindBuilding, 0, 0, {}, 0, 0, square);
-             s.Selection.SelItem = 0;
+             s.SelItem = 0;
              s.Selection.EditPoint = 3;  // the corner at (150,150)
            },
        .Checks = {{QRect(148, 148, 5, 5), Red},
@@ -278,9 +281,9 @@ std::vector<Case> Cases() {
        .Level = 8,
        .Setup =
            [square](TestScene& s) {
-             s.EditPage = true;
+             s.ShowVertices = true;
              s.Add(KindBuilding, 0, 0, {}, 0, 0, square);
-             s.Selection.SelItem = 0;
+             s.SelItem = 0;
              s.Selection.EditPoint = -2;
            },
        .Checks = {{QRect(98, 98, 5, 5), Red}, {QRect(148, 148, 5, 5), Black}}},
@@ -289,7 +292,7 @@ std::vector<Case> Cases() {
        .Setup =
            [square](TestScene& s) {
              s.Add(KindBuilding, 0, 0, {}, 0, 0, square);
-             s.Selection.SelItem = 0;
+             s.SelItem = 0;
            },
        .Checks = {At(152, 152, B), At(98, 98, B)}},
       {.Name = "grid lines every 500 at level 4",
@@ -317,7 +320,7 @@ std::vector<Case> Cases() {
            [](TestScene& s) {
              s.Add(KindDungeon, 0, 0);  // hidden kind, selected
              s.Add(KindTown, 0, 0);
-             s.Selection.SelItem = 0;
+             s.SelItem = 0;
            },
        .Checks = {At(100, 100, Red), At(97, 97, Black)}},
       {.Name = "detail items are not drawn without ShowDetails",

@@ -66,13 +66,13 @@ class SceneTest : public QObject {
     s.View.ShowDetails = true;
     s.Options.ShowCaptions = captions;
     s.Options.ShowGrid = true;
-    s.EditPage = editPage;
+    s.ShowVertices = editPage;
     s.Selection.CursorX = 0;
     s.Selection.CursorY = 0;
     // A selected plan item with a shape: on the Edit page its vertices are drawn, one lit.
     for (int ref = 0; ref < s.Data->Items.Count(); ++ref)
       if (s.Data->Items.Get(ref)->Kind == KindBuilding) {
-        s.Selection.SelItem = ref;
+        s.SelItem = ref;
         break;
       }
     s.Selection.EditPoint = 3;

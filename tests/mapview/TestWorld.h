@@ -46,9 +46,10 @@ struct TestScene {
   DisplayOptions Options;
   SelectionState Selection;
   QImage Buffer;
-  bool RoutePage = false;
-  bool EditPage = false;
-  std::vector<int> RouteRows;
+  int SelItem = -1;
+  bool ShowRoute = false;
+  bool ShowVertices = false;
+  ItemRows Route;
 
   TestScene() {
     Selection.CursorX = 90000;  // the cursor mark off the frame unless a test wants it
@@ -104,9 +105,10 @@ struct TestScene {
                          .Selection = Selection,
                          .Data = *Data,
                          .Buffer = Buffer,
-                         .RoutePageActive = RoutePage,
-                         .EditPageActive = EditPage,
-                         .RouteRows = RouteRows};
+                         .SelItem = SelItem,
+                         .ShowRoute = ShowRoute,
+                         .Route = Route,
+                         .ShowVertices = ShowVertices};
     QPainter p(&frame);
     if (viaEngine) p.setClipRect(frame.rect());
     painter.OverlayPaint(p, scene);

@@ -2,6 +2,7 @@
 // position kept across a rebuild, and the reading of the location boxes.
 #include <QTest>
 
+#include "TestMain.h"
 #include "navigation/CursorInput.h"
 #include "navigation/ListScroll.h"
 #include "navigation/NearbyRows.h"
@@ -163,5 +164,5 @@ void TestNavigation::cursorText() {
   }
 }
 
-QTEST_APPLESS_MAIN(TestNavigation)
+REGISTER_TEST(TestNavigation);
 #include "tst_navigation.moc"

@@ -1,0 +1,63 @@
+#include "MainMap/ItemListView.h"
+
+#include <QItemSelectionModel>
+
+#include "MainMap/ItemRowModel.h"
+
+namespace {
+// The rows behind the view, read directly: a search through 10,000 rows must not go through
+// a QVariant per row.
+const ItemRows* RowsOf(const QAbstractItemModel* model) {
+  const auto* rows = qobject_cast<const ItemRowModel*>(model);
+  return rows ? &rows->Rows() : nullptr;
+}
+}  // namespace
+
+ItemListView::ItemListView(QWidget* parent) : QListView(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);  // fixed row height: no size query per row, whatever the count
+}
+
+int ItemListView::count() const { return model() ? model()->rowCount() : 0; }
+
+int ItemListView::currentRow() const {
+  const QModelIndex at = currentIndex();
+  if (!at.isValid() || !selectionModel() || !selectionModel()->isSelected(at)) return -1;
+  return at.row();
+}
+
+void ItemListView::setCurrentRow(int row) {
+  if (!model() || !selectionModel()) return;
+  if (row < 0 || row >= count()) {
+    selectionModel()->clear();
+    return;
+  }
+  selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+int ItemListView::RefAt(int row) const {
+  const ItemRows* rows = RowsOf(model());
+  if (!rows || row < 0 || row >= static_cast<int>(rows->size())) return -1;
+  return (*rows)[static_cast<size_t>(row)].Ref;
+}
+
+QString ItemListView::TextAt(int row) const {
+  const ItemRows* rows = RowsOf(model());
+  if (!rows || row < 0 || row >= static_cast<int>(rows->size())) return {};
+  return (*rows)[static_cast<size_t>(row)].Text;
+}
+
+int ItemListView::RowOfRef(int ref) const {
+  const ItemRows* rows = RowsOf(model());
+  return rows ? ::RowOfRef(*rows, ref) : -1;
+}
+
+QRect ItemListView::RowRect(int row) const {
+  if (!model() || row < 0 || row >= count()) return {};
+  return visualRect(model()->index(row, 0));
+}
+
+int ItemListView::RowAt(QPoint viewportPos) const {
+  const QModelIndex at = indexAt(viewportPos);
+  return at.isValid() ? at.row() : -1;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// An owner-drawn item list (Nearby, RouteList, Results): a list view over an ItemRowModel,
+// one row per item, with the row operations the window and its tests use by row number.
+
+#include <QListView>
+#include <QString>
+
+class ItemListView : public QListView {
+  Q_OBJECT
+ public:
+  explicit ItemListView(QWidget* parent = nullptr);
+
+  int count() const;
+  // The current row when it is also selected (the highlighted row), else -1.
+  int currentRow() const;
+  // Makes row the current and only selected row; -1 (or a row that does not exist) leaves
+  // the list without a selected row.
+  void setCurrentRow(int row);
+  int RefAt(int row) const;  // the row's ItemRef, -1 for no row
+  QString TextAt(int row) const;
+  int RowOfRef(int ref) const;  // first row of ref, -1
+  QRect RowRect(int row) const;
+  // Row under a point of the viewport; -1 below the last row.
+  int RowAt(QPoint viewportPos) const;
+};

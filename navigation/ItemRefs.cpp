@@ -1,0 +1,218 @@
+#include "navigation/ItemRefs.h"
+
+#include <QHash>
+#include <unordered_map>
+
+#include "world/World.h"
+
+namespace {
+
+// Where a reference points: the list (-1 the world, k the plan at DetailFiles position k) and
+// the position in it. Mirrors the encoding of WorldRef/DetailRef.
+struct RefPlace {
+  int Plan = -1;
+  int Pos = -1;
+};
+
+RefPlace PlaceOf(const World& w, int ref) {
+  if (ref < 0) return {-1, -1};
+  if (ref < ItemRefBase) return {-1, ref};
+  if (ref >= ItemRefHigh) {
+    const int slot = (ref - ItemRefHigh) / ItemRefSlotSize;
+    const int pos = (ref - ItemRefHigh) % ItemRefSlotSize;
+    return {slot - 1, pos};
+  }
+  const int plan = (ref - ItemRefBase) / ItemRefBase;
+  const DetailNode* d = w.DetailFiles.Get(plan);
+  if (!d) return {-1, -1};
+  return {plan, ref - d->BaseId};
+}
+
+ItemKey KeyOf(const Node& n, const QString& plan) {
+  ItemKey k;
+  k.Valid = true;
+  k.Plan = plan;
+  k.Id = n.Id;
+  k.Name = n.Name;
+  k.Kind = n.Kind;
+  k.SrcX = n.SrcX;
+  k.SrcY = n.SrcY;
+  k.Database = plan.isEmpty() && n.UserMade == 0 && n.Kind != KindMarker;
+  return k;
+}
+
+bool SameItem(const Node& n, const ItemKey& k) {
+  return n.Id == k.Id && n.Kind == k.Kind && n.SrcX == k.SrcX && n.SrcY == k.SrcY &&
+         n.Name == k.Name;
+}
+
+// Finds keys in the lists as they are after the change. Each list gets an index by Id the
+// first time a key asks for it, so renewing thousands of rows stays linear.
+class Resolver {
+ public:
+  explicit Resolver(const World& w) : W(w) {}
+
+  int RefOf(const ItemKey& key) {
+    if (!key.Valid) return -1;
+    int plan = -1;
+    if (!key.Plan.isEmpty()) {
+      plan = PlanOf(key.Plan);
+      if (plan < 0) return -1;
+    }
+    const pList<Node>& list = plan < 0 ? W.Items : W.DetailFiles.Get(plan)->Items;
+    const QMultiHash<int, int>& byId = IndexOf(plan, list);
+    // QMultiHash yields the positions of one Id newest first; the first position wins, as
+    // FindById would find it.
+    int exact = -1;
+    int count = 0;
+    int only = -1;
+    for (auto it = byId.constFind(key.Id); it != byId.cend() && it.key() == key.Id; ++it) {
+      const int pos = it.value();
+      ++count;
+      only = pos;
+      if (SameItem(*list.Get(pos), key) && (exact < 0 || pos < exact)) exact = pos;
+    }
+    int pos = exact;
+    if (pos < 0 && key.Database && count == 1) pos = only;
+    // The user's items and markers are numbered anew at each load: one that carries another
+    // Id now is still the one with the same name, kind and location, as long as no other
+    // item of that list looks the same.
+    if (pos < 0 && !key.Database) pos = UniqueLookAlike(plan, list, key);
+    if (pos < 0) return -1;
+    return plan < 0 ? WorldRef(pos) : DetailRef(W.DetailFiles.Get(plan)->BaseId, pos);
+  }
+
+  int PlanOf(const QString& file) const {
+    for (int i = 0; i < W.DetailFiles.Count(); ++i)
+      if (W.DetailFiles.Get(i)->FileName == file) return i;
+    return -1;
+  }
+
+ private:
+  const QMultiHash<int, int>& IndexOf(int plan, const pList<Node>& list) {
+    auto found = Indexes.find(plan);
+    if (found != Indexes.end()) return found->second;
+    QMultiHash<int, int>& index = Indexes[plan];
+    index.reserve(list.Count());
+    for (int i = 0; i < list.Count(); ++i) index.insert(list.Get(i)->Id, i);
+    return index;
+  }
+
+  int UniqueLookAlike(int plan, const pList<Node>& list, const ItemKey& key) {
+    auto found = ByName.find(plan);
+    if (found == ByName.end()) {
+      QMultiHash<QString, int>& index = ByName[plan];
+      index.reserve(list.Count());
+      for (int i = 0; i < list.Count(); ++i) index.insert(list.Get(i)->Name, i);
+      found = ByName.find(plan);
+    }
+    int match = -1;
+    for (auto it = found->second.constFind(key.Name);
+         it != found->second.cend() && it.key() == key.Name; ++it) {
+      const Node& n = *list.Get(it.value());
+      if (n.Kind != key.Kind || n.SrcX != key.SrcX || n.SrcY != key.SrcY) continue;
+      if (match >= 0) return -1;  // two look the same: neither is taken
+      match = it.value();
+    }
+    return match;
+  }
+
+  const World& W;
+  std::unordered_map<int, QMultiHash<int, int>> Indexes;
+  std::unordered_map<int, QMultiHash<QString, int>> ByName;
+};
+
+std::vector<ItemKey> KeysOf(const World& w, const ItemRows& rows) {
+  std::vector<ItemKey> keys;
+  keys.reserve(rows.size());
+  for (const ItemRow& r : rows) keys.push_back(KeyOfRef(w, r.Ref));
+  return keys;
+}
+
+// Renews a reference; true when it changed.
+bool Renew(Resolver& r, const ItemKey& key, int& ref) {
+  if (ref < 0) return false;
+  const int now = r.RefOf(key);
+  if (now == ref) return false;
+  ref = now;
+  return true;
+}
+
+// Renews the rows in place, dropping those whose item is gone; true when anything changed.
+bool RenewRows(Resolver& r, const std::vector<ItemKey>& keys, ItemRows& rows) {
+  bool changed = false;
+  ItemRows kept;
+  kept.reserve(rows.size());
+  for (size_t i = 0; i < rows.size() && i < keys.size(); ++i) {
+    const int now = r.RefOf(keys[i]);
+    if (now != rows[i].Ref) changed = true;
+    if (now < 0) continue;
+    kept.push_back(ItemRow{std::move(rows[i].Text), now});
+  }
+  if (rows.size() != keys.size()) changed = true;  // rows added since the capture are dropped
+  rows = std::move(kept);
+  return changed;
+}
+
+}  // namespace
+
+ItemKey KeyOfRef(const World& w, int ref) {
+  const Node* n = w.ItemByRef(ref, true);
+  if (!n) return {};
+  const RefPlace place = PlaceOf(w, ref);
+  if (place.Plan < 0) return KeyOf(*n, QString());
+  const DetailNode* d = w.DetailFiles.Get(place.Plan);
+  return d ? KeyOf(*n, d->FileName) : ItemKey{};
+}
+
+int RefOfKey(const World& w, const ItemKey& key) {
+  Resolver r(w);
+  return r.RefOf(key);
+}
+
+RefRenewal RefRenewal::Capture(const World& w, const ItemRefs& refs) {
+  RefRenewal c;
+  c.SelItem = KeyOfRef(w, refs.SelItem);
+  c.EditorItem = KeyOfRef(w, refs.EditorItem);
+  c.RouteStart = KeyOfRef(w, refs.RouteStart);
+  c.RouteEnd = KeyOfRef(w, refs.RouteEnd);
+  if (const DetailNode* d = w.DetailFiles.Get(refs.CurDetail)) {
+    c.HadCurDetail = true;
+    c.CurDetailFile = d->FileName;
+  }
+  c.Nearby = KeysOf(w, refs.Nearby);
+  c.Results = KeysOf(w, refs.Results);
+  c.Route = KeysOf(w, refs.Route);
+  c.RouteChoices = KeysOf(w, refs.RouteChoices);
+  return c;
+}
+
+RenewedRefs RefRenewal::Apply(const World& w, ItemRefs& refs) const {
+  Resolver r(w);
+  RenewedRefs done;
+  done.SelItem = Renew(r, SelItem, refs.SelItem);
+  done.EditorItem = Renew(r, EditorItem, refs.EditorItem);
+  // The route ends are positions in Items (world items only).
+  const bool start = Renew(r, RouteStart, refs.RouteStart);
+  const bool end = Renew(r, RouteEnd, refs.RouteEnd);
+  done.RouteEnds = start || end;
+  if (refs.CurDetail >= 0) {
+    const int now = HadCurDetail ? r.PlanOf(CurDetailFile) : -1;
+    done.CurDetail = now != refs.CurDetail;
+    refs.CurDetail = now;
+  }
+  done.Nearby = RenewRows(r, Nearby, refs.Nearby);
+  done.Results = RenewRows(r, Results, refs.Results);
+  done.RouteChoices = RenewRows(r, RouteChoices, refs.RouteChoices);
+  ItemRows route = refs.Route;
+  const size_t before = route.size();
+  RenewRows(r, Route, route);
+  if (route.size() != before) {
+    refs.Route.clear();
+    done.Route = true;
+  } else {
+    done.Route = route != refs.Route;
+    refs.Route = std::move(route);
+  }
+  return done;
+}

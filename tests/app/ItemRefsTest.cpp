@@ -1,0 +1,101 @@
+// The window's item references through a removal of items or a reload of the world.
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include "AppFixture.h"
+#include "MainMap/ItemListView.h"
+#include "TestMain.h"
+
+namespace {
+// The Nearby rows whose reference names another item than the one their text shows.
+QStringList RowsNamingOthers(TMain& w) {
+  QStringList wrong;
+  for (int i = 0; i < w.Nearby->count(); ++i) {
+    const Node* n = w.ItemByRef(w.Nearby->RefAt(i), true);
+    if (!n || n->LabelText() != w.Nearby->TextAt(i)) wrong << w.Nearby->TextAt(i);
+  }
+  return wrong;
+}
+}  // namespace
+
+class ItemRefsAppTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void removalBeforeTheSelectionKeepsIt() {
+    SampleFolder folder;
+    OpenedMain m = OpenMain(folder);
+    TMain& w = *m.Main;
+    w.SelectItem(RefBeta);
+    w.Refs.RouteStart = RefCrypt;
+    w.Refs.RouteEnd = RefGate;
+    const QString label = Label(w, RefBeta);
+    const int rows = w.Nearby->count();
+    const RenewedRefs done = w.ChangeItems([&] { w.world->Items.Delete(RefAlpha); });
+    QVERIFY(done.SelItem);
+    QCOMPARE(w.Refs.SelItem, RefBeta - 1);
+    QCOMPARE(Label(w, w.Refs.SelItem), label);
+    QCOMPARE(w.Loc->text(), label);
+    QCOMPARE(w.Refs.RouteStart, RefCrypt - 1);
+    QCOMPARE(w.Refs.RouteEnd, RefGate - 1);
+    // The Alpha row is gone; the highlighted row is still the one of beta.
+    QCOMPARE(w.Nearby->count(), rows - 1);
+    QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), RefBeta - 1);
+    QVERIFY(!RowTexts(w.Nearby).contains(QStringLiteral("Alpha (0S,0E)")));
+    QCOMPARE(RowsNamingOthers(w), QStringList());
+  }
+
+  void removingTheSelectionClearsTheDetails() {
+    SampleFolder folder;
+    OpenedMain m = OpenMain(folder);
+    TMain& w = *m.Main;
+    w.SelectItem(RefGate);
+    w.Refs.RouteEnd = RefGate;
+    w.ChangeItems([&] { w.world->Items.Delete(RefGate); });
+    QCOMPARE(w.Refs.SelItem, -1);
+    QCOMPARE(w.Refs.RouteEnd, -1);
+    QVERIFY(w.Loc->text().isEmpty());
+    QVERIFY(w.SourceMemo->toPlainText().isEmpty());
+    QCOMPARE(w.Nearby->currentRow(), -1);
+  }
+
+  void reloadKeepsTheSelectedItem() {
+    SampleFolder folder;
+    OpenedMain m = OpenMain(folder);
+    TMain& w = *m.Main;
+    w.SelectItem(RefFlag);
+    // A record in front of the flag's makes every item after it one position later.
+    QFile user(folder.Path() + QStringLiteral("/User.dat"));
+    QVERIFY(user.open(QIODevice::ReadOnly));
+    const QByteArray old = user.readAll();
+    user.close();
+    QVERIFY(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    user.write("!9000,Inn,Shop,5S,5E,0S,0E,\r\n" + old);
+    user.close();
+    w.ChangeItems([&] { w.world->LoadAll(false); });
+    QCOMPARE(w.Refs.SelItem, RefFlag + 1);
+    QCOMPARE(Label(w, w.Refs.SelItem), QStringLiteral("Flag (40N,40E)"));
+    QCOMPARE(RowsNamingOthers(w), QStringList());
+  }
+
+  // On a zoomed tab the Nearby list is not rebuilt while the view stays; after a removal it
+  // must be, or its rows would keep items that are gone.
+  void zoomedListIsRebuiltAfterARemoval() {
+    SampleFolder folder;
+    OpenedMain m = OpenMain(folder);
+    TMain& w = *m.Main;
+    w.MapPage->setCurrentIndex(1);
+    QVERIFY(RowRefs(w.Nearby).contains(RefCrypt));
+    w.ChangeItems([&] { w.world->Items.Delete(RefCrypt); });
+    w.ShowNearby();
+    QCOMPARE(RowsNamingOthers(w), QStringList());
+    QVERIFY(!RowTexts(w.Nearby).contains(QStringLiteral("Crypt (1S,2E)")));
+  }
+};
+
+REGISTER_TEST(ItemRefsAppTest);
+#include "ItemRefsTest.moc"

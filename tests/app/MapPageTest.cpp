@@ -1,0 +1,270 @@
+// The Map page: its controls, typed locations, the Nearby list.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "AppFixture.h"
+#include "MainMap/ItemListView.h"
+#include "MainMap/ItemRowModel.h"
+#include "MainMap/PaintBox.h"
+#include "TestMain.h"
+#include "mapview/Colors.h"
+#include "mapview/HitTest.h"
+#include "world/Coords.h"
+
+class MapPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void mapPageControlsAtTheirPlaces_data();
+  void mapPageControlsAtTheirPlaces();
+  void typedLocation_data();
+  void typedLocation();
+  void nearbyListsShownItemsSorted();
+  void nearbyListsEveryKindWhenZoomed();
+  void nearbyKeepsSelectionDistance();
+  void nearbyClickAndDoubleClick();
+  void nearbyDoubleClickByMouse();
+};
+
+// Positions inside the parent panel, as the Map page is laid out.
+void MapPageTest::mapPageControlsAtTheirPlaces_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<QSize>("size");  // empty: the control grows with its panel
+  QTest::newRow("Label1") << "Label1" << QPoint(0, 8) << QSize();
+  QTest::newRow("Lat") << "Lat" << QPoint(49, 6) << QSize(64, 21);
+  QTest::newRow("Long") << "Long" << QPoint(118, 6) << QSize(67, 21);
+  QTest::newRow("CurImage") << "CurImage" << QPoint(22, 2) << QSize(16, 16);
+  QTest::newRow("Loc") << "Loc" << QPoint(40, 4) << QSize();
+  QTest::newRow("SourceMemo") << "SourceMemo" << QPoint(24, 18) << QSize();
+  QTest::newRow("Nearby") << "Nearby" << QPoint(22, 1) << QSize();
+  QTest::newRow("RouteList") << "RouteList" << QPoint(22, 1) << QSize();
+  QTest::newRow("Results") << "Results" << QPoint(22, 1) << QSize();
+  QTest::newRow("RzLabel4") << "RzLabel4" << QPoint(1, 1) << QSize();
+}
+
+void MapPageTest::mapPageControlsAtTheirPlaces() {
+  QFETCH(QString, name);
+  QFETCH(QPoint, at);
+  QFETCH(QSize, size);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  for (QWidget* page : {w.SourceTab, w.RouteSheet, w.SearchSheet}) {
+    w.MainPage->setCurrentWidget(page);
+    QCoreApplication::processEvents();
+  }
+  auto* control = w.findChild<QWidget*>(name);
+  QVERIFY(control);
+  // Panels are the parents that count; layouts in between are not controls.
+  const QWidget* panel = control->parentWidget();
+  QCOMPARE(control->mapTo(panel, QPoint(0, 0)), at);
+  if (!size.isEmpty()) QCOMPARE(control->size(), size);
+  QCOMPARE(w.findChild<QWidget*>("Panel2")->height(), 33);
+  QCOMPARE(w.findChild<QWidget*>("Panel3")->height(), 88);
+  QCOMPARE(w.findChild<QWidget*>("RzLabel4")->width(), 18);
+}
+
+void MapPageTest::typedLocation_data() {
+  QTest::addColumn<QString>("lat");
+  QTest::addColumn<QString>("lng");
+  QTest::addColumn<bool>("enter");
+  QTest::addColumn<int>("x");
+  QTest::addColumn<int>("y");
+  QTest::newRow("compass, Enter") << "30S"
+                                  << "50W" << true << -5000 << 3000;
+  QTest::newRow("compass, leaving") << "1N"
+                                    << "2.5E" << false << 250 << -100;
+  const CoordPair code = ParseLocation(QStringLiteral("a0a00024"));
+  QTest::newRow("bare code") << "a0a00024"
+                             << "99E" << true << code.X << code.Y;
+  const QString readout = QStringLiteral("(a0a00024, x: 12.5, y: 40.5)");
+  const CoordPair read = ParseLocation(readout);
+  QTest::newRow("/loc readout") << readout << "" << true << read.X << read.Y;
+}
+
+void MapPageTest::typedLocation() {
+  QFETCH(QString, lat);
+  QFETCH(QString, lng);
+  QFETCH(bool, enter);
+  QFETCH(int, x);
+  QFETCH(int, y);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(2);  // zoomed in: the location may lie outside the view
+  w.Long->setText(lng);
+  w.Lat->setText(lat);
+  if (enter) {
+    QTest::keyClick(w.Lat, Qt::Key_Return);
+    QCOMPARE(w.Lat->text(), FormatLat(y));  // Enter typed nothing into the box
+  } else {
+    // Leaving the box for the other one.
+    w.activateWindow();
+    w.Lat->setFocus();
+    QCoreApplication::processEvents();
+    w.Long->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+  }
+  QCOMPARE(w.Selection.CursorX, x);
+  QCOMPARE(w.Selection.CursorY, y);
+  QCOMPARE(w.Long->text(), FormatLong(x));
+  // The map was centred there first, so the location is now in view.
+  QVERIFY(w.View.ViewMinX <= x && x <= w.View.ViewMaxX);
+  QVERIFY(w.View.ViewMinY <= y && y <= w.View.ViewMaxY);
+}
+
+void MapPageTest::nearbyListsShownItemsSorted() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  // Full tab, first start: towns and markers only, alphabetical without regard to case.
+  QCOMPARE(RowRefs(w.Nearby), QList<int>({RefAlpha, RefBeta, RefFlag}));
+  QCOMPARE(RowTexts(w.Nearby).first(), Label(w, RefAlpha));
+  QCOMPARE(w.CountPanel->text(), QString("3 items"));
+  QCOMPARE(ChoiceRefs(w.StartP), QList<int>({RefAlpha, RefBeta, RefFlag}));
+  QCOMPARE(ChoiceRefs(w.EndP), ChoiceRefs(w.StartP));
+  // The count follows the page; the Edit page shows none.
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  QCOMPARE(w.CountPanel->text(), QString("0 items"));
+  w.MainPage->setCurrentWidget(w.EditSheet);
+  QCOMPARE(w.CountPanel->text(), QString());
+  w.MainPage->setCurrentWidget(w.SourceTab);
+  // A typed route end survives the refill.
+  w.StartP->setEditText("my start");
+  w.TownBtnClick(w.All1, Qt::NoModifier);
+  QCOMPARE(w.StartP->currentText(), QString("my start"));
+  QCOMPARE(RowRefs(w.Nearby),
+           QList<int>({RefAlpha, RefBeta, RefCrypt, RefFlag, RefGate}));  // notes hidden
+  QCOMPARE(w.CountPanel->text(), QString("5 items"));
+}
+
+void MapPageTest::nearbyListsEveryKindWhenZoomed() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.SelectAt(100, 100);
+  w.MapPage->setCurrentIndex(2);  // Detailed, centred near the plan
+  const QList<int> refs = RowRefs(w.Nearby);
+  QVERIFY(refs.contains(RefCrypt));  // hidden on "Full", listed here
+  QVERIFY(refs.contains(RefMemo));
+  QVERIFY(refs.contains(RefHall));
+  QVERIFY(!ChoiceRefs(w.StartP).contains(RefHall));  // plan items never become route ends
+  QVERIFY(!refs.contains(RefBeta));                  // out of view
+  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(refs.size()));
+  // Without a change of the view, a second call leaves the list alone.
+  w.NearbyModel->Replace({});
+  w.CountPanel->setText("untouched");
+  w.ShowNearby();
+  QCOMPARE(w.Nearby->count(), 0);
+  QCOMPARE(w.CountPanel->text(), QString("untouched"));
+  w.ForgetNearbyView();  // as after a removal of items
+  w.ShowNearby();
+  QCOMPARE(RowRefs(w.Nearby), refs);
+}
+
+void MapPageTest::nearbyKeepsSelectionDistance() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  // Enough items for the list to scroll.
+  for (int i = 0; i < 60; ++i) {
+    auto n = std::make_unique<Node>();
+    n->Name = QString("Town %1").arg(i, 2, 10, QChar('0'));
+    n->Kind = KindTown;
+    n->SrcX = -2000 + i * 10;
+    w.world->Items.Add(std::move(n));
+  }
+  w.ShowNearby();
+  const int row = 40;
+  w.Nearby->setCurrentRow(row);
+  w.Nearby->verticalScrollBar()->setValue(35);
+  const int ref = w.Nearby->RefAt(row);
+  w.TownBtnClick(w.All1, Qt::NoModifier);  // rebuild with more rows before it
+  const int newRow = w.Nearby->currentRow();
+  QVERIFY(newRow > row);
+  QCOMPARE(w.Nearby->RefAt(newRow), ref);
+  QCOMPARE(w.Nearby->verticalScrollBar()->value(), newRow - 5);
+  // Once the item has left the list, nothing is selected and the list shows its top.
+  w.TownBtnClick(w.KindEntries.at(2), Qt::NoModifier);  // portals only
+  QCOMPARE(w.Nearby->currentRow(), -1);
+  QCOMPARE(w.Nearby->verticalScrollBar()->value(), 0);
+}
+
+void MapPageTest::nearbyClickAndDoubleClick() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(1);
+  w.CenterOn(4000, -4000);
+  w.SelectAt(3800, -3600);  // the cursor lies off the flag; the list is rebuilt for the view
+  QVERIFY(RowRefs(w.Nearby).contains(RefFlag));
+  w.Nearby->setCurrentRow(RowRefs(w.Nearby).indexOf(RefFlag));
+  w.NearbyClick(w.Nearby);
+  QCOMPARE(w.Refs.SelItem, int(RefFlag));
+  QCOMPARE(w.Selection.CursorX, 4000);  // a row click moves the cursor onto the item
+  QCOMPARE(w.Selection.CursorY, -4000);
+  QCOMPARE(w.LastMarkerX, 4000);  // and makes a marker the last one
+  QCOMPARE(w.Lat->text(), QString("40N"));
+  w.CenterOn(0, 0);
+  w.NearbyDblClick();
+  QCOMPARE(w.View.CenterX, 4000);
+  const QPoint flag = ViewPixelOf(w, 4000, -4000);
+  QVERIFY(qAbs(flag.x() - w.View.BoxWidth / 2) <= 1);
+  // A row whose item is gone does nothing.
+  ItemRows stale = w.Refs.Nearby;
+  stale.push_back({"gone", 9999});
+  w.NearbyModel->Replace(stale);
+  w.Nearby->setCurrentRow(w.Nearby->count() - 1);
+  w.NearbyClick(w.Nearby);
+  QCOMPARE(w.Refs.SelItem, int(RefFlag));
+}
+
+// A real double click: the first click selects the row's item, the double click centres the
+// map on it, and the list stays as the first click left it.
+void MapPageTest::nearbyDoubleClickByMouse() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(1);
+  w.CenterOn(1000, 1000);
+  w.ShowNearby();
+  const int row = RowRefs(w.Nearby).indexOf(RefGate);
+  QVERIFY(row >= 0);
+  QWidget* vp = w.Nearby->viewport();
+  const QPoint at = w.Nearby->RowRect(row).center();
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(w.Refs.SelItem, int(RefGate));
+  const QList<int> listed = RowRefs(w.Nearby);
+  const QPoint again = w.Nearby->RowRect(listed.indexOf(RefGate)).center();
+  w.Refs.SelItem = -1;  // a second selection would set it again
+  // The second press comes with the double click, as the platform delivers them.
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, again);
+  QMouseEvent dc(QEvent::MouseButtonDblClick, QPointF(again), vp->mapToGlobal(QPointF(again)),
+                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &dc);
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, again);
+  QCOMPARE(w.Refs.SelItem, -1);         // the double click selects nothing again
+  QCOMPARE(RowRefs(w.Nearby), listed);  // and rebuilds nothing
+  const QPoint gate = ViewPixelOf(w, 1000, 500);
+  QVERIFY(qAbs(gate.x() - w.View.BoxWidth / 2) <= 1 && qAbs(gate.y() - w.View.BoxHeight / 2) <= 1);
+}
+
+REGISTER_TEST(MapPageTest);
+#include "MapPageTest.moc"

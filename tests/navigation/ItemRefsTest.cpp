@@ -1,0 +1,216 @@
+// Renewing the window's item references after items are removed or the world is reloaded.
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "TestMain.h"
+#include "navigation/ItemRefs.h"
+#include "world/World.h"
+
+namespace {
+
+struct Spec {
+  int Id;
+  const char* Name;
+  int Kind;
+  int X;
+  int Y;
+  int UserMade;
+};
+
+Node* Add(pList<Node>& list, const Spec& s) {
+  auto* n = new Node;
+  n->Id = s.Id;
+  n->Name = QString::fromLatin1(s.Name);
+  n->Kind = static_cast<uint8_t>(s.Kind);
+  n->SrcX = s.X;
+  n->SrcY = s.Y;
+  n->UserMade = static_cast<uint8_t>(s.UserMade);
+  list.Add(n);
+  return n;
+}
+
+// Positions 0..4 of the world list: three database items, a user item and a marker.
+const Spec Mill{12, "Mill", KindTown, 100, 100, 0};
+const Spec Gate{13, "Gate", KindPortal, 200, 200, 0};
+const Spec Well{14, "Well", KindOther, 300, 300, 0};
+const Spec Camp{5001, "Camp", KindOther, 400, 400, 1};
+const Spec Flag{5002, "Flag", KindMarker, 500, 500, 0};
+
+void Fill(World& w, std::initializer_list<Spec> specs) {
+  w.Items.Clear();
+  for (const Spec& s : specs) Add(w.Items, s);
+}
+
+QList<int> RefsOf(const ItemRows& rows) {
+  QList<int> refs;
+  for (const ItemRow& r : rows) refs << r.Ref;
+  return refs;
+}
+
+ItemRows RowsOf(std::initializer_list<int> refs) {
+  ItemRows rows;
+  for (int r : refs) rows.push_back({QStringLiteral("row %1").arg(r), r});
+  return rows;
+}
+
+}  // namespace
+
+class ItemRefsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Every kind of reference follows its item when an item before it is removed; rows of the
+  // removed item go, and the route goes as a whole when one of its stops is gone.
+  void removalShiftsEveryReference() {
+    QTemporaryDir dir;
+    World w(dir.path());
+    Fill(w, {Mill, Gate, Well, Camp, Flag});
+    ItemRefs refs;
+    refs.SelItem = 2;
+    refs.EditorItem = 2;
+    refs.RouteStart = 4;
+    refs.RouteEnd = 0;
+    refs.Nearby = RowsOf({1, 2, 3, 4});
+    refs.Results = RowsOf({4});
+    refs.Route = RowsOf({1, 4});
+    refs.RouteChoices = RowsOf({0, 1, 2});
+    const RefRenewal renewal = RefRenewal::Capture(w, refs);
+    w.Items.Delete(1);  // Gate
+    const RenewedRefs done = renewal.Apply(w, refs);
+    QCOMPARE(refs.SelItem, 1);
+    QCOMPARE(refs.EditorItem, 1);
+    QCOMPARE(refs.RouteStart, 3);
+    QCOMPARE(refs.RouteEnd, 0);
+    QCOMPARE(RefsOf(refs.Nearby), (QList<int>{1, 2, 3}));
+    QCOMPARE(refs.Nearby.front().Text, QString("row 2"));  // rows keep their texts
+    QCOMPARE(RefsOf(refs.Results), (QList<int>{3}));
+    QVERIFY(refs.Route.empty());
+    QCOMPARE(RefsOf(refs.RouteChoices), (QList<int>{0, 1}));
+    QVERIFY(done.SelItem && done.EditorItem && done.RouteEnds && done.Nearby && done.Results &&
+            done.Route && done.RouteChoices);
+  }
+
+  void removedItemIsCleared() {
+    QTemporaryDir dir;
+    World w(dir.path());
+    Fill(w, {Mill, Gate, Well});
+    ItemRefs refs;
+    refs.SelItem = 1;
+    refs.EditorItem = 1;
+    refs.RouteEnd = 1;
+    const RefRenewal renewal = RefRenewal::Capture(w, refs);
+    w.Items.Delete(1);
+    renewal.Apply(w, refs);
+    QCOMPARE(refs.SelItem, -1);
+    QCOMPARE(refs.EditorItem, -1);  // pending edits have no item to go to any more
+    QCOMPARE(refs.RouteEnd, -1);
+  }
+
+  void nothingChangedReportsNothing() {
+    QTemporaryDir dir;
+    World w(dir.path());
+    Fill(w, {Mill, Gate});
+    ItemRefs refs;
+    refs.SelItem = 1;
+    refs.Nearby = RowsOf({0, 1});
+    refs.Route = RowsOf({1});
+    const RefRenewal renewal = RefRenewal::Capture(w, refs);
+    const RenewedRefs done = renewal.Apply(w, refs);
+    QVERIFY(!done.SelItem && !done.Nearby && !done.Route);
+    QCOMPARE(refs.SelItem, 1);
+  }
+
+  // After a reload every item is a new object, possibly at another position and, for the
+  // user's items and markers, with another Id. Which old item does the reference find?
+  void reloadFindsTheSameItem_data() {
+    QTest::addColumn<int>("before");  // position selected before the reload
+    QTest::addColumn<int>("after");   // position expected after it (-1 cleared)
+    QTest::addColumn<bool>("renameMill");
+    QTest::newRow("database item, moved down") << 0 << 1 << false;
+    QTest::newRow("database item renamed by the database") << 0 << 1 << true;
+    QTest::newRow("user item renumbered") << 3 << 3 << false;
+    QTest::newRow("marker renumbered") << 4 << 4 << false;
+    QTest::newRow("item gone") << 2 << -1 << false;
+  }
+  void reloadFindsTheSameItem() {
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(bool, renameMill);
+    QTemporaryDir dir;
+    World w(dir.path());
+    Fill(w, {Mill, Gate, Well, Camp, Flag});
+    ItemRefs refs;
+    refs.SelItem = before;
+    const RefRenewal renewal = RefRenewal::Capture(w, refs);
+    // The new database adds an item in front, drops the Well and may rename the Mill; the
+    // user's item and the marker come after it with Ids one higher, and a new user item
+    // takes the Camp's old Id.
+    Spec mill = Mill;
+    if (renameMill) mill.Name = "Old Mill";
+    Fill(w, {Spec{11, "Inn", KindShop, 50, 50, 0}, mill, Gate,
+             Spec{5002, "Camp", KindOther, 400, 400, 1},
+             Spec{5003, "Flag", KindMarker, 500, 500, 0}, Spec{5001, "Tent", KindOther, 1, 1, 1}});
+    renewal.Apply(w, refs);
+    QCOMPARE(refs.SelItem, after);
+  }
+
+  // The user's items are never matched by Id alone: after a reload another item may carry it.
+  void userItemIsNotFoundByIdAlone() {
+    QTemporaryDir dir;
+    World w(dir.path());
+    Fill(w, {Camp});
+    ItemRefs refs;
+    refs.SelItem = 0;
+    const RefRenewal renewal = RefRenewal::Capture(w, refs);
+    Fill(w, {Spec{5001, "Tent", KindOther, 1, 1, 1}});
+    renewal.Apply(w, refs);
+    QCOMPARE(refs.SelItem, -1);
+  }
+
+  // Two items that look the same are told apart only by their Ids; when the Ids no longer
+  // match, neither is taken.
+  void lookAlikesAreNotGuessed() {
+    QTemporaryDir dir;
+    World w(dir.path());
+    Fill(w, {Flag, Spec{5003, "Flag", KindMarker, 500, 500, 0}});
+    ItemRefs refs;
+    refs.SelItem = 1;
+    const RefRenewal renewal = RefRenewal::Capture(w, refs);
+    Fill(w, {Spec{5010, "Flag", KindMarker, 500, 500, 0},
+             Spec{5011, "Flag", KindMarker, 500, 500, 0}});
+    renewal.Apply(w, refs);
+    QCOMPARE(refs.SelItem, -1);
+  }
+
+  void planItemsAndThePlanFollowTheirFile() {
+    QTemporaryDir dir;
+    World w(dir.path());
+    DetailNode* a = w.AddDetailFile(QStringLiteral("a.map"));
+    DetailNode* b = w.AddDetailFile(QStringLiteral("b.map"));
+    Add(a->Items, Spec{10001, "Hall", KindBuilding, 10, 10, 1});
+    Add(b->Items, Spec{20001, "Road", KindRoad, 20, 20, 1});
+    Add(b->Items, Spec{20002, "Inn", KindBuilding, 30, 30, 1});
+    ItemRefs refs;
+    refs.SelItem = DetailRef(b->BaseId, 1);
+    refs.Nearby = RowsOf({DetailRef(a->BaseId, 0), DetailRef(b->BaseId, 1)});
+    refs.CurDetail = 1;
+    const RefRenewal renewal = RefRenewal::Capture(w, refs);
+    b->Items.Delete(0);
+    renewal.Apply(w, refs);
+    QCOMPARE(refs.SelItem, DetailRef(b->BaseId, 0));
+    QCOMPARE(RefsOf(refs.Nearby), (QList<int>{DetailRef(a->BaseId, 0), DetailRef(b->BaseId, 0)}));
+    QCOMPARE(refs.CurDetail, 1);
+  }
+
+  void keysOfNoItemAreInvalid() {
+    QTemporaryDir dir;
+    World w(dir.path());
+    QVERIFY(!KeyOfRef(w, -1).Valid);
+    QVERIFY(!KeyOfRef(w, 7).Valid);
+    QCOMPARE(RefOfKey(w, ItemKey{}), -1);
+  }
+};
+
+REGISTER_TEST(ItemRefsTest);
+#include "ItemRefsTest.moc"
