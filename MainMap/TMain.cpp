@@ -24,6 +24,7 @@
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
 #include "platform/AppFiles.h"
+#include "platform/EditEvents.h"
 #include "platform/IniValues.h"
 #include "platform/Placement.h"
 #include "platform/SettingsKeys.h"
@@ -94,6 +95,7 @@ TMain::~TMain() {
   // choices they use still exist; then the lists with their items, the picture, the buffer
   // and the settings object go with their owners.
   Closing = true;
+  StopEditEvents(this);
   delete takeCentralWidget();
   world->SetObserver(nullptr);
 }

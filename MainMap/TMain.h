@@ -230,6 +230,13 @@ class TMain : public QMainWindow {
   void BuildMapArea();
   void BuildPages();
   void BuildMenus();
+  // What each page adds to its form's controls (connections, pictures, models), each in the
+  // page's own file: TMainRoute.cpp, TMainSearch.cpp, TMainEditor.cpp.
+  void BuildRoutePage();
+  void BuildSearchPage();
+  void BuildEditPage();
+  // The Markers menu's entries (TMainMarkers.cpp).
+  void BuildMarkersMenu();
   void SetInitialSize();
   void FitMapArea();
   void LayoutBoxChildren();

@@ -22,6 +22,7 @@
 #include "MainMap/TMain.h"
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
+#include "platform/EditEvents.h"
 #include "platform/Hints.h"
 #include "ui_EditPage.h"
 #include "ui_RoutePage.h"
@@ -265,19 +266,15 @@ void TMain::BuildPages() {
   }
   for (QComboBox* box : {StartP, EndP}) box->setModel(RouteChoices);
 
-  Lat->installEventFilter(this);
-  Long->installEventFilter(this);
+  // LatExit for leaving either box; LatKeyPress: Enter in Lat takes the typed location.
+  OnExit(Lat, [this] { LatExit(); });
+  OnExit(Long, [this] { LatExit(); });
+  OnEnter(Lat, [this] { LatExit(); });
   connect(Nearby, &QListView::clicked, this, [this] { NearbyClick(Nearby); });
   connect(Nearby, &QListView::doubleClicked, this, [this] { NearbyDblClick(); });
-  connect(RouteList, &QListView::clicked, this, [this] { NearbyClick(RouteList); });
-  connect(Results, &QListView::clicked, this, [this] { NearbyClick(Results); });
-  // StartPChange / EndPChange: a chosen entry names the route's end; typed text does not.
-  connect(StartP, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (Reacting && i >= 0) Refs.RouteStart = StartP->itemData(i).toInt();
-  });
-  connect(EndP, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (Reacting && i >= 0) Refs.RouteEnd = EndP->itemData(i).toInt();
-  });
+  BuildRoutePage();
+  BuildSearchPage();
+  BuildEditPage();
   // What the map draws depends on the page (the route, the vertices of the edited item).
   connect(MainPage, &QTabWidget::currentChanged, this, [this] {
     UpdateCount();
@@ -292,17 +289,6 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Box && event->type() == QEvent::Resize) {
     LayoutBoxChildren();
     BoxResize();
-  } else if ((watched == Lat || watched == Long) && event->type() == QEvent::FocusOut) {
-    // Leaving the box, not the window: a menu or another program taking the focus is no exit.
-    const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-    if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) LatExit();
-  } else if (watched == Lat && event->type() == QEvent::KeyPress) {
-    // LatKeyPress: Enter is swallowed and takes the typed location.
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      LatExit();
-      return true;
-    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -118,6 +118,7 @@ void TMain::BuildMenus() {
 
   Markers = bar->addMenu(QStringLiteral("&Markers"));
   Markers->setObjectName(QStringLiteral("Markers"));
+  BuildMarkersMenu();
   Help1 = bar->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
 }

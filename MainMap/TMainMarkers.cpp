@@ -1,0 +1,6 @@
+// TMain: the Markers menu.
+#include <QMenu>
+
+#include "MainMap/TMain.h"
+
+void TMain::BuildMarkersMenu() {}
