@@ -8,18 +8,25 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "update/HelpPictures.h"
 #include "update/HttpFetch.h"
 
 namespace {
 
+constexpr int ClientWidth = 447;
+constexpr int ClientHeight = 162;
+
+// A label at its place; a face wider than the one the dialog was laid out for would push a
+// long line past the right edge, so such a line moves left until it shows whole.
 QLabel* Text(QWidget* parent, const char* name, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->move(x, y);
   label->adjustSize();
+  label->move(std::max(8, std::min(x, ClientWidth - 8 - label->width())), y);
   return label;
 }
 
@@ -28,7 +35,8 @@ QLabel* Text(QWidget* parent, const char* name, const QString& text, int x, int 
 TUpdateFileD::TUpdateFileD(Dialogs& dialogs, QWidget* parent) : QDialog(parent), Ask(dialogs) {
   setObjectName(QStringLiteral("UpdateFileD"));
   setWindowTitle(QStringLiteral("Update Data File"));
-  setFixedSize(447, 162);
+  setFixedSize(ClientWidth, ClientHeight);
+  setFont(NamedFont(QStringLiteral("MS Sans Serif"), 8));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   Label1 = Text(this, "Label1", QStringLiteral("The database used in Vorlith comes from:"), 8, 8);
@@ -36,7 +44,7 @@ TUpdateFileD::TUpdateFileD(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
   URL = Text(this, "URL", QString(), 24, 24);
   URL->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
   URL->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  URL->setFixedWidth(447 - 24 - 8);
+  URL->setFixedWidth(ClientWidth - 24 - 8);
   Label2 = Text(this, "Label2", QStringLiteral("This URL can be changed in the Vorlith.INI file."),
                 8, 40);
   Label3 =
@@ -61,7 +69,7 @@ TUpdateFileD::TUpdateFileD(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
   RzStatusBar1 = new QFrame(this);
   RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
   RzStatusBar1->setFrameShape(QFrame::StyledPanel);
-  RzStatusBar1->setGeometry(0, 162 - 19, 447, 19);
+  RzStatusBar1->setGeometry(0, ClientHeight - 19, ClientWidth, 19);
   auto* row = new QHBoxLayout(RzStatusBar1);
   row->setContentsMargins(2, 1, 2, 1);
   row->setSpacing(2);
