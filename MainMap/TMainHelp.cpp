@@ -58,12 +58,10 @@ void TMain::BuildHelpMenu() {
   connect(About1, &QAction::triggered, this, [this] { About1Click(); });
 
   Download = std::make_unique<DatabaseDownload>(this, *Dlg, [this] {
-    // Interim until the window's item-reference renewal lands: nothing may keep pointing
-    // into the old lists.
-    FileResult loaded = world->LoadAll(false);
-    Selection.SelItem = -1;
-    RouteStart = RouteEnd = -1;
-    ForgetNearbyView();
+    // Every reference of the window (selection, route ends, list rows, the Edit page's item)
+    // names the item it meant in the new lists, or nothing.
+    FileResult loaded;
+    ChangeItems([&] { loaded = world->LoadAll(false); });
     RefreshMap();
     ShowNearby();
     return loaded;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,6 +12,7 @@
 #include <QTimer>
 
 #include "../app/AppFixture.h"
+#include "MainMap/ItemListView.h"
 #include "TestMain.h"
 #include "TestServer.h"
 #include "UpdateTestData.h"
@@ -25,10 +25,10 @@
 
 namespace {
 
-QStringList RowTexts(const QListWidget* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-  return texts;
+int RefNamed(TMain& m, const QString& name) {
+  for (int i = 0; i < m.world->Items.Count(); ++i)
+    if (m.world->Items.Get(i)->Name == name) return i;
+  return -1;
 }
 
 QString Name(TMain& m, int ref) {
@@ -92,15 +92,17 @@ void MainWiringTest::downloadReloadsTheWorld() {
   server.Answer("/places.asp", a);
   SampleFolder folder(Picture::Real,
                       "[Settings]\nDBURL=" + server.Url("/places.asp").toLatin1() + "\n");
+  WriteBytes(folder.Path() + "/Places.dat", OldPlaces());
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   QCOMPARE(w.DBURL, server.Url("/places.asp"));
   // References into the lists as they are before the download: the new database comes first
-  // in the lists and moves every user item.
-  w.SelectItem(RefBeta);
-  w.RouteStart = RefAlpha;
-  w.RouteEnd = RefBeta;
-  QCOMPARE(Name(w, w.Selection.SelItem), QStringLiteral("beta"));
+  // in the lists, has one item more and moves every user item; Old Mill is gone from it.
+  w.SelectItem(RefNamed(w, "beta"));
+  w.Refs.RouteStart = RefNamed(w, "Old Mill");
+  w.Refs.RouteEnd = RefNamed(w, "Alpha");
+  QCOMPARE(Name(w, w.Refs.SelItem), QStringLiteral("beta"));
+  QCOMPARE(Name(w, w.Refs.RouteStart), QStringLiteral("Old Mill"));
   QVERIFY(!RowTexts(w.Nearby).join(u'|').contains("Zephyr Hold"));
 
   w.Updatedatafiles1->trigger();
@@ -109,21 +111,22 @@ void MainWiringTest::downloadReloadsTheWorld() {
   QSignalSpy ended(w.Download.get(), &DatabaseDownload::Ended);
   QVERIFY(ended.wait(10000));
 
-  QCOMPARE(m.Dialogs->Messages, QStringList{"Database successfully downloaded"});
+  QCOMPARE(m.Dialogs->Messages,
+           QStringList{"Database successfully downloaded\r\nThe previous database was kept as "
+                       "Places.bak."});
   QCOMPARE(ReadBytes(folder.Path() + "/Places.dat"), NewPlaces());
   // The new town is listed (portals are hidden on the Full tab at first).
   const QString rows = RowTexts(w.Nearby).join(u'|');
   QVERIFY2(rows.contains("Zephyr Hold (20N,30E)"), qPrintable(rows));
   QVERIFY(!rows.contains("Old Mill"));
   QCOMPARE(w.world->Items.Count(), 2 + 6);  // the two new places and the user's six items
-  // Every reference names the item it named before, or nothing.
-  for (const auto& [ref, before] :
-       {std::pair{w.Selection.SelItem, "beta"}, {w.RouteStart, "Alpha"}, {w.RouteEnd, "beta"}})
-    QVERIFY2(ref < 0 || Name(w, ref) == before, qPrintable(Name(w, ref)));
-  for (int i = 0; i < w.Nearby->count(); ++i) {
-    const int ref = w.Nearby->item(i)->data(Qt::UserRole).toInt();
-    QVERIFY(w.Nearby->item(i)->text().startsWith(Name(w, ref)));
-  }
+  // Every reference names the item it named before, or nothing when that item is gone.
+  QCOMPARE(Name(w, w.Refs.SelItem), QStringLiteral("beta"));
+  QCOMPARE(w.Refs.RouteStart, -1);
+  QCOMPARE(Name(w, w.Refs.RouteEnd), QStringLiteral("Alpha"));
+  QCOMPARE(w.Loc->text(), w.ItemByRef(w.Refs.SelItem, true)->LabelText());
+  for (int i = 0; i < w.Nearby->count(); ++i)
+    QVERIFY(w.Nearby->TextAt(i).startsWith(Name(w, w.Nearby->RefAt(i))));
 }
 
 void MainWiringTest::closingTheWindowStopsTheDownload() {
