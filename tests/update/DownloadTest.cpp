@@ -42,7 +42,7 @@ struct Bench {
   Bench() {
     WriteBytes(Dir.filePath("Places.dat"), OldPlaces());
     Setup.ProgramDir = Dir.path();
-    Setup.StallMs = 400;
+    Setup.StallMs = 10000;  // far beyond any pause of a busy machine; the stall case sets less
   }
   TUpdateFileD* Dialog() const { return Download.Dialog(); }
   // Opens the dialog and presses Download.
@@ -149,6 +149,7 @@ void DownloadTest::endsOfADownload() {
   Bench b;
   const QString url = server.Url("/places.asp");
   message.replace("%URL%", url);
+  if (answer.StallAfter >= 0) b.Setup.StallMs = 400;
   b.Start(url);
   QVERIFY(b.WaitForEnd());
 
@@ -234,7 +235,6 @@ void DownloadTest::progressWhileTheBodyArrives() {
   a.StallAfter = sent;
   server.Answer("/places.asp", a);
   Bench b;
-  b.Setup.StallMs = 20000;
   b.Start(server.Url("/places.asp"));
   TUpdateFileD* d = b.Dialog();
   QVERIFY(d);
@@ -256,7 +256,6 @@ void DownloadTest::cancelAbortsWithoutMessage() {
   a.StallAfter = 20;
   server.Answer("/places.asp", a);
   Bench b;
-  b.Setup.StallMs = 20000;
   b.Start(server.Url("/places.asp"));
   QTRY_VERIFY(QFile::exists(b.Dir.filePath("_temp.htm")));
   QTRY_COMPARE(b.Download.Client()->Received(), qint64(20));
