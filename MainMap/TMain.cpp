@@ -33,6 +33,7 @@
 #include "ui_RoutePage.h"
 #include "ui_SearchPage.h"
 #include "ui_SourcePage.h"
+#include "update/DatabaseDownload.h"
 #include "world/FileNames.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QSettings>
 #include <array>
 #include <functional>
@@ -36,6 +37,8 @@ class QTabBar;
 class QTabWidget;
 class QTextEdit;
 class QToolButton;
+class DatabaseDownload;
+class HelpWindow;
 class ItemRowDelegate;
 class ItemListView;
 class ItemRowModel;
@@ -215,6 +218,21 @@ class TMain : public QMainWindow {
   }
   QSettings& Settings() { return *Ini; }
   Dialogs& UserDialogs() { return *Dlg; }
+
+  // --- Help menu: the guide, the database download, the About box (update/) ---
+  QAction* Contents1 = nullptr;
+  QAction* Updatedatafiles1 = nullptr;
+  QAction* About1 = nullptr;
+  std::unique_ptr<DatabaseDownload> Download;  // the command; one download at a time
+  QPointer<HelpWindow> Help;                   // the help viewer while it is open
+  int DownloadStallMs = 60000;                 // a transfer silent this long fails
+  void Contents1Click();
+  void Updatedatafiles1Click();
+  void About1Click();
+  // text: a "/loc" readout or an 8-character location code, put into the location boxes and
+  // gone to as if typed there (LatExit). false, and nothing moves, when it cannot be read.
+  bool GoToLocationText(const QString& text);
+  void BuildHelpMenu();
 
  protected:
   void showEvent(QShowEvent* event) override;

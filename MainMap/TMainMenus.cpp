@@ -119,8 +119,7 @@ void TMain::BuildMenus() {
   Markers = bar->addMenu(QStringLiteral("&Markers"));
   Markers->setObjectName(QStringLiteral("Markers"));
   BuildMarkersMenu();
-  Help1 = bar->addMenu(QStringLiteral("&Help"));
-  Help1->setObjectName(QStringLiteral("Help1"));
+  BuildHelpMenu();
 }
 
 void TMain::View1Click() {

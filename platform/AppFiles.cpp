@@ -1,6 +1,7 @@
 #include "platform/AppFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QVariant>
 
@@ -20,6 +21,18 @@ QString SettingsPathFor(const QString& programFile) {
 }
 
 QString SettingsFilePath() { return SettingsPathFor(QCoreApplication::applicationFilePath()); }
+
+QString SettingsFileIn(const QString& folder) {
+  const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  return SettingsPathFor(QDir(folder).filePath(exe.isEmpty() ? QStringLiteral("vorlith") : exe));
+}
+
+QString GuideContentsFile(const QString& exeDir) {
+  const QDir dir(exeDir);
+  const QString beside = dir.filePath(QStringLiteral("help/index.html"));
+  if (QFileInfo(beside).isFile()) return beside;
+  return QDir::cleanPath(dir.filePath(QStringLiteral("../share/vorlith/help/index.html")));
+}
 
 void SetHelpFile(const QString& path) {
   if (QCoreApplication* app = QCoreApplication::instance())

@@ -1,22 +1,81 @@
-// Vorlith's entry: the splash first, then the application's title and help file, the main
-// window and the event loop.
+// Vorlith's entry: the command line, the program folder, the splash, then the application's
+// title and help file, the main window and the event loop.
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "MainMap/TMain.h"
 #include "platform/AppFiles.h"
+#include "platform/ProgramFolder.h"
 #include "platform/WidgetDialogs.h"
 #include "shell/Splash.h"
 #include "shell/SplashLoadObserver.h"
+#include "update/Emblem.h"
+
+namespace {
+
+// "--help" and "--version" only print: they must work without a display.
+bool OnlyPrints(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (!std::strcmp(a, "--")) return false;
+    if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h") || !std::strcmp(a, "-?") ||
+        !std::strcmp(a, "--help-all") || !std::strcmp(a, "--version") || !std::strcmp(a, "-v"))
+      return true;
+  }
+  return false;
+}
+
+void Complain(const QString& text) { std::fprintf(stderr, "vorlith: %s\n", qPrintable(text)); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  OpenSplash();
+  std::unique_ptr<QCoreApplication> app;
+  if (OnlyPrints(argc, argv))
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  else
+    app = std::make_unique<QApplication>(argc, argv);
+  QCoreApplication::setApplicationName("Vorlith");
+  QCoreApplication::setApplicationVersion("2.1");
 
-  QApplication::setApplicationName("Vorlith");
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Map viewer and route planner for the world of Velmarch.\n"
+      "The location starts the program with the cursor there: a \"/loc\" readout such as\n"
+      "\"(a0a00024, x: 130.0, y: 10.0)\" (in quotes) or an 8-character location code.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption dataOption(
+      "data",
+      "Keep the data files and the settings file in <folder> (given the sample world "
+      "when it holds none).",
+      "folder");
+  parser.addOption(dataOption);
+  parser.addPositionalArgument("location", "Where to put the cursor at start.", "[location]");
+  parser.process(*app);
+
+  // The program folder: the build's own, the user's data folder for an installed program, or
+  // the one named on the command line; a new one gets the sample world.
+  const ProgramFolderChoice choice =
+      ChooseProgramFolder(ProgramFolderFactsFor(parser.value(dataOption)));
+  if (choice.SeedWhenEmpty && !HoldsWorld(choice.Folder)) {
+    const SeedResult seeded =
+        SeedFolder(choice.Folder, SampleWorldFolder(QCoreApplication::applicationDirPath()));
+    if (!seeded.Ok) Complain(seeded.Error);
+  } else if (choice.SeedWhenEmpty) {
+    QDir().mkpath(choice.Folder);
+  }
+  const QString location = parser.positionalArguments().join(u' ');
+
+  OpenSplash();
   QApplication::setApplicationDisplayName("Vorlith");
-  SetHelpFile(QDir(ProgramFolder()).filePath("Vorlith.hlp"));
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(EmblemImage(256))));
+  SetHelpFile(GuideContentsFile(QCoreApplication::applicationDirPath()));
 
   int rc = 0;
   {
@@ -24,11 +83,17 @@ int main(int argc, char** argv) {
     dialogs->SetOnTopWindow([] { return static_cast<QWidget*>(Splash()); });
     WidgetDialogs& boxes = *dialogs;  // owned by the main window from here on
     SplashLoadObserver progress;      // the load's progress goes to the splash
-    TMain main(ProgramFolder(), std::move(dialogs), nullptr, SettingsFilePath(), &progress);
+    TMain main(choice.Folder, std::move(dialogs), nullptr, SettingsFileIn(choice.Folder),
+               &progress);
     // Until the main window exists its questions go out without a parent.
     boxes.SetParent(&main);
-    main.show();
-    rc = app.exec();
+    main.show();  // loads the data
+    if (!location.isEmpty() && !main.GoToLocationText(location))
+      Complain(QStringLiteral("cannot read the location \"%1\": give a \"/loc\" readout such as "
+                              "\"(a0a00024, x: 130.0, y: 10.0)\" or an 8-character location "
+                              "code such as a0a00024. Starting without it.")
+                   .arg(location));
+    rc = app->exec();
   }
   // Only still there when start-up ended early; it must go before the application object.
   DiscardSplash();

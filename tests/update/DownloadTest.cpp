@@ -1,0 +1,364 @@
+// The whole command against a test server on localhost: the dialog, the messages, what
+// Places.dat holds afterwards, the backup, the temporary file and the reload.
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "TestMain.h"
+#include "TestServer.h"
+#include "UpdateTestData.h"
+#include "platform/ScriptedDialogs.h"
+#include "update/DatabaseDownload.h"
+#include "update/HttpFetch.h"
+#include "world/World.h"
+
+namespace {
+
+const QString Success = QStringLiteral("Database successfully downloaded");
+const QString BackupNote = QStringLiteral("\r\nThe previous database was kept as Places.bak.");
+const QString ErrorFrom = QStringLiteral("Error getting database from: \r\n");
+
+// A program folder with the old database, the download command on it and what its reload saw.
+struct Bench {
+  QTemporaryDir Dir;
+  QWidget Window;
+  ScriptedDialogs Messages;
+  QStringList Reloaded;  // the names of the places after each reload
+  DatabaseDownload Download{&Window, Messages, [this] {
+                              World w(Dir.path());
+                              FileResult r = w.LoadAll(false);
+                              QStringList names;
+                              for (const Node* n : w.Items) names << n->Name;
+                              Reloaded << names.join(u',');
+                              return r;
+                            }};
+  DownloadSetup Setup;
+
+  Bench() {
+    WriteBytes(Dir.filePath("Places.dat"), OldPlaces());
+    Setup.ProgramDir = Dir.path();
+    Setup.StallMs = 10000;  // far beyond any pause of a busy machine; the stall case sets less
+  }
+  TUpdateFileD* Dialog() const { return Download.Dialog(); }
+  // Opens the dialog and presses Download.
+  void Start(const QString& url) {
+    Setup.DBURL = url;
+    Download.Updatedatafiles1Click(Setup);
+    QVERIFY(Dialog());
+    QVERIFY(Dialog()->isVisible());
+    QTest::mouseClick(Dialog()->DownloadBtn, Qt::LeftButton);
+  }
+  bool WaitForEnd(int ms = 10000) {
+    if (!Download.Running()) return true;
+    QSignalSpy ended(&Download, &DatabaseDownload::Ended);
+    return ended.wait(ms) || !Download.Running();
+  }
+  QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+}  // namespace
+
+class DownloadTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void endsOfADownload_data();
+  void endsOfADownload();
+  void refusedPortCannotConnect();
+  void dialogShowsTheSourceAndTheStart();
+  void progressWhileTheBodyArrives_data();
+  void progressWhileTheBodyArrives();
+  void cancelAbortsWithoutMessage();
+  void closingAsksAndNoLetsItFinish();
+  void closingBeforeDownloadStartsNothing();
+  void secondCommandStartsNoSecondDownload();
+  void proxyCarriesTheRequest();
+  void noProxyGoesStraightToTheServer();
+};
+
+void DownloadTest::endsOfADownload_data() {
+  QTest::addColumn<TestAnswer>("answer");
+  QTest::addColumn<QString>("message");  // the message, or its start when partial is set
+  QTest::addColumn<bool>("partial");
+  QTest::addColumn<QString>("detail");  // a further part of the message
+  QTest::addColumn<bool>("replaced");
+  const QString url = "%URL%";
+  TestAnswer a;
+  a.Body = NewPlaces();
+  QTest::newRow("200 with Content-Length") << a << Success + BackupNote << false << "" << true;
+  a.SendLength = false;
+  QTest::newRow("200 without Content-Length") << a << Success + BackupNote << false << "" << true;
+  TestAnswer moved;
+  moved.Status = 302;
+  moved.Location = "/file.dat";
+  moved.Body = "<html>Moved</html>";
+  QTest::newRow("redirect to the file") << moved << Success + BackupNote << false << "" << true;
+  TestAnswer page;
+  page.Body = "<html>\r\n<head><title>Moved</title></head>\r\n<body>Gone</body>\r\n</html>\r\n";
+  QTest::newRow("200 with an HTML page")
+      << page
+      << "The answer of the server is not a places database:\r\n" + url +
+             "\r\nPlaces.dat was not changed."
+      << false << "" << false;
+  TestAnswer missing;
+  missing.Status = 404;
+  missing.Body = "<html>Not here</html>";
+  QTest::newRow("404") << missing << ErrorFrom + url << false << "" << false;
+  TestAnswer broken = missing;
+  broken.Status = 500;
+  QTest::newRow("500") << broken << ErrorFrom + url << false << "" << false;
+  TestAnswer cut;
+  cut.Body = NewPlaces();
+  cut.CloseAfter = NewPlaces().size() / 2;
+  QTest::newRow("body cut off half way")
+      << cut << ErrorFrom + url << true
+      << QStringLiteral("after %1 of %2 bytes").arg(cut.CloseAfter).arg(NewPlaces().size())
+      << false;
+  TestAnswer stall = cut;
+  stall.CloseAfter = -1;
+  stall.StallAfter = NewPlaces().size() / 2;
+  QTest::newRow("stall") << stall << ErrorFrom + url << true << "No data arrived for 0.4 seconds"
+                         << false;
+  TestAnswer odd;
+  odd.Status = 299;
+  odd.Body = NewPlaces();
+  QTest::newRow("299") << odd << ErrorFrom + url << true << "status 299" << false;
+  TestAnswer choices;
+  choices.Status = 300;
+  choices.Body = NewPlaces();
+  QTest::newRow("300 without a target")
+      << choices << ErrorFrom + url << true << "status 300" << false;
+}
+
+void DownloadTest::endsOfADownload() {
+  QFETCH(TestAnswer, answer);
+  QFETCH(QString, message);
+  QFETCH(bool, partial);
+  QFETCH(QString, detail);
+  QFETCH(bool, replaced);
+  TestServer server;
+  server.Answer("/places.asp", answer);
+  TestAnswer file;
+  file.Body = NewPlaces();
+  server.Answer("/file.dat", file);
+  Bench b;
+  const QString url = server.Url("/places.asp");
+  message.replace("%URL%", url);
+  if (answer.StallAfter >= 0) b.Setup.StallMs = 400;
+  b.Start(url);
+  QVERIFY(b.WaitForEnd());
+
+  QVERIFY(!b.Dialog());
+  QCOMPARE(b.Messages.Messages.size(), 1);
+  const QString shown = b.Messages.Messages.front();
+  if (partial)
+    QVERIFY2(shown.startsWith(message + "\r\n") && shown.contains(detail), qPrintable(shown));
+  else
+    QCOMPARE(shown, message);
+  QCOMPARE(ReadBytes(b.Dir.filePath("Places.dat")), replaced ? NewPlaces() : OldPlaces());
+  if (replaced) {
+    QCOMPARE(ReadBytes(b.Dir.filePath("Places.bak")), OldPlaces());
+    QCOMPARE(b.Reloaded, QStringList{"Zephyr Hold,Quillgate"});
+    QCOMPARE(b.Files(), (QStringList{"Places.bak", "Places.dat"}));
+  } else {
+    QVERIFY(b.Reloaded.isEmpty());
+    QCOMPARE(b.Files(), QStringList{"Places.dat"});  // no temporary file, no backup
+  }
+}
+
+void DownloadTest::refusedPortCannotConnect() {
+  Bench b;
+  b.Start(QStringLiteral("http://127.0.0.1:%1/places.asp").arg(RefusingPort()));
+  QVERIFY(b.WaitForEnd());
+  QCOMPARE(b.Messages.Messages, QStringList{"Cannot connect to database server"});
+  QVERIFY(!b.Dialog());
+  QCOMPARE(b.Files(), QStringList{"Places.dat"});
+  QCOMPARE(ReadBytes(b.Dir.filePath("Places.dat")), OldPlaces());
+}
+
+void DownloadTest::dialogShowsTheSourceAndTheStart() {
+  Bench b;
+  b.Setup.DBURL = "http://places.example/places.asp";
+  b.Download.Updatedatafiles1Click(b.Setup);
+  TUpdateFileD* d = b.Dialog();
+  QVERIFY(d);
+  QCOMPARE(d->windowTitle(), QStringLiteral("Update Data File"));
+  QCOMPARE(d->size(), QSize(447, 162));
+  QCOMPARE(d->URL->text(), b.Setup.DBURL);
+  QCOMPARE(d->Label1->text(), QStringLiteral("The database used in Vorlith comes from:"));
+  QCOMPARE(d->Label2->text(), QStringLiteral("This URL can be changed in the Vorlith.INI file."));
+  QCOMPARE(d->Label3->text(),
+           QStringLiteral("To download the latest version of this database for use in Vorlith,"));
+  QCOMPARE(d->Label4->text(), QStringLiteral("click the Download button below."));
+  QCOMPARE(d->DownloadBtn->geometry(), QRect(120, 112, 90, 25));
+  QCOMPARE(d->BitBtn2->geometry(), QRect(216, 112, 90, 25));
+  QVERIFY(d->DownloadBtn->isDefault());
+  QVERIFY(!d->DownloadBtn->icon().isNull());
+  QCOMPARE(d->BitBtn2->text(), QStringLiteral("Cancel"));
+  QVERIFY(d->isModal() || d->windowModality() != Qt::NonModal);
+  QVERIFY(!d->Progress->isVisible());
+  QCOMPARE(d->Progress->value(), 0);
+  QCOMPARE(d->RzStatusBar1->geometry(), QRect(0, 143, 447, 19));
+  QCOMPARE(d->Progress->width(), 271);
+  QVERIFY(!d->Downloading);
+  QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+  QVERIFY(b.WaitForEnd());
+  QVERIFY(!b.Dialog());
+}
+
+void DownloadTest::progressWhileTheBodyArrives_data() {
+  QTest::addColumn<bool>("sendLength");
+  QTest::addColumn<int>("size");
+  QTest::addColumn<int>("sent");
+  QTest::addColumn<bool>("busy");
+  QTest::addColumn<int>("percent");
+  QTest::newRow("a quarter of Content-Length") << true << 40000 << 10000 << false << 25;
+  QTest::newRow("no length: against 250000") << false << 400000 << 62500 << false << 25;
+  QTest::newRow("no length beyond 250000: busy") << false << 400000 << 300000 << true << 0;
+}
+
+void DownloadTest::progressWhileTheBodyArrives() {
+  QFETCH(bool, sendLength);
+  QFETCH(int, size);
+  QFETCH(int, sent);
+  QFETCH(bool, busy);
+  QFETCH(int, percent);
+  TestServer server;
+  TestAnswer a;
+  a.Body = QByteArray(size, 'x');
+  a.SendLength = sendLength;
+  a.StallAfter = sent;
+  server.Answer("/places.asp", a);
+  Bench b;
+  b.Start(server.Url("/places.asp"));
+  TUpdateFileD* d = b.Dialog();
+  QVERIFY(d);
+  QVERIFY(d->Downloading);
+  QVERIFY(!d->DownloadBtn->isEnabled());
+  QVERIFY(d->Progress->isVisible());
+  QTRY_COMPARE(b.Download.Client()->Received(), qint64(sent));
+  QCOMPARE(d->StatBar->text(), QStringLiteral("Downloading..."));
+  QCOMPARE(d->Progress->maximum() == 0, busy);
+  if (!busy) QCOMPARE(d->Progress->value(), percent);
+  QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+  QVERIFY(b.WaitForEnd());
+}
+
+void DownloadTest::cancelAbortsWithoutMessage() {
+  TestServer server;
+  TestAnswer a;
+  a.Body = NewPlaces();
+  a.StallAfter = 20;
+  server.Answer("/places.asp", a);
+  Bench b;
+  b.Start(server.Url("/places.asp"));
+  QTRY_VERIFY(QFile::exists(b.Dir.filePath("_temp.htm")));
+  QTRY_COMPARE(b.Download.Client()->Received(), qint64(20));
+  QTest::mouseClick(b.Dialog()->BitBtn2, Qt::LeftButton);
+  QVERIFY(b.WaitForEnd());
+  QVERIFY(!b.Dialog());
+  QVERIFY(b.Messages.Messages.isEmpty());
+  QCOMPARE(b.Files(), QStringList{"Places.dat"});
+  QCOMPARE(ReadBytes(b.Dir.filePath("Places.dat")), OldPlaces());
+}
+
+void DownloadTest::closingAsksAndNoLetsItFinish() {
+  for (const bool yes : {true, false}) {
+    TestServer server;
+    TestAnswer a;
+    a.Body = NewPlaces();
+    a.Chunks = 4;
+    a.ChunkDelayMs = 300;
+    server.Answer("/places.asp", a);
+    Bench b;
+    b.Messages.QueueYesNo(yes);
+    b.Start(server.Url("/places.asp"));
+    QTRY_VERIFY(b.Download.Client()->Received() > 0);
+    QVERIFY(b.Dialog()->close());
+    QCOMPARE(b.Messages.Questions, QStringList{"Cancel download ?"});
+    QVERIFY(b.WaitForEnd());
+    QVERIFY(!b.Dialog());
+    QCOMPARE(b.Messages.Messages.isEmpty(), yes);
+    QCOMPARE(ReadBytes(b.Dir.filePath("Places.dat")), yes ? OldPlaces() : NewPlaces());
+    QVERIFY(!QFile::exists(b.Dir.filePath("_temp.htm")));
+  }
+}
+
+void DownloadTest::closingBeforeDownloadStartsNothing() {
+  TestServer server;
+  Bench b;
+  b.Setup.DBURL = server.Url("/places.asp");
+  QSignalSpy ended(&b.Download, &DatabaseDownload::Ended);
+  b.Download.Updatedatafiles1Click(b.Setup);
+  QVERIFY(b.Dialog()->close());
+  QCOMPARE(ended.size(), 1);
+  QVERIFY(!b.Download.Running());
+  QTest::qWait(100);
+  QVERIFY(server.RequestLines.isEmpty());
+  QVERIFY(b.Messages.Messages.isEmpty());
+  QVERIFY(b.Messages.Questions.isEmpty());
+}
+
+void DownloadTest::secondCommandStartsNoSecondDownload() {
+  TestServer server;
+  TestAnswer a;
+  a.Body = NewPlaces();
+  a.Chunks = 3;
+  a.ChunkDelayMs = 300;
+  server.Answer("/places.asp", a);
+  Bench b;
+  b.Messages.QueueYesNo(false);  // close the dialog, let the download go on unseen
+  b.Start(server.Url("/places.asp"));
+  QTRY_VERIFY(b.Download.Client()->Received() > 0);
+  TUpdateFileD* running = b.Dialog();
+  running->close();
+  QVERIFY(!running->isVisible());
+  b.Download.Updatedatafiles1Click(b.Setup);
+  QCOMPARE(b.Dialog(), running);  // the running download's dialog comes back
+  QVERIFY(running->isVisible());
+  QVERIFY(running->Downloading);
+  QVERIFY(b.WaitForEnd());
+  QCOMPARE(server.RequestLines.size(), 1);
+  QCOMPARE(b.Messages.Messages, QStringList{Success + BackupNote});
+  QCOMPARE(b.Reloaded.size(), 1);
+}
+
+void DownloadTest::proxyCarriesTheRequest() {
+  TestServer proxy;
+  TestAnswer a;
+  a.Body = NewPlaces();
+  proxy.Answer("/places.asp", a);
+  Bench b;
+  b.Setup.ProxyServer = "localhost";
+  b.Setup.ProxyPort = proxy.Port();
+  b.Start("http://places.vorlith.example/places.asp");
+  QVERIFY(b.WaitForEnd());
+  QCOMPARE(proxy.RequestLines,
+           QStringList{"GET http://places.vorlith.example/places.asp HTTP/1.1"});
+  QCOMPARE(b.Messages.Messages, QStringList{Success + BackupNote});
+  QCOMPARE(ReadBytes(b.Dir.filePath("Places.dat")), NewPlaces());
+}
+
+void DownloadTest::noProxyGoesStraightToTheServer() {
+  TestServer proxy;
+  TestServer server;
+  TestAnswer a;
+  a.Body = NewPlaces();
+  server.Answer("/places.asp", a);
+  Bench b;
+  b.Setup.ProxyServer = "";
+  b.Setup.ProxyPort = proxy.Port();  // not used without a proxy server
+  b.Start(server.Url("/places.asp"));
+  QVERIFY(b.WaitForEnd());
+  QCOMPARE(server.RequestLines, QStringList{"GET /places.asp HTTP/1.1"});
+  QVERIFY(proxy.RequestLines.isEmpty());
+  QCOMPARE(b.Messages.Messages, QStringList{Success + BackupNote});
+}
+
+REGISTER_TEST(DownloadTest);
+#include "DownloadTest.moc"

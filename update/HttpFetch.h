@@ -1,0 +1,60 @@
+#pragma once
+// The HTTP client of the database download: one GET whose body is written to a file as it
+// arrives, through an HTTP proxy when one is set, redirections followed. It raises the events
+// the download reacts to and ends with one judged outcome; a transfer that brings no data for
+// the stall time is stopped. Runs on the event loop: Get returns at once.
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include "update/FetchEnd.h"
+
+class HttpFetch : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit HttpFetch(QObject* parent = nullptr);
+  ~HttpFetch() override;
+
+  // An empty host means no proxy at all (the system's proxy settings are not used either).
+  void SetProxy(const QString& host, int port);
+  void SetStallTime(int milliseconds) { StallMs = milliseconds; }
+  int StallTime() const { return StallMs; }
+  const QNetworkProxy& Proxy() const { return UsedProxy; }
+
+  // Starts the GET of url into the file bodyPath (created or emptied). Finished follows in
+  // every case, also when the file cannot be opened (then later, from the event loop).
+  void Get(const QUrl& url, const QString& bodyPath);
+  // Ends a running transfer; Finished follows at once with the outcome Aborted.
+  void Abort();
+  bool Running() const { return Reply != nullptr || PendingEnd; }
+
+  qint64 Received() const { return Facts.Received; }
+  qint64 Announced() const { return Facts.Announced; }
+
+ signals:
+  void Connected();                                        // the request went out
+  void PacketReceived(qint64 received, qint64 announced);  // announced 0: none
+  void Finished(const FetchEnd& end);
+
+ private:
+  void ReadBody();
+  void OnFinished();
+  void OnStalled();
+  void End();
+  void Touch();
+
+  QNetworkAccessManager Manager;
+  QNetworkProxy UsedProxy;
+  QPointer<QNetworkReply> Reply;
+  QFile Body;
+  QTimer Stall;
+  int StallMs = 60000;
+  FetchFacts Facts;
+  bool PendingEnd = false;
+};

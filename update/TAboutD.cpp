@@ -1,0 +1,71 @@
+#include "update/TAboutD.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "update/Emblem.h"
+
+TAboutD::TAboutD(const QString& programFolder, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("AboutD"));
+  setWindowTitle(QStringLiteral("About Vorlith"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  ProgramIcon = new QLabel(this);
+  ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+  ProgramIcon->setPixmap(QPixmap::fromImage(EmblemImage(64)));
+  ProgramIcon->setFixedSize(64, 64);
+
+  ProductName = new QLabel(QStringLiteral("Vorlith"), this);
+  ProductName->setObjectName(QStringLiteral("ProductName"));
+  QFont big = ProductName->font();
+  big.setPointSize(big.pointSize() * 2);
+  big.setBold(true);
+  ProductName->setFont(big);
+  Vers = new QLabel(this);
+  Vers->setObjectName(QStringLiteral("Vers"));
+  Comments =
+      new QLabel(QStringLiteral("Map viewer and route planner for the world of Velmarch"), this);
+  Comments->setObjectName(QStringLiteral("Comments"));
+
+  FilesLabel = new QLabel(QStringLiteral("The program's files (data and settings) are in:"), this);
+  FilesLabel->setObjectName(QStringLiteral("FilesLabel"));
+  FilesFolder = new QLabel(QDir::toNativeSeparators(programFolder), this);
+  FilesFolder->setObjectName(QStringLiteral("FilesFolder"));
+  FilesFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  FilesFolder->setWordWrap(true);
+
+  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* names = new QVBoxLayout;
+  names->addWidget(ProductName);
+  names->addWidget(Vers);
+  names->addWidget(Comments);
+  auto* top = new QHBoxLayout;
+  top->addWidget(ProgramIcon, 0, Qt::AlignTop);
+  top->addSpacing(12);
+  top->addLayout(names, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OKButton);
+  buttons->addStretch(1);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addSpacing(8);
+  all->addWidget(FilesLabel);
+  all->addWidget(FilesFolder);
+  all->addSpacing(8);
+  all->addLayout(buttons);
+  all->setSizeConstraint(QLayout::SetFixedSize);
+
+  FormCreate();
+}
+
+void TAboutD::FormCreate() { Vers->setText(QStringLiteral("v2.1")); }
