@@ -2,11 +2,9 @@
 #include "MainMap/TMain.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -23,10 +21,12 @@
 #include "MainMap/PaintBox.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
+#include "mapview/MapPicture.h"
 #include "platform/AppFiles.h"
 #include "platform/EditEvents.h"
 #include "platform/IniValues.h"
 #include "platform/Placement.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsKeys.h"
 #include "platform/WidgetDialogs.h"
 #include "ui_EditPage.h"
@@ -42,32 +42,36 @@ const QString MapPictureName = QStringLiteral("velmarch.bmp");
 const QString DefaultDBURL = QStringLiteral("http://places.vorlith.example/places.asp");
 
 // Reads the picture file in slices so that the splash can show how far it has got; the
-// decoder itself reports nothing.
+// decoder itself reports nothing. The header is checked first: only a picture that the view
+// can carry and whose file is whole is read on and decoded.
 QImage ReadPictureWithProgress(const QString& path, QString& error, LoadObserver* progress) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
+  QFile file;
+  FileKind kind = FileKind::Missing;
+  if (!OpenRegularFile(path, file, kind, error)) return {};
+  const qint64 size = file.size();
+  QByteArray bytes = file.read(MapPictureHeadBytes);
+  const MapPictureCheck check = CheckMapPicture(bytes, size);
+  if (!check.Ok) {
+    error = check.Problem;
     return {};
   }
-  const qint64 size = file.size();
-  QByteArray bytes;
-  bytes.reserve(size > 0 ? size : 0);
+  bytes.reserve(check.FileBytes);
   constexpr qint64 Slice = 1 << 20;
-  while (!file.atEnd()) {
-    const QByteArray part = file.read(Slice);
+  while (bytes.size() < check.FileBytes) {
+    const QByteArray part = file.read(std::min(Slice, check.FileBytes - bytes.size()));
     if (part.isEmpty()) break;
     bytes.append(part);
-    if (size > 0 && progress) progress->ShowProgress(static_cast<int>(bytes.size() * 90 / size));
+    if (progress) progress->ShowProgress(static_cast<int>(bytes.size() * 90 / check.FileBytes));
   }
   if (file.error() != QFileDevice::NoError) {
     error = file.errorString();
     return {};
   }
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "bmp");
-  QImage picture = reader.read();
-  if (picture.isNull()) error = reader.errorString();
-  return picture;
+  if (bytes.size() < check.FileBytes) {
+    error = QStringLiteral("it is incomplete: the file got shorter while it was read");
+    return {};
+  }
+  return DecodeMapPicture(bytes, check, error);
 }
 
 }  // namespace
@@ -76,10 +80,9 @@ TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidge
              const QString& settingsPath, LoadObserver* progress)
     : QMainWindow(parent),
       world(std::make_unique<World>(programDir)),
-      Ini(std::make_unique<QSettings>(settingsPath.isEmpty()
-                                          ? SettingsPathFor(programDir + QStringLiteral("/vorlith"))
-                                          : settingsPath,
-                                      QSettings::IniFormat)),
+      Ini(std::make_unique<SettingsStore>(
+          settingsPath.isEmpty() ? SettingsPathFor(programDir + QStringLiteral("/vorlith"))
+                                 : settingsPath)),
       Dlg(dialogs ? std::move(dialogs) : MakeWidgetDialogs(this)),
       LoadProgress(progress) {
   if (auto* real = dynamic_cast<WidgetDialogs*>(Dlg.get())) real->SetParent(this);
@@ -120,6 +123,9 @@ void TMain::FormCreate() {
   });
   BuildFrame();
   BuildMenus();
+  // The settings file is read now, so that what is wrong with it is told before the picture.
+  Ini->SetNotice([this](const QString& text) { Dlg->ShowMessage(text); });
+  Ini->Open();
   LoadMapImage();
   View.FitLevel = FitLevelForScreen(QGuiApplication::primaryScreen()
                                         ? QGuiApplication::primaryScreen()->geometry().width()
@@ -182,7 +188,7 @@ void TMain::LoadMapImage() {
 
 void TMain::LoadSettings() {
   namespace K = SettingsKey;
-  QSettings& ini = *Ini;
+  SettingsStore& ini = *Ini;
   Options.ShowGrid = ReadIniBool(ini, K::Section, K::Grid, false);
   Options.ShowPortalLines = ReadIniBool(ini, K::Section, K::PortalLines, true);
   Options.ShowCaptions = ReadIniBool(ini, K::Section, K::Captions, false);
@@ -195,7 +201,7 @@ void TMain::LoadSettings() {
 
 void TMain::SaveSettings() {
   namespace K = SettingsKey;
-  QSettings& ini = *Ini;
+  SettingsStore& ini = *Ini;
   WriteIniBool(ini, K::Section, K::Grid, Options.ShowGrid);
   WriteIniBool(ini, K::Section, K::PortalLines, Options.ShowPortalLines);
   WriteIniBool(ini, K::Section, K::Captions, Options.ShowCaptions);

@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
-#include <QSettings>
 #include <array>
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "navigation/ItemRow.h"
 #include "navigation/NearbyRows.h"
 #include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
 #include "world/World.h"
 
 class QAction;
@@ -213,7 +213,7 @@ class TMain : public QMainWindow {
   const QPixmap& KindPixmap(int kind) const {
     return IconPixmaps[static_cast<size_t>(kind >= 0 && kind < IconCount ? kind : KindOther)];
   }
-  QSettings& Settings() { return *Ini; }
+  SettingsStore& Settings() { return *Ini; }
   Dialogs& UserDialogs() { return *Dlg; }
 
  protected:
@@ -257,7 +257,7 @@ class TMain : public QMainWindow {
   std::unique_ptr<Ui::EditPage> EditForm;
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;
-  std::unique_ptr<QSettings> Ini;
+  std::unique_ptr<SettingsStore> Ini;
   std::unique_ptr<Dialogs> Dlg;
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
   std::unique_ptr<MapPainter> Painter;
