@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -40,6 +41,18 @@ namespace {
 const QString PlacementSection = QStringLiteral("Main");
 const QString MapPictureName = QStringLiteral("velmarch.bmp");
 const QString DefaultDBURL = QStringLiteral("http://places.vorlith.example/places.asp");
+
+// The picture's path: the file FindFile finds, or else whatever else bears its name (a pipe, a
+// directory, a link to nothing), so that the message can say what stands there instead.
+QString FindPictureEntry(const QString& folder) {
+  const QString file = FindFile(folder, MapPictureName);
+  if (!file.isEmpty()) return file;
+  const QDir dir(folder);
+  for (const QString& entry :
+       dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (entry.compare(MapPictureName, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return {};
+}
 
 // Reads the picture file in slices so that the splash can show how far it has got; the
 // decoder itself reports nothing. The header is checked first: only a picture that the view
@@ -157,7 +170,7 @@ void TMain::ShowLoadStep(const QString& text) {
 
 void TMain::LoadMapImage() {
   ShowLoadStep(QStringLiteral("Graphical map..."));
-  const QString path = FindFile(world->ProgramDir(), MapPictureName);
+  const QString path = FindPictureEntry(world->ProgramDir());
   QString error;
   QImage picture;
   if (path.isEmpty()) {
