@@ -1,7 +1,5 @@
 #include "platform/SettingsText.h"
 
-#include <QStringDecoder>
-
 namespace {
 
 QString KeyId(QStringView section, QStringView key) {
@@ -28,10 +26,37 @@ bool HasControl(QByteArrayView line) {
   return false;
 }
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Without a decoder
+// object or a string, as it runs for every line of the file.
 bool ValidUtf8(QByteArrayView line) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(line);
-  return !decoder.hasError();
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const auto* end = p + line.size();
+  while (p < end) {
+    const unsigned char c = *p++;
+    if (c < 0x80) continue;
+    int more = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (c >= 0xc2 && c <= 0xdf) {
+      more = 1;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      more = 2;
+      if (c == 0xe0) low = 0xa0;   // overlong
+      if (c == 0xed) high = 0x9f;  // surrogates
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      more = 3;
+      if (c == 0xf0) low = 0x90;   // overlong
+      if (c == 0xf4) high = 0x8f;  // above U+10FFFF
+    } else {
+      return false;
+    }
+    if (end - p < more) return false;
+    if (*p < low || *p > high) return false;
+    ++p;
+    for (int i = 1; i < more; ++i, ++p)
+      if (*p < 0x80 || *p > 0xbf) return false;
+  }
+  return true;
 }
 
 int HexDigit(char c) {
@@ -89,17 +114,23 @@ bool Unquote(QByteArrayView inside, QByteArray& out) {
 
 SettingsSchema& SettingsSchema::Add(QLatin1String section,
                                     std::initializer_list<QLatin1String> keys) {
-  sections_.insert(QString(section).toLower());
-  for (QLatin1String key : keys) keys_.insert(KeyId(QString(section), QString(key)));
+  sections_.push_back(Section{section, std::vector<QLatin1String>(keys)});
   return *this;
 }
 
 bool SettingsSchema::HasSection(QStringView section) const {
-  return sections_.contains(section.toString().toLower());
+  for (const Section& s : sections_)
+    if (section.compare(s.Name, Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 bool SettingsSchema::Has(QStringView section, QStringView key) const {
-  return keys_.contains(KeyId(section, key));
+  for (const Section& s : sections_) {
+    if (section.compare(s.Name, Qt::CaseInsensitive) != 0) continue;
+    for (QLatin1String k : s.Keys)
+      if (key.compare(k, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
 }
 
 QByteArray EncodeSettingsValue(const QString& value) {

@@ -10,7 +10,6 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QLatin1String>
-#include <QSet>
 #include <QString>
 #include <initializer_list>
 #include <vector>
@@ -28,8 +27,12 @@ class SettingsSchema {
   bool Has(QStringView section, QStringView key) const;
 
  private:
-  QSet<QString> sections_;  // lower case
-  QSet<QString> keys_;      // "section\nkey", lower case
+  struct Section {
+    QLatin1String Name;
+    std::vector<QLatin1String> Keys;
+  };
+  // A few sections of a few keys: compared in place, without a string made for each lookup.
+  std::vector<Section> sections_;
 };
 
 // One key of the file.
