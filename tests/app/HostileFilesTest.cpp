@@ -1,13 +1,6 @@
 // The window on a program folder whose settings file or map picture is damaged, absurd or not
 // a file at all: it starts, says once what is wrong, and leaves the files as they were.
-#include <sys/stat.h>
-
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
@@ -16,38 +9,12 @@
 #include "AppFixture.h"
 #include "BmpFiles.h"
 #include "MainMap/PaintBox.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 namespace {
 
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-  f.write(bytes);
-}
-
-// Puts something other than a file at path: "fifo", "dir" or "dangling" (a link to nothing).
-void PutNotAFile(const QString& path, const QString& kind) {
-  QFile::remove(path);
-  if (kind == "fifo") ::mkfifo(QFile::encodeName(path).constData(), 0644);
-  if (kind == "dir") QDir().mkdir(path);
-  if (kind == "dangling") QFile::link(path + ".gone", path);
-}
-
-// What stands at path: its kind and, for a file, a hash of its bytes.
-QString Snapshot(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isSymLink()) return "link to " + info.symLinkTarget();
-  if (!info.exists()) return "nothing";
-  if (info.isDir()) return "directory";
-  if (!info.isFile()) return "special";
-  return "file " + QCryptographicHash::hash(Read(path), QCryptographicHash::Sha256).toHex();
-}
+using namespace testfiles;
 
 QString PicturePath(const SampleFolder& folder) { return folder.Path() + "/velmarch.bmp"; }
 
@@ -77,7 +44,7 @@ class HostileFilesTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, told);
     SampleFolder folder;
-    PutNotAFile(folder.IniPath(), kind);
+    QVERIFY(PutNotAFile(folder.IniPath(), kind));
     const QString before = Snapshot(folder.IniPath());
     OpenedMain m = OpenMain(folder);
     QVERIFY(m.Main->Loaded);
@@ -96,9 +63,7 @@ class HostileFilesTest : public QObject {
   // Before, a megabyte of random bytes was written back with every garbage key in it (and
   // exit took seconds).
   void randomSettingsFileIsKeptAsideAndReplaced() {
-    QRandomGenerator random(17);
-    QByteArray noise(1 << 20, Qt::Uninitialized);
-    for (char& c : noise) c = static_cast<char>(random.bounded(256));
+    const QByteArray noise = RandomBytes(1 << 20, 17);
     SampleFolder folder(Picture::Real, noise);
     OpenedMain m = OpenMain(folder);
     QCOMPARE(m.Dialogs->Messages.size(), 1);
@@ -153,10 +118,8 @@ class HostileFilesTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, told);
     SampleFolder folder(Picture::None);
-    if (kind.isEmpty())
-      Write(PicturePath(folder), bytes);
-    else
-      PutNotAFile(PicturePath(folder), kind);
+    QVERIFY(kind.isEmpty() ? Write(PicturePath(folder), bytes)
+                           : PutNotAFile(PicturePath(folder), kind));
     const QString before = Snapshot(PicturePath(folder));
     OpenedMain m = OpenMain(folder);
     TMain& w = *m.Main;
@@ -180,7 +143,7 @@ class HostileFilesTest : public QObject {
   // scrolled to its far edge at level 10 without any conversion leaving 32 bits.
   void widestPictureAtEveryLevel() {
     SampleFolder folder(Picture::None);
-    Write(PicturePath(folder), bmp::File(16384, 64));
+    QVERIFY(Write(PicturePath(folder), bmp::File(16384, 64)));
     OpenedMain m = OpenMain(folder);
     TMain& w = *m.Main;
     QVERIFY2(m.Dialogs->Messages.isEmpty(), qPrintable(m.Dialogs->Messages.join('\n')));

@@ -1,38 +1,19 @@
 // The settings store on real files: what it reads, what it writes and when, and what it does
 // with a file that is damaged, not a file at all, or cannot be written.
-#include <sys/stat.h>
-
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "platform/IniValues.h"
 #include "platform/SettingsStore.h"
 
 namespace {
 
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-QByteArray RandomBytes(qsizetype size, quint32 seed) {
-  QRandomGenerator random(seed);
-  QByteArray bytes(size, Qt::Uninitialized);
-  for (char& c : bytes) c = static_cast<char>(random.bounded(256));
-  return bytes;
-}
+using namespace testfiles;
 
 // The store with every notice recorded.
 struct Opened {
@@ -45,18 +26,6 @@ std::unique_ptr<Opened> Open(const QString& path) {
   o->Store->SetNotice([n = &o->Notices](const QString& text) { *n << text; });
   o->Store->Open();
   return o;
-}
-
-// What stands at path: its kind and, for a file, its bytes.
-QString Snapshot(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isSymLink()) return "link to " + info.symLinkTarget();
-  if (!info.exists()) return "nothing";
-  if (info.isDir())
-    return "directory of " +
-           QString::number(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
-  if (!info.isFile()) return "special";
-  return "file " + QCryptographicHash::hash(Read(path), QCryptographicHash::Sha256).toHex();
 }
 
 }  // namespace
@@ -100,10 +69,7 @@ class SettingsStoreTest : public QObject {
   void notAFileIsLeftAsItIs() {
     QFETCH(QString, kind);
     QFETCH(QString, named);
-    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
-    if (kind == "dir") QVERIFY(QDir().mkdir(ini));
-    if (kind == "dangling") QVERIFY(QFile::link(dir->filePath("gone.ini"), ini));
-    if (kind == "device") QVERIFY(QFile::link("/dev/zero", ini));
+    QVERIFY(PutNotAFile(ini, kind));
     const QString before = Snapshot(ini);
     auto o = Open(ini);
     QCOMPARE(o->Notices.size(), 1);
@@ -138,7 +104,7 @@ class SettingsStoreTest : public QObject {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, written);
     QFETCH(QString, told);
-    Write(ini, text);
+    QVERIFY(Write(ini, text));
     auto o = Open(ini);
     QCOMPARE(o->Notices.size(), 1);
     QVERIFY2(o->Notices[0].contains(ini) && o->Notices[0].contains("vorlith.ini.bad") &&
@@ -157,7 +123,7 @@ class SettingsStoreTest : public QObject {
   // The copy cannot be made: the damaged file is not written back at all.
   void noCopyNoRewrite() {
     const QByteArray text("[Settings]\nGrid=1\nrubbish\n");
-    Write(ini, text);
+    QVERIFY(Write(ini, text));
     QVERIFY(QDir().mkdir(ini + ".bad"));
     auto o = Open(ini);
     QCOMPARE(o->Notices.size(), 1);
@@ -174,7 +140,7 @@ class SettingsStoreTest : public QObject {
     const QByteArray text(
         "[Main]\nLeft=100\nTop=50\n\n[Settings]\nDBURL=\"http://db.example/p.asp?k=1,2\"\n"
         "Grid=1\nProxyServer=\n");
-    Write(ini, text);
+    QVERIFY(Write(ini, text));
     auto o = Open(ini);
     QVERIFY(o->Notices.isEmpty());
     SettingsStore& s = *o->Store;
@@ -189,7 +155,7 @@ class SettingsStoreTest : public QObject {
 
   // A key this run reads is the program's own, though no list names it: a write keeps it.
   void keyThatIsReadIsKept() {
-    Write(ini, "[Settings]\nFuture=7\nGrid=1\n");
+    QVERIFY(Write(ini, "[Settings]\nFuture=7\nGrid=1\n"));
     auto o = Open(ini);
     QCOMPARE(ReadIniInt(*o->Store, "Settings", "Future", 0), 7);
     WriteIniBool(*o->Store, "Settings", "Grid", false);
@@ -198,7 +164,7 @@ class SettingsStoreTest : public QObject {
 
   void linkToAFileStaysALink() {
     const QString target = dir->filePath("real.ini");
-    Write(target, "[Settings]\nGrid=0\n");
+    QVERIFY(Write(target, "[Settings]\nGrid=0\n"));
     QVERIFY(QFile::link(target, ini));
     auto o = Open(ini);
     QCOMPARE(ReadIniBool(*o->Store, "Settings", "Grid", true), false);
@@ -221,10 +187,9 @@ class SettingsStoreTest : public QObject {
 
   // The file replaced by something else during the run is not written over.
   void fileReplacedDuringTheRunIsNotOverwritten() {
-    Write(ini, "[Settings]\nGrid=0\n");
+    QVERIFY(Write(ini, "[Settings]\nGrid=0\n"));
     auto o = Open(ini);
-    QVERIFY(QFile::remove(ini));
-    QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+    QVERIFY(PutNotAFile(ini, "fifo"));
     WriteIniBool(*o->Store, "Settings", "Grid", true);
     QCOMPARE(o->Notices.size(), 1);
     QVERIFY(o->Notices[0].contains("named pipe"));

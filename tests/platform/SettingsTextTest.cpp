@@ -1,13 +1,15 @@
 // The settings file's text: what is read from it, what counts as lost when it is written
 // back, and the round trip of values and of files that hold only the program's keys.
-#include <QRandomGenerator>
 #include <QTest>
 
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "platform/SettingsKeys.h"
 #include "platform/SettingsText.h"
 
 namespace {
+
+using testfiles::RandomBytes;
 
 // "Section/Key=Value" for every entry, written back or not ("-" in front when not).
 QStringList Describe(const ParsedSettings& parsed) {
@@ -15,13 +17,6 @@ QStringList Describe(const ParsedSettings& parsed) {
   for (const SettingsEntry& e : parsed.Entries)
     out << QStringLiteral("%1%2/%3=%4").arg(e.Own ? "" : "-", e.Section, e.Key, e.Value);
   return out;
-}
-
-QByteArray RandomBytes(qsizetype size, quint32 seed) {
-  QRandomGenerator random(seed);
-  QByteArray bytes(size, Qt::Uninitialized);
-  for (char& c : bytes) c = static_cast<char>(random.bounded(256));
-  return bytes;
 }
 
 }  // namespace
