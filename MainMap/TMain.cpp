@@ -2,11 +2,10 @@
 #include "MainMap/TMain.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -23,10 +22,12 @@
 #include "MainMap/PaintBox.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
+#include "mapview/MapPicture.h"
 #include "platform/AppFiles.h"
 #include "platform/EditEvents.h"
 #include "platform/IniValues.h"
 #include "platform/Placement.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsKeys.h"
 #include "platform/WidgetDialogs.h"
 #include "ui_EditPage.h"
@@ -42,33 +43,49 @@ const QString PlacementSection = QStringLiteral("Main");
 const QString MapPictureName = QStringLiteral("velmarch.bmp");
 const QString DefaultDBURL = QStringLiteral("http://places.vorlith.example/places.asp");
 
+// The picture's path: the file FindFile finds, or else whatever else bears its name (a pipe, a
+// directory, a link to nothing), so that the message can say what stands there instead.
+QString FindPictureEntry(const QString& folder) {
+  const QString file = FindFile(folder, MapPictureName);
+  if (!file.isEmpty()) return file;
+  const QDir dir(folder);
+  for (const QString& entry :
+       dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (entry.compare(MapPictureName, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return {};
+}
+
 // Reads the picture file in slices so that the splash can show how far it has got; the
-// decoder itself reports nothing.
+// decoder itself reports nothing. The header is checked first: only a picture that the view
+// can carry and whose file is whole is read on and decoded.
 QImage ReadPictureWithProgress(const QString& path, QString& error, LoadObserver* progress) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
+  QFile file;
+  FileKind kind = FileKind::Missing;
+  if (!OpenRegularFile(path, file, kind, error)) return {};
+  const qint64 size = file.size();
+  QByteArray bytes = file.read(MapPictureHeadBytes);
+  const MapPictureCheck check = CheckMapPicture(bytes, size);
+  if (!check.Ok) {
+    error = check.Problem;
     return {};
   }
-  const qint64 size = file.size();
-  QByteArray bytes;
-  bytes.reserve(size > 0 ? size : 0);
+  bytes.reserve(check.FileBytes);
   constexpr qint64 Slice = 1 << 20;
-  while (!file.atEnd()) {
-    const QByteArray part = file.read(Slice);
+  while (bytes.size() < check.FileBytes) {
+    const QByteArray part = file.read(std::min(Slice, check.FileBytes - bytes.size()));
     if (part.isEmpty()) break;
     bytes.append(part);
-    if (size > 0 && progress) progress->ShowProgress(static_cast<int>(bytes.size() * 90 / size));
+    if (progress) progress->ShowProgress(static_cast<int>(bytes.size() * 90 / check.FileBytes));
   }
   if (file.error() != QFileDevice::NoError) {
     error = file.errorString();
     return {};
   }
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "bmp");
-  QImage picture = reader.read();
-  if (picture.isNull()) error = reader.errorString();
-  return picture;
+  if (bytes.size() < check.FileBytes) {
+    error = QStringLiteral("it is incomplete: the file got shorter while it was read");
+    return {};
+  }
+  return DecodeMapPicture(bytes, check, error);
 }
 
 }  // namespace
@@ -77,10 +94,9 @@ TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidge
              const QString& settingsPath, LoadObserver* progress)
     : QMainWindow(parent),
       world(std::make_unique<World>(programDir)),
-      Ini(std::make_unique<QSettings>(settingsPath.isEmpty()
-                                          ? SettingsPathFor(programDir + QStringLiteral("/vorlith"))
-                                          : settingsPath,
-                                      QSettings::IniFormat)),
+      Ini(std::make_unique<SettingsStore>(
+          settingsPath.isEmpty() ? SettingsPathFor(programDir + QStringLiteral("/vorlith"))
+                                 : settingsPath)),
       Dlg(dialogs ? std::move(dialogs) : MakeWidgetDialogs(this)),
       LoadProgress(progress) {
   if (auto* real = dynamic_cast<WidgetDialogs*>(Dlg.get())) real->SetParent(this);
@@ -121,6 +137,9 @@ void TMain::FormCreate() {
   });
   BuildFrame();
   BuildMenus();
+  // The settings file is read now, so that what is wrong with it is told before the picture.
+  Ini->SetNotice([this](const QString& text) { Dlg->ShowMessage(text); });
+  Ini->Open();
   LoadMapImage();
   View.FitLevel = FitLevelForScreen(QGuiApplication::primaryScreen()
                                         ? QGuiApplication::primaryScreen()->geometry().width()
@@ -152,7 +171,7 @@ void TMain::ShowLoadStep(const QString& text) {
 
 void TMain::LoadMapImage() {
   ShowLoadStep(QStringLiteral("Graphical map..."));
-  const QString path = FindFile(world->ProgramDir(), MapPictureName);
+  const QString path = FindPictureEntry(world->ProgramDir());
   QString error;
   QImage picture;
   if (path.isEmpty()) {
@@ -183,7 +202,7 @@ void TMain::LoadMapImage() {
 
 void TMain::LoadSettings() {
   namespace K = SettingsKey;
-  QSettings& ini = *Ini;
+  SettingsStore& ini = *Ini;
   Options.ShowGrid = ReadIniBool(ini, K::Section, K::Grid, false);
   Options.ShowPortalLines = ReadIniBool(ini, K::Section, K::PortalLines, true);
   Options.ShowCaptions = ReadIniBool(ini, K::Section, K::Captions, false);
@@ -196,7 +215,7 @@ void TMain::LoadSettings() {
 
 void TMain::SaveSettings() {
   namespace K = SettingsKey;
-  QSettings& ini = *Ini;
+  SettingsStore& ini = *Ini;
   WriteIniBool(ini, K::Section, K::Grid, Options.ShowGrid);
   WriteIniBool(ini, K::Section, K::PortalLines, Options.ShowPortalLines);
   WriteIniBool(ini, K::Section, K::Captions, Options.ShowCaptions);

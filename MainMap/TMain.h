@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
-#include <QSettings>
 #include <array>
 #include <functional>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "navigation/ItemRow.h"
 #include "navigation/NearbyRows.h"
 #include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
 #include "world/World.h"
 
 class QAction;
@@ -216,7 +216,7 @@ class TMain : public QMainWindow {
   const QPixmap& KindPixmap(int kind) const {
     return IconPixmaps[static_cast<size_t>(kind >= 0 && kind < IconCount ? kind : KindOther)];
   }
-  QSettings& Settings() { return *Ini; }
+  SettingsStore& Settings() { return *Ini; }
   Dialogs& UserDialogs() { return *Dlg; }
 
   // --- Help menu: the guide, the database download, the About box (update/) ---
@@ -275,7 +275,7 @@ class TMain : public QMainWindow {
   std::unique_ptr<Ui::EditPage> EditForm;
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;
-  std::unique_ptr<QSettings> Ini;
+  std::unique_ptr<SettingsStore> Ini;
   std::unique_ptr<Dialogs> Dlg;
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
   std::unique_ptr<MapPainter> Painter;

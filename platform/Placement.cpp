@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "platform/IniValues.h"
+#include "platform/SettingsKeys.h"
 
 namespace {
 // The size of the (primary) screen, whose top-left corner is the origin of stored positions.
@@ -20,19 +21,19 @@ QSize OuterSize(const QWidget& window) {
 }
 }  // namespace
 
-void RestorePlacement(QWidget& window, QSettings& settings, const QString& section) {
+void RestorePlacement(QWidget& window, SettingsStore& settings, const QString& section) {
   const bool updates = window.updatesEnabled();
   window.setUpdatesEnabled(false);
 
   const QSize screen = ScreenSize();
-  int top = ReadIniInt(settings, section, "Top", -1);
+  int top = ReadIniInt(settings, section, PlacementKey::Top, -1);
   int left = 0;
   if (top == -1) {
     const QSize outer = OuterSize(window);
     left = (screen.width() - outer.width()) / 2;
     top = (screen.height() - outer.height()) / 2;
   } else {
-    left = ReadIniInt(settings, section, "Left", 0);
+    left = ReadIniInt(settings, section, PlacementKey::Left, 0);
     if (left > screen.width() - 8) left = 0;
     if (top > screen.height() - 8) top = 0;
   }
@@ -42,17 +43,17 @@ void RestorePlacement(QWidget& window, QSettings& settings, const QString& secti
   window.setUpdatesEnabled(updates);
 }
 
-void SavePlacement(const QWidget& window, QSettings& settings, const QString& section) {
+void SavePlacement(const QWidget& window, SettingsStore& settings, const QString& section) {
   if (window.isMaximized()) {
-    WriteIniBool(settings, section, "IsMaxed", true);
+    WriteIniBool(settings, section, PlacementKey::IsMaxed, true);
   } else {
-    WriteIniBool(settings, section, "IsMaxed", false);
+    WriteIniBool(settings, section, PlacementKey::IsMaxed, false);
     const QPoint corner = window.pos();
     const QSize outer = OuterSize(window);
-    WriteIniInt(settings, section, "Top", corner.y());
-    WriteIniInt(settings, section, "Left", corner.x());
-    WriteIniInt(settings, section, "Width", outer.width());
-    WriteIniInt(settings, section, "Height", outer.height());
+    WriteIniInt(settings, section, PlacementKey::Top, corner.y());
+    WriteIniInt(settings, section, PlacementKey::Left, corner.x());
+    WriteIniInt(settings, section, PlacementKey::Width, outer.width());
+    WriteIniInt(settings, section, PlacementKey::Height, outer.height());
   }
-  WriteIniInt(settings, section, "Scale2", 0);
+  WriteIniInt(settings, section, PlacementKey::Scale2, 0);
 }

@@ -1,8 +1,12 @@
 #pragma once
 // Names of the section "Settings" of the settings file and of its eight keys, shared by the
-// start-up, the shutdown and the Options menu, which writes a changed option at once.
+// start-up, the shutdown and the Options menu, which writes a changed option at once; the
+// sections and keys of window placement; and the list of everything the program keeps in the
+// file.
 
 #include <QLatin1String>
+
+#include "platform/SettingsText.h"
 
 namespace SettingsKey {
 constexpr QLatin1String Section("Settings");
@@ -15,3 +19,29 @@ constexpr QLatin1String DBURL("DBURL");
 constexpr QLatin1String ProxyServer("ProxyServer");
 constexpr QLatin1String ProxyPort("ProxyPort");
 }  // namespace SettingsKey
+
+// Window placement: one section per window, the same keys in each.
+namespace PlacementKey {
+constexpr QLatin1String MainSection("Main");
+constexpr QLatin1String AddMarkSection("AddMark");
+constexpr QLatin1String IsMaxed("IsMaxed");
+constexpr QLatin1String Top("Top");
+constexpr QLatin1String Left("Left");
+constexpr QLatin1String Width("Width");
+constexpr QLatin1String Height("Height");
+constexpr QLatin1String Scale2("Scale2");
+}  // namespace PlacementKey
+
+// Every section and key the program keeps in the settings file. When the file is written, only
+// these (and keys this run read or wrote) are put back, so that a damaged file does not carry
+// its garbage on: a new key belongs in this list.
+inline SettingsSchema OwnSettings() {
+  namespace K = SettingsKey;
+  namespace P = PlacementKey;
+  SettingsSchema own;
+  own.Add(K::Section, {K::Grid, K::PortalLines, K::Captions, K::Backcolor, K::Buildingcolor,
+                       K::DBURL, K::ProxyServer, K::ProxyPort});
+  for (QLatin1String window : {P::MainSection, P::AddMarkSection})
+    own.Add(window, {P::IsMaxed, P::Top, P::Left, P::Width, P::Height, P::Scale2});
+  return own;
+}

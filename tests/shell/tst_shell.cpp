@@ -14,6 +14,7 @@
 
 #include "platform/AppFiles.h"
 #include "platform/Placement.h"
+#include "platform/SettingsStore.h"
 #include "shell/Splash.h"
 #include "shell/SplashParts.h"
 #include "platform/WidgetDialogs.h"
@@ -51,7 +52,7 @@ class ShellTest : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    ini_ = std::make_unique<QSettings>(dir_->filePath("vorlith.ini"), QSettings::IniFormat);
+    ini_ = std::make_unique<SettingsStore>(dir_->filePath("vorlith.ini"));
   }
   void cleanup() {
     DiscardSplash();
@@ -130,10 +131,10 @@ class ShellTest : public QObject {
     QFETCH(QString, top);
     QFETCH(QString, left);
     QFETCH(QPoint, expected);
-    ini_->setValue("Main/Top", top);
-    if (!left.isEmpty()) ini_->setValue("Main/Left", left);
-    ini_->setValue("Main/Width", 999);
-    ini_->setValue("Main/Height", 999);
+    ini_->SetValue("Main", "Top", top);
+    if (!left.isEmpty()) ini_->SetValue("Main", "Left", left);
+    ini_->SetValue("Main", "Width", QString::number(999));
+    ini_->SetValue("Main", "Height", QString::number(999));
     auto window = ShownWindow();
     QVERIFY(window);
     if (expected == QPoint(-12345, -12345)) expected = Centred(*window);
@@ -143,10 +144,10 @@ class ShellTest : public QObject {
   }
 
   void maximisedWritesOnlyIsMaxed() {
-    ini_->setValue("Main/Top", "50");
-    ini_->setValue("Main/Left", "100");
-    ini_->setValue("Main/Width", "300");
-    ini_->setValue("Main/Height", "200");
+    ini_->SetValue("Main", "Top", "50");
+    ini_->SetValue("Main", "Left", "100");
+    ini_->SetValue("Main", "Width", "300");
+    ini_->SetValue("Main", "Height", "200");
     QWidget window;
     window.resize(kWidth, kHeight);
     window.showMaximized();
@@ -363,7 +364,7 @@ class ShellTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<QSettings> ini_;
+  std::unique_ptr<SettingsStore> ini_;
 };
 
 QTEST_MAIN(ShellTest)

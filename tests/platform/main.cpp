@@ -1,0 +1,5 @@
+#include <QCoreApplication>
+
+#include "TestMain.h"
+
+VORLITH_TEST_MAIN(QCoreApplication)
