@@ -121,6 +121,10 @@ void TMain::BuildMenus() {
   BuildMarkersMenu();
   Help1 = bar->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
+  // The detail-file entries of File, the Edit menu with undo and redo, the context menus.
+  BuildDetailFilesMenu();
+  BuildEditMenu();
+  BuildContextMenus();
 }
 
 void TMain::View1Click() {
