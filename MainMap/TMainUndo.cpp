@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "MainMap/ItemListView.h"
 #include "MainMap/TMain.h"
 #include "editing/EditPictures.h"
 
@@ -41,6 +42,8 @@ void TMainChangeHost::ShowChange(const ChangeShown& shown) {
   if (ref >= 0) {
     M.SelectItem(ref);
     M.AddNearbyRow(ref);
+    // The selection above came before the rebuilt list had the item's row.
+    M.Nearby->setCurrentRow(M.Nearby->RowOfRef(ref));
   } else {
     M.ShowNearby();
     if (M.MainPage->currentWidget() == M.EditSheet) M.EditorLoad();
