@@ -60,6 +60,9 @@ TAddMarkD::TAddMarkD(QSettings& settings, QWidget* parent) : QDialog(parent), In
   OnExit(Lat, [this] { LatExit(); });
 }
 
+// The box that has the focus loses it while the dialog goes: LatExit must not run then.
+TAddMarkD::~TAddMarkD() { StopEditEvents(this); }
+
 void TAddMarkD::LatExit() {
   if (Lat->text().size() != 8) return;
   bool ok = true;

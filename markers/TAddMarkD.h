@@ -13,6 +13,7 @@ class TAddMarkD : public QDialog {
   Q_OBJECT
  public:
   TAddMarkD(QSettings& settings, QWidget* parent = nullptr);
+  ~TAddMarkD() override;
 
   void done(int result) override;  // FormClose: the placement is saved
 
