@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "MainMap/TMain.h"
+#include "editing/EditorStore.h"
 #include "editing/NewIds.h"
 #include "markers/MarkerOps.h"
 #include "markers/TAddMarkD.h"
@@ -13,8 +14,6 @@
 #include "world/Coords.h"
 
 namespace {
-
-const QString MarkersFile = QStringLiteral("Markers.dat");
 
 QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const char* hint,
                    QKeySequence keys = {}) {
@@ -89,10 +88,7 @@ void TMain::AddMarkerClick(const QAction* entry) {
   const int y = atPointer ? MouseY : Selection.CursorY;
   const int markerX = LastMarkerX;
   const int markerY = LastMarkerY;
-  ChangeScope scope;
-  scope.Lists.push_back(&world->Items);
-  scope.Files << MarkersFile;
-  ChangeRecorder recorder(*world, scope);
+  ChangeRecorder recorder(*world, ScopeOfMarkers(*world));
   const int ref = AddMarker(*world, *id, name, x, y);
   LastMarkerX = x;
   LastMarkerY = y;
@@ -129,10 +125,7 @@ void TMain::RemoveAllMarkers1Click() {
   if (Modified) EditorSave();
   const int markerX = LastMarkerX;
   const int markerY = LastMarkerY;
-  ChangeScope scope;
-  scope.Lists.push_back(&world->Items);
-  scope.Files << MarkersFile;
-  ChangeRecorder recorder(*world, scope);
+  ChangeRecorder recorder(*world, ScopeOfMarkers(*world));
   std::vector<std::unique_ptr<Node>> removed;
   ChangeItemsRecorded([&] { removed = RemoveAllMarkers(*world); });
   const FileResult saved = world->SaveMarkers();

@@ -20,6 +20,18 @@ void TakeFields(Node& to, const Node& from) {
   to.Kind = from.Kind;
 }
 
+// A new item "<new>" of kind at (x, y): the user's own.
+std::unique_ptr<Node> NewNode(int id, int x, int y, uint8_t kind) {
+  auto item = std::make_unique<Node>();
+  item->Id = id;
+  item->Name = QStringLiteral("<new>");
+  item->SrcX = x;
+  item->SrcY = y;
+  item->Kind = kind;
+  item->UserMade = 1;
+  return item;
+}
+
 }  // namespace
 
 DetailNode* PlanOf(const World& w, const Node* item) {
@@ -138,13 +150,7 @@ StoreResult StoreTexts(World& w, ItemRef ref, const EditorTexts& texts) {
 }
 
 NewItem NewWorldItem(World& w, int id, int x, int y) {
-  auto item = std::make_unique<Node>();
-  item->Id = id;
-  item->Name = QStringLiteral("<new>");
-  item->SrcX = x;
-  item->SrcY = y;
-  item->Kind = KindOther;
-  item->UserMade = 1;
+  std::unique_ptr<Node> item = NewNode(id, x, y, KindOther);
   auto copy = std::make_unique<Node>();
   copy->Assign(*item);
   NewItem made;
@@ -156,13 +162,7 @@ NewItem NewWorldItem(World& w, int id, int x, int y) {
 }
 
 NewItem NewPlanItem(World& w, DetailNode& plan, int id, int x, int y) {
-  auto item = std::make_unique<Node>();
-  item->Id = id;
-  item->Name = QStringLiteral("<new>");
-  item->SrcX = x;
-  item->SrcY = y;
-  item->Kind = KindBuilding;
-  item->UserMade = 1;
+  std::unique_ptr<Node> item = NewNode(id, x, y, KindBuilding);
   World::GrowBounds(&plan, item.get());
   NewItem made;
   made.Ref = DetailRef(plan.BaseId, plan.Items.Count());
@@ -204,12 +204,24 @@ DeleteResult DeleteItem(World& w, ItemRef ref) {
   return result;
 }
 
-ChangeScope ScopeOfStore(World& w, ItemRef ref) {
+namespace {
+
+// What every change of the one item ref names touches: the item and the file that holds it.
+ChangeScope ItemScope(World& w, ItemRef ref) {
   ChangeScope scope;
-  Node* item = w.ItemByRef(ref, true);
-  if (!item) return scope;
-  scope.Items.push_back(item);
-  scope.Files << FileOf(w, ref);
+  if (Node* item = w.ItemByRef(ref, true)) {
+    scope.Items.push_back(item);
+    scope.Files << FileOf(w, ref);
+  }
+  return scope;
+}
+
+}  // namespace
+
+ChangeScope ScopeOfStore(World& w, ItemRef ref) {
+  ChangeScope scope = ItemScope(w, ref);
+  if (scope.Items.empty()) return scope;
+  Node* item = scope.Items.front();
   switch (ReceiverOf(w, ref)) {
     case Receiver::PlanItem:
       scope.Plans.push_back(PlanOf(w, item));
@@ -228,12 +240,9 @@ ChangeScope ScopeOfStore(World& w, ItemRef ref) {
 }
 
 ChangeScope ScopeOfDelete(World& w, ItemRef ref) {
-  ChangeScope scope;
-  Node* item = w.ItemByRef(ref, true);
-  if (!item) return scope;
-  scope.Items.push_back(item);
-  scope.Files << FileOf(w, ref);
-  if (DetailNode* plan = PlanOf(w, item)) {
+  ChangeScope scope = ItemScope(w, ref);
+  if (scope.Items.empty()) return scope;
+  if (DetailNode* plan = PlanOf(w, scope.Items.front())) {
     scope.Lists.push_back(&plan->Items);
   } else {
     scope.Lists.push_back(&w.Items);
@@ -246,6 +255,13 @@ ChangeScope ScopeOfNewWorldItem(World& w) {
   ChangeScope scope;
   scope.Lists = {&w.Items, &w.Changes};
   scope.Files << kUser;
+  return scope;
+}
+
+ChangeScope ScopeOfMarkers(World& w) {
+  ChangeScope scope;
+  scope.Lists.push_back(&w.Items);
+  scope.Files << kMarkers;
   return scope;
 }
 

@@ -87,3 +87,5 @@ ChangeScope ScopeOfStore(World& w, ItemRef ref);
 ChangeScope ScopeOfDelete(World& w, ItemRef ref);
 ChangeScope ScopeOfNewWorldItem(World& w);
 ChangeScope ScopeOfNewPlanItem(DetailNode& plan);
+// Markers added or removed: Items and Markers.dat.
+ChangeScope ScopeOfMarkers(World& w);

@@ -56,6 +56,22 @@ QString WriteState(const QString& dir, const QString& name,
   return QStringLiteral("%1 could not be written back: %2").arg(name, error);
 }
 
+// Merges theirs into mine: an entry with the key of one of mine gives it its after-state (mine
+// keeps the state before both), any other comes as it is (nothing before touched it).
+template <class Entry, class Key, class TakeAfter, class Copy>
+void MergeEntries(std::vector<Entry>& mine, const std::vector<Entry>& theirs, Key key,
+                  TakeAfter takeAfter, Copy copy) {
+  for (const Entry& e : theirs) {
+    auto it =
+        std::find_if(mine.begin(), mine.end(), [&](const Entry& m) { return key(m) == key(e); });
+    if (it != mine.end()) {
+      takeAfter(*it, e);
+    } else {
+      mine.push_back(copy(e));
+    }
+  }
+}
+
 }  // namespace
 
 bool SameValues(const Node& a, const Node& b) {
@@ -101,33 +117,20 @@ bool StoredChange::mergeWith(const QUndoCommand* command) {
   const auto* other = dynamic_cast<const StoredChange*>(command);
   if (!other || other->DragSession != DragSession || other->Focus != Focus || !other->Lists.empty())
     return false;
-  for (const FileState& f : other->Files) {
-    auto mine = std::find_if(Files.begin(), Files.end(),
-                             [&](const FileState& g) { return g.Name == f.Name; });
-    if (mine != Files.end()) {
-      mine->After = f.After;
-    } else {
-      Files.push_back(f);
-    }
-  }
-  for (const FieldEdit& f : other->Fields) {
-    auto mine = std::find_if(Fields.begin(), Fields.end(),
-                             [&](const FieldEdit& g) { return g.Item == f.Item; });
-    if (mine != Fields.end()) {
-      mine->After = CopyOf(*f.After);
-    } else {
-      Fields.push_back({f.Item, CopyOf(*f.Before), CopyOf(*f.After)});
-    }
-  }
-  for (const PlanEdit& p : other->Plans) {
-    auto mine = std::find_if(Plans.begin(), Plans.end(),
-                             [&](const PlanEdit& q) { return q.Plan == p.Plan; });
-    if (mine != Plans.end()) {
-      mine->After = p.After;
-    } else {
-      Plans.push_back(p);
-    }
-  }
+  MergeEntries(
+      Files, other->Files, [](const FileState& f) { return f.Name; },
+      [](FileState& mine, const FileState& f) { mine.After = f.After; },
+      [](const FileState& f) { return f; });
+  MergeEntries(
+      Fields, other->Fields, [](const FieldEdit& f) { return f.Item; },
+      [](FieldEdit& mine, const FieldEdit& f) { mine.After = CopyOf(*f.After); },
+      [](const FieldEdit& f) {
+        return FieldEdit{f.Item, CopyOf(*f.Before), CopyOf(*f.After)};
+      });
+  MergeEntries(
+      Plans, other->Plans, [](const PlanEdit& p) { return p.Plan; },
+      [](PlanEdit& mine, const PlanEdit& p) { mine.After = p.After; },
+      [](const PlanEdit& p) { return p; });
   if (other->MarkerAfter) {
     if (!MarkerBefore) MarkerBefore = other->MarkerBefore;
     MarkerAfter = other->MarkerAfter;

@@ -7,13 +7,12 @@
 #include <algorithm>
 
 #include "editing/EditPictures.h"
+#include "platform/Fonts.h"
 #include "world/World.h"
 
 TSelectFileD::TSelectFileD(const World& world, QWidget* parent) : QDialog(parent), Data(world) {
   setObjectName(QStringLiteral("SelectFileD"));
-  // A dialog is a window of its own: it takes the font of the window it belongs to.
-  setAttribute(Qt::WA_WindowPropagation);
-  if (parent) setFont(parent->font());
+  TakeWindowFont(this, parent);
   setWindowTitle(QStringLiteral("Select a Detail File"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setFixedSize(183, 221);

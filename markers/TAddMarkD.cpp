@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "platform/EditEvents.h"
+#include "platform/Fonts.h"
 #include "platform/Hints.h"
 #include "platform/Placement.h"
 #include "world/Coords.h"
@@ -34,9 +35,7 @@ QLineEdit* Box(QWidget* parent, const char* name, QRect at, const char* hint) {
 
 TAddMarkD::TAddMarkD(QSettings& settings, QWidget* parent) : QDialog(parent), Ini(settings) {
   setObjectName(QStringLiteral("AddMarkD"));
-  // A dialog is a window of its own: it takes the font of the window it belongs to.
-  setAttribute(Qt::WA_WindowPropagation);
-  if (parent) setFont(parent->font());
+  TakeWindowFont(this, parent);
   setWindowTitle(QStringLiteral("Add Marker"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setFixedSize(218, 87);

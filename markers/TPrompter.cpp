@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/Fonts.h"
+
 namespace {
 constexpr int ClientWidth = 342;
 constexpr int ClientHeight = 94;
@@ -30,9 +32,7 @@ QString OneLineAnswer(const QString& text) {
 
 TPrompter::TPrompter(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Prompter"));
-  // A dialog is a window of its own: it takes the font of the window it belongs to.
-  setAttribute(Qt::WA_WindowPropagation);
-  if (parent) setFont(parent->font());
+  TakeWindowFont(this, parent);
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   QFont bold = font();

@@ -132,6 +132,15 @@ bool ExistsInFolder(const SampleFolder& folder, const QString& name) {
   return QFile::exists(QDir(folder.Path()).filePath(name));
 }
 
+QStringList RowsNamingOthers(TMain& m) {
+  QStringList wrong;
+  for (int i = 0; i < m.Nearby->count(); ++i) {
+    const Node* n = m.ItemByRef(m.Nearby->RefAt(i), true);
+    if (!n || n->LabelText() != m.Nearby->TextAt(i)) wrong << m.Nearby->TextAt(i);
+  }
+  return wrong;
+}
+
 int RefNamed(const TMain& m, const QString& name) {
   const World& w = *m.world;
   for (int i = 0; i < w.Items.Count(); ++i)

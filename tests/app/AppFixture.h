@@ -73,6 +73,8 @@ QRgb Rgb(int colourInt);
 void WriteInFolder(const SampleFolder& folder, const QString& name, const QByteArray& bytes);
 QByteArray ReadInFolder(const SampleFolder& folder, const QString& name);  // empty: none
 bool ExistsInFolder(const SampleFolder& folder, const QString& name);
+// The Nearby rows whose reference names another item than the one their text shows.
+QStringList RowsNamingOthers(TMain& m);
 // The ref of the first item named name (world items first, then the plans), or -1.
 int RefNamed(const TMain& m, const QString& name);
 // A drag with the left button: pressed at view pixel from, moved through steps, released.

@@ -11,7 +11,9 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "EditBoxes.h"
 #include "MainMap/ItemListView.h"
+#include "TestFolder.h"
 #include "TestMain.h"
 #include "world/Coords.h"
 
@@ -34,21 +36,6 @@ std::unique_ptr<EditWindow> OpenOnEditPage(const QByteArray& places = kPlaces) {
   e->M = OpenMain(e->Folder);
   e->W().MainPage->setCurrentWidget(e->W().EditSheet);
   return e;
-}
-
-int CountLines(const QByteArray& bytes, const QByteArray& start) {
-  int n = 0;
-  for (const QByteArray& line : bytes.split('\n'))
-    if (line.startsWith(start)) ++n;
-  return n;
-}
-
-void Leave(QWidget* box, QWidget* to) {
-  box->window()->activateWindow();
-  box->setFocus();
-  QCoreApplication::processEvents();
-  to->setFocus(Qt::TabFocusReason);
-  QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -364,7 +351,7 @@ void EditPageTest::locationReadout() {
   if (enter) {
     QTest::keyClick(y, Qt::Key_Return);
   } else {
-    Leave(y, w.NodeName);
+    LeaveBox(y, w.NodeName);
   }
   QCOMPARE(y->text(), lat.isEmpty() ? typed : lat);
   QCOMPARE(x->text(), lng.isEmpty() ? before : lng);

@@ -22,16 +22,6 @@ namespace {
 
 const QByteArray kMarkers = "!1,Pin,Marker,3S,3W,0S,0E,\r\n!2,Post,Marker,1S,1W,0S,0E,\r\n";
 
-// The Nearby rows whose reference names another item than the one their text shows.
-QStringList RowsNamingOthers(TMain& w) {
-  QStringList wrong;
-  for (int i = 0; i < w.Nearby->count(); ++i) {
-    const Node* n = w.ItemByRef(w.Nearby->RefAt(i), true);
-    if (!n || n->LabelText() != w.Nearby->TextAt(i)) wrong << w.Nearby->TextAt(i);
-  }
-  return wrong;
-}
-
 void ActivateWindow(TMain& w) {
   w.activateWindow();
   if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");

@@ -2,11 +2,9 @@
 // one marker and one plan, loaded into a World.
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <memory>
 
+#include "TestFolder.h"
 #include "world/World.h"
 
 // Items of the fixture world, in Items order.
@@ -18,8 +16,7 @@ enum FixtureRef {
   HallRef = ItemRefBase  // Building "Hall" of town.map
 };
 
-struct EditingFolder {
-  QTemporaryDir Dir;
+struct EditingFolder : TestFolder {
   EditingFolder() {
     Write("Places.dat",
           "header\r\n"
@@ -29,18 +26,6 @@ struct EditingFolder {
     Write("Markers.dat", "!1,Pin,Marker,2S,2W,0S,0E,\r\n");
     Write("town.map", "!1,Hall,Building,1S,1E,0S,0E,=1.5S,1E 1.5S,1.5E\r\n");
   }
-  QString Path() const { return Dir.path(); }
-  QString File(const QString& name) const { return QDir(Dir.path()).filePath(name); }
-  void Write(const QString& name, const QByteArray& bytes) const {
-    QFile f(File(name));
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-  }
-  // The file's bytes; empty when it does not exist.
-  QByteArray Read(const QString& name) const {
-    QFile f(File(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  bool Exists(const QString& name) const { return QFile::exists(File(name)); }
   std::unique_ptr<World> Load() const {
     auto w = std::make_unique<World>(Path());
     w->LoadAll(true);

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "EditingFixture.h"
+#include "TestFolder.h"
 #include "TestMain.h"
 #include "editing/EditorStore.h"
 #include "editing/KindList.h"
@@ -27,13 +28,6 @@ QStringList KindNamesOf(const KindList& list) {
   QStringList names;
   for (uint8_t k : list.Kinds) names << KindName(k);
   return names;
-}
-
-int CountLines(const QByteArray& bytes, const QByteArray& start) {
-  int n = 0;
-  for (const QByteArray& line : bytes.split('\n'))
-    if (line.startsWith(start)) ++n;
-  return n;
 }
 
 }  // namespace

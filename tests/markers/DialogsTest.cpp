@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "EditBoxes.h"
 #include "TestMain.h"
 #include "markers/TAddMarkD.h"
 #include "markers/TPrompter.h"
@@ -26,14 +27,6 @@ void WhenShown(std::function<void(D&)> act) {
         return;
       }
   });
-}
-
-void Leave(QLineEdit* box, QWidget* to) {
-  box->window()->activateWindow();
-  box->setFocus();
-  QCoreApplication::processEvents();
-  to->setFocus(Qt::TabFocusReason);
-  QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -150,13 +143,13 @@ void DialogsTest::addMarkReadsTheLocationCode() {
   QVERIFY(d.Lat->text().isEmpty() && d.Long->text().isEmpty() && d.MarkerName->text().isEmpty());
   const CoordPair code = ParseLocation("a0a00024");
   d.Lat->setText("a0a00024");
-  Leave(d.Lat, d.MarkerName);
+  LeaveBox(d.Lat, d.MarkerName);
   QCOMPARE(d.Lat->text(), FormatLat(code.Y));
   QCOMPARE(d.Long->text(), FormatLong(code.X));
   // Other texts stay as typed.
   d.Lat->setText("12.3N");
   d.Long->setText("4E");
-  Leave(d.Lat, d.MarkerName);
+  LeaveBox(d.Lat, d.MarkerName);
   QCOMPARE(d.Lat->text(), QString("12.3N"));
   QCOMPARE(d.Long->text(), QString("4E"));
 }

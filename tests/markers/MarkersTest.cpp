@@ -1,22 +1,12 @@
 // The marker operations on a world: adding, removing all, the Go to Marker entries.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFolder.h"
 #include "TestMain.h"
 #include "markers/LastMarker.h"
 #include "markers/MarkerOps.h"
 
 namespace {
-
-struct Folder {
-  QTemporaryDir Dir;
-  void Write(const QString& name, const QByteArray& bytes) const {
-    QFile f(QDir(Dir.path()).filePath(name));
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-  }
-};
 
 QStringList Names(const World& w) {
   QStringList names;
@@ -36,8 +26,8 @@ class MarkersTest : public QObject {
 };
 
 void MarkersTest::addedMarkerIsMarkersDats() {
-  Folder folder;
-  World w(folder.Dir.path());
+  TestFolder folder;
+  World w(folder.Path());
   w.LoadAll(false);
   const ItemRef ref = AddMarker(w, ++w.LastId, "Camp, north", -1, 50);
   const Node* m = w.ItemByRef(ref, true);
@@ -49,10 +39,10 @@ void MarkersTest::addedMarkerIsMarkersDats() {
 }
 
 void MarkersTest::removeAllTakesOnlyTheMarkersOfMarkersDat() {
-  Folder folder;
+  TestFolder folder;
   folder.Write("User.dat", "!+0,Camp,Marker,1S,1E,0S,0E,\r\n!+0,Shop,Shop,1S,1E,0S,0E,\r\n");
   folder.Write("Markers.dat", "!1,Pin,Marker,2S,2W,0S,0E,\r\n!2,Flag,Marker,3S,3W,0S,0E,\r\n");
-  World w(folder.Dir.path());
+  World w(folder.Path());
   w.LoadAll(false);
   const Node* pin = w.Items.Get(2);
   std::vector<std::unique_ptr<Node>> removed = RemoveAllMarkers(w);
@@ -63,10 +53,10 @@ void MarkersTest::removeAllTakesOnlyTheMarkersOfMarkersDat() {
 }
 
 void MarkersTest::gotoEntriesInTheOrderOfItems() {
-  Folder folder;
+  TestFolder folder;
   folder.Write("User.dat", "!+0,Camp,Marker,1S,1E,0S,0E,\r\n!+0,Shop,Shop,1S,1E,0S,0E,\r\n");
   folder.Write("Markers.dat", "!1,Pin,Marker,2S,2W,0S,0E,\r\n");
-  World w(folder.Dir.path());
+  World w(folder.Path());
   w.LoadAll(false);
   AddMarker(w, ++w.LastId, "Later", 0, 0);
   const std::vector<MarkerEntry> entries = MarkerEntries(w);

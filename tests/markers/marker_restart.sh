@@ -9,33 +9,13 @@ BINARY="$1"
 SOURCE_DIR="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
-for tool in Xvfb xdotool xclip import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/test installs it)"
-    exit 77
-  fi
-done
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+skip_without Xvfb xdotool xclip import convert
 
 WORK="$(mktemp -d)"
 PROGRAM_PID=""
-cleanup() {
-  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
-  stop_xvfb
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+trap end_run EXIT
 
-cp "$BINARY" "$WORK/vorlith"
-find "$SOURCE_DIR" -maxdepth 1 -type f \
-  \( -iname 'velmarch.bmp' -o -iname '*.dat' -o -iname '*.map' \) -exec cp {} "$WORK/" \;
+make_program_folder "$WORK" "$BINARY" "$SOURCE_DIR" >/dev/null
 rm -f "$WORK/Markers.dat" "$WORK/User.dat"
 start_xvfb
 
