@@ -35,6 +35,8 @@ class PressCounter : public QObject {
 void TMain::BuildContextMenus() {
   MapMenu = new QMenu(this);
   MapMenu->setObjectName(QStringLiteral("MapMenu"));
+  // The separator before the fixed entries shows even when it is the menu's first line.
+  MapMenu->setSeparatorsCollapsible(false);
   ListMenu = new QMenu(this);
   ListMenu->setObjectName(QStringLiteral("ListMenu"));
   auto* presses = new PressCounter(this, DragSession);
