@@ -153,7 +153,7 @@ void TMain::FormCreate() {
   Refs = ItemRefs{};
   MouseDown = false;
   Modified = false;
-  LastMarkerX = LastMarkerY = -1;
+  LastMarkerX = LastMarkerY = NoLastMarker;
   SetZoomLevel(View, View.FitLevel);
   Options.ShowKinds = DisplayOptions{}.ShowKinds;
   LoadSettings();

@@ -8,15 +8,19 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <QUndoStack>
 #include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "editing/KindList.h"
+#include "editing/StoredChange.h"
 #include "mapview/DisplayOptions.h"
 #include "mapview/Icons.h"
 #include "mapview/MapPainter.h"
 #include "mapview/ViewGeometry.h"
+#include "markers/LastMarker.h"
 #include "navigation/ItemRefs.h"
 #include "navigation/ItemRow.h"
 #include "navigation/NearbyRows.h"
@@ -25,6 +29,7 @@
 #include "world/World.h"
 
 class QAction;
+class QPlainTextEdit;
 class QComboBox;
 class QFrame;
 class QHelpEvent;
@@ -82,8 +87,8 @@ class TMain : public QMainWindow {
   int MouseY = 0;
   bool MouseDown = false;
   bool Modified = false;  // the item editor holds unsaved changes (editing comes later)
-  int LastMarkerX = -1;
-  int LastMarkerY = -1;
+  int LastMarkerX = NoLastMarker;  // the last marker's location (markers/LastMarker.h)
+  int LastMarkerY = NoLastMarker;
   QString DBURL;
   QString ProxyServer;
   int ProxyPort = 1080;
@@ -119,10 +124,12 @@ class TMain : public QMainWindow {
   void ForgetNearbyView() { NearbyRect = WorldRect{-1, 0, 0, 0}; }
   void UpdateCount();
 
-  // Hooks of the item editor and the map edits, which a later part of the program fills.
-  void EditorSave() {}
-  void EditorLoad() {}
-  void MapEdit() {}
+  // The item editor (TMainEditor.cpp): fill the Edit page from the selected item, store it
+  // into its item. A map edit (TMainMapEdit.cpp) at MouseX, MouseY: the operation code is
+  // entry's data (a map menu entry), or a drag step without an entry.
+  void EditorSave();
+  void EditorLoad();
+  void MapEdit(const QAction* entry = nullptr);
 
   // --- Event handlers ---
   void ZoomInBtnClick();
@@ -152,6 +159,58 @@ class TMain : public QMainWindow {
   void Captions1Click();
   void TownBackgroundColor1Click();
   void BuildingColor1Click();
+
+  // --- Item editor (TMainEditor.cpp) ---
+  // NodeNameChange, the change handler of every box of the page, is this alone.
+  void MarkModified();
+  void NodeKindListChange();
+  void SaveBtnClick();
+  void CancelBtnClick();
+  void NewBtnClick();
+  void ExplorerButton1Click();  // Delete
+  void NodeSrcYExit();          // also Enter in the box
+  void NodeDestYExit();
+  // The rows of the Nearby and Results lists that show the item ref names take its text again.
+  void RefreshItemRows(int ref);
+  // Adds a Nearby row for the item ref names, unless it has one (new items and markers).
+  void AddNearbyRow(int ref);
+
+  // --- Detail files (TMainDetailFiles.cpp) ---
+  void File1Click();
+  void NewDetailFile1Click();
+  void OpenDetailFile1Click();
+  void CloseDetailFile1Click();
+  void ShowDetailFile();
+
+  // --- Context menus (TMainContextMenus.cpp) ---
+  enum class RouteRole { Start, End };
+  void MapMenuPopup();
+  // list: the list the menu opens on; at: the pointer in its viewport.
+  void ListMenuPopup(ItemListView* list, QPoint at);
+  void SetRoutePoint(int ref, RouteRole role);
+  void CenterHere();
+  void CenterOnItem(int ref);
+  void GotoDestination(int ref);
+  void GotoMarker(int ref);
+  void MainPageChange();
+
+  // --- Markers (TMainMarkers.cpp) ---
+  QString NewMarkerName;  // the name typed into the Add Marker dialog
+  void Markers2Click();
+  // entry: the menu entry chosen (data 1: the map menu's, at MouseX, MouseY), or none after
+  // the Add Marker dialog (the name is NewMarkerName, the place the cursor).
+  void AddMarkerClick(const QAction* entry);
+  void AddMarker1Click();
+  void Gotolastmarker1Click();
+  void RemoveAllMarkers1Click();
+
+  // --- Undo (TMainUndo.cpp) ---
+  // Every stored change, for the run: Undo and Redo write the files back byte for byte.
+  QUndoStack* History() const { return Undo.get(); }
+  void UndoClick();
+  void RedoClick();
+  // Ends the history: its items may be gone (a reload, a change it did not record).
+  void ForgetHistory();
 
   // --- Controls (objectName = the member's name) ---
   QWidget* Toolbar = nullptr;
@@ -210,6 +269,36 @@ class TMain : public QMainWindow {
   QAction* All1 = nullptr;
   QAction* None1 = nullptr;
   QList<QAction*> KindEntries;  // Towns1 .. Markers1 in menu order
+  // Edit page, the Edit menu, the detail-file entries of File, the Markers menu, the context
+  // menus
+  QWidget* Panel9 = nullptr;
+  QToolButton* SaveBtn = nullptr;
+  QToolButton* CancelBtn = nullptr;
+  QToolButton* NewBtn = nullptr;
+  QToolButton* ExplorerButton1 = nullptr;  // Delete
+  QLabel* DetailLbl = nullptr;
+  QLabel* DetailFile = nullptr;
+  QLineEdit* NodeName = nullptr;
+  QLineEdit* NodeSrcY = nullptr;
+  QLineEdit* NodeSrcX = nullptr;
+  QLabel* NodeImage = nullptr;
+  QLineEdit* NodeDestY = nullptr;
+  QLineEdit* NodeDestX = nullptr;
+  QComboBox* NodeKindList = nullptr;
+  QPlainTextEdit* NodeDesc = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* NewDetailFile1 = nullptr;
+  QAction* OpenDetailFile1 = nullptr;
+  QAction* CloseDetailFile1 = nullptr;
+  QAction* AddMarker1 = nullptr;
+  QAction* AddMarkerHere1 = nullptr;
+  QAction* Gotolastmarker1 = nullptr;
+  QMenu* GotoMarker1 = nullptr;
+  QAction* RemoveAllMarkers1 = nullptr;
+  QMenu* MapMenu = nullptr;
+  QMenu* ListMenu = nullptr;
 
   const IconSet& Images() const { return Icons; }
   // The kind's icon (that of "Other" for a kind outside the table).
@@ -286,4 +375,26 @@ class TMain : public QMainWindow {
   QImage Frame;
   bool FirstShow = true;
   bool Closing = false;
+
+  // --- Item editor, map edits, detail files, context menus, markers, undo ---
+  friend class TMainChangeHost;
+  void BuildDetailFilesMenu();
+  void BuildEditMenu();
+  void BuildContextMenus();
+  void LayOutEditPage();
+  void ClearModified();
+  // Stores the page into Refs.EditorItem (the item its texts belong to); undoText names the
+  // change in the history, dragSession >= 0 merges the steps of one drag.
+  void StoreEditorPage(const QString& undoText, int dragSession);
+  // Pushes what recorder saw change as one step of the history.
+  void RecordChange(ChangeRecorder& recorder, const QString& text, Node* focus, int dragSession,
+                    int markerX, int markerY, std::vector<std::unique_ptr<Node>> taken = {});
+  // ChangeItems for a change that the history records (it keeps the history).
+  void ChangeItemsRecorded(const std::function<void()>& change);
+  KindList EditorKinds;        // the entries of NodeKindList
+  int DragSession = 0;         // counts the presses on the map: one drag, one step of history
+  bool RecordingChange = false;
+  bool InHistoryStep = false;  // an undo or redo is running
+  std::unique_ptr<ChangeHost> UndoHost;
+  std::unique_ptr<QUndoStack> Undo;
 };

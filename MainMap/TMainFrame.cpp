@@ -276,10 +276,7 @@ void TMain::BuildPages() {
   BuildSearchPage();
   BuildEditPage();
   // What the map draws depends on the page (the route, the vertices of the edited item).
-  connect(MainPage, &QTabWidget::currentChanged, this, [this] {
-    UpdateCount();
-    RefreshMap();
-  });
+  connect(MainPage, &QTabWidget::currentChanged, this, [this] { MainPageChange(); });
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {

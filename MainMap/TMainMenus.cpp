@@ -120,6 +120,10 @@ void TMain::BuildMenus() {
   Markers->setObjectName(QStringLiteral("Markers"));
   BuildMarkersMenu();
   BuildHelpMenu();
+  // The detail-file entries of File, the Edit menu with undo and redo, the context menus.
+  BuildDetailFilesMenu();
+  BuildEditMenu();
+  BuildContextMenus();
 }
 
 void TMain::View1Click() {

@@ -8,6 +8,8 @@
 #include "MainMap/TMain.h"
 
 RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
+  // The history holds items by identity; a change it does not record may free them.
+  if (!RecordingChange) ForgetHistory();
   const RefRenewal renewal = RefRenewal::Capture(*world, Refs);
   change();
   const RenewedRefs renewed = renewal.Apply(*world, Refs);

@@ -35,6 +35,9 @@ void TMain::ShowItem(int ref) {
   // Saving may change the lists: look the item up again.
   const Node* n = world->ItemByRef(ref, true);
   if (!n) return;
+  // EditPoint names a point of the selected item (a map edit moves that point): another item
+  // selected here has none found yet. SelectAt sets it again for the item it found.
+  if (ref != Refs.SelItem) Selection.EditPoint = -1;
   Refs.SelItem = ref;
   View.CenterX = n->SrcX;
   View.CenterY = n->SrcY;
@@ -74,10 +77,12 @@ void TMain::SelectAt(int x, int y) {
   View.CenterX = x;
   View.CenterY = y;
   ShowCursor();
-  const int found = FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel],
-                               Selection.EditPoint, &Painter->Shapes());
+  int editPoint = Selection.EditPoint;
+  const int found = FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel], editPoint,
+                               &Painter->Shapes());
   if (found >= 0) {
     ShowItem(found);
+    Selection.EditPoint = editPoint;
   } else {
     if (Modified) EditorSave();
     Refs.SelItem = -1;

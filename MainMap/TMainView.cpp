@@ -206,7 +206,7 @@ void TMain::OverlayMouseMove() {
   if (MouseDown && MainPage->currentWidget() == EditSheet && (x != MouseX || y != MouseY)) {
     MouseX = x;
     MouseY = y;
-    MapEdit();  // the map edits come with the item editor; until then nothing changes
+    MapEdit();  // one step of a drag
   }
 }
 

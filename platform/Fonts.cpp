@@ -1,5 +1,7 @@
 #include "platform/Fonts.h"
 
+#include <QWidget>
+
 #include "mapview/MapFonts.h"
 
 QFont NamedFont(const QString& family, int pointSize) {
@@ -12,4 +14,9 @@ QFont NamedFontPixels(const QString& family, int pixelSize) {
   QFont font = FallbackFont(family);
   font.setPixelSize(pixelSize);
   return font;
+}
+
+void TakeWindowFont(QWidget* dialog, const QWidget* parent) {
+  dialog->setAttribute(Qt::WA_WindowPropagation);
+  if (parent) dialog->setFont(parent->font());
 }

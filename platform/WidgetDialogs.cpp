@@ -52,6 +52,7 @@ std::optional<QColor> WidgetDialogs::ChooseColor(const QColor& preset) {
 QString WidgetDialogs::PromptText(const QString& caption, const QString& label,
                                   const QString& fallback) {
   const StepAside aside(onTop_);
+  if (prompter_) return prompter_(caption, label, fallback);
   bool ok = false;
   const QString text =
       QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, fallback, &ok);

@@ -18,6 +18,11 @@ class WidgetDialogs : public Dialogs {
   // is hidden while a box is up so that the box can be seen.
   using OnTopLookup = std::function<QWidget*()>;
   void SetOnTopWindow(OnTopLookup lookup) { onTop_ = std::move(lookup); }
+  // The one-line prompt of a higher layer (the program's own dialog); without one PromptText
+  // asks with a plain input box.
+  using Prompter = std::function<QString(const QString& caption, const QString& label,
+                                         const QString& fallback)>;
+  void SetPrompter(Prompter prompter) { prompter_ = std::move(prompter); }
 
   void ShowMessage(const QString& text) override;
   bool AskYesNo(const QString& text) override;
@@ -28,6 +33,7 @@ class WidgetDialogs : public Dialogs {
  private:
   QPointer<QWidget> parent_;
   OnTopLookup onTop_;
+  Prompter prompter_;
 };
 
 std::unique_ptr<Dialogs> MakeWidgetDialogs(QWidget* parent = nullptr);

@@ -30,6 +30,46 @@ build() {
 
 # ---- Driving the program on a virtual display -------------------------------------------
 
+# Ends the calling test as skipped (77) when one of the tools is not installed.
+skip_without() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (scripts/test installs it)"
+      exit 77
+    fi
+  done
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Fills the program folder $1 with the binary $2 (as "vorlith") and the sample world's files
+# of folder $3 (the map picture, *.dat, *.map), never a settings file; prints how many files.
+make_program_folder() {
+  local work="$1" binary="$2" source="$3" found=0 file
+  cp "$binary" "$work/vorlith"
+  while IFS= read -r -d '' file; do
+    cp "$file" "$work/"
+    found=$((found + 1))
+  done < <(find "$source" -maxdepth 1 -type f \
+    \( -iname 'velmarch.bmp' -o -iname '*.dat' -o -iname '*.map' \) -print0)
+  echo "$found"
+}
+
+# The EXIT trap of a run of the program: stops the program $PROGRAM_PID (a child of this
+# shell) if it still runs and the virtual display, and removes the program folder $WORK.
+end_run() {
+  if [ -n "${PROGRAM_PID:-}" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+  fi
+  stop_xvfb
+  if [ -n "${WORK:-}" ]; then rm -rf "$WORK"; fi
+}
+
 # Starts an Xvfb of our own on a free display number; sets XVFB_PID and DISPLAY.
 start_xvfb() {
   local numfile

@@ -97,6 +97,7 @@ FileResult World::LoadAll(bool withDetails) {
     if (step == 0) {
       r = LoadPlaces();
     } else {
+      if (name == kMarkers) FirstMarkerId = LastId + 1;
       r = LoadRecordFile(name, nullptr, nullptr, name == kMarkers);
       if (name == kUpdates && r.Ok) ResetChanges();
     }
@@ -105,6 +106,7 @@ FileResult World::LoadAll(bool withDetails) {
       break;
     }
   }
+  if (step < worldFiles.indexOf(kMarkers)) FirstMarkerId = LastId + 1;
   for (int later = step + 1; later < worldFiles.size(); ++later)
     if (worldFiles[later] != kUpdates) Unreadable.insert(worldFiles[later].toLower());
   if (step + 1 < worldFiles.size()) {
@@ -382,7 +384,19 @@ FileResult World::SaveUser() {
   return WriteRecords(kUser, Changes, 0, &own);
 }
 
-FileResult World::SaveMarkers() { return SaveRecordFile(kMarkers, Items, 1u << KindMarker); }
+FileResult World::SaveMarkers() {
+  // A list that borrows the markers: it is emptied again before it would free them.
+  pList<Node> markers;
+  for (Node* n : Items)
+    if (InMarkersFile(*n)) markers.Add(n);
+  FileResult result = SaveRecordFile(kMarkers, markers, 0);
+  markers.DropAll();
+  return result;
+}
+
+bool World::InMarkersFile(const Node& item) const {
+  return item.Kind == KindMarker && item.UserMade == 0 && item.Id >= FirstMarkerId;
+}
 
 FileResult World::SaveDetail(DetailNode* detail) {
   FileResult result;

@@ -82,7 +82,13 @@ class World {
   // spelling of an existing file of that name.
   FileResult SaveRecordFile(const QString& name, const pList<Node>& list, KindSet kinds = 0);
   FileResult SaveUser();     // Changes to "User.dat"; own items are written with the "+" mark
-  FileResult SaveMarkers();  // world items of kind Marker to "Markers.dat"
+  // The markers Markers.dat carries (see InMarkersFile) to "Markers.dat".
+  FileResult SaveMarkers();
+  // Whether item, a world item, is a marker of Markers.dat: kind Marker, read from that file or
+  // added during the run. An item of kind Marker that Places.dat, Updates.dat or User.dat
+  // carries (a record may set any kind) belongs to that file; written to Markers.dat as well it
+  // would come back once more at every start.
+  bool InMarkersFile(const Node& item) const;
   // Writes a detail file; an unnamed one is named through the prompt first ("Save Details",
   // "Name of detail file:"), ".map" appended when missing. Unnamed after the prompt: nothing
   // is written and the result is Ok.
@@ -126,6 +132,9 @@ class World {
   void LoadStep(const QString& text);
 
   QString Dir;
+  // Ids from here on went to the markers of Markers.dat and to the items added since: every
+  // item the other files carry was numbered before it (database Ids included, see LoadPlaces).
+  int FirstMarkerId = 0;
   LoadObserver* Observer = nullptr;
   PromptFunc Prompt;
   QSet<QString> Unreadable;             // lower-cased names that must not be overwritten

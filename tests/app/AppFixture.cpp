@@ -1,6 +1,9 @@
 #include "AppFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QMouseEvent>
 #include <QCursor>
 #include <QFile>
 #include <QTest>
@@ -115,3 +118,48 @@ void Press(TMain& m, int vx, int vy, Qt::MouseButton button) {
 
 QRgb At(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 QRgb Rgb(int colourInt) { return ColorFromInt(colourInt).rgb() & 0xFFFFFF; }
+
+void WriteInFolder(const SampleFolder& folder, const QString& name, const QByteArray& bytes) {
+  WriteFile(QDir(folder.Path()).filePath(name), bytes);
+}
+
+QByteArray ReadInFolder(const SampleFolder& folder, const QString& name) {
+  QFile f(QDir(folder.Path()).filePath(name));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool ExistsInFolder(const SampleFolder& folder, const QString& name) {
+  return QFile::exists(QDir(folder.Path()).filePath(name));
+}
+
+QStringList RowsNamingOthers(TMain& m) {
+  QStringList wrong;
+  for (int i = 0; i < m.Nearby->count(); ++i) {
+    const Node* n = m.ItemByRef(m.Nearby->RefAt(i), true);
+    if (!n || n->LabelText() != m.Nearby->TextAt(i)) wrong << m.Nearby->TextAt(i);
+  }
+  return wrong;
+}
+
+int RefNamed(const TMain& m, const QString& name) {
+  const World& w = *m.world;
+  for (int i = 0; i < w.Items.Count(); ++i)
+    if (w.Items.Get(i)->Name == name) return WorldRef(i);
+  for (const DetailNode* d : w.DetailFiles)
+    for (int i = 0; i < d->Items.Count(); ++i)
+      if (d->Items.Get(i)->Name == name) return DetailRef(d->BaseId, i);
+  return -1;
+}
+
+void Drag(TMain& m, QPoint from, const QList<QPoint>& steps) {
+  PointAtView(m, from.x(), from.y());
+  QTest::mousePress(m.MouseBox, Qt::LeftButton, Qt::NoModifier, from);
+  for (const QPoint& at : steps) {
+    PointAtView(m, at.x(), at.y());
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), m.MouseBox->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m.MouseBox, &move);
+  }
+  const QPoint last = steps.isEmpty() ? from : steps.back();
+  QTest::mouseRelease(m.MouseBox, Qt::LeftButton, Qt::NoModifier, last);
+}

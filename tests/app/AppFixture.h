@@ -67,3 +67,15 @@ void Press(TMain& m, int vx, int vy, Qt::MouseButton button = Qt::LeftButton);
 // A pixel without its alpha, and a stored colour as such a pixel.
 QRgb At(const QImage& img, int x, int y);
 QRgb Rgb(int colourInt);
+
+// Files of the folder, for the tests that add places, markers or plans before the window
+// opens and look at what it wrote.
+void WriteInFolder(const SampleFolder& folder, const QString& name, const QByteArray& bytes);
+QByteArray ReadInFolder(const SampleFolder& folder, const QString& name);  // empty: none
+bool ExistsInFolder(const SampleFolder& folder, const QString& name);
+// The Nearby rows whose reference names another item than the one their text shows.
+QStringList RowsNamingOthers(TMain& m);
+// The ref of the first item named name (world items first, then the plans), or -1.
+int RefNamed(const TMain& m, const QString& name);
+// A drag with the left button: pressed at view pixel from, moved through steps, released.
+void Drag(TMain& m, QPoint from, const QList<QPoint>& steps);

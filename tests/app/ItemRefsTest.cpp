@@ -10,18 +10,6 @@
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
 
-namespace {
-// The Nearby rows whose reference names another item than the one their text shows.
-QStringList RowsNamingOthers(TMain& w) {
-  QStringList wrong;
-  for (int i = 0; i < w.Nearby->count(); ++i) {
-    const Node* n = w.ItemByRef(w.Nearby->RefAt(i), true);
-    if (!n || n->LabelText() != w.Nearby->TextAt(i)) wrong << w.Nearby->TextAt(i);
-  }
-  return wrong;
-}
-}  // namespace
-
 class ItemRefsAppTest : public QObject {
   Q_OBJECT
 

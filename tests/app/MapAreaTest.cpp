@@ -274,14 +274,13 @@ void MapAreaTest::rightClickOnlyRecordsTheLocation() {
   QCOMPARE(w.Refs.SelItem, -1);
   QTest::mouseRelease(w.MouseBox, Qt::RightButton, Qt::NoModifier, v);
   QVERIFY(!w.MouseDown);
-  // On the Edit page a drag changes nothing until the map edits exist.
+  // A right press drags nothing, on the Edit page neither (drags: MapEditTest).
   w.MainPage->setCurrentWidget(w.EditSheet);
-  QTest::mousePress(w.MouseBox, Qt::LeftButton, Qt::NoModifier, v);
+  QTest::mousePress(w.MouseBox, Qt::RightButton, Qt::NoModifier, v);
   PointAtView(w, v.x() + 30, v.y());
   QMouseEvent drag(QEvent::MouseMove, QPointF(v + QPoint(30, 0)), QPointF(), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
+                   Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(w.MouseBox, &drag);
-  QCOMPARE(w.MouseX, ScreenToX(w.View, v.x() + 30));
   QCOMPARE(w.world->ItemByRef(RefBeta, true)->SrcX, -5000);
   QVERIFY(!w.Modified);
 }

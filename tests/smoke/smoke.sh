@@ -10,38 +10,14 @@ SOURCE_DIR="$2"
 SHOT="$3"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/test installs it)"
-    exit 77
-  fi
-done
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+skip_without Xvfb xdotool import
 
 WORK="$(mktemp -d)"
 PROGRAM_PID=""
-cleanup() {
-  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
-  stop_xvfb
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+trap end_run EXIT
 
 # The program folder: the binary and the sample world's files, never a settings file.
-cp "$BINARY" "$WORK/vorlith"
-found=0
-while IFS= read -r -d '' file; do
-  cp "$file" "$WORK/"
-  found=$((found + 1))
-done < <(find "$SOURCE_DIR" -maxdepth 1 -type f \
-  \( -iname 'velmarch.bmp' -o -iname '*.dat' -o -iname '*.map' \) -print0)
+found="$(make_program_folder "$WORK" "$BINARY" "$SOURCE_DIR")"
 echo "program folder $WORK with $found data file(s)"
 
 MESSAGE_LOG="$WORK/messages"

@@ -10,22 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "TestFolder.h"
 #include "world/LoadObserver.h"
 
-struct Folder {
-  QTemporaryDir Tmp;
-  QString Path() const { return Tmp.path(); }
-  QString File(const QString& name) const { return QDir(Tmp.path()).filePath(name); }
-  void Write(const QString& name, const QByteArray& bytes) const {
-    QFile f(File(name));
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-  }
-  QByteArray Read(const QString& name) const {
-    QFile f(File(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  QStringList Entries() const { return QDir(Tmp.path()).entryList(QDir::Files, QDir::Name); }
-};
+using Folder = TestFolder;
 
 // The progress a loader should report after the first lines lines of file: the share of its
 // bytes up to and including the line break of that line, in percent.

@@ -201,6 +201,45 @@ class WorldFilesTest : public QObject {
     QCOMPARE(dir.Read("Markers.dat"), QByteArray());
   }
 
+  // An item that another file gives the kind Marker belongs to that file: Markers.dat must not
+  // carry it too, or it comes back once more at every start.
+  void markersOfOtherFilesStayOutOfMarkersDat() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    dir.Write("Updates.dat", "!900,Beacon,Marker,5N,5E,0S,0E,\r\n");
+    dir.Write("User.dat",
+              "!+0,Camp,Marker,1S,1E,0S,0E,\r\n"    // the user's own item, kind Marker
+              "!3,Well,Marker,3N,3E,0S,0E,\r\n");  // a database item changed to Marker
+    dir.Write("Markers.dat", "!1,Pin,Marker,2S,2W,0S,0E,\r\n");
+    auto markerNames = [](const World& w) {
+      QStringList names;
+      for (const Node* n : w.Items)
+        if (n->Kind == KindMarker) names << n->Name;
+      return names;
+    };
+    {
+      World world(dir.Path());
+      world.LoadAll(false);
+      QCOMPARE(markerNames(world), (QStringList{"Well", "Beacon", "Camp", "Pin"}));
+      auto added = std::make_unique<Node>();  // a marker added during the run
+      added->Id = ++world.LastId;
+      added->Name = QStringLiteral("Fresh");
+      added->Kind = KindMarker;
+      world.Items.Add(std::move(added));
+      QVERIFY(world.SaveMarkers().Ok);
+      QCOMPARE(dir.Read("Markers.dat"), QByteArray("!5003,Pin,Marker,2S,2W,0S,0E,\r\n"
+                                                   "!5004,Fresh,Marker,0S,0E,0S,0E,\r\n"));
+    }
+    // Every later start finds each item once, however often the files are saved again.
+    for (int start = 2; start <= 3; ++start) {
+      World world(dir.Path());
+      world.LoadAll(false);
+      QCOMPARE(markerNames(world), (QStringList{"Well", "Beacon", "Camp", "Pin", "Fresh"}));
+      QVERIFY(world.SaveMarkers().Ok);
+      QVERIFY(world.SaveUser().Ok);
+    }
+  }
+
   // The user's own item keeps being the user's own when the database grows new items that
   // take its old number.
   void ownItemSurvivesRenumbering() {

@@ -1,0 +1,205 @@
+// TMain: the context menus of the map and of the item lists, their actions, and the change
+// of notebook page.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+
+#include "MainMap/ItemListView.h"
+#include "MainMap/PaintBox.h"
+#include "MainMap/TMain.h"
+#include "editing/MapEditText.h"
+#include "markers/MarkerOps.h"
+#include "world/Coords.h"
+
+namespace {
+
+// Counts the left-button presses on the map: each starts a drag of its own.
+class PressCounter : public QObject {
+ public:
+  PressCounter(QObject* parent, int& count) : QObject(parent), Count(count) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      ++Count;
+    return false;
+  }
+
+ private:
+  int& Count;
+};
+
+}  // namespace
+
+void TMain::BuildContextMenus() {
+  MapMenu = new QMenu(this);
+  MapMenu->setObjectName(QStringLiteral("MapMenu"));
+  // The separator before the fixed entries shows even when it is the menu's first line.
+  MapMenu->setSeparatorsCollapsible(false);
+  ListMenu = new QMenu(this);
+  ListMenu->setObjectName(QStringLiteral("ListMenu"));
+  auto* presses = new PressCounter(this, DragSession);
+  for (PaintBox* box : {Drawer, MouseBox, LeftGrid, BottomGrid}) {
+    box->installEventFilter(presses);
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this, [this, box](QPoint at) {
+      MapMenuPopup();
+      MapMenu->popup(box->mapToGlobal(at));
+    });
+  }
+  for (ItemListView* list : {Nearby, RouteList, Results}) {
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint at) {
+      ListMenuPopup(list, at);
+      if (!ListMenu->isEmpty()) ListMenu->popup(list->viewport()->mapToGlobal(at));
+    });
+  }
+}
+
+void TMain::MapMenuPopup() {
+  // The menu takes the button's release: no drag may go on after it.
+  MouseDown = false;
+  MapMenu->clear();
+  auto add = [this](const QString& caption, auto action) {
+    QAction* entry = MapMenu->addAction(caption);
+    connect(entry, &QAction::triggered, this, action);
+    return entry;
+  };
+  if (MainPage->currentWidget() == EditSheet) {
+    const QString kind = NodeKindList->currentText();
+    auto edit = [&](const QString& caption, int code) {
+      QAction* entry = MapMenu->addAction(caption);
+      entry->setData(code);
+      connect(entry, &QAction::triggered, this, [this, entry] { MapEdit(entry); });
+    };
+    edit(QStringLiteral("Move item here"), EditOpMoveItem);
+    if (HasShape(kind)) edit(QStringLiteral("Move point here"), EditOpMovePoint);
+    if (kind == QLatin1String("Portal"))
+      edit(QStringLiteral("Set Item Destination here"), EditOpSetDest);
+    if (HasShape(kind)) edit(QStringLiteral("Add point to ") + kind, EditOpAddPoint);
+    if (Options.ShowCaptions && kind != QLatin1String("Portal"))
+      edit(QStringLiteral("Move caption here"), EditOpSetDest);
+  } else {
+    const qint64 r = PickRadius[View.ZoomLevel];
+    const WorldRect view = ViewRect(View);
+    std::vector<int> offered;
+    for (int i = 0; i < world->Items.Count(); ++i) {
+      const Node* n = world->Items.Get(i);
+      if (!KindShown(Options.ShowKinds, n->Kind) && !View.Zoomed) continue;
+      if (!view.Contains(n->SrcX, n->SrcY)) continue;
+      const qint64 dx = MouseX - n->SrcX;
+      const qint64 dy = MouseY - n->SrcY;
+      if (dx * dx + dy * dy <= r * r) offered.push_back(WorldRef(i));
+    }
+    for (const RouteRole role : {RouteRole::Start, RouteRole::End}) {
+      if (role == RouteRole::End && !offered.empty()) MapMenu->addSeparator();
+      for (const int ref : offered) {
+        const Node* n = world->ItemByRef(ref, true);
+        const QString caption =
+            QStringLiteral("Set %1 as %2")
+                .arg(n->LabelText(),
+                     role == RouteRole::Start ? QStringLiteral("Start") : QStringLiteral("End"));
+        add(caption, [this, ref, role] {
+          SetRoutePoint(ref, role);
+        })->setIcon(Images().Icon(n->Kind));
+      }
+    }
+  }
+  MapMenu->addSeparator();
+  add(QStringLiteral("Center map on this location"), [this] { CenterHere(); });
+  QAction* marker =
+      MapMenu->addAction(Images().Icon(KindMarker), QStringLiteral("Add marker here"));
+  marker->setData(1);  // at the pointer, not at the cursor
+  connect(marker, &QAction::triggered, this, [this, marker] { AddMarkerClick(marker); });
+}
+
+void TMain::ListMenuPopup(ItemListView* list, QPoint at) {
+  const int row = list ? list->RowAt(at) : -1;
+  ListMenu->clear();
+  if (row < 0) return;
+  const int ref = list->RefAt(row);
+  list->setCurrentRow(row);
+  NearbyClick(list);
+  // World items only: a plan's items take no part in routes.
+  const Node* n = world->ItemByRef(ref, true);
+  if (!n || world->Items.IndexOf(n) < 0) return;
+  const QString label = n->LabelText();
+  auto add = [this](const QString& caption, auto action) {
+    connect(ListMenu->addAction(caption), &QAction::triggered, this, action);
+  };
+  add(QStringLiteral("Set %1 as Start").arg(label),
+      [this, ref] { SetRoutePoint(ref, RouteRole::Start); });
+  add(QStringLiteral("Set %1 as End").arg(label),
+      [this, ref] { SetRoutePoint(ref, RouteRole::End); });
+  add(QStringLiteral("Center map on %1").arg(label), [this, ref] { CenterOnItem(ref); });
+  if (n->Kind == KindPortal && n->DestX != 0 && n->DestY != 0)
+    add(QStringLiteral("Go to portal destination (%1,%2)")
+            .arg(FormatLat(n->DestY), FormatLong(n->DestX)),
+        [this, ref] { GotoDestination(ref); });
+}
+
+void TMain::SetRoutePoint(int ref, RouteRole role) {
+  const Node* n = world->ItemByRef(ref, true);
+  if (!n || world->Items.IndexOf(n) < 0) return;
+  const QString label = n->LabelText();
+  const bool saved = Reacting;
+  Reacting = false;
+  if (role == RouteRole::End) {
+    Refs.RouteEnd = ref;
+    EndP->setEditText(label);
+  } else {
+    SelectItem(ref);
+    Refs.RouteStart = ref;
+    StartP->setEditText(label);
+  }
+  Reacting = saved;
+}
+
+void TMain::CenterHere() {
+  CenterOn(MouseX, MouseY);
+  ShowNearby();
+}
+
+void TMain::CenterOnItem(int ref) {
+  if (const Node* n = world->ItemByRef(ref, true)) CenterOn(n->SrcX, n->SrcY);
+}
+
+void TMain::GotoDestination(int ref) {
+  const Node* n = world->ItemByRef(ref, true);
+  if (!n) return;
+  CenterOn(n->DestX, n->DestY);
+  ShowNearby();
+}
+
+void TMain::GotoMarker(int ref) {
+  const Node* n = world->ItemByRef(ref, true);
+  if (!n || n->Kind != KindMarker) return;
+  const int x = n->SrcX;
+  const int y = n->SrcY;
+  if (GotoCentresOnly(View.ZoomLevel)) {
+    CenterOn(x, y);
+  } else {
+    SelectAt(x, y);
+  }
+  LastMarkerX = x;
+  LastMarkerY = y;
+}
+
+void TMain::MainPageChange() {
+  QWidget* page = MainPage->currentWidget();
+  if (page == RouteSheet) {
+    StartP->setFocus();
+  } else if (page == SearchSheet) {
+    if (auto* box = SearchSheet->findChild<QWidget*>(QStringLiteral("SearchStr"))) box->setFocus();
+  } else if (page == EditSheet) {
+    // Changes left pending on the page come back with it; they are stored at the next change
+    // of the selection. Otherwise the page shows the selected item.
+    if (!Modified || Refs.EditorItem != Refs.SelItem) {
+      if (Modified) EditorSave();
+      EditorLoad();
+    }
+  }
+  UpdateCount();
+  RefreshMap();
+}

@@ -1,0 +1,148 @@
+// Speed of the stores of the item editor on the benchmark world (vorlith-worldgen --large),
+// copied into a temporary program folder with a User.dat of 1,000 change records:
+//   EditorSave of a database item, SaveUser of the 1,000 records included (goal <= 5 ms);
+//   one drag step at level 7 on a plan of 4,000 items: MapEdit, the store with the plan's
+//   save, and the repaint of the map (goal <= 16 ms).
+// Both include the undo record of the change. Prints the median and the fastest of many runs
+// (the machine is shared: the fastest shows the cost of the work itself).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "MainMap/PaintBox.h"
+#include "MainMap/TMain.h"
+#include "platform/ScriptedDialogs.h"
+#include "world/Coords.h"
+
+namespace {
+
+struct Timing {
+  double Median = 0;
+  double Min = 0;
+};
+
+// prepare (not timed) runs before each timed run.
+Timing MedianMs(int reps, const std::function<void(int)>& run,
+                const std::function<void(int)>& prepare = {}) {
+  std::vector<double> t;
+  QElapsedTimer timer;
+  for (int i = 0; i < reps; ++i) {
+    if (prepare) prepare(i);
+    timer.start();
+    run(i);
+    t.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  std::sort(t.begin(), t.end());
+  return {t[t.size() / 2], t.front()};
+}
+
+// 1,000 change records of the database's first places, as a user who has annotated many.
+QByteArray UserRecords(const World& w) {
+  QByteArray bytes;
+  int written = 0;
+  for (const Node* n : w.Items) {
+    if (written == 1000) break;
+    bytes += "!" + QByteArray::number(n->Id) + "," + n->Name.toLatin1() + "," +
+             KindName(n->Kind).toLatin1() + "," + FormatLat(n->SrcY).toLatin1() + "," +
+             FormatLong(n->SrcX).toLatin1() + ",0S,0E,Visited on the way north\r\n";
+    ++written;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bench_editing <folder of the benchmark world>\n");
+    return 2;
+  }
+  QTemporaryDir dir;
+  const QDir source(QString::fromLocal8Bit(argv[1]));
+  for (const QString& name : source.entryList({"*.dat", "*.map", "*.bmp"}, QDir::Files))
+    QFile::copy(source.filePath(name), dir.filePath(name));
+  {
+    World places(dir.path());
+    places.LoadAll(false);
+    QFile user(dir.filePath("User.dat"));
+    if (!user.open(QIODevice::WriteOnly)) return 1;
+    user.write(UserRecords(places));
+  }
+
+  auto dialogs = std::make_unique<ScriptedDialogs>();
+  TMain w(dir.path(), std::move(dialogs));
+  w.resize(1024, 768);
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w)) return 1;
+  QCoreApplication::processEvents();
+  std::printf("world: %d items, %d change records, %d plans of %d items\n", w.world->Items.Count(),
+              w.world->Changes.Count(), w.world->DetailFiles.Count(),
+              w.world->DetailFiles.Get(0)->Items.Count());
+
+  // EditorSave of a database item whose record is among the 1,000: each store changes its
+  // notes and writes User.dat.
+  w.MainPage->setCurrentWidget(w.EditSheet);
+  int place = -1;
+  for (int i = 0; i < w.world->Items.Count() && place < 0; ++i)
+    if (!w.world->Items.Get(i)->UserMade && w.world->Items.Get(i)->Kind != KindMarker) place = i;
+  w.SelectItem(place);
+  const Timing save = MedianMs(
+      200, [&](int) { w.EditorSave(); },
+      [&](int i) { w.NodeDesc->setPlainText(QStringLiteral("Notes, version %1").arg(i)); });
+  std::printf(
+      "EditorSave of a database item, User.dat of %d records (goal <= 5 ms): median "
+      "%.3f ms, fastest %.3f ms\n",
+      w.world->Changes.Count(), save.Median, save.Min);
+
+  // A drag step on a building of the first plan at level 7 (the Detailed tab): the corner
+  // follows the pointer one hundredth at a time, the plan is written and the map repainted.
+  const DetailNode* plan = w.world->DetailFiles.Get(0);
+  int building = -1;
+  for (int i = 0; i < plan->Items.Count() && building < 0; ++i)
+    if (plan->Items.Get(i)->Kind == KindBuilding && plan->Items.Get(i)->Desc.contains('='))
+      building = DetailRef(plan->BaseId, i);
+  const Node* b = w.ItemByRef(building, true);
+  w.SelectItem(building);
+  w.MapPage->setCurrentIndex(2);
+  w.CenterOn(b->SrcX, b->SrcY);
+  QCoreApplication::processEvents();
+  w.Selection.EditPoint = 3;  // the press found shape point 1
+  w.MouseX = b->SrcX;
+  w.MouseY = b->SrcY;
+  const Timing drag = MedianMs(200, [&](int i) {
+    w.MouseX += (i % 20 < 10) ? 1 : -1;
+    w.MapEdit();
+    w.Drawer->repaint();
+  });
+  std::printf(
+      "drag step (MapEdit + save of %d items + repaint) at level %d (goal <= 16 ms): "
+      "median %.3f ms, fastest %.3f ms\n",
+      plan->Items.Count(), w.View.ZoomLevel, drag.Median, drag.Min);
+  // Where the time goes: the writes of the world and the paint alone.
+  DetailNode* written = w.world->DetailFiles.Get(0);
+  const Timing user = MedianMs(100, [&](int) { w.world->SaveUser(); });
+  const Timing detail = MedianMs(100, [&](int) { w.world->SaveDetail(written); });
+  const Timing paint = MedianMs(100, [&](int) { w.Drawer->repaint(); });
+  const Timing edit = MedianMs(100, [&](int i) {
+    w.MouseX += (i % 20 < 10) ? 1 : -1;
+    w.MapEdit();
+  });
+  std::printf("MapEdit with its store, no repaint: %.3f ms (fastest %.3f)\n", edit.Median,
+              edit.Min);
+  std::printf(
+      "of which: SaveUser %.3f ms (fastest %.3f), SaveDetail %.3f ms (fastest %.3f), "
+      "repaint %.3f ms (fastest %.3f)\n",
+      user.Median, user.Min, detail.Median, detail.Min, paint.Median, paint.Min);
+  return 0;
+}

@@ -1,0 +1,242 @@
+// The Markers menu on the real window: adding markers (Ctrl+M, the New Marker dialog), going
+// to them, removing them all, and the references that must survive the removal.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "AppFixture.h"
+#include "MainMap/ItemListView.h"
+#include "TestMain.h"
+#include "markers/TAddMarkD.h"
+#include "world/Coords.h"
+
+namespace {
+
+const QByteArray kMarkers = "!1,Pin,Marker,3S,3W,0S,0E,\r\n!2,Post,Marker,1S,1W,0S,0E,\r\n";
+
+void ActivateWindow(TMain& w) {
+  w.activateWindow();
+  if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
+}
+
+}  // namespace
+
+class MarkersAppTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void markersMenu();
+  void ctrlMAddsAMarkerAtTheCursor_data();
+  void ctrlMAddsAMarkerAtTheCursor();
+  void newMarkerDialog_data();
+  void newMarkerDialog();
+  void gotoLastMarker_data();
+  void gotoLastMarker();
+  void gotoMarkerSubmenu();
+  void removeAllWithAMarkerSelected();
+  void removeAllKeepsEveryOtherReference();
+};
+
+void MarkersAppTest::markersMenu() {
+  SampleFolder folder;
+  QByteArray user = ReadInFolder(folder, "User.dat");
+  user.remove(user.indexOf("!9005"), user.indexOf("!9006") - user.indexOf("!9005"));  // no Flag
+  WriteInFolder(folder, "User.dat", user);
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  QCOMPARE(w.Markers->objectName(), QString("Markers2"));
+  QStringList captions;
+  for (QAction* a : w.Markers->actions()) captions << (a->isSeparator() ? "-" : a->text());
+  QCOMPARE(captions, (QStringList{"&New Marker", "&Add Marker Here", "-", "Goto last &marker",
+                                  "Go&to Marker", "-", "&Remove All Markers"}));
+  QCOMPARE(w.AddMarker1->shortcut(), QKeySequence("Ctrl+A"));
+  QCOMPARE(w.AddMarkerHere1->shortcut(), QKeySequence("Ctrl+M"));
+  QCOMPARE(w.Gotolastmarker1->shortcut(), QKeySequence("Ctrl+G"));
+  QVERIFY(!w.AddMarker1->icon().isNull());
+  QCOMPARE(w.AddMarker1->statusTip(), QString("Add a new temporary marker to the map"));
+  QCOMPARE(w.AddMarkerHere1->statusTip(), QString("Add a marker at the current cursor location"));
+  QCOMPARE(w.Gotolastmarker1->statusTip(), QString("Center map on last marker location"));
+  QCOMPARE(w.GotoMarker1->menuAction()->statusTip(), QString("Center map on a specific marker"));
+  QCOMPARE(w.RemoveAllMarkers1->statusTip(),
+           QString("Remove all temporary markers from the database"));
+  w.Markers2Click();
+  QVERIFY(!w.Gotolastmarker1->isEnabled());
+  QVERIFY(!w.GotoMarker1->menuAction()->isEnabled());
+}
+
+void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor_data() {
+  QTest::addColumn<bool>("answered");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("named Camp") << true << "Camp";
+  QTest::newRow("Cancel still adds it, as Marker") << false << "Marker";
+}
+
+void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor() {
+  QFETCH(bool, answered);
+  QFETCH(QString, name);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.SelectAt(4560, -1230);  // 12.3N, 45.6E
+  m.Dialogs->QueueText(answered ? std::optional<QString>(name) : std::nullopt);
+  ActivateWindow(w);
+  w.Nearby->setFocus();
+  QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
+  QCOMPARE(m.Dialogs->Prompts, QStringList{"Add Marker|Name of marker:|Marker"});
+  const QString row = name + " (12.3N,45.6E)";
+  QVERIFY(RowTexts(w.Nearby).contains(row));
+  QCOMPARE(Label(w, RefNamed(w, name)), row);
+  QCOMPARE(ReadInFolder(folder, "Markers.dat"),
+           "!5007," + name.toLatin1() + ",Marker,12.3N,45.6E,0S,0E,\r\n");
+  QCOMPARE(w.LastMarkerX, 4560);
+  w.Markers2Click();
+  QVERIFY(w.Gotolastmarker1->isEnabled());
+}
+
+void MarkersAppTest::newMarkerDialog_data() {
+  QTest::addColumn<bool>("ok");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("OK with the location code") << true << "Hunt";
+  QTest::newRow("an empty name is allowed") << true << "";
+  QTest::newRow("Cancel adds nothing") << false << "Hunt";
+}
+
+void MarkersAppTest::newMarkerDialog() {
+  QFETCH(bool, ok);
+  QFETCH(QString, name);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const int items = w.world->Items.Count();
+  QTimer::singleShot(0, [ok, name] {
+    auto* d = qobject_cast<TAddMarkD*>(QApplication::activeModalWidget());
+    if (!d) return;
+    d->Lat->setText("a0a00024");
+    d->LatExit();  // leaving the box
+    d->MarkerName->setText(name);
+    QTest::mouseClick(ok ? d->BitBtn1 : d->BitBtn2, Qt::LeftButton);
+  });
+  w.AddMarker1->trigger();
+  if (!ok) {
+    QCOMPARE(w.world->Items.Count(), items);
+    QVERIFY(!ExistsInFolder(folder, "Markers.dat"));
+    return;
+  }
+  const CoordPair p = ParseLocation("a0a00024");
+  QCOMPARE(w.Selection.CursorX, p.X);
+  QCOMPARE(w.Selection.CursorY, p.Y);
+  QCOMPARE(w.Lat->text(), FormatLat(p.Y));
+  const Node* marker = w.world->Items.Get(items);
+  QCOMPARE(marker->Name, name);
+  QCOMPARE(marker->SrcX, p.X);
+  QCOMPARE(int(marker->Kind), int(KindMarker));
+  QCOMPARE(w.NewMarkerName, name);
+  QVERIFY(ReadInFolder(folder, "Markers.dat").contains("," + name.toLatin1() + ",Marker,"));
+  QVERIFY(ReadInFolder(folder, "vorlith.ini").contains("[AddMark]"));
+}
+
+void MarkersAppTest::gotoLastMarker_data() {
+  QTest::addColumn<int>("tab");
+  QTest::addColumn<bool>("selects");
+  QTest::newRow("whole map: the cursor goes there") << 0 << true;
+  QTest::newRow("zoomed: the map is centred only") << 1 << false;
+}
+
+// The marker lies at 0.01W: its east-west coordinate is -1, and it is a last marker all the
+// same.
+void MarkersAppTest::gotoLastMarker() {
+  QFETCH(int, tab);
+  QFETCH(bool, selects);
+  SampleFolder folder;
+  WriteInFolder(folder, "Markers.dat", "!1,West,Marker,20S,0.01W,0S,0E,\r\n");
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const int west = RefNamed(w, "West");
+  w.SelectItem(west);
+  QCOMPARE(w.LastMarkerX, -1);
+  w.MapPage->setCurrentIndex(tab);
+  w.CenterOn(-5000, 3000);
+  w.SelectAt(-5000, 3000);
+  QCOMPARE(w.Refs.SelItem, int(RefBeta));
+  w.Markers2Click();
+  QVERIFY(w.Gotolastmarker1->isEnabled());
+  ActivateWindow(w);
+  w.Nearby->setFocus();
+  QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+  QCOMPARE(w.View.CenterX, -1);
+  QCOMPARE(w.View.CenterY, 2000);
+  QCOMPARE(w.Selection.CursorX, selects ? -1 : -5000);
+  QCOMPARE(w.Refs.SelItem, selects ? west : int(RefBeta));
+}
+
+void MarkersAppTest::gotoMarkerSubmenu() {
+  SampleFolder folder;
+  WriteInFolder(folder, "Markers.dat", kMarkers);
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.Markers2Click();
+  QStringList names;
+  for (QAction* a : w.GotoMarker1->actions()) names << a->text();
+  // Flag is the user's item of kind Marker (User.dat); Pin and Post come from Markers.dat.
+  QCOMPARE(names, (QStringList{"Flag", "Pin", "Post"}));
+  QVERIFY(w.GotoMarker1->menuAction()->isEnabled());
+  w.GotoMarker1->actions().at(1)->trigger();
+  QCOMPARE(w.LastMarkerX, -300);
+  QCOMPARE(w.Refs.SelItem, RefNamed(w, "Pin"));  // at the whole map: selected there
+}
+
+void MarkersAppTest::removeAllWithAMarkerSelected() {
+  SampleFolder folder;
+  WriteInFolder(folder, "Markers.dat", kMarkers);
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.SelectItem(RefNamed(w, "Pin"));
+  w.RemoveAllMarkers1->trigger();
+  QCOMPARE(w.Refs.SelItem, -1);  // nothing else lies at the cursor
+  QVERIFY(w.Loc->text().isEmpty());
+  QCOMPARE(ReadInFolder(folder, "Markers.dat"), QByteArray());
+  QCOMPARE(RefNamed(w, "Pin"), -1);
+  QVERIFY(RefNamed(w, "Flag") >= 0);  // User.dat's: it would come back from there
+  QCOMPARE(RowsNamingOthers(w), QStringList());
+  QCOMPARE(w.LastMarkerX, -300);  // left as it was
+}
+
+// Removing markers shifts every item after them: the selection, the rows, the route ends and
+// the pending texts of the Edit page must still name the item they meant.
+void MarkersAppTest::removeAllKeepsEveryOtherReference() {
+  SampleFolder folder;
+  WriteInFolder(folder, "Markers.dat", kMarkers);
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(1);
+  w.MainPage->setCurrentWidget(w.EditSheet);
+  w.SelectAt(-100, -100);
+  w.NewBtnClick();  // a world item after the markers
+  const int made = w.Refs.SelItem;
+  QCOMPARE(made, w.world->Items.Count() - 1);
+  w.Refs.RouteEnd = made;
+  w.Refs.RouteStart = RefNamed(w, "Post");
+  w.NodeName->setText("Late");
+  w.NodeDesc->setPlainText("typed before the removal");
+  QVERIFY(w.Modified);
+  w.RemoveAllMarkers1Click();
+  const int late = RefNamed(w, "Late");
+  QCOMPARE(late, made - 2);
+  QCOMPARE(w.ItemByRef(late, true)->Desc, QString("typed before the removal"));
+  QVERIFY(ReadInFolder(folder, "User.dat").contains(",Late,Other,1N,1W,0S,0E,typed before"));
+  QCOMPARE(w.Refs.RouteEnd, late);
+  QCOMPARE(w.Refs.RouteStart, -1);  // a removed marker
+  QCOMPARE(w.Refs.SelItem, late);   // the new item lies at the cursor
+  QCOMPARE(w.NodeName->text(), QString("Late"));
+  QCOMPARE(RowsNamingOthers(w), QStringList());
+}
+
+REGISTER_TEST(MarkersAppTest);
+#include "MarkersTest.moc"
