@@ -73,8 +73,12 @@ KeywordTerms::KeywordTerms(const QString& keywords) {
 
 bool KeywordTerms::Matches(std::u16string_view foldedText) const {
   if (HasEmptyTerm) return false;
+  // Qt's search looks for the first character with vector instructions, several times faster
+  // over long notes than a character loop.
+  const QStringView text(foldedText.data(), static_cast<qsizetype>(foldedText.size()));
   for (const std::u16string& term : Terms_)
-    if (foldedText.find(term) == std::u16string_view::npos) return false;
+    if (text.indexOf(QStringView(term.data(), static_cast<qsizetype>(term.size()))) < 0)
+      return false;
   return true;
 }
 
@@ -93,37 +97,78 @@ bool UpdatedSince(const QDateTime& updated, const QDateTime& since) {
   return KeyOf(updated) >= KeyOf(since);
 }
 
-ItemRows SearchItems(const pList<Node>& items, const QString& text) {
-  return SearchItems(items, text, QDateTime::currentDateTime());
+// The same text data: a kept copy of a string that has not changed since.
+bool SameText(const QString& kept, const QString& now) {
+  return kept.constData() == now.constData() && kept.size() == now.size();
 }
 
-ItemRows SearchItems(const pList<Node>& items, const QString& text, const QDateTime& now) {
+ItemSearch::Entry& ItemSearch::EntryOf(const Node& n, int pos) {
+  Entry& e = Entries[static_cast<size_t>(pos)];
+  if (e.Item != &n || !SameText(e.Name, n.Name) || !SameText(e.Desc, n.Desc) || e.X != n.SrcX ||
+      e.Y != n.SrcY) {
+    e.Item = &n;
+    e.Name = n.Name;
+    e.Desc = n.Desc;
+    e.X = n.SrcX;
+    e.Y = n.SrcY;
+    e.HasFolded = e.HasLabel = false;
+    e.Folded.clear();
+  }
+  return e;
+}
+
+void ItemSearch::Add(ItemRows& rows, std::vector<const RowKey*>& keys, Entry& e, const Node& n,
+                     int pos) {
+  if (!e.HasLabel) {
+    e.Label = n.LabelText();
+    e.Key = RowKey::Of(e.Label);
+    e.HasLabel = true;
+  }
+  rows.push_back({e.Label, WorldRef(pos)});
+  keys.push_back(&e.Key);
+}
+
+ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text) {
+  return Find(items, text, QDateTime::currentDateTime());
+}
+
+ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text, const QDateTime& now) {
   ItemRows rows;
   if (text.isEmpty()) return rows;
-  auto add = [&rows](const Node& n, int pos) { rows.push_back({n.LabelText(), WorldRef(pos)}); };
+  Entries.resize(static_cast<size_t>(items.Count()));  // entries of items gone go with them
+  std::vector<const RowKey*> keys;
   int pos = 0;
   if (IsDateSearch(text)) {
     const QDateTime since = ParseDate(text, now);
     for (const Node* n : items) {
-      if (n && UpdatedSince(n->Updated, since)) add(*n, pos);
+      if (n && UpdatedSince(n->Updated, since)) Add(rows, keys, EntryOf(*n, pos), *n, pos);
       ++pos;
     }
   } else {
     const KeywordTerms terms(text);
-    // One buffer for every item's folded name and notes: no allocation per item once it has
-    // grown to the longest of them.
-    std::u16string scratch;
     for (const Node* n : items) {
       if (n) {
-        scratch.clear();
-        FoldAsciiInto(scratch, n->Name);
-        scratch.push_back(u' ');
-        FoldAsciiInto(scratch, n->Desc);
-        if (terms.Matches(scratch)) add(*n, pos);
+        Entry& e = EntryOf(*n, pos);
+        if (!e.HasFolded) {
+          e.Folded.reserve(static_cast<size_t>(e.Name.size() + 1 + e.Desc.size()));
+          FoldAsciiInto(e.Folded, e.Name);
+          e.Folded.push_back(u' ');
+          FoldAsciiInto(e.Folded, e.Desc);
+          e.HasFolded = true;
+        }
+        if (terms.Matches(e.Folded)) Add(rows, keys, e, *n, pos);
       }
       ++pos;
     }
   }
-  SortItemRows(rows);
+  SortItemRows(rows, keys);  // the keys point into Entries, which does not grow meanwhile
   return rows;
+}
+
+ItemRows SearchItems(const pList<Node>& items, const QString& text) {
+  return ItemSearch().Find(items, text);
+}
+
+ItemRows SearchItems(const pList<Node>& items, const QString& text, const QDateTime& now) {
+  return ItemSearch().Find(items, text, now);
 }

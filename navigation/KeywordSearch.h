@@ -46,5 +46,36 @@ bool UpdatedSince(const QDateTime& updated, const QDateTime& since);
 // sort) whose update date passes the date rule (for a date text, read with ParseDate; now is
 // what ParseDate gives for a text it cannot read), or whose name, one blank and notes match
 // the keywords. An empty text finds nothing.
+//
+// Players search again and again over the same items, so each item's folded name and notes,
+// its row text and its sort key are kept between searches, by Items position. A kept entry is
+// used only for the same item with the very name and notes it was made from (the entry holds
+// shared copies of them: while it does, a change of the item's text makes the item a copy of
+// its own, so the same text data means the same text) and at the same location.
+class ItemSearch {
+ public:
+  ItemRows Find(const pList<Node>& items, const QString& text);
+  ItemRows Find(const pList<Node>& items, const QString& text, const QDateTime& now);
+
+ private:
+  struct Entry {
+    const Node* Item = nullptr;
+    QString Name;
+    QString Desc;
+    int X = 0;
+    int Y = 0;
+    bool HasFolded = false;
+    std::u16string Folded;  // name, one blank, notes; A-Z folded
+    bool HasLabel = false;
+    QString Label;
+    RowKey Key;
+  };
+  Entry& EntryOf(const Node& n, int pos);
+  void Add(ItemRows& rows, std::vector<const RowKey*>& keys, Entry& e, const Node& n, int pos);
+
+  std::vector<Entry> Entries;  // by Items position
+};
+
+// One search without kept entries.
 ItemRows SearchItems(const pList<Node>& items, const QString& text);
 ItemRows SearchItems(const pList<Node>& items, const QString& text, const QDateTime& now);

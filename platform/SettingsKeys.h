@@ -1,5 +1,5 @@
 #pragma once
-// Names of the section "Settings" of the settings file and of its eight keys, shared by the
+// Names of the section "Settings" of the settings file and of its keys, shared by the
 // start-up, the shutdown and the Options menu, which writes a changed option at once.
 
 #include <QLatin1String>
@@ -14,4 +14,6 @@ constexpr QLatin1String Buildingcolor("Buildingcolor");
 constexpr QLatin1String DBURL("DBURL");
 constexpr QLatin1String ProxyServer("ProxyServer");
 constexpr QLatin1String ProxyPort("ProxyPort");
+// The Options entry "Follow clipboard /loc" (1 on, 0 off; off when missing).
+constexpr QLatin1String FollowClipboard("FollowClipboard");
 }  // namespace SettingsKey

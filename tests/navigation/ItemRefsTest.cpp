@@ -97,7 +97,8 @@ class ItemRefsTest : public QObject {
     World w(dir.path());
     Fill(w, {Mill, Gate, Well, Camp});
     ItemRefs refs;
-    refs.Route = {{QStringLiteral("Start at cursor (1S,1E)"), -1}, {QStringLiteral("Well"), 2},
+    refs.Route = {{QStringLiteral("Start at cursor (1S,1E)"), -1},
+                  {QStringLiteral("Well"), 2},
                   {QStringLiteral("Camp"), 3}};
     const RefRenewal renewal = RefRenewal::Capture(w, refs);
     w.Items.Delete(0);  // Mill

@@ -39,6 +39,7 @@ class SearchTest : public QObject {
   void dateRule();
   void searchRows_data();
   void searchRows();
+  void keptEntriesFollowTheItems();
 };
 
 void SearchTest::matchKeywords_data() {
@@ -168,6 +169,28 @@ void SearchTest::searchRows() {
   const ItemRows rows = SearchItems(items, text, Day(2000, 2, 1));
   QCOMPARE(RefsOf(rows), refs);
   for (const ItemRow& r : rows) QCOMPARE(r.Text, items.Get(r.Ref)->LabelText());
+}
+
+// A searcher keeps each item's folded text and row between searches: a changed name, notes
+// or location, and items removed before it, must show at the next search.
+void SearchTest::keptEntriesFollowTheItems() {
+  pList<Node> items;
+  Node* mill = AddItem(items, "Mill", "Old red wheel");
+  AddItem(items, "Barn", "hay");
+  ItemSearch search;
+  QCOMPARE(RefsOf(search.Find(items, "mill")), QList<int>{0});
+  mill->Name = "Watermill";
+  mill->Desc.append(" and a door");  // changed in place
+  mill->SrcX = 500;
+  ItemRows rows = search.Find(items, "door");
+  QCOMPARE(RefsOf(rows), QList<int>{0});
+  QCOMPARE(rows.front().Text, mill->LabelText());
+  QCOMPARE(RefsOf(search.Find(items, "watermill")), QList<int>{0});
+  items.Delete(0);
+  QCOMPARE(RefsOf(search.Find(items, "a")), QList<int>{0});  // the Barn, now at 0
+  QCOMPARE(RefsOf(search.Find(items, "door")), QList<int>{});
+  AddItem(items, "Mill", "");  // a new item where an old entry was
+  QCOMPARE(RefsOf(search.Find(items, "mill")), QList<int>{1});
 }
 
 REGISTER_TEST(SearchTest);
