@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
@@ -20,6 +21,14 @@ void TMain::BuildSearchPage() {
   OnEnter(SearchStr, [this] { SearchStrExit(); });  // SearchStrKeyPress
   connect(Results, &QListView::clicked, this, [this] { NearbyClick(Results); });
   connect(Results, &QListView::doubleClicked, this, [this] { ResultsDblClick(); });
+  // The first search makes every item's row text and their order; do that while the page
+  // opens, before the player has typed anything.
+  connect(MainPage, &QTabWidget::currentChanged, this, [this] {
+    if (MainPage->currentWidget() != SearchSheet || !Loaded) return;
+    QTimer::singleShot(0, this, [this] {
+      if (!Closing) Searcher.Prepare(world->Items);
+    });
+  });
 }
 
 void TMain::SearchStrExit() { RunSearch(SearchStr->text()); }

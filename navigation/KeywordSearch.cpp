@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
+#include <numeric>
 
 #include "world/Places.h"
 
@@ -102,66 +104,64 @@ bool SameText(const QString& kept, const QString& now) {
   return kept.constData() == now.constData() && kept.size() == now.size();
 }
 
-ItemSearch::Entry& ItemSearch::EntryOf(const Node& n, int pos) {
+bool ItemSearch::Refresh(const Node& n, int pos) {
   Entry& e = Entries[static_cast<size_t>(pos)];
-  if (e.Item != &n || !SameText(e.Name, n.Name) || !SameText(e.Desc, n.Desc) || e.X != n.SrcX ||
-      e.Y != n.SrcY) {
-    e.Item = &n;
-    e.Name = n.Name;
-    e.Desc = n.Desc;
-    e.X = n.SrcX;
-    e.Y = n.SrcY;
-    e.HasFolded = e.HasLabel = false;
-    e.Folded.clear();
-  }
-  return e;
-}
-
-void ItemSearch::Add(ItemRows& rows, std::vector<const RowKey*>& keys, Entry& e, const Node& n,
-                     int pos) {
-  if (!e.HasLabel) {
-    e.Label = n.LabelText();
-    e.Key = RowKey::Of(e.Label);
-    e.HasLabel = true;
-  }
-  rows.push_back({e.Label, WorldRef(pos)});
-  keys.push_back(&e.Key);
+  if (e.Item == &n && SameText(e.Name, n.Name) && SameText(e.Desc, n.Desc) && e.X == n.SrcX &&
+      e.Y == n.SrcY)
+    return false;
+  e.Item = &n;
+  e.Name = n.Name;
+  e.Desc = n.Desc;
+  e.X = n.SrcX;
+  e.Y = n.SrcY;
+  e.Folded.clear();
+  e.Folded.reserve(static_cast<size_t>(n.Name.size() + 1 + n.Desc.size()));
+  FoldAsciiInto(e.Folded, n.Name);
+  e.Folded.push_back(u' ');
+  FoldAsciiInto(e.Folded, n.Desc);
+  e.Label = n.LabelText();
+  e.Key = RowKey::Of(e.Label);
+  return true;
 }
 
 ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text) {
   return Find(items, text, QDateTime::currentDateTime());
 }
 
+void ItemSearch::Prepare(const pList<Node>& items) {
+  const size_t count = static_cast<size_t>(items.Count());
+  bool changed = Order.size() != count;
+  Entries.resize(count);  // entries of items gone go with them
+  for (size_t pos = 0; pos < count; ++pos)
+    changed |= Refresh(*items.Get(static_cast<int>(pos)), static_cast<int>(pos));
+  if (changed) {
+    // Items in the order the lists show them, equal texts in Items order: the results then
+    // come out sorted, with no sort per search.
+    Order.resize(count);
+    std::iota(Order.begin(), Order.end(), 0);
+    std::stable_sort(Order.begin(), Order.end(),
+                     [this](int a, int b) { return Entries[a].Key < Entries[b].Key; });
+  }
+}
+
 ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text, const QDateTime& now) {
   ItemRows rows;
   if (text.isEmpty()) return rows;
-  Entries.resize(static_cast<size_t>(items.Count()));  // entries of items gone go with them
-  std::vector<const RowKey*> keys;
-  int pos = 0;
+  Prepare(items);
+  auto add = [&rows](const Entry& e, int pos) { rows.push_back({e.Label, WorldRef(pos)}); };
   if (IsDateSearch(text)) {
-    const QDateTime since = ParseDate(text, now);
-    for (const Node* n : items) {
-      if (n && UpdatedSince(n->Updated, since)) Add(rows, keys, EntryOf(*n, pos), *n, pos);
-      ++pos;
+    const DateKey since = KeyOf(ParseDate(text, now));
+    for (const int pos : Order) {
+      const Entry& e = Entries[static_cast<size_t>(pos)];
+      if (KeyOf(e.Item->Updated) >= since) add(e, pos);
     }
   } else {
     const KeywordTerms terms(text);
-    for (const Node* n : items) {
-      if (n) {
-        Entry& e = EntryOf(*n, pos);
-        if (!e.HasFolded) {
-          e.Folded.reserve(static_cast<size_t>(e.Name.size() + 1 + e.Desc.size()));
-          FoldAsciiInto(e.Folded, e.Name);
-          e.Folded.push_back(u' ');
-          FoldAsciiInto(e.Folded, e.Desc);
-          e.HasFolded = true;
-        }
-        if (terms.Matches(e.Folded)) Add(rows, keys, e, *n, pos);
-      }
-      ++pos;
+    for (const int pos : Order) {
+      const Entry& e = Entries[static_cast<size_t>(pos)];
+      if (terms.Matches(e.Folded)) add(e, pos);
     }
   }
-  SortItemRows(rows, keys);  // the keys point into Entries, which does not grow meanwhile
   return rows;
 }
 

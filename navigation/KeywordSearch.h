@@ -48,12 +48,16 @@ bool UpdatedSince(const QDateTime& updated, const QDateTime& since);
 // the keywords. An empty text finds nothing.
 //
 // Players search again and again over the same items, so each item's folded name and notes,
-// its row text and its sort key are kept between searches, by Items position. A kept entry is
-// used only for the same item with the very name and notes it was made from (the entry holds
-// shared copies of them: while it does, a change of the item's text makes the item a copy of
-// its own, so the same text data means the same text) and at the same location.
+// its row text and sort key, and the order of all items as the lists sort them, are kept
+// between searches, by Items position. A kept entry is used only for the same item with the
+// very name and notes it was made from (the entry holds shared copies of them: while it does,
+// a change of the item's text makes the item a copy of its own, so the same text data means
+// the same text) and at the same location.
 class ItemSearch {
  public:
+  // Makes the kept entries and the order fit items (all of it at the first call, only what
+  // changed later): for a moment when the user waits for nothing, before the first search.
+  void Prepare(const pList<Node>& items);
   ItemRows Find(const pList<Node>& items, const QString& text);
   ItemRows Find(const pList<Node>& items, const QString& text, const QDateTime& now);
 
@@ -64,16 +68,15 @@ class ItemSearch {
     QString Desc;
     int X = 0;
     int Y = 0;
-    bool HasFolded = false;
     std::u16string Folded;  // name, one blank, notes; A-Z folded
-    bool HasLabel = false;
     QString Label;
     RowKey Key;
   };
-  Entry& EntryOf(const Node& n, int pos);
-  void Add(ItemRows& rows, std::vector<const RowKey*>& keys, Entry& e, const Node& n, int pos);
+  // Makes the entry at pos that of n as it is now; true when it had to be made anew.
+  bool Refresh(const Node& n, int pos);
 
   std::vector<Entry> Entries;  // by Items position
+  std::vector<int> Order;      // Items positions sorted by their row texts
 };
 
 // One search without kept entries.

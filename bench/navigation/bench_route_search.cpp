@@ -277,7 +277,18 @@ int main(int argc, char** argv) {
              settings.filePath(QStringLiteral("vorlith.ini")));
   main.show();
   QApplication::processEvents();
-  main.MainPage->setCurrentWidget(main.SearchSheet);
+  {
+    // The searcher makes every item's row text and the sorted order when the page opens.
+    QElapsedTimer t;
+    t.start();
+    main.MainPage->setCurrentWidget(main.SearchSheet);
+    QApplication::processEvents();
+    out << QString("opening the Search page (the searcher prepared): %1 ms\n")
+               .arg(Millis(t), 0, 'f', 3);
+    t.restart();
+    main.RunSearch(QStringLiteral("portal arrives near"));
+    out << QString("first RunSearch then: %1 ms\n").arg(Millis(t), 0, 'f', 3);
+  }
   Search(out, main, QStringLiteral("portal arrives near"));
   Search(out, main, QStringLiteral("shop \"open from\" dawn"));
   Search(out, main, QStringLiteral("e a o"));
