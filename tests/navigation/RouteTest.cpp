@@ -1,6 +1,6 @@
 // The route planner without widgets: small fixtures for the rules of the route graph and the
-// tie rules, the faults it must not have, and a comparison with a plain transcription of the
-// search (every item visited for each settled node, the queue scanned for its minimum) on
+// tie rules, the faults it must not have, and a comparison with the plain form of the search
+// (every item visited for each settled node, the queue scanned for its minimum) on
 // random worlds full of equal distances.
 #include <QRandomGenerator>
 #include <QTest>
@@ -32,13 +32,13 @@ QStringList LegsOf(const RoutePlan& plan) {
   return legs;
 }
 
-// The search as it is described, step by step: per-item state, distance and predecessor, a
+// The plain search, step by step: per-item state, distance and predecessor, a
 // queue in the order items were queued, scanned from its first entry for a strictly smaller
 // distance; every item visited for each settled one. Squares in 64 bits, and each leg measured
 // from the exit point of what it leaves, as the planner does. from: a route from a location
 // (then start is unused).
-RoutePlan DescribedSearch(const pList<Node>& items, int start, int end,
-                          std::optional<CoordPair> from = std::nullopt) {
+RoutePlan PlainSearch(const pList<Node>& items, int start, int end,
+                      std::optional<CoordPair> from = std::nullopt) {
   const int count = items.Count();
   const int S = from ? count : start;  // a location is one more "item" after the others
   auto node = [&](int i) { return items.Get(i); };
@@ -123,7 +123,7 @@ class RouteTest : public QObject {
   void missingStartOrEnd();
   void fromALocation();
   void listingTexts();
-  void sameAsTheDescribedSearch();
+  void sameAsThePlainSearch();
 };
 
 void RouteTest::walkCostIn64Bits_data() {
@@ -342,8 +342,8 @@ void RouteTest::listingTexts() {
 
 // Random small worlds on a coarse grid, so that many walks are equally long and many portals
 // lead onto other items' locations (walks of length 0): the planner must give exactly what the
-// described search gives, for item starts and for starts at a location.
-void RouteTest::sameAsTheDescribedSearch() {
+// plain search gives, for item starts and for starts at a location.
+void RouteTest::sameAsThePlainSearch() {
   QRandomGenerator rng(8123);
   RoutePlanner planner;  // one planner for every world: its arrays are reused
   int routes = 0;
@@ -365,7 +365,7 @@ void RouteTest::sameAsTheDescribedSearch() {
     for (int trial = 0; trial < 4; ++trial) {
       const int s = rng.bounded(count);
       const int e = rng.bounded(count);
-      const RoutePlan want = DescribedSearch(items, s, e);
+      const RoutePlan want = PlainSearch(items, s, e);
       const RoutePlan got = planner.Plan(items, items.Get(s), items.Get(e));
       const QByteArray where =
           QStringLiteral("world %1 start %2 end %3").arg(world).arg(s).arg(e).toLatin1();
@@ -373,7 +373,7 @@ void RouteTest::sameAsTheDescribedSearch() {
       QVERIFY2(LegsOf(got) == LegsOf(want), where.constData());
       QVERIFY2(got.Total == want.Total, where.constData());
       const CoordPair from{coord(), coord()};
-      const RoutePlan wantFrom = DescribedSearch(items, -1, e, from);
+      const RoutePlan wantFrom = PlainSearch(items, -1, e, from);
       const RoutePlan gotFrom = planner.PlanFrom(items, from, items.Get(e));
       QVERIFY2(int(gotFrom.Status) == int(wantFrom.Status), where.constData());
       QVERIFY2(LegsOf(gotFrom) == LegsOf(wantFrom), where.constData());
