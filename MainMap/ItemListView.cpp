@@ -1,6 +1,7 @@
 #include "MainMap/ItemListView.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 #include "MainMap/ItemRowModel.h"
 
@@ -60,4 +61,21 @@ QRect ItemListView::RowRect(int row) const {
 int ItemListView::RowAt(QPoint viewportPos) const {
   const QModelIndex at = indexAt(viewportPos);
   return at.isValid() ? at.row() : -1;
+}
+
+void ItemListView::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListView::keyPressEvent(event);
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (currentRow() >= 0 && currentRow() != before) emit RowChosenByKey();
+      break;
+    default:
+      break;
+  }
 }

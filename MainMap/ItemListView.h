@@ -1,6 +1,8 @@
 #pragma once
 // An owner-drawn item list (Nearby, RouteList, Results): a list view over an ItemRowModel,
-// one row per item, with the row operations the window and its tests use by row number.
+// one row per item, with the row operations the window and its tests use by row number. The
+// keys that move the highlighted row (Up, Down, Page Up/Down, Home, End) choose the row as a
+// click does: the list tells so with RowChosenByKey.
 
 #include <QListView>
 #include <QString>
@@ -22,4 +24,11 @@ class ItemListView : public QListView {
   QRect RowRect(int row) const;
   // Row under a point of the viewport; -1 below the last row.
   int RowAt(QPoint viewportPos) const;
+
+ signals:
+  // A key moved the highlight to another row.
+  void RowChosenByKey();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };

@@ -13,6 +13,7 @@ PaintBox::PaintBox(const QString& name, QWidget* parent) : QWidget(parent) {
 }
 
 void PaintBox::paintEvent(QPaintEvent*) {
+  ++Paints;
   if (!OnPaint) return;
   QPainter painter(this);
   OnPaint(painter);
@@ -28,6 +29,17 @@ void PaintBox::mouseMoveEvent(QMouseEvent* event) {
 
 void PaintBox::mouseReleaseEvent(QMouseEvent* event) {
   if (OnMouseUp) OnMouseUp(event);
+}
+
+void PaintBox::wheelEvent(QWheelEvent* event) {
+  if (OnWheel)
+    OnWheel(event);
+  else
+    QWidget::wheelEvent(event);
+}
+
+void PaintBox::keyPressEvent(QKeyEvent* event) {
+  if (!OnKey || !OnKey(event)) QWidget::keyPressEvent(event);
 }
 
 bool PaintBox::event(QEvent* event) {

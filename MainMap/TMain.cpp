@@ -130,11 +130,7 @@ void TMain::FormCreate() {
   setFont(RulerFont());
   Painter = std::make_unique<MapPainter>(Icons, MapFont());
   for (int k = 0; k < IconCount; ++k) IconPixmaps[static_cast<size_t>(k)] = Icons.Pixmap(k);
-  RowPainter = std::make_unique<ItemRowDelegate>([this](int ref) -> const QPixmap* {
-    const Node* n = world->ItemByRef(ref, true);
-    if (!n) return nullptr;
-    return &KindPixmap(n->Kind);
-  });
+  RowPainter = std::make_unique<ItemRowDelegate>([this](int ref) { return RowIcon(ref); });
   BuildFrame();
   BuildMenus();
   // The settings file is read now, so that what is wrong with it is told before the picture.
@@ -211,6 +207,7 @@ void TMain::LoadSettings() {
   DBURL = ReadIniString(ini, K::Section, K::DBURL, DefaultDBURL);
   ProxyServer = ReadIniString(ini, K::Section, K::ProxyServer, QString());
   ProxyPort = ReadIniInt(ini, K::Section, K::ProxyPort, 1080);
+  FollowClipboard = ReadIniBool(ini, K::Section, K::FollowClipboard, false);
 }
 
 void TMain::SaveSettings() {
@@ -224,6 +221,7 @@ void TMain::SaveSettings() {
   WriteIniString(ini, K::Section, K::DBURL, DBURL);
   WriteIniString(ini, K::Section, K::ProxyServer, ProxyServer);
   WriteIniInt(ini, K::Section, K::ProxyPort, ProxyPort);
+  WriteIniBool(ini, K::Section, K::FollowClipboard, FollowClipboard);
 }
 
 void TMain::SetInitialSize() {
@@ -279,6 +277,7 @@ void TMain::FormShow() {
   View.BoxHeight = Box->contentsRect().height();
   SetZoom(View.FitLevel);
   ShowNearby();
+  ShowCursor();  // the location boxes show the cursor from the start
   if (!loaded.Ok) Dlg->ShowMessage(loaded.Error);
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editing/KindList.h"
@@ -23,7 +24,9 @@
 #include "markers/LastMarker.h"
 #include "navigation/ItemRefs.h"
 #include "navigation/ItemRow.h"
+#include "navigation/KeywordSearch.h"
 #include "navigation/NearbyRows.h"
+#include "navigation/RoutePlanner.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "world/World.h"
@@ -33,17 +36,21 @@ class QPlainTextEdit;
 class QComboBox;
 class QFrame;
 class QHelpEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QScrollBar;
 class QSplitter;
 class QTabBar;
 class QTabWidget;
 class QTextEdit;
+class QTimer;
 class QToolButton;
 class DatabaseDownload;
 class HelpWindow;
+class QWheelEvent;
 class ItemRowDelegate;
 class ItemListView;
 class ItemRowModel;
@@ -211,6 +218,36 @@ class TMain : public QMainWindow {
   void RedoClick();
   // Ends the history: its items may be gone (a reload, a change it did not record).
   void ForgetHistory();
+  // --- Search page ---
+  // Leaving SearchStr, and Enter in it (SearchStrKeyPress: the key is swallowed).
+  void SearchStrExit();
+  void ResultsDblClick();
+  // Fills Results for a search text; the selected row stays selected when still listed.
+  void RunSearch(const QString& text);
+
+  // --- Route page ---
+  void StartPChange(int choice);
+  void EndPChange(int choice);
+  // The route from RouteStart to RouteEnd into RouteList and Total. Without a route Total says
+  // why (what is missing, or an end that cannot be reached) and RouteList is emptied.
+  void FindBtnClick();
+  // The same from the cursor location (where the player stands) to RouteEnd; the first row
+  // says that the route starts at the cursor.
+  void FromCursorBtnClick();
+  void RouteListDblClick();
+
+  // --- Map moves: wheel zoom, dragging, keys, the clipboard "/loc" ---
+  // Zooms steps levels in (out when negative, within FitLevel..MaxZoomLevel), keeping the
+  // world location under view pixel at where it is on the screen; one buffer build.
+  void WheelZoom(int steps, QPoint at);
+  // Scrolls to the scroll positions (clamped to the bars) with one buffer build; the Nearby
+  // list follows once the view settles. Nothing moves at FitLevel.
+  void PanTo(int hpos, int vpos);
+  void FollowClipboard1Click();
+  // A text copied by the player: while FollowClipboard is on, a "/loc" readout or an
+  // 8-character location code in it moves the cursor there as if typed into Lat.
+  void ClipboardChanged(const QString& text);
+  bool FollowClipboard = false;  // "Follow clipboard /loc", off by default
 
   // --- Controls (objectName = the member's name) ---
   QWidget* Toolbar = nullptr;
@@ -299,6 +336,14 @@ class TMain : public QMainWindow {
   QAction* RemoveAllMarkers1 = nullptr;
   QMenu* MapMenu = nullptr;
   QMenu* ListMenu = nullptr;
+  // Search page
+  QLineEdit* SearchStr = nullptr;
+  // Route page
+  QPushButton* FindBtn = nullptr;
+  QLabel* Total = nullptr;
+  QPushButton* FromCursorBtn = nullptr;
+  // Map moves
+  QAction* FollowClipboard1 = nullptr;
 
   const IconSet& Images() const { return Icons; }
   // The kind's icon (that of "Other" for a kind outside the table).
@@ -397,4 +442,40 @@ class TMain : public QMainWindow {
   bool InHistoryStep = false;  // an undo or redo is running
   std::unique_ptr<ChangeHost> UndoHost;
   std::unique_ptr<QUndoStack> Undo;
+  // --- Search page (private) ---
+  ItemSearch Searcher;
+
+  // --- Route page (private) ---
+  // The row painter's icon for a row's reference: the item's kind, the cursor mark for a row
+  // that names no item (the start of a route from the cursor), none for an item that is gone.
+  const QPixmap* RowIcon(int ref) const;
+  void ShowRoute(const RoutePlan& plan, const std::optional<CoordPair>& from);
+  // After a double click in the Route or Search list has centred the map on the selected
+  // item: its Nearby row is highlighted as a selection from the map would be.
+  void MarkSelectedNearby();
+  RoutePlanner Planner;
+  QPixmap CursorPicture;
+
+  // --- Map moves (private) ---
+  void BuildMapMoves();
+  void BuildClipboardFollow();
+  void MapWheel(QWheelEvent* event);
+  bool MapKeyPress(QKeyEvent* event);
+  // The pointer handlers' part: a press notes the gesture, a move drags the map when the
+  // gesture is a drag (true then: nothing else happens), a release ends it and, after a left
+  // click that was no drag, selects.
+  void StartMapDrag(Qt::MouseButton button);
+  bool DragMap();
+  void EndMapDrag();
+  void RefreshNearbySoon();  // ShowNearby once the view settles, a few times a second at most
+  struct MapDrag {
+    Qt::MouseButton Button = Qt::NoButton;
+    QPoint From;  // view pixel of the press
+    int HPos = 0;
+    int VPos = 0;
+    bool Panning = false;
+    bool ClickPending = false;  // a left press off the Edit page selects at its release
+  } Drag;
+  QTimer* NearbySettle = nullptr;
+  int WheelRest = 0;  // wheel turns below one step, in eighths of a degree
 };

@@ -96,6 +96,7 @@ void TMain::BuildFrame() {
   panel1Layout->addWidget(MainPage);
 
   BuildMapArea();
+  BuildMapMoves();  // the pages' lists and boxes and the map area are there now
   BoxSplit->addWidget(Panel1);
   BoxSplit->addWidget(BoxPanel);
   BoxSplit->setStretchFactor(0, 1);
@@ -267,8 +268,15 @@ void TMain::BuildPages() {
   for (QComboBox* box : {StartP, EndP}) box->setModel(RouteChoices);
 
   // LatExit for leaving either box; LatKeyPress: Enter in Lat takes the typed location.
-  OnExit(Lat, [this] { LatExit(); });
-  OnExit(Long, [this] { LatExit(); });
+  // Leaving boxes that still show the cursor takes nothing new: a click on the map (which then
+  // takes the keyboard) or another page must not select at the cursor again and scroll back.
+  auto leave = [this] {
+    if (Lat->text() != FormatLat(Selection.CursorY) ||
+        Long->text() != FormatLong(Selection.CursorX))
+      LatExit();
+  };
+  OnExit(Lat, leave);
+  OnExit(Long, leave);
   OnEnter(Lat, [this] { LatExit(); });
   connect(Nearby, &QListView::clicked, this, [this] { NearbyClick(Nearby); });
   connect(Nearby, &QListView::doubleClicked, this, [this] { NearbyDblClick(); });

@@ -84,6 +84,12 @@ void TMain::BuildMenus() {
             QStringLiteral("|Change the default background color of map in Town mode"));
   BuildingColor1 = Entry(Options1, "BuildingColor1", QStringLiteral("Building Color"),
                          QStringLiteral("|Fill color for buildings in Town mode"));
+  Options1->addSeparator()->setObjectName(QStringLiteral("FollowClipboardSeparator"));
+  FollowClipboard1 = Entry(Options1, "FollowClipboard1", QStringLiteral("Follow clipboard /loc"),
+                           QStringLiteral("|Move the cursor to a /loc location (or location "
+                                          "code) copied in the game"));
+  FollowClipboard1->setCheckable(true);
+  connect(FollowClipboard1, &QAction::triggered, this, [this] { FollowClipboard1Click(); });
   for (QAction* a : {Gridlines1, PortalLines1, Captions1}) a->setCheckable(true);
   connect(Options1, &QMenu::aboutToShow, this, [this] { Options1Click(); });
   connect(Gridlines1, &QAction::triggered, this, [this] { Gridlines1Click(); });
@@ -144,6 +150,7 @@ void TMain::Options1Click() {
   Gridlines1->setChecked(Options.ShowGrid);
   PortalLines1->setChecked(Options.ShowPortalLines);
   Captions1->setChecked(Options.ShowCaptions);
+  FollowClipboard1->setChecked(FollowClipboard);
 }
 
 // Each option is written as soon as it changes, so that a run that ends abnormally keeps

@@ -1,16 +1,127 @@
 // TMain: the Route page.
 #include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 
 #include "MainMap/ItemListView.h"
+#include "MainMap/ItemRowModel.h"
+#include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
+#include "mapview/Colors.h"
+#include "navigation/RouteListing.h"
+#include "ui_RoutePage.h"
+
+namespace {
+
+// FindBtn's picture: a walk between two places, a dashed aqua path from a green start to a
+// red end.
+QIcon RoutePicture() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen path(ColorFromInt(ColorAqua).darker(130), 1.6, Qt::DashLine);
+  p.setPen(path);
+  p.drawLine(QPointF(4, 12), QPointF(12, 4));
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor(0, 170, 0));
+  p.drawEllipse(QRectF(1, 9, 5.5, 5.5));
+  p.setBrush(Qt::red);
+  p.drawEllipse(QRectF(9.5, 1.5, 5.5, 5.5));
+  return QIcon(pm);
+}
+
+// The cursor mark as the map draws it: a purple circle and a fuchsia one a pixel lower right.
+QPixmap CursorMarkPicture() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(ColorFromInt(ColorPurple));
+  p.drawEllipse(QRect(2, 2, 11, 11));
+  p.setPen(ColorFromInt(ColorFuchsia));
+  p.drawEllipse(QRect(3, 3, 11, 11));
+  return pm;
+}
+
+}  // namespace
 
 void TMain::BuildRoutePage() {
+  FindBtn = RouteForm->FindBtn;
+  Total = RouteForm->Total;
+  FromCursorBtn = RouteForm->FromCursorBtn;
+  CursorPicture = CursorMarkPicture();
+  FindBtn->setIcon(RoutePicture());
+  FromCursorBtn->setIcon(QIcon(CursorPicture));
+  // The boxes grow with the page; Total keeps its right edge 8 pixels inside the page's and
+  // grows to the left with its text. The instruction above them takes the page's width, so
+  // that it is read whole wherever the page is wide enough.
+  StretchToRight(RouteForm->Label3, 0);
+  StretchToRight(StartP, 0);
+  StretchToRight(EndP, 0);
+  StretchToRight(Total, 8);
   connect(RouteList, &QListView::clicked, this, [this] { NearbyClick(RouteList); });
-  // StartPChange / EndPChange: a chosen entry names the route's end; typed text does not.
-  connect(StartP, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (Reacting && i >= 0) Refs.RouteStart = StartP->itemData(i).toInt();
-  });
-  connect(EndP, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (Reacting && i >= 0) Refs.RouteEnd = EndP->itemData(i).toInt();
-  });
+  connect(RouteList, &QListView::doubleClicked, this, [this] { RouteListDblClick(); });
+  connect(StartP, &QComboBox::currentIndexChanged, this, [this](int i) { StartPChange(i); });
+  connect(EndP, &QComboBox::currentIndexChanged, this, [this](int i) { EndPChange(i); });
+  connect(FindBtn, &QPushButton::clicked, this, [this] { FindBtnClick(); });
+  connect(FromCursorBtn, &QPushButton::clicked, this, [this] { FromCursorBtnClick(); });
+}
+
+// A chosen entry names the route's end; typed text does not.
+void TMain::StartPChange(int choice) {
+  if (Reacting && choice >= 0) Refs.RouteStart = StartP->itemData(choice).toInt();
+}
+
+void TMain::EndPChange(int choice) {
+  if (Reacting && choice >= 0) Refs.RouteEnd = EndP->itemData(choice).toInt();
+}
+
+void TMain::FindBtnClick() {
+  // The route ends are world items; a reference that names none (never chosen, or the item
+  // was deleted and ChangeItems cleared it) plans nothing and Total says what is missing.
+  const Node* start = world->ItemByRef(Refs.RouteStart, false);
+  const Node* end = world->ItemByRef(Refs.RouteEnd, false);
+  ShowRoute(Planner.Plan(world->Items, start, end), std::nullopt);
+}
+
+void TMain::FromCursorBtnClick() {
+  const CoordPair at{Selection.CursorX, Selection.CursorY};
+  const Node* end = world->ItemByRef(Refs.RouteEnd, false);
+  ShowRoute(Planner.PlanFrom(world->Items, at, end), at);
+}
+
+void TMain::ShowRoute(const RoutePlan& plan, const std::optional<CoordPair>& from) {
+  ItemRows rows;
+  if (from && plan.Status == RouteStatus::Found) rows.push_back(CursorStartRow(*from));
+  for (ItemRow& r : RouteRows(plan, world->Items)) rows.push_back(std::move(r));
+  // A failed search empties the list too: the route of an earlier start or end beside a
+  // Total that names a problem would read as the answer to this one.
+  RouteList->setUpdatesEnabled(false);
+  RouteModel->Replace(std::move(rows));
+  RouteList->setUpdatesEnabled(true);
+  const RouteTotal total = RouteTotalText(plan);
+  Total->setText(total.Text);
+  Total->setToolTip(total.Detail);
+  UpdateCount();
+  RefreshMap();
+}
+
+void TMain::RouteListDblClick() {
+  // The click before the double click has selected the leg's item and put the cursor on it.
+  CenterOn(Selection.CursorX, Selection.CursorY);
+  ShowNearby();
+  MarkSelectedNearby();
+}
+
+void TMain::MarkSelectedNearby() {
+  // The rebuilt list keeps the row that was selected in it, which the item chosen in another
+  // list never was.
+  if (Nearby->currentRow() < 0) Nearby->setCurrentRow(Nearby->RowOfRef(Refs.SelItem));
+}
+
+const QPixmap* TMain::RowIcon(int ref) const {
+  if (ref < 0) return &CursorPicture;
+  const Node* n = world->ItemByRef(ref, true);
+  return n ? &KindPixmap(n->Kind) : nullptr;
 }

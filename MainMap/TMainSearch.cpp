@@ -1,7 +1,57 @@
 // TMain: the Search page.
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
+#include "navigation/KeywordSearch.h"
+#include "platform/EditEvents.h"
+#include "ui_SearchPage.h"
 
 void TMain::BuildSearchPage() {
+  SearchStr = SearchForm->SearchStr;
+  // The box grows with the page; a few pixels stay free at its right edge, so that the whole
+  // box is always on the page.
+  StretchToRight(SearchStr, 3);
+  OnExit(SearchStr, [this] { SearchStrExit(); });
+  OnEnter(SearchStr, [this] { SearchStrExit(); });  // SearchStrKeyPress
   connect(Results, &QListView::clicked, this, [this] { NearbyClick(Results); });
+  connect(Results, &QListView::doubleClicked, this, [this] { ResultsDblClick(); });
+  // The first search makes every item's row text and their order; do that while the page
+  // opens, before the player has typed anything.
+  connect(MainPage, &QTabWidget::currentChanged, this, [this] {
+    if (MainPage->currentWidget() != SearchSheet || !Loaded) return;
+    QTimer::singleShot(0, this, [this] {
+      if (!Closing) Searcher.Prepare(world->Items);
+    });
+  });
+}
+
+void TMain::SearchStrExit() { RunSearch(SearchStr->text()); }
+
+void TMain::RunSearch(const QString& text) {
+  const ListPlace kept = NoteListPlace(*Results);
+  Results->setUpdatesEnabled(false);
+  ShowRows(*Results, *ResultsModel, Searcher.Find(world->Items, text), kept);
+  Results->setUpdatesEnabled(true);
+  UpdateCount();
+}
+
+void TMain::ResultsDblClick() {
+  // The click before the double click has selected the item and put the cursor on it.
+  CenterOn(Selection.CursorX, Selection.CursorY);
+  ShowNearby();
+  MarkSelectedNearby();
+  {
+    // Back to the Map page without the page-change handlers, which a page change by the user
+    // runs; what they would show is shown here.
+    const QSignalBlocker quiet(MainPage);
+    MainPage->setCurrentWidget(SourceTab);
+  }
+  UpdateCount();
+  RefreshMap();
 }

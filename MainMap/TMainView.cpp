@@ -1,4 +1,5 @@
-// TMain: the map area's geometry, painting, pointer handlers and the map hint.
+// TMain: the map area's geometry, painting, pointer handlers and the map hint. Dragging the
+// map and the other moves are in TMainMoves.cpp.
 #include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
@@ -195,7 +196,10 @@ void TMain::OverlayMouseDown(Qt::MouseButton button) {
   const QPoint p = PointerPos();
   MouseX = ScreenToX(View, p.x());
   MouseY = ScreenToY(View, p.y());
-  if (button == Qt::LeftButton) SelectAt(MouseX, MouseY);
+  StartMapDrag(button);
+  // Off the Edit page a left click selects at its release, unless it turned into a drag of
+  // the map (TMainMoves.cpp).
+  if (button == Qt::LeftButton && !Drag.ClickPending) SelectAt(MouseX, MouseY);
 }
 
 void TMain::OverlayMouseMove() {
@@ -203,6 +207,7 @@ void TMain::OverlayMouseMove() {
   const int x = ScreenToX(View, p.x());
   const int y = ScreenToY(View, p.y());
   PointerPanel->setText(PointerText(x, y));
+  if (MouseDown && DragMap()) return;  // the map is being dragged: no edit step
   if (MouseDown && MainPage->currentWidget() == EditSheet && (x != MouseX || y != MouseY)) {
     MouseX = x;
     MouseY = y;
@@ -210,7 +215,10 @@ void TMain::OverlayMouseMove() {
   }
 }
 
-void TMain::OverlayMouseUp() { MouseDown = false; }
+void TMain::OverlayMouseUp() {
+  MouseDown = false;
+  EndMapDrag();
+}
 
 bool TMain::ShowMapHint(QHelpEvent* event) {
   const QPoint p = PointerPos();

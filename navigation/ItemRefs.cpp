@@ -144,6 +144,11 @@ bool RenewRows(Resolver& r, const std::vector<ItemKey>& keys, ItemRows& rows) {
   ItemRows kept;
   kept.reserve(rows.size());
   for (size_t i = 0; i < rows.size() && i < keys.size(); ++i) {
+    // A row that names no item (the start of a route from the cursor) has nothing to renew.
+    if (rows[i].Ref < 0) {
+      kept.push_back(std::move(rows[i]));
+      continue;
+    }
     const int now = r.RefOf(keys[i]);
     if (now != rows[i].Ref) changed = true;
     if (now < 0) continue;

@@ -70,7 +70,7 @@ class RefRenewal {
   static RefRenewal Capture(const World& w, const ItemRefs& refs);
   // After the change: every reference names the item it meant, or -1; list rows whose item
   // is gone are dropped (the route as a whole, since a route with a stop missing is no route).
-  // Rows keep their texts.
+  // Rows keep their texts; a row that names no item (ref -1) stays as it is.
   RenewedRefs Apply(const World& w, ItemRefs& refs) const;
 
  private:

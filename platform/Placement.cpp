@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/IniValues.h"
 #include "platform/SettingsKeys.h"
@@ -13,11 +14,17 @@ QSize ScreenSize() {
   return screen ? screen->geometry().size() : QSize();
 }
 
-// The outer size of the window: its frame once it is on the screen, its client size before
-// the windowing system has given it one.
-QSize OuterSize(const QWidget& window) {
-  const QRect frame = window.frameGeometry();
-  return frame.isValid() ? frame.size() : window.size();
+// The client area on the screen as the window system has placed it. A widget's own geometry
+// may still hold a position asked for and not yet granted, or one that counts the frame.
+QRect ClientRect(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return handle && handle->isVisible() ? handle->geometry() : window.geometry();
+}
+
+// The frame around the client area; none while the window manager has not framed it.
+QMargins FrameMargins(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return handle ? handle->frameMargins() : QMargins();
 }
 }  // namespace
 
@@ -29,16 +36,18 @@ void RestorePlacement(QWidget& window, SettingsStore& settings, const QString& s
   int top = ReadIniInt(settings, section, PlacementKey::Top, -1);
   int left = 0;
   if (top == -1) {
-    const QSize outer = OuterSize(window);
-    left = (screen.width() - outer.width()) / 2;
-    top = (screen.height() - outer.height()) / 2;
+    const QMargins frame = FrameMargins(window);
+    const QSize outer = window.size().grownBy(frame);
+    left = (screen.width() - outer.width()) / 2 + frame.left();
+    top = (screen.height() - outer.height()) / 2 + frame.top();
   } else {
     left = ReadIniInt(settings, section, PlacementKey::Left, 0);
     if (left > screen.width() - 8) left = 0;
     if (top > screen.height() - 8) top = 0;
   }
-  // move() places the frame's top-left corner, which is what SavePlacement stores.
-  window.move(left, top);
+  // setGeometry places the client area (move() would place the frame, or the client area when
+  // the frame is not known yet).
+  window.setGeometry(QRect(QPoint(left, top), window.size()));
 
   window.setUpdatesEnabled(updates);
 }
@@ -48,10 +57,10 @@ void SavePlacement(const QWidget& window, SettingsStore& settings, const QString
     WriteIniBool(settings, section, PlacementKey::IsMaxed, true);
   } else {
     WriteIniBool(settings, section, PlacementKey::IsMaxed, false);
-    const QPoint corner = window.pos();
-    const QSize outer = OuterSize(window);
-    WriteIniInt(settings, section, PlacementKey::Top, corner.y());
-    WriteIniInt(settings, section, PlacementKey::Left, corner.x());
+    const QRect client = ClientRect(window);
+    const QSize outer = client.size().grownBy(FrameMargins(window));
+    WriteIniInt(settings, section, PlacementKey::Top, client.top());
+    WriteIniInt(settings, section, PlacementKey::Left, client.left());
     WriteIniInt(settings, section, PlacementKey::Width, outer.width());
     WriteIniInt(settings, section, PlacementKey::Height, outer.height());
   }

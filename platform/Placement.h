@@ -1,18 +1,22 @@
 #pragma once
 // Window placement kept in a section of the settings file: a window reopens where it was
-// closed (its top-left corner), keeping the size it is created with, or centred when none is
-// stored. Positions are those of the window's outer frame on the screen.
+// closed, keeping the size it is created with, or centred when none is stored. The corner
+// stored is that of the window's client area (inside the frame the window manager draws) in
+// every case: that corner is known and can be set whether or not the window manager has framed
+// the window yet, while the frame's corner is known only afterwards, so a window placed by it
+// at its first showing would open off by the frame's height.
 
 #include <QString>
 #include <QWidget>
 
 #include "platform/SettingsStore.h"
 
-// Places window by the section's "Top" and "Left", or centres it on the screen when "Top" is
-// missing or -1. A position beyond the screen's right or bottom edge (less 8 pixels) is moved
-// to that axis's edge at 0.
+// Places window by the section's "Top" and "Left", or centres it (its frame, when the frame is
+// known) on the screen when "Top" is missing or -1. A position beyond the screen's right or
+// bottom edge (less 8 pixels) is moved to that axis's edge at 0.
 void RestorePlacement(QWidget& window, SettingsStore& settings, const QString& section);
 
-// Writes "IsMaxed"; when the window is not maximised also "Top", "Left", "Width" and "Height";
-// and "Scale2" = 0. Each value reaches the file at once.
+// Writes "IsMaxed"; when the window is not maximised also "Top" and "Left" (the client area's
+// corner), "Width" and "Height" (the outer size, frame included); and "Scale2" = 0. Each value
+// reaches the file at once.
 void SavePlacement(const QWidget& window, SettingsStore& settings, const QString& section);

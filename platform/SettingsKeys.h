@@ -18,6 +18,8 @@ constexpr QLatin1String Buildingcolor("Buildingcolor");
 constexpr QLatin1String DBURL("DBURL");
 constexpr QLatin1String ProxyServer("ProxyServer");
 constexpr QLatin1String ProxyPort("ProxyPort");
+// The Options entry "Follow clipboard /loc" (1 on, 0 off; off when missing).
+constexpr QLatin1String FollowClipboard("FollowClipboard");
 }  // namespace SettingsKey
 
 // Window placement: one section per window, the same keys in each.
@@ -40,7 +42,7 @@ inline SettingsSchema OwnSettings() {
   namespace P = PlacementKey;
   SettingsSchema own;
   own.Add(K::Section, {K::Grid, K::PortalLines, K::Captions, K::Backcolor, K::Buildingcolor,
-                       K::DBURL, K::ProxyServer, K::ProxyPort});
+                       K::DBURL, K::ProxyServer, K::ProxyPort, K::FollowClipboard});
   for (QLatin1String window : {P::MainSection, P::AddMarkSection})
     own.Add(window, {P::IsMaxed, P::Top, P::Left, P::Width, P::Height, P::Scale2});
   return own;

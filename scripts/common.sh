@@ -6,7 +6,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
 # Debian packages the build, the tests and the headless run need.
-PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool imagemagick xclip)
+# openbox: the smoke test runs the program under a real window manager, which frames and
+# moves windows as users' desktops do.
+PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool imagemagick
+  xclip openbox)
 
 install_missing() {
   local missing=()
@@ -60,12 +63,14 @@ make_program_folder() {
 }
 
 # The EXIT trap of a run of the program: stops the program $PROGRAM_PID (a child of this
-# shell) if it still runs and the virtual display, and removes the program folder $WORK.
+# shell) if it still runs, the window manager (if one was started) and the virtual display,
+# and removes the program folder $WORK.
 end_run() {
   if [ -n "${PROGRAM_PID:-}" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
     kill "$PROGRAM_PID" 2>/dev/null || true
     wait "$PROGRAM_PID" 2>/dev/null || true
   fi
+  stop_window_manager
   stop_xvfb
   if [ -n "${WORK:-}" ]; then rm -rf "$WORK"; fi
 }
@@ -99,6 +104,54 @@ stop_xvfb() {
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
   fi
+}
+
+# Starts a window manager (openbox) of our own on $DISPLAY and waits until it manages the
+# screen; sets WM_PID.
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
+    if ! kill -0 "$WM_PID" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  echo "the window manager did not start" >&2
+  return 1
+}
+
+stop_window_manager() {
+  if [ -n "${WM_PID:-}" ]; then
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+    WM_PID=""
+  fi
+}
+
+# Prints "X Y" of window $1's client area on the screen (inside the frame).
+client_position() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    END { print x, y }'
+}
+
+# Drags window $1 by its title bar with the mouse, by $2 pixels right and $3 down, as a user
+# moves a window: the window manager moves the frame, the program is only told.
+drag_by_title_bar() {
+  local wid="$1" dx="$2" dy="$3" x y inside i
+  read -r x y < <(client_position "$wid")
+  # The frame's title bar lies above the client area, as high as the client's offset in it.
+  inside="$(xwininfo -id "$wid" | awk '/Relative upper-left Y/ { print $NF }')"
+  xdotool mousemove "$((x + 120))" "$((y - (inside + 1) / 2))"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for i in $(seq 1 10); do
+    xdotool mousemove_relative -- "$((dx / 10))" "$((dy / 10))"
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.5
 }
 
 # True when window $1 is a dialog (a message box), not a main window.

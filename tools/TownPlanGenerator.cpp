@@ -216,7 +216,7 @@ TownPlan MakeTownPlan(const QString& townName, int townId, int cx, int cy, int i
     const Lot& lot = lots[rng.Range(0, static_cast<int>(lots.size()) - 1)];
     static const char* const kNotes[] = {
         "Notice board: work for hire.", "Town crier at dusk.", "Cellar entrance, locked.",
-        "Market day: the first of each week.", "Hidden stair &gt; rooftops."};
+        "Market day: the first of each week.", "Hidden stair > rooftops."};
     b.Add(KindNote, "Note", lot.x1, lot.y0, QString::fromLatin1(rng.Pick(kNotes)));
   }
 

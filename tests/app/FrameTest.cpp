@@ -110,9 +110,9 @@ void FrameTest::closingSavesSettingsAndPlacement() {
   }
   QSettings ini(folder.IniPath(), QSettings::IniFormat);
   ini.beginGroup("Settings");
-  QCOMPARE(ini.childKeys().size(), 8);
+  QCOMPARE(ini.childKeys().size(), 9);
   for (const char* key : {"Grid", "PortalLines", "Captions", "Backcolor", "Buildingcolor", "DBURL",
-                          "ProxyServer", "ProxyPort"})
+                          "ProxyServer", "ProxyPort", "FollowClipboard"})
     QVERIFY2(ini.contains(key), key);
   QCOMPARE(ini.value("Captions").toString(), QString("1"));
   QCOMPARE(ini.value("Grid").toString(), QString("0"));
@@ -127,7 +127,7 @@ void FrameTest::closingSavesSettingsAndPlacement() {
   OpenedMain again = OpenMain(folder);
   QVERIFY(again.Main->Options.ShowCaptions);
   QCOMPARE(again.Main->Options.BuildingColor, 123456);
-  QCOMPARE(again.Main->frameGeometry().topLeft(),
+  QCOMPARE(again.Main->geometry().topLeft(),
            QPoint(ini.value("Left").toInt(), ini.value("Top").toInt()));
 }
 

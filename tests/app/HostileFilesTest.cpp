@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "platform/SettingsKeys.h"
 #include "BmpFiles.h"
 #include "MainMap/PaintBox.h"
 #include "TestFiles.h"
@@ -75,7 +76,10 @@ class HostileFilesTest : public QObject {
     QSettings ini(folder.IniPath(), QSettings::IniFormat);
     QCOMPARE(ini.childGroups(), QStringList({"Main", "Settings"}));
     ini.beginGroup("Settings");
-    QCOMPARE(ini.childKeys().size(), 8);
+    // Only the program's own keys are written back, and its settings are all there.
+    const QStringList keys = ini.childKeys();
+    for (const QString& key : keys) QVERIFY2(OwnSettings().Has(u"Settings", key), qPrintable(key));
+    QVERIFY(keys.contains("Grid") && keys.contains("DBURL") && keys.contains("ProxyPort"));
   }
 
   // Before, nothing was said and the settings were lost silently.

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "EditBoxes.h"
@@ -159,16 +160,18 @@ void DialogsTest::addMarkReopensWhereItWasClosed() {
   QTemporaryDir dir;
   SettingsStore ini(dir.filePath("vorlith.ini"));
   ini.Open();
+  QPoint client;  // the corner that is stored: the client area's, inside the frame
   {
     TAddMarkD d(ini);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    d.move(100, 50);
+    d.move(100, 50);  // by its frame, as a user drags it
     QCoreApplication::processEvents();
+    client = d.windowHandle()->geometry().topLeft();
     QTest::mouseClick(d.BitBtn2, Qt::LeftButton);  // closing, with Cancel too
   }
-  QCOMPARE(ini.Value(u"AddMark", u"Top"), std::optional<QString>("50"));
-  QCOMPARE(ini.Value(u"AddMark", u"Left"), std::optional<QString>("100"));
+  QCOMPARE(ini.Value(u"AddMark", u"Top"), std::optional<QString>(QString::number(client.y())));
+  QCOMPARE(ini.Value(u"AddMark", u"Left"), std::optional<QString>(QString::number(client.x())));
   TAddMarkD again(ini);
   again.show();
   QVERIFY(QTest::qWaitForWindowExposed(&again));

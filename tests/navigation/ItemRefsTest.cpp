@@ -91,6 +91,23 @@ class ItemRefsTest : public QObject {
             done.Route && done.RouteChoices);
   }
 
+  // The first row of a route from the cursor names no item: it stays, and the route with it.
+  void rowWithoutItemStays() {
+    QTemporaryDir dir;
+    World w(dir.path());
+    Fill(w, {Mill, Gate, Well, Camp});
+    ItemRefs refs;
+    refs.Route = {{QStringLiteral("Start at cursor (1S,1E)"), -1},
+                  {QStringLiteral("Well"), 2},
+                  {QStringLiteral("Camp"), 3}};
+    const RefRenewal renewal = RefRenewal::Capture(w, refs);
+    w.Items.Delete(0);  // Mill
+    const RenewedRefs done = renewal.Apply(w, refs);
+    QCOMPARE(RefsOf(refs.Route), (QList<int>{-1, 1, 2}));
+    QCOMPARE(refs.Route.front().Text, QString("Start at cursor (1S,1E)"));
+    QVERIFY(done.Route);
+  }
+
   void removedItemIsCleared() {
     QTemporaryDir dir;
     World w(dir.path());

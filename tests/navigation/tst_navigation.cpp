@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "TestMain.h"
+#include "navigation/ClipboardLocation.h"
 #include "navigation/CursorInput.h"
 #include "navigation/ListScroll.h"
 #include "navigation/NearbyRows.h"
@@ -41,6 +42,8 @@ class TestNavigation : public QObject {
   void keepPosition();
   void cursorText_data();
   void cursorText();
+  void clipboardLocation_data();
+  void clipboardLocation();
 };
 
 void TestNavigation::nearbyRows_data() {
@@ -162,6 +165,39 @@ void TestNavigation::cursorText() {
     QCOMPARE(p->X, x);
     QCOMPARE(p->Y, y);
   }
+}
+
+void TestNavigation::clipboardLocation_data() {
+  QTest::addColumn<QString>("copied");
+  QTest::addColumn<QString>("lat");  // what goes into Lat; empty: nothing moves
+  QTest::newRow("bare code") << "a0a00024"
+                             << "a0a00024";
+  QTest::newRow("bare code with blanks around") << "  A0A00024\n"
+                                                << "A0A00024";
+  QTest::newRow("readout") << "(a0a00024, x: 130.0, y: 10.0)"
+                           << "(a0a00024, x: 130.0, y: 10.0)";
+  QTest::newRow("readout inside a chat line")
+      << "[12:01] You are at (a0a00024, x: 13.0, y: 1.0) now"
+      << "(a0a00024, x: 13.0, y: 1.0)";
+  QTest::newRow("readout without offsets") << "at (7f7f0001)"
+                                           << "(7f7f0001)";
+  QTest::newRow("unreadable offset") << "(a0a00024, x: 1.2.3, y: 4)"
+                                     << "";
+  QTest::newRow("nine characters") << "a0a000241"
+                                   << "";
+  QTest::newRow("not hexadecimal") << "a0a0002g"
+                                   << "";
+  QTest::newRow("ordinary text") << "meet me at the mill"
+                                 << "";
+  QTest::newRow("empty") << ""
+                         << "";
+}
+
+void TestNavigation::clipboardLocation() {
+  QFETCH(QString, copied);
+  QFETCH(QString, lat);
+  const std::optional<QString> found = LocationTextIn(copied);
+  QCOMPARE(found.value_or(QString()), lat);
 }
 
 REGISTER_TEST(TestNavigation);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -375,6 +376,9 @@ void SampleWorldTest::townPlansLieAroundTheirTowns() {
         outlined += count >= 3;
       }
       if (n->Kind == KindRoad || n->Kind == KindLines) QVERIFY2(count >= 1, qPrintable(n->Name));
+      // Plan notes are shown as they stand: they are no markup, so they hold no entities.
+      if (n->Kind == KindNote)
+        QVERIFY2(!n->Desc.contains(QRegularExpression("&[A-Za-z]+;")), qPrintable(n->Desc));
     }
     for (int k = KindBuilding; k <= KindPerson; ++k)
       QVERIFY2(kinds.count(k), qPrintable(plan.FileName + " lacks " + KindName(k)));

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include "platform/AppFiles.h"
@@ -71,6 +72,7 @@ class ShellTest : public QObject {
 
   void reopensWhereClosedWithCreatedSize() {
     QSize closedOuter;
+    QPoint closedClient;
     {
       auto window = ShownWindow();
       QVERIFY(window);
@@ -78,12 +80,14 @@ class ShellTest : public QObject {
       window->resize(520, 410);
       QTRY_COMPARE(window->pos(), QPoint(100, 50));
       closedOuter = window->frameGeometry().size();
+      closedClient = window->geometry().topLeft();
       SavePlacement(*window, *ini_, "Main");
     }
     QSettings file(dir_->filePath("vorlith.ini"), QSettings::IniFormat);
     QCOMPARE(file.value("Main/IsMaxed").toString(), QString("0"));
-    QCOMPARE(file.value("Main/Top").toString(), QString("50"));
-    QCOMPARE(file.value("Main/Left").toString(), QString("100"));
+    // The corner stored is the client area's, inside the frame.
+    QCOMPARE(file.value("Main/Top").toString(), QString::number(closedClient.y()));
+    QCOMPARE(file.value("Main/Left").toString(), QString::number(closedClient.x()));
     // The stored size is the outer one, frame included.
     QVERIFY(closedOuter.width() >= 520);
     QCOMPARE(file.value("Main/Width").toString(), QString::number(closedOuter.width()));
@@ -137,10 +141,52 @@ class ShellTest : public QObject {
     ini_->SetValue("Main", "Height", QString::number(999));
     auto window = ShownWindow();
     QVERIFY(window);
-    if (expected == QPoint(-12345, -12345)) expected = Centred(*window);
     RestorePlacement(*window, *ini_, "Main");
-    QCOMPARE(window->pos(), expected);
+    if (expected == QPoint(-12345, -12345))
+      QCOMPARE(window->pos(), Centred(*window));  // the frame is centred
+    else
+      QCOMPARE(window->geometry().topLeft(), expected);  // the client area's corner
     QCOMPARE(window->size(), QSize(kWidth, kHeight));
+  }
+
+  // However the window got where it is (moved by its frame, placed by its client area, or
+  // restored and not moved since), saving and restoring keep the same corner: it reopens at
+  // the very place, and a window that was not moved stores what it was restored from.
+  void placementKeepsOneCorner_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("moved by its frame") << 0;
+    QTest::newRow("placed by its client area") << 1;
+    QTest::newRow("restored, not moved") << 2;
+  }
+  void placementKeepsOneCorner() {
+    QFETCH(int, how);
+    QPoint client;
+    {
+      auto window = ShownWindow();
+      QVERIFY(window);
+      QVERIFY(!window->windowHandle()->frameMargins().isNull());  // a frame to tell apart
+      if (how == 0) window->move(120, 70);
+      if (how == 1) window->setGeometry(QRect(QPoint(120, 70), window->size()));
+      if (how == 2) {
+        ini_->SetValue("Main", "Top", "70");
+        ini_->SetValue("Main", "Left", "120");
+        RestorePlacement(*window, *ini_, "Main");
+      }
+      QCoreApplication::processEvents();
+      client = window->windowHandle()->geometry().topLeft();
+      SavePlacement(*window, *ini_, "Main");
+    }
+    QCOMPARE(QPoint(ini_->Value(u"Main", u"Left").value_or("").toInt(), ini_->Value(u"Main", u"Top").value_or("").toInt()), client);
+    if (how != 0) QCOMPARE(client, QPoint(120, 70));
+    for (int run = 0; run < 2; ++run) {  // two more starts, neither moving the window
+      auto reopened = ShownWindow();
+      QVERIFY(reopened);
+      RestorePlacement(*reopened, *ini_, "Main");
+      QCoreApplication::processEvents();
+      QCOMPARE(reopened->windowHandle()->geometry().topLeft(), client);
+      SavePlacement(*reopened, *ini_, "Main");
+      QCOMPARE(QPoint(ini_->Value(u"Main", u"Left").value_or("").toInt(), ini_->Value(u"Main", u"Top").value_or("").toInt()), client);
+    }
   }
 
   void maximisedWritesOnlyIsMaxed() {

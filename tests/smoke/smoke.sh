@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Starts the real vorlith binary on a virtual X display in a temporary program folder (a copy
-# of the binary and of the sample world beside it), waits for the main window, checks its
-# title, takes a screenshot, ends the program through File > Exit with the keyboard and
-# checks the settings file it leaves behind.
+# Starts the real vorlith binary on a virtual X display under a window manager (openbox), in a
+# temporary program folder (a copy of the binary and of the sample world beside it), waits for
+# the main window, checks its title, takes a screenshot, moves the window by its title bar,
+# ends the program through File > Exit with the keyboard, checks the settings file it leaves
+# behind, and starts it again: the window must reopen where it was moved to.
 # Usage: smoke.sh <vorlith binary> <program folder with the sample world> <screenshot file>
 set -euo pipefail
 BINARY="$1"
@@ -10,7 +11,7 @@ SOURCE_DIR="$2"
 SHOT="$3"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
-skip_without Xvfb xdotool import
+skip_without Xvfb xdotool import openbox xwininfo xprop
 
 WORK="$(mktemp -d)"
 PROGRAM_PID=""
@@ -24,12 +25,16 @@ MESSAGE_LOG="$WORK/messages"
 : >"$MESSAGE_LOG"
 start_xvfb
 echo "virtual display $DISPLAY"
-(
-  unset QT_QPA_PLATFORM
-  cd "$WORK"
-  exec "$WORK/vorlith"
-) >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_window_manager || fail "openbox did not start"
+start_program() {
+  (
+    unset QT_QPA_PLATFORM
+    cd "$WORK"
+    exec "$WORK/vorlith"
+  ) >>"$WORK/program.log" 2>&1 &
+  PROGRAM_PID=$!
+}
+start_program
 
 WID="$(wait_for_main_window "$PROGRAM_PID" 90)" || {
   cat "$WORK/program.log" >&2
@@ -51,13 +56,24 @@ COLOURS="$(convert "$SHOT" -format '%k' info:)"
 [ "$COLOURS" -gt 1 ] || fail "the screenshot shows a single colour"
 echo "screenshot $SHOT ($COLOURS colours)"
 
-exit_through_file_menu "$WID" "$PROGRAM_PID"
-wait_for_exit "$PROGRAM_PID" 30 || fail "File > Exit did not end the program"
-PROGRAM_PID=""
-[ "$EXIT_CODE" -eq 0 ] || {
-  cat "$WORK/program.log" >&2
-  fail "exit code $EXIT_CODE"
+# Move the window as a user does, by its title bar.
+read -r X0 Y0 < <(client_position "$WID")
+drag_by_title_bar "$WID" 60 40
+read -r X1 Y1 < <(client_position "$WID")
+[ "$X1 $Y1" != "$X0 $Y0" ] || fail "the window did not move (still at $X0,$Y0)"
+echo "window moved from $X0,$Y0 to $X1,$Y1"
+
+# Ends the program through File > Exit and checks that it ended well.
+end_program() {
+  exit_through_file_menu "$WID" "$PROGRAM_PID"
+  wait_for_exit "$PROGRAM_PID" 30 || fail "File > Exit did not end the program"
+  PROGRAM_PID=""
+  [ "$EXIT_CODE" -eq 0 ] || {
+    cat "$WORK/program.log" >&2
+    fail "exit code $EXIT_CODE"
+  }
 }
+end_program
 echo "ended through File > Exit with exit code 0"
 
 INI="$WORK/vorlith.ini"
@@ -80,4 +96,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   fail "settings file lacks ${missing[*]}"
 fi
 echo "settings file holds [Settings] with its eight keys and [Main] with the placement"
+
+# The next start opens the window where it was moved to, and so does the one after it (which
+# saved the placement without a move).
+for run in 2 3; do
+  start_program
+  WID="$(wait_for_main_window "$PROGRAM_PID" 90)" || {
+    cat "$WORK/program.log" >&2
+    fail "the main window did not appear at start $run"
+  }
+  sleep 0.5
+  read -r X Y < <(client_position "$WID")
+  [ "$X $Y" = "$X1 $Y1" ] || fail "start $run opened the window at $X,$Y, not at $X1,$Y1"
+  end_program
+  echo "start $run reopened the window at $X,$Y"
+done
 echo "PASS"

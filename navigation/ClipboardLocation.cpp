@@ -1,0 +1,23 @@
+#include "navigation/ClipboardLocation.h"
+
+#include <QRegularExpression>
+
+#include "navigation/CursorInput.h"
+
+std::optional<QString> LocationTextIn(const QString& text) {
+  static const QRegularExpression code(QStringLiteral("^[0-9A-Fa-f]{8}$"));
+  // The code right after the opening parenthesis, up to the first comma or the closing one,
+  // as the Lat box reads a readout; the offsets follow up to the closing parenthesis.
+  static const QRegularExpression readout(QStringLiteral("\\([0-9A-Fa-f]{8}(,[^()\\r\\n]*)?\\)"));
+  const QString trimmed = text.trimmed();
+  QString found;
+  if (code.match(trimmed).hasMatch()) {
+    found = trimmed;
+  } else {
+    const QRegularExpressionMatch m = readout.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    found = m.captured(0);
+  }
+  if (!ReadCursorText(found, QString())) return std::nullopt;
+  return found;
+}

@@ -1,0 +1,468 @@
+// The moves players expect of a map, on the real window: the wheel zooms at the pointer,
+// dragging pans (and selects nothing), the keys zoom and scroll, the lists' keys choose rows,
+// Enter in Long, following the clipboard's /loc, the Nearby list after scrolling, and a long
+// name that must not move the user's splitter.
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "AppFixture.h"
+#include "MainMap/ElidedLabel.h"
+#include "MainMap/ItemListView.h"
+#include "MainMap/PaintBox.h"
+#include "TestMain.h"
+#include "world/Coords.h"
+
+namespace {
+
+// One notch of the wheel (away from the user: zoom in) over view pixel at of the map.
+void Wheel(TMain& w, QPoint at, int notches) {
+  PointAtView(w, at.x(), at.y());
+  QWheelEvent e(QPointF(at), QPointF(w.MouseBox->mapToGlobal(at)), QPoint(),
+                QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w.MouseBox, &e);
+}
+
+// The world location under view pixel at.
+QPoint WorldAt(const TMain& w, QPoint at) {
+  return {ScreenToX(w.View, w.View.HPos + at.x()), ScreenToY(w.View, w.View.VPos + at.y())};
+}
+
+// A press at from, moves in a few steps to to, and a release there.
+void Drag(TMain& w, Qt::MouseButton button, QPoint from, QPoint to) {
+  PointAtView(w, from.x(), from.y());
+  QTest::mousePress(w.MouseBox, button, Qt::NoModifier, from);
+  for (int i = 1; i <= 4; ++i) {
+    const QPoint p = from + (to - from) * i / 4;
+    PointAtView(w, p.x(), p.y());
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w.MouseBox->mapToGlobal(p)),
+                     Qt::NoButton, button, Qt::NoModifier);
+    QApplication::sendEvent(w.MouseBox, &move);
+  }
+  QTest::mouseRelease(w.MouseBox, button, Qt::NoModifier, to);
+}
+
+}  // namespace
+
+class MapMovesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void wheelKeepsThePointUnderThePointer_data();
+  void wheelKeepsThePointUnderThePointer();
+  void wheelStopsAtTheLevels();
+  void oneBuildAndOnePaintPerStep();
+  void dragPans_data();
+  void dragPans();
+  void dragOnTheEditPageDoesNotPan();
+  void clickAfterTheBoxesDoesNotScrollBack();
+  void keysZoomAndScroll();
+  void listKeysSelect_data();
+  void listKeysSelect();
+  void enterInLong();
+  void clipboardLocation();
+  void nearbyFollowsScrolling();
+  void longNameIsCutShort();
+};
+
+void MapMovesTest::wheelKeepsThePointUnderThePointer_data() {
+  QTest::addColumn<int>("tab");
+  QTest::addColumn<int>("notches");
+  QTest::addColumn<QPoint>("at");
+  QTest::newRow("in from Full") << 0 << 1 << QPoint(300, 200);
+  QTest::newRow("in from Nearby") << 1 << 1 << QPoint(100, 350);
+  QTest::newRow("out from Nearby") << 1 << -1 << QPoint(400, 100);
+  QTest::newRow("in at Detailed, two notches") << 2 << 2 << QPoint(250, 250);
+}
+
+void MapMovesTest::wheelKeepsThePointUnderThePointer() {
+  QFETCH(int, tab);
+  QFETCH(int, notches);
+  QFETCH(QPoint, at);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(tab);
+  w.CenterOn(-1000, 1000);
+  const int level = w.View.ZoomLevel;
+  const QPoint before = WorldAt(w, at);
+  Wheel(w, at, notches);
+  QCOMPARE(w.View.ZoomLevel, level + notches);
+  QCOMPARE(w.HScroll->value(), w.View.HPos);  // the bars follow
+  // The same location is under the pointer, to the pixel.
+  const QPoint shown = WorldToScreen(w.View, before.x(), before.y());
+  QVERIFY2((shown - at).manhattanLength() <= 2,
+           qPrintable(QString("%1,%2").arg(shown.x()).arg(shown.y())));
+  QCOMPARE(w.MapPage->currentIndex(), tab);  // the tab stays
+}
+
+void MapMovesTest::wheelStopsAtTheLevels() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const int fit = w.View.FitLevel;
+  Wheel(w, QPoint(100, 100), -1);  // already the whole picture
+  QCOMPARE(w.View.ZoomLevel, fit);
+  Wheel(w, QPoint(100, 100), 1);
+  Wheel(w, QPoint(100, 100), -1);  // back at FitLevel the whole picture shows
+  QCOMPARE(w.View.ZoomLevel, fit);
+  QCOMPARE(w.HScroll->value(), 0);
+  QCOMPARE(w.VScroll->value(), 0);
+  QVERIFY(!w.VScroll->isVisible());
+  Wheel(w, QPoint(100, 100), 20);
+  QCOMPARE(w.View.ZoomLevel, MaxZoomLevel);
+  // Small turns of a fine wheel add up to a notch.
+  w.MapPage->setCurrentIndex(1);
+  const int level = w.View.ZoomLevel;
+  for (int i = 0; i < 3; ++i) {
+    QWheelEvent e(QPointF(50, 50), QPointF(w.MouseBox->mapToGlobal(QPoint(50, 50))), QPoint(),
+                  QPoint(0, 40), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.MouseBox, &e);
+  }
+  QCOMPARE(w.View.ZoomLevel, level + 1);
+}
+
+// Every wheel step and pan step at levels 5 to 10 builds one buffer and paints the map once.
+void MapMovesTest::oneBuildAndOnePaintPerStep() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(1);  // level 5
+  w.CenterOn(0, 0);
+  QCoreApplication::processEvents();
+  QCOMPARE(w.View.ZoomLevel, 5);
+  auto settle = [] {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  };
+  settle();
+  for (int level = 5; level <= MaxZoomLevel; ++level) {
+    if (level > 5) {
+      const int builds = w.BufferBuilds;
+      const int paints = w.Drawer->Paints;
+      Wheel(w, QPoint(200, 150), 1);
+      settle();
+      QCOMPARE(w.View.ZoomLevel, level);
+      QCOMPARE(w.BufferBuilds - builds, 1);
+      QCOMPARE(w.Drawer->Paints - paints, 1);
+    }
+    for (const QPoint& step : {QPoint(30, 0), QPoint(0, -20), QPoint(-15, 15)}) {
+      const int builds = w.BufferBuilds;
+      const int paints = w.Drawer->Paints;
+      w.PanTo(w.HScroll->value() + step.x(), w.VScroll->value() + step.y());
+      settle();
+      QCOMPARE(w.BufferBuilds - builds, 1);
+      QCOMPARE(w.Drawer->Paints - paints, 1);
+    }
+  }
+}
+
+void MapMovesTest::dragPans_data() {
+  QTest::addColumn<int>("button");
+  QTest::addColumn<int>("page");
+  QTest::newRow("middle button on the Map page") << int(Qt::MiddleButton) << 0;
+  QTest::newRow("left button on the Map page") << int(Qt::LeftButton) << 0;
+  QTest::newRow("left button on the Route page") << int(Qt::LeftButton) << 1;
+  QTest::newRow("middle button on the Edit page") << int(Qt::MiddleButton) << 3;
+}
+
+void MapMovesTest::dragPans() {
+  QFETCH(int, button);
+  QFETCH(int, page);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(1);
+  w.CenterOn(0, 0);
+  w.MainPage->setCurrentIndex(page);
+  w.SelectItem(RefFlag);
+  const int h = w.HScroll->value();
+  const int v = w.VScroll->value();
+  const QPoint alpha = ViewPixelOf(w, 0, 0);  // the drag starts on Alpha
+  Drag(w, Qt::MouseButton(button), alpha, alpha + QPoint(-40, 25));
+  // The picture followed the pointer: the bars moved the other way.
+  QCOMPARE(w.HScroll->value(), h + 40);
+  QCOMPARE(w.VScroll->value(), v - 25);
+  QCOMPARE(w.View.HPos, w.HScroll->value());
+  QCOMPARE(ViewPixelOf(w, 0, 0), alpha + QPoint(-40, 25));
+  // Releasing after the drag selects nothing: Alpha, where it began, is not selected.
+  QCOMPARE(w.Refs.SelItem, int(RefFlag));
+  QCOMPARE(w.Selection.CursorX, 4000);
+  QVERIFY(!w.MouseDown);
+  // A click that barely moves still selects.
+  const QPoint now = ViewPixelOf(w, 0, 0);
+  if (button == Qt::LeftButton) {
+    Drag(w, Qt::LeftButton, now, now + QPoint(1, 1));
+    QCOMPARE(w.Refs.SelItem, int(RefAlpha));
+    QCOMPARE(w.HScroll->value(), h + 40);
+  }
+}
+
+void MapMovesTest::dragOnTheEditPageDoesNotPan() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(1);
+  w.CenterOn(0, 0);
+  w.MainPage->setCurrentWidget(w.EditSheet);
+  const int h = w.HScroll->value();
+  const QPoint alpha = ViewPixelOf(w, 0, 0);
+  PointAtView(w, alpha.x(), alpha.y());
+  QTest::mousePress(w.MouseBox, Qt::LeftButton, Qt::NoModifier, alpha);
+  QCOMPARE(w.Refs.SelItem, int(RefAlpha));  // the press selects at once, for the edit drag
+  const QPoint to = alpha + QPoint(30, 0);
+  PointAtView(w, to.x(), to.y());
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(w.MouseBox->mapToGlobal(to)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.MouseBox, &move);
+  QCOMPARE(w.MouseX, ScreenToX(w.View, w.View.HPos + to.x()));  // an edit step's location
+  QTest::mouseRelease(w.MouseBox, Qt::LeftButton, Qt::NoModifier, to);
+  QCOMPARE(w.HScroll->value(), h);
+  QCOMPARE(w.Refs.SelItem, int(RefAlpha));
+}
+
+// Leaving the location boxes for the map, after the map was dragged away from the cursor,
+// neither selects at the cursor again nor scrolls back to it: the click selects where it is.
+void MapMovesTest::clickAfterTheBoxesDoesNotScrollBack() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  w.MapPage->setCurrentIndex(1);
+  w.SelectAt(0, 0);
+  w.Lat->setFocus();
+  QCoreApplication::processEvents();
+  w.PanTo(w.HScroll->value() + 900, w.VScroll->value() - 900);  // the cursor is out of view
+  const int h = w.HScroll->value();
+  const QPoint at(120, 130);
+  const QPoint world = WorldAt(w, at);
+  PointAtView(w, at.x(), at.y());
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.MouseBox->mapTo(&w, at));
+  QCOMPARE(QApplication::focusWidget(), w.MouseBox);
+  QCOMPARE(w.HScroll->value(), h);
+  QCOMPARE(w.Selection.CursorX, world.x());
+  QCOMPARE(w.Selection.CursorY, world.y());
+  // A location typed into the boxes is still taken when they are left.
+  w.Lat->setFocus();
+  QCoreApplication::processEvents();
+  w.Lat->setText("30S");
+  w.Long->setText("50W");
+  w.MouseBox->setFocus(Qt::MouseFocusReason);
+  QCOMPARE(w.Selection.CursorX, -5000);
+}
+
+void MapMovesTest::keysZoomAndScroll() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  w.MapPage->setCurrentIndex(1);
+  w.CenterOn(0, 0);
+  // A click gives the map the keyboard.
+  const QPoint empty = ViewPixelOf(w, -500, 500);
+  // Through the window, as the window system delivers a click.
+  PointAtView(w, empty.x(), empty.y());
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.MouseBox->mapTo(&w, empty));
+  QCOMPARE(QApplication::focusWidget(), w.MouseBox);
+  const int h = w.HScroll->value();
+  const int v = w.VScroll->value();
+  QTest::keyClick(w.MouseBox, Qt::Key_Right);
+  QCOMPARE(w.HScroll->value(), h + w.HScroll->singleStep());
+  QTest::keyClick(w.MouseBox, Qt::Key_Down);
+  QCOMPARE(w.VScroll->value(), v + w.VScroll->singleStep());
+  QTest::keyClick(w.MouseBox, Qt::Key_Left, Qt::ShiftModifier);
+  QCOMPARE(w.HScroll->value(), h + w.HScroll->singleStep() - w.HScroll->pageStep());
+  QTest::keyClick(w.MouseBox, Qt::Key_Up);
+  QCOMPARE(w.VScroll->value(), v);
+  const int level = w.View.ZoomLevel;
+  QTest::keyClick(w.MouseBox, Qt::Key_Plus);
+  QCOMPARE(w.View.ZoomLevel, level + 1);
+  QTest::keyClick(w.MouseBox, Qt::Key_Minus);
+  QTest::keyClick(w.MouseBox, Qt::Key_Minus);
+  QCOMPARE(w.View.ZoomLevel, level - 1);
+  // Keys typed into a box stay there.
+  QTest::keyClick(w.Lat, Qt::Key_Minus);
+  QCOMPARE(w.View.ZoomLevel, level - 1);
+}
+
+void MapMovesTest::listKeysSelect_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("row");  // row chosen from the second row
+  QTest::newRow("Down") << int(Qt::Key_Down) << 2;
+  QTest::newRow("Up") << int(Qt::Key_Up) << 0;
+  QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+  QTest::newRow("End") << int(Qt::Key_End) << 4;
+  QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 4;
+}
+
+void MapMovesTest::listKeysSelect() {
+  QFETCH(int, key);
+  QFETCH(int, row);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.TownBtnClick(w.All1, Qt::NoModifier);  // Alpha, beta, Crypt, Flag, Gate
+  QCOMPARE(w.Nearby->count(), 5);
+  QWidget* vp = w.Nearby->viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, w.Nearby->RowRect(1).center());
+  QCOMPARE(w.Refs.SelItem, int(RefBeta));
+  QTest::keyClick(w.Nearby, Qt::Key(key));
+  const int ref = RowRefs(w.Nearby).at(row);
+  QCOMPARE(w.Refs.SelItem, ref);  // selected as by a click: the details and the cursor follow
+  QCOMPARE(w.Loc->text(), Label(w, ref));
+  QCOMPARE(w.Selection.CursorX, w.ItemByRef(ref, true)->SrcX);
+  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), ref);
+  // The Results list does the same.
+  w.MainPage->setCurrentWidget(w.SearchSheet);
+  w.RunSearch("a");  // Alpha, beta, Flag, Gate
+  w.Results->setCurrentRow(0);
+  QTest::keyClick(w.Results, Qt::Key_Down);
+  QCOMPARE(w.Refs.SelItem, int(RefBeta));
+}
+
+void MapMovesTest::enterInLong() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.Lat->setText("30S");
+  w.Long->setText("50W");
+  QTest::keyClick(w.Long, Qt::Key_Return);
+  QCOMPARE(w.Selection.CursorX, -5000);
+  QCOMPARE(w.Selection.CursorY, 3000);
+  QCOMPARE(w.Refs.SelItem, int(RefBeta));
+  QCOMPARE(w.Long->text(), QString("50W"));  // nothing typed
+}
+
+void MapMovesTest::clipboardLocation() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString readout = "(a0a00024, x: 130.0, y: 10.0)";
+  const CoordPair at = ParseLocation(readout);
+  // Off by default: a copied location moves nothing.
+  QVERIFY(!w.FollowClipboard);
+  QVERIFY(w.FollowClipboard1->isCheckable());
+  QCOMPARE(w.FollowClipboard1->text(), QString("Follow clipboard /loc"));
+  clipboard->setText("You are at " + readout);
+  QCoreApplication::processEvents();
+  QCOMPARE(w.Selection.CursorX, 0);
+  // On: the cursor goes there as if the readout had been typed into Lat.
+  w.FollowClipboard1->trigger();
+  QVERIFY(w.FollowClipboard);
+  w.Options1Click();
+  QVERIFY(w.FollowClipboard1->isChecked());
+  QCOMPARE(QSettings(folder.IniPath(), QSettings::IniFormat)
+               .value("Settings/FollowClipboard")
+               .toString(),
+           QString("1"));
+  clipboard->setText("You are at " + readout);
+  QCoreApplication::processEvents();
+  QCOMPARE(w.Selection.CursorX, at.X);
+  QCOMPARE(w.Selection.CursorY, at.Y);
+  QCOMPARE(w.Lat->text(), FormatLat(at.Y));
+  // A bare code too; text without a location moves nothing.
+  clipboard->setText("7f7f0001");
+  QCoreApplication::processEvents();
+  QCOMPARE(w.Selection.CursorX, -30);
+  clipboard->setText("see you at the mill");
+  QCoreApplication::processEvents();
+  QCOMPARE(w.Selection.CursorX, -30);
+  // Off again, and the next start reads it as it was left.
+  w.FollowClipboard1->trigger();
+  clipboard->setText(readout);
+  QCoreApplication::processEvents();
+  QCOMPARE(w.Selection.CursorX, -30);
+  w.FollowClipboard1->trigger();
+  m.Main->close();
+  OpenedMain again = OpenMain(folder);
+  QVERIFY(again.Main->FollowClipboard);
+}
+
+// After the user scrolls, the Nearby list shows the items of the new view once it settles.
+void MapMovesTest::nearbyFollowsScrolling() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(1);
+  w.CenterOn(0, 0);
+  w.ShowNearby();
+  QVERIFY(RowRefs(w.Nearby).contains(RefAlpha));
+  QVERIFY(!RowRefs(w.Nearby).contains(RefFlag));
+  const QPoint flag = WorldToMap(w.View, 4000, -4000);
+  w.HScroll->setValue(flag.x() - w.View.BoxWidth / 2);  // as the user drags the bars
+  w.VScroll->setValue(flag.y() - w.View.BoxHeight / 2);
+  QVERIFY(!RowRefs(w.Nearby).contains(RefFlag));  // not at once: the view may move on
+  QTRY_VERIFY_WITH_TIMEOUT(RowRefs(w.Nearby).contains(RefFlag), 2000);
+  QVERIFY(!RowRefs(w.Nearby).contains(RefAlpha));
+  // Dragging the map too.
+  const QPoint c(w.View.BoxWidth / 2, w.View.BoxHeight / 2);
+  const QPoint dx = WorldToMap(w.View, 4000, -4000) - WorldToMap(w.View, 0, 0);
+  Drag(w, Qt::MiddleButton, c, c + dx);
+  QTRY_VERIFY_WITH_TIMEOUT(RowRefs(w.Nearby).contains(RefAlpha), 2000);
+  // And the user's splitter: a wider map shows a town that lay just beyond its right edge.
+  const QPoint beyond = WorldAt(w, QPoint(w.View.BoxWidth + 40, w.View.BoxHeight / 2));
+  auto town = std::make_unique<Node>();
+  town->Name = "Edge";
+  town->SrcX = beyond.x();
+  town->SrcY = beyond.y();
+  w.world->Items.Add(std::move(town));
+  const int edge = w.world->Items.Count() - 1;
+  w.ForgetNearbyView();
+  w.ShowNearby();
+  QVERIFY(!RowRefs(w.Nearby).contains(edge));
+  const QList<int> sizes = w.BoxSplit->sizes();
+  w.BoxSplit->setSizes({sizes[0] - 120, sizes[1] + 120});
+  QTRY_VERIFY_WITH_TIMEOUT(RowRefs(w.Nearby).contains(edge), 2000);
+}
+
+// A long name is cut short in the details panel, whole in its tool tip, and the panels keep
+// the sizes the user gave them.
+void MapMovesTest::longNameIsCutShort() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  auto n = std::make_unique<Node>();
+  n->Name = "The Very Long Named Old Watchtower Beyond The Northern Marshes Of Velmarch";
+  n->Kind = KindTown;
+  n->SrcX = 100;
+  n->SrcY = 100;
+  w.world->Items.Add(std::move(n));
+  const int ref = w.world->Items.Count() - 1;
+  QCoreApplication::processEvents();
+  const QList<int> sizes = w.BoxSplit->sizes();
+  w.SelectItem(ref);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  QCOMPARE(w.BoxSplit->sizes(), sizes);
+  QCOMPARE(w.Loc->text(), Label(w, ref));
+  auto* loc = qobject_cast<ElidedLabel*>(w.Loc);
+  QVERIFY(loc && loc->IsElided());
+  const QImage shown = w.Loc->grab().toImage();
+  QVERIFY(!shown.isNull());
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), w.Loc->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(w.Loc, &help);
+  QTRY_VERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), Label(w, ref));
+  QToolTip::hideText();
+  // A short name needs no tool tip.
+  w.SelectItem(RefAlpha);
+  QVERIFY(!loc->IsElided());
+  QApplication::sendEvent(w.Loc, &help);
+  QVERIFY(!QToolTip::isVisible() || QToolTip::text() != Label(w, RefAlpha));
+}
+
+REGISTER_TEST(MapMovesTest);
+#include "MapMovesTest.moc"

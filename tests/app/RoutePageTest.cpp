@@ -1,0 +1,363 @@
+// The Route page on the real window: its controls, routes on small fixtures (the tie rules, a
+// start portal, a destination with one coordinate 0, an end that cannot be reached, the same
+// start and end, a deleted start or end), the route drawn on the Route page only, the route
+// from the cursor, and the double click on a leg.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "MainMap/ItemListView.h"
+#include "MainMap/ItemRowModel.h"
+#include "MainMap/PaintBox.h"
+#include "TestMain.h"
+#include "mapview/Colors.h"
+#include "world/Coords.h"
+
+namespace {
+
+// Items of the route fixtures lie around 60E 60S, far from the sample's own portal (Gate at
+// 10E 5S, to 30W 20N), which can then never shorten a route.
+constexpr int Ox = 6000;
+constexpr int Oy = 6000;
+
+struct Place {
+  const char* Name;
+  int Kind;
+  int X, Y;    // relative to Ox, Oy
+  int Dx, Dy;  // absolute destination (0,0: none)
+};
+
+// Appends the places to the world and lists them in the route boxes. Returns their refs.
+QList<int> AddPlaces(TMain& w, std::initializer_list<Place> places) {
+  QList<int> refs;
+  for (const Place& p : places) {
+    auto n = std::make_unique<Node>();
+    n->Id = 7000 + w.world->Items.Count();  // an Id of its own, as every record has
+    n->Name = QString::fromLatin1(p.Name);
+    n->Kind = static_cast<uint8_t>(p.Kind);
+    n->SrcX = Ox + p.X;
+    n->SrcY = Oy + p.Y;
+    n->DestX = p.Dx;
+    n->DestY = p.Dy;
+    w.world->Items.Add(std::move(n));
+    refs << w.world->Items.Count() - 1;
+  }
+  w.TownBtnClick(w.All1, Qt::NoModifier);  // every world kind listed, so in the route boxes
+  return refs;
+}
+
+// Picks ref among a route box's choices, as the user does.
+void Choose(QComboBox* box, int ref) {
+  const int i = box->findData(ref);
+  QVERIFY2(i >= 0, "no such choice");
+  box->setCurrentIndex(i);
+}
+
+QString Leg(TMain& w, int ref, int length) {
+  return Label(w, ref) + " " + FormatCoord(length) + "km";
+}
+
+bool HasColour(const QImage& img, QRect area, int colour) {
+  area = area.intersected(img.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (At(img, x, y) == Rgb(colour)) return true;
+  return false;
+}
+
+}  // namespace
+
+class RoutePageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsAtTheirPlaces();
+  void routes_data();
+  void routes();
+  void deletedStartOrEndIsMissing_data();
+  void deletedStartOrEndIsMissing();
+  void routeDrawnOnTheRoutePageOnly();
+  void routeFromTheCursor();
+  void doubleClickOnALeg();
+};
+
+void RoutePageTest::controlsAtTheirPlaces() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  QCoreApplication::processEvents();
+  auto* panel = w.findChild<QWidget*>("Panel5");
+  QCOMPARE(panel->height(), 95);
+  struct {
+    const char* Name;
+    QPoint At;
+  } places[] = {{"Label3", {0, 4}},   {"Label4", {0, 24}}, {"Label5", {0, 48}},
+                {"StartP", {31, 22}}, {"EndP", {31, 46}},  {"FindBtn", {32, 70}}};
+  for (const auto& p : places) {
+    auto* c = w.findChild<QWidget*>(p.Name);
+    QVERIFY2(c && c->parentWidget() == panel, p.Name);
+    QCOMPARE(c->pos(), p.At);
+  }
+  auto* label3 = w.findChild<QLabel*>("Label3");
+  QCOMPARE(label3->text(), QString("Right-click on map to select start and end points"));
+  QCOMPARE(label3->geometry().right(), panel->width() - 1);
+  QCOMPARE(w.FindBtn->text(), QString("Find Shortest Path"));
+  QCOMPARE(w.FindBtn->size(), QSize(121, 22));
+  QVERIFY(!w.FindBtn->icon().isNull());
+  QCOMPARE(w.FindBtn->statusTip(),
+           QString("Determine shortest portal path from Start to End locations"));
+  // The boxes reach the page's right edge; Total keeps its right edge 8 pixels inside it.
+  QCOMPARE(w.StartP->geometry().right(), panel->width() - 1);
+  QCOMPARE(w.EndP->geometry().right(), panel->width() - 1);
+  QCOMPARE(w.Total->geometry().right(), panel->width() - 9);
+  QCOMPARE(w.Total->y(), 75);
+  QVERIFY(w.Total->alignment() & Qt::AlignRight);
+  QVERIFY(w.Total->text().isEmpty());
+  const int right = w.Total->geometry().right();
+  w.BoxSplit->setSizes({w.BoxSplit->sizes()[0] + 30, w.BoxSplit->sizes()[1] - 30});
+  QCoreApplication::processEvents();
+  QCOMPARE(w.Total->geometry().right(), right + 30);
+  QCOMPARE(w.StartP->geometry().right(), panel->width() - 1);
+  // The route from the cursor has its own button below.
+  QVERIFY(w.FromCursorBtn->mapTo(w.RouteSheet, QPoint(0, 0)).y() >= 95);
+  QCOMPARE(w.findChild<QWidget*>("RzLabel2")->property("text").toString(), QString("Route "));
+  QCOMPARE(w.RouteList->itemDelegate(), w.Nearby->itemDelegate());
+}
+
+void RoutePageTest::routes_data() {
+  QTest::addColumn<int>("fixture");
+  QTest::addColumn<int>("start");  // index into the fixture's places
+  QTest::addColumn<int>("end");
+  QTest::addColumn<QList<int>>("stops");    // places reached, in order
+  QTest::addColumn<QList<int>>("lengths");  // of each leg
+  QTest::addColumn<QString>("total");
+  // Places are given relative to 60E 60S, destinations as they are. 0: town A, portal P one
+  // unit east of it leading to 100E 60S, town B 3 units south of that.
+  QTest::newRow("through a portal")
+      << 0 << 0 << 2 << QList<int>{1, 2} << QList<int>{100, 300} << "4km";
+  QTest::newRow("straight on foot")
+      << 0 << 2 << 0 << QList<int>{0} << QList<int>{4011} << "40.11km";
+  // 1: the start is a portal: the first leg starts at its destination.
+  QTest::newRow("start portal") << 1 << 0 << 1 << QList<int>{1} << QList<int>{500} << "5km";
+  // 2: a portal whose destination has x 0 (it leads to 0E 60S).
+  QTest::newRow("destination with x 0")
+      << 2 << 0 << 2 << QList<int>{1, 2} << QList<int>{100, 200} << "3km";
+  // 3: two portals equally far lead to places equally far from the end: the earlier wins.
+  QTest::newRow("of equal ways the earlier portal")
+      << 3 << 0 << 3 << QList<int>{1, 3} << QList<int>{100, 100} << "2km";
+  // 4: walking through a portal that lands where it stands is as long as walking past it.
+  QTest::newRow("an equal offer keeps the walk")
+      << 4 << 0 << 1 << QList<int>{1} << QList<int>{1000} << "10km";
+  // 5: the end is a portal without a destination.
+  QTest::newRow("unreachable end")
+      << 5 << 0 << 1 << QList<int>{} << QList<int>{} << "End unreachable";
+  QTest::newRow("start portal without destination")
+      << 5 << 1 << 0 << QList<int>{} << QList<int>{} << "Start unusable";
+  QTest::newRow("the same start and end") << 5 << 0 << 0 << QList<int>{} << QList<int>{} << "0km";
+}
+
+void RoutePageTest::routes() {
+  QFETCH(int, fixture);
+  QFETCH(int, start);
+  QFETCH(int, end);
+  QFETCH(QList<int>, stops);
+  QFETCH(QList<int>, lengths);
+  QFETCH(QString, total);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  QList<int> refs;
+  switch (fixture) {
+    case 0:
+      refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
+                           {"P", KindPortal, 100, 0, 10000, Oy},
+                           {"B", KindTown, 4000, 300, 0, 0}});
+      break;
+    case 1:
+      refs =
+          AddPlaces(w, {{"S", KindPortal, 0, 0, Ox + 2000, Oy}, {"B", KindTown, 2300, 400, 0, 0}});
+      break;
+    case 2:
+      refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
+                           {"P", KindPortal, 100, 0, 0, Oy},
+                           {"B", KindTown, -Ox, 200, 0, 0}});
+      break;
+    case 3:
+      refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
+                           {"upper", KindPortal, 0, -100, Ox + 3000, Oy - 100},
+                           {"lower", KindPortal, 0, 100, Ox + 3000, Oy + 100},
+                           {"B", KindTown, 3000, 0, 0, 0}});
+      break;
+    case 4:
+      refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
+                           {"B", KindTown, 1000, 0, 0, 0},
+                           {"P", KindPortal, 500, 0, Ox + 500, Oy}});
+      break;
+    case 5:
+      refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0}, {"N", KindPortal, 100, 0, 0, 0}});
+      break;
+  }
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  // Something listed before: a search without a route must not leave it standing.
+  w.RouteModel->Replace({{"old route", RefAlpha}});
+  Choose(w.StartP, refs[start]);
+  Choose(w.EndP, refs[end]);
+  QCOMPARE(w.Refs.RouteStart, refs[start]);
+  QCOMPARE(w.Refs.RouteEnd, refs[end]);
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QStringList want;
+  for (int i = 0; i < stops.size(); ++i) want << Leg(w, refs[stops[i]], lengths[i]);
+  QCOMPARE(RowTexts(w.RouteList), want);
+  QList<int> wantRefs;
+  for (int s : stops) wantRefs << refs[s];
+  QCOMPARE(RowRefs(w.RouteList), wantRefs);
+  QCOMPARE(w.Total->text(), total);
+  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(stops.size()));
+  // A route's Total adds up its rows; a failure says why in its tool tip.
+  QCOMPARE(w.Total->toolTip().isEmpty(), total.endsWith("km"));
+}
+
+void RoutePageTest::deletedStartOrEndIsMissing_data() {
+  QTest::addColumn<bool>("deleteStart");
+  QTest::addColumn<bool>("deleteEnd");
+  QTest::addColumn<QString>("total");
+  QTest::newRow("start deleted") << true << false << "Start missing";
+  QTest::newRow("end deleted") << false << true << "End missing";
+  QTest::newRow("both deleted") << true << true << "Start, End missing";
+}
+
+void RoutePageTest::deletedStartOrEndIsMissing() {
+  QFETCH(bool, deleteStart);
+  QFETCH(bool, deleteEnd);
+  QFETCH(QString, total);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const QList<int> refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
+                                        {"B", KindTown, 300, 400, 0, 0},
+                                        {"C", KindTown, 900, 0, 0, 0}});
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  Choose(w.StartP, refs[1]);
+  Choose(w.EndP, refs[2]);
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QCOMPARE(w.RouteList->count(), 1);
+  // Items are deleted as the editor deletes them: inside ChangeItems, which renews or clears
+  // every reference. Deleting A (before both) shifts them; deleting B or C clears them.
+  w.ChangeItems([&] {
+    if (deleteEnd) w.world->Items.Delete(refs[2]);
+    if (deleteStart) w.world->Items.Delete(refs[1]);
+    w.world->Items.Delete(refs[0]);
+  });
+  QCOMPARE(w.Refs.RouteStart, deleteStart ? -1 : refs[1] - 1);
+  QCOMPARE(w.Refs.RouteEnd, deleteEnd ? -1 : refs[2] - 1 - (deleteStart ? 1 : 0));
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QCOMPARE(w.Total->text(), total);
+  QCOMPARE(w.RouteList->count(), 0);
+  QVERIFY(!w.Total->toolTip().isEmpty());
+  // Nothing was chosen at all: the same.
+  w.Refs.RouteStart = w.Refs.RouteEnd = -1;
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QCOMPARE(w.Total->text(), QString("Start, End missing"));
+}
+
+// The route's legs are drawn in aqua while the Route page shows, and not on the other pages.
+void RoutePageTest::routeDrawnOnTheRoutePageOnly() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const QList<int> refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
+                                        {"P", KindPortal, 100, 0, Ox + 600, Oy + 100},
+                                        {"B", KindTown, 600, 500, 0, 0}});
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  Choose(w.StartP, refs[0]);
+  Choose(w.EndP, refs[2]);
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QCOMPARE(RowRefs(w.RouteList), (QList<int>{refs[1], refs[2]}));
+  w.MapPage->setCurrentIndex(1);  // level 5: 5 hundredths a pixel
+  w.CenterOn(Ox + 600, Oy + 300);
+  // The leg from P's destination (61S,66E) to B (65S,66E) runs straight down: probe its middle.
+  const QPoint mid = ViewPixelOf(w, Ox + 600, Oy + 300);
+  const QRect probe(mid - QPoint(1, 3), QSize(3, 7));
+  QVERIFY(HasColour(GrabMap(w), probe, ColorAqua));
+  // P's own jump is drawn white; no route without the Route page.
+  const QPoint jump = ViewPixelOf(w, Ox + 350, Oy + 50);
+  QVERIFY(HasColour(GrabMap(w), QRect(jump - QPoint(2, 2), QSize(5, 5)), ColorWhite));
+  w.MainPage->setCurrentWidget(w.SourceTab);
+  QVERIFY(!HasColour(GrabMap(w), probe, ColorAqua));
+  w.MainPage->setCurrentWidget(w.SearchSheet);
+  QVERIFY(!HasColour(GrabMap(w), probe, ColorAqua));
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  QVERIFY(HasColour(GrabMap(w), probe, ColorAqua));
+}
+
+void RoutePageTest::routeFromTheCursor() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const QList<int> refs =
+      AddPlaces(w, {{"P", KindPortal, 300, 400, Ox + 3000, Oy}, {"B", KindTown, 3000, 1200, 0, 0}});
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  Choose(w.EndP, refs[1]);
+  w.SelectAt(Ox, Oy);  // where the player stands
+  QTest::mouseClick(w.FromCursorBtn, Qt::LeftButton);
+  QCOMPARE(RowTexts(w.RouteList),
+           (QStringList{"Start at cursor (60S,60E)", Leg(w, refs[0], 500), Leg(w, refs[1], 1200)}));
+  QCOMPARE(RowRefs(w.RouteList), (QList<int>{-1, refs[0], refs[1]}));
+  QCOMPARE(w.Total->text(), QString("17km"));
+  // The first row is painted with its text, beside the cursor mark.
+  w.RouteList->repaint();
+  QCoreApplication::processEvents();
+  const QImage list = w.RouteList->viewport()->grab().toImage();
+  const QRect text = w.RouteList->RowRect(0).adjusted(18, 0, 0, 0);
+  int dark = 0;
+  for (int y = text.top(); y <= text.bottom(); ++y)
+    for (int x = text.left(); x < text.left() + 60; ++x)
+      if (qGray(list.pixel(x, y)) < 100) ++dark;
+  QVERIFY(dark > 20);
+  // A click on it selects nothing; the legs still select their items.
+  w.Refs.SelItem = -1;
+  w.RouteList->setCurrentRow(0);
+  w.NearbyClick(w.RouteList);
+  QCOMPARE(w.Refs.SelItem, -1);
+  // Without an end there is nothing to walk to.
+  w.Refs.RouteEnd = -1;
+  QTest::mouseClick(w.FromCursorBtn, Qt::LeftButton);
+  QCOMPARE(w.Total->text(), QString("End missing"));
+  QCOMPARE(w.RouteList->count(), 0);
+}
+
+void RoutePageTest::doubleClickOnALeg() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const QList<int> refs =
+      AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0}, {"B", KindTown, 2000, 0, 0, 0}});
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  Choose(w.StartP, refs[0]);
+  Choose(w.EndP, refs[1]);
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  w.MapPage->setCurrentIndex(1);
+  w.CenterOn(0, 0);
+  QWidget* vp = w.RouteList->viewport();
+  const QPoint at = w.RouteList->RowRect(0).center();
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(w.Refs.SelItem, refs[1]);
+  QMouseEvent dc(QEvent::MouseButtonDblClick, QPointF(at), vp->mapToGlobal(QPointF(at)),
+                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &dc);
+  const QPoint b = ViewPixelOf(w, Ox + 2000, Oy);
+  QVERIFY(qAbs(b.x() - w.View.BoxWidth / 2) <= 1 && qAbs(b.y() - w.View.BoxHeight / 2) <= 1);
+  QCOMPARE(w.MainPage->currentWidget(), w.RouteSheet);
+  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), refs[1]);
+}
+
+REGISTER_TEST(RoutePageTest);
+#include "RoutePageTest.moc"

@@ -1,0 +1,193 @@
+// The Search page on the real window: its controls, searches by words, phrases and dates,
+// the selected result kept, the double click back to the map, Ctrl+F.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "MainMap/ItemListView.h"
+#include "TestMain.h"
+
+namespace {
+
+// Dated items after the sample's six (the sample's own items have no date).
+int AddDated(TMain& w, const char* name, const QString& notes, const QDate& day) {
+  auto n = std::make_unique<Node>();
+  n->Name = QString::fromLatin1(name);
+  n->Desc = notes;
+  n->Kind = KindShop;
+  n->SrcX = 2000;
+  n->SrcY = 2000;
+  n->Updated = QDateTime(day, QTime(0, 0));
+  w.world->Items.Add(std::move(n));
+  return w.world->Items.Count() - 1;
+}
+
+// Types text into SearchStr and presses Enter.
+void Search(TMain& w, const QString& text) {
+  w.MainPage->setCurrentWidget(w.SearchSheet);
+  w.SearchStr->setText(text);
+  QTest::keyClick(w.SearchStr, Qt::Key_Return);
+}
+
+}  // namespace
+
+class SearchPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsAtTheirPlaces();
+  void searches_data();
+  void searches();
+  void leavingTheBoxSearches();
+  void selectedResultStays();
+  void doubleClickGoesBackToTheMap();
+  void ctrlFSelectsTheKeywords();
+};
+
+void SearchPageTest::controlsAtTheirPlaces() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MainPage->setCurrentWidget(w.SearchSheet);
+  QCoreApplication::processEvents();
+  auto* panel = w.findChild<QWidget*>("Panel7");
+  QVERIFY(panel);
+  QCOMPARE(panel->height(), 29);
+  QCOMPARE(panel->y(), 0);
+  auto* label = w.findChild<QLabel*>("Label7");
+  QCOMPARE(label->text(), QString("Keywords:"));
+  QCOMPARE(label->pos(), QPoint(0, 6));
+  QCOMPARE(w.SearchStr->parentWidget(), panel);
+  QCOMPARE(w.SearchStr->pos(), QPoint(56, 4));
+  QCOMPARE(w.SearchStr->height(), 21);
+  QCOMPARE(w.SearchStr->statusTip(), QString("Enter keywords to search database for"));
+  QVERIFY(w.SearchStr->toolTip().isEmpty());
+  // The box stretches with the page and stays whole on it.
+  QCOMPARE(w.SearchStr->geometry().right(), panel->width() - 4);
+  const int before = w.SearchStr->width();
+  w.BoxSplit->setSizes({w.BoxSplit->sizes()[0] + 40, w.BoxSplit->sizes()[1] - 40});
+  QCoreApplication::processEvents();
+  QCOMPARE(w.SearchStr->width(), before + 40);
+  QCOMPARE(w.findChild<QWidget*>("RzLabel3")->property("text").toString(),
+           QString("Search Results "));
+  // The results are painted by the rows' painter of the other lists.
+  QCOMPARE(w.Results->itemDelegate(), w.Nearby->itemDelegate());
+  QCOMPARE(w.Results->statusTip(),
+           QString("Items matching search keywords.  Click to select on map."));
+}
+
+void SearchPageTest::searches_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QList<int>>("refs");  // rows in order, sorted by text
+  // Sample items: Alpha, Gate, beta, Crypt, Flag, Memo ("Hidden note"); dated shops 6 "Smithy"
+  // (2000-03-14, "anvil and red door"), 7 "Red Inn" (1999-12-01).
+  QTest::newRow("one word, any case") << "GATE" << QList<int>{RefGate};
+  QTest::newRow("a word inside a longer one") << "lph" << QList<int>{RefAlpha};
+  QTest::newRow("two words in name and notes") << "red door" << QList<int>{6};
+  QTest::newRow("phrase from the name into the notes") << "\"memo hidden\"" << QList<int>{RefMemo};
+  QTest::newRow("phrase that is not there") << "\"hidden memo\"" << QList<int>{};
+  QTest::newRow("one letter, names and notes")
+      << "a" << QList<int>{RefAlpha, RefBeta, RefFlag, RefGate, 6};
+  QTest::newRow("a date: that day and later") << "1/15/2000" << QList<int>{6};
+  QTest::newRow("an earlier date") << "12/1/1999" << QList<int>{7, 6};
+  QTest::newRow("a date and a blank: keywords") << "1/15/2000 " << QList<int>{};
+  QTest::newRow("nothing typed") << "" << QList<int>{};
+}
+
+void SearchPageTest::searches() {
+  QFETCH(QString, text);
+  QFETCH(QList<int>, refs);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  QCOMPARE(AddDated(w, "Smithy", "anvil and red door", QDate(2000, 3, 14)), 6);
+  QCOMPARE(AddDated(w, "Red Inn", "", QDate(1999, 12, 1)), 7);
+  Search(w, text);
+  QCOMPARE(RowRefs(w.Results), refs);
+  for (int i = 0; i < w.Results->count(); ++i)
+    QCOMPARE(w.Results->TextAt(i), Label(w, w.Results->RefAt(i)));
+  QCOMPARE(w.SearchStr->text(), text);  // Enter typed nothing
+  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(refs.size()));
+}
+
+void SearchPageTest::leavingTheBoxSearches() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MainPage->setCurrentWidget(w.SearchSheet);
+  w.activateWindow();
+  w.SearchStr->setFocus();
+  QCoreApplication::processEvents();
+  w.SearchStr->setText("crypt");
+  w.Results->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  QCOMPARE(RowRefs(w.Results), QList<int>{RefCrypt});
+}
+
+void SearchPageTest::selectedResultStays() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  Search(w, "a");  // Alpha, beta, Flag, Gate
+  const int row = RowRefs(w.Results).indexOf(RefGate);
+  const QPoint at = w.Results->RowRect(row).center();
+  QTest::mouseClick(w.Results->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(w.Refs.SelItem, int(RefGate));  // a click selects, as in the other lists
+  QCOMPARE(w.Selection.CursorX, 1000);
+  Search(w, "te");  // Gate and Memo ("Hidden note"): Gate still listed, now in another row
+  QCOMPARE(RowRefs(w.Results), (QList<int>{RefGate, RefMemo}));
+  QCOMPARE(w.Results->RefAt(w.Results->currentRow()), int(RefGate));
+  Search(w, "alpha");  // gone from the list: nothing selected
+  QCOMPARE(w.Results->currentRow(), -1);
+  Search(w, "g");  // listed again, but it was not selected in the last list
+  QCOMPARE(w.Results->currentRow(), -1);
+}
+
+void SearchPageTest::doubleClickGoesBackToTheMap() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MapPage->setCurrentIndex(1);  // zoomed in, so that the map can be centred
+  w.CenterOn(0, 0);
+  Search(w, "flag");
+  QWidget* vp = w.Results->viewport();
+  const QPoint at = w.Results->RowRect(0).center();
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(w.Refs.SelItem, int(RefFlag));
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
+  QMouseEvent dc(QEvent::MouseButtonDblClick, QPointF(at), vp->mapToGlobal(QPointF(at)),
+                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &dc);
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(w.MainPage->currentWidget(), w.SourceTab);
+  const QPoint flag = ViewPixelOf(w, 4000, -4000);
+  QVERIFY(qAbs(flag.x() - w.View.BoxWidth / 2) <= 1 && qAbs(flag.y() - w.View.BoxHeight / 2) <= 1);
+  QVERIFY(RowRefs(w.Nearby).contains(RefFlag));  // the Nearby list shows the new view
+  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefFlag));  // with the item marked
+  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(w.Nearby->count()));
+}
+
+void SearchPageTest::ctrlFSelectsTheKeywords() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.SearchStr->setText("old words");
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+  QCOMPARE(w.MainPage->currentWidget(), w.SearchSheet);
+  QCOMPARE(QApplication::focusWidget(), w.SearchStr);
+  QCOMPARE(w.SearchStr->selectedText(), QString("old words"));
+  // Typing now replaces the keywords.
+  QTest::keyClicks(w.SearchStr, "gate");
+  QCOMPARE(w.SearchStr->text(), QString("gate"));
+}
+
+REGISTER_TEST(SearchPageTest);
+#include "SearchPageTest.moc"

@@ -1,0 +1,197 @@
+// The keyword search without widgets: matching words and phrases, the date rule, and the rows
+// a search gives.
+#include <QTest>
+
+#include "TestMain.h"
+#include "navigation/KeywordSearch.h"
+
+namespace {
+
+Node* AddItem(pList<Node>& items, const QString& name, const QString& notes,
+              const QDateTime& updated = {}) {
+  auto* n = new Node;
+  n->Name = name;
+  n->Desc = notes;
+  n->Updated = updated;
+  items.Add(n);
+  return n;
+}
+
+QDateTime Day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+
+QList<int> RefsOf(const ItemRows& rows) {
+  QList<int> refs;
+  for (const ItemRow& r : rows) refs << r.Ref;
+  return refs;
+}
+
+}  // namespace
+
+class SearchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void matchKeywords_data();
+  void matchKeywords();
+  void dateOrKeywords_data();
+  void dateOrKeywords();
+  void dateRule_data();
+  void dateRule();
+  void searchRows_data();
+  void searchRows();
+  void keptEntriesFollowTheItems();
+};
+
+void SearchTest::matchKeywords_data() {
+  QTest::addColumn<QString>("keywords");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("match");
+  const QString house = "Red house, bored old doors";
+  QTest::newRow("two words, any order, inside longer words") << "door red" << house << true;
+  QTest::newRow("upper-case keywords") << "RED DOOR" << house << true;
+  QTest::newRow("upper-case text") << "red door"
+                                   << "RED DOOR" << true;
+  QTest::newRow("one word missing") << "red window" << house << false;
+  QTest::newRow("phrase in one piece") << "\"red door\""
+                                       << "the red door" << true;
+  QTest::newRow("phrase words apart") << "\"red door\"" << house << false;
+  QTest::newRow("phrase and a word") << "\"red door\" bell"
+                                     << "bell at the red door" << true;
+  QTest::newRow("unclosed quote: rest is one phrase") << "\"red do"
+                                                      << "a red door" << true;
+  QTest::newRow("unclosed quote, words apart") << "\"red do"
+                                               << "red and do" << false;
+  QTest::newRow("empty phrase never occurs") << "\"\"" << house << false;
+  QTest::newRow("empty phrase after a word") << "red \"\"" << house << false;
+  QTest::newRow("blanks only match everything") << "   " << house << true;
+  QTest::newRow("no keywords match everything") << ""
+                                                << "" << true;
+  QTest::newRow("control characters stripped around") << "\tred\r\n" << house << true;
+  QTest::newRow("blanks between terms") << "  red    door  " << house << true;
+  // Only A-Z are folded; every other character is compared as it is.
+  QTest::newRow("umlaut not folded")
+      << QString::fromUtf8("\xc3\x84rger") << QString::fromUtf8("\xc3\xa4rger") << false;
+  QTest::newRow("umlaut as typed")
+      << QString::fromUtf8("\xc3\xa4rger") << QString::fromUtf8("gro\xc3\x9f\xc3\xa4rger") << true;
+  QTest::newRow("sharp s is not ss") << "STRASSE"
+                                     << QString::fromUtf8(
+                                            "stra\xc3\x9f"
+                                            "e")
+                                     << false;
+  // A term runs to the next blank: a tab or a quote inside it belongs to the term.
+  QTest::newRow("tab inside a term") << "red\tdoor"
+                                     << "red door" << false;
+  QTest::newRow("tab inside a term, found") << "red\tdoor"
+                                            << "a red\tdoor" << true;
+  QTest::newRow("quote inside a word") << "re\"d"
+                                       << "re\"d door" << true;
+  QTest::newRow("quote inside a word, not found") << "re\"d"
+                                                  << "red door" << false;
+}
+
+void SearchTest::matchKeywords() {
+  QFETCH(QString, keywords);
+  QFETCH(QString, text);
+  QFETCH(bool, match);
+  QCOMPARE(MatchKeywords(keywords, text), match);
+}
+
+void SearchTest::dateOrKeywords_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("date");
+  QTest::newRow("month/day/year") << "1/15/2000" << true;
+  QTest::newRow("month/day") << "12/31" << true;
+  QTest::newRow("trailing blank: keywords") << "1/15/2000 " << false;
+  QTest::newRow("date and a word: keywords") << "1/15/2000 well" << false;
+  QTest::newRow("leading blank: not trimmed") << " 1/15/2000" << false;
+  QTest::newRow("first character a letter") << "a1/15" << false;
+  QTest::newRow("no slash") << "115" << false;
+  QTest::newRow("empty") << "" << false;
+}
+
+void SearchTest::dateOrKeywords() {
+  QFETCH(QString, text);
+  QFETCH(bool, date);
+  QCOMPARE(IsDateSearch(text), date);
+}
+
+void SearchTest::dateRule_data() {
+  QTest::addColumn<QDateTime>("updated");
+  QTest::addColumn<QDateTime>("since");
+  QTest::addColumn<bool>("found");
+  QTest::newRow("same day") << Day(2000, 1, 15) << Day(2000, 1, 15) << true;
+  QTest::newRow("later") << Day(2001, 3, 1) << Day(2000, 1, 15) << true;
+  QTest::newRow("earlier") << Day(2000, 1, 14) << Day(2000, 1, 15) << false;
+  QTest::newRow("later in the day") << Day(2000, 1, 15) << Day(2000, 1, 15).addSecs(60) << false;
+  QTest::newRow("no date, ordinary date") << QDateTime() << Day(1950, 1, 1) << false;
+  QTest::newRow("no date, day zero") << QDateTime() << Day(1899, 12, 30) << true;
+  QTest::newRow("no date, before day zero") << QDateTime() << Day(1899, 1, 1) << true;
+  QTest::newRow("no date, just after day zero") << QDateTime() << Day(1899, 12, 31) << false;
+}
+
+void SearchTest::dateRule() {
+  QFETCH(QDateTime, updated);
+  QFETCH(QDateTime, since);
+  QFETCH(bool, found);
+  QCOMPARE(UpdatedSince(updated, since), found);
+}
+
+void SearchTest::searchRows_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QList<int>>("refs");  // in row order: sorted by text, case-blind
+  // Items: 0 "Mill" (red, door, 2000-03-14), 1 "anvil shop" (door notes, 1999-12-01),
+  // 2 "Bell tower" (no date), 3 "Red Door Inn" (2000-01-15), 4 "zed" (notes "door").
+  QTest::newRow("word in name or notes") << "door" << QList<int>{1, 0, 3, 4};
+  QTest::newRow("two words") << "red door" << QList<int>{0, 3};
+  QTest::newRow("phrase from the name into the notes") << "\"mill old\"" << QList<int>{0};
+  QTest::newRow("phrase not across other words") << "\"red door inn\"" << QList<int>{3};
+  QTest::newRow("blanks list everything") << " " << QList<int>{1, 2, 0, 3, 4};
+  QTest::newRow("empty lists nothing") << "" << QList<int>{};
+  QTest::newRow("empty phrase lists nothing") << "\"\"" << QList<int>{};
+  QTest::newRow("date: that day and later") << "1/15/2000" << QList<int>{0, 3};
+  QTest::newRow("four-digit year as written") << "12/1/1999" << QList<int>{1, 0, 3};
+  QTest::newRow("date then a blank: keywords") << "1/15/2000 " << QList<int>{};
+  QTest::newRow("date before day zero finds the undated too")
+      << "1/1/1899" << QList<int>{1, 2, 0, 3, 4};
+  // ParseDate gives "now" for a text it cannot read: the fixed now of the test, 2000-02-01.
+  QTest::newRow("unreadable date: now") << "2/30/00" << QList<int>{0};
+}
+
+void SearchTest::searchRows() {
+  QFETCH(QString, text);
+  QFETCH(QList<int>, refs);
+  pList<Node> items;
+  AddItem(items, "Mill", "Old red wheel, door to the loft", Day(2000, 3, 14));
+  AddItem(items, "anvil shop", "Blue door", Day(1999, 12, 1));
+  AddItem(items, "Bell tower", "Rings at noon");
+  AddItem(items, "Red Door Inn", "", Day(2000, 1, 15));
+  AddItem(items, "zed", "door");
+  const ItemRows rows = SearchItems(items, text, Day(2000, 2, 1));
+  QCOMPARE(RefsOf(rows), refs);
+  for (const ItemRow& r : rows) QCOMPARE(r.Text, items.Get(r.Ref)->LabelText());
+}
+
+// A searcher keeps each item's folded text and row between searches: a changed name, notes
+// or location, and items removed before it, must show at the next search.
+void SearchTest::keptEntriesFollowTheItems() {
+  pList<Node> items;
+  Node* mill = AddItem(items, "Mill", "Old red wheel");
+  AddItem(items, "Barn", "hay");
+  ItemSearch search;
+  QCOMPARE(RefsOf(search.Find(items, "mill")), QList<int>{0});
+  mill->Name = "Watermill";
+  mill->Desc.append(" and a door");  // changed in place
+  mill->SrcX = 500;
+  ItemRows rows = search.Find(items, "door");
+  QCOMPARE(RefsOf(rows), QList<int>{0});
+  QCOMPARE(rows.front().Text, mill->LabelText());
+  QCOMPARE(RefsOf(search.Find(items, "watermill")), QList<int>{0});
+  items.Delete(0);
+  QCOMPARE(RefsOf(search.Find(items, "a")), QList<int>{0});  // the Barn, now at 0
+  QCOMPARE(RefsOf(search.Find(items, "door")), QList<int>{});
+  AddItem(items, "Mill", "");  // a new item where an old entry was
+  QCOMPARE(RefsOf(search.Find(items, "mill")), QList<int>{1});
+}
+
+REGISTER_TEST(SearchTest);
+#include "SearchTest.moc"
