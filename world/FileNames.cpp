@@ -1,6 +1,7 @@
 #include "world/FileNames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -40,4 +41,47 @@ QStringList ListFiles(const QString& folder, const QString& suffix) {
   std::sort(result.begin(), result.end());
   result.erase(std::unique(result.begin(), result.end()), result.end());
   return result;
+}
+
+namespace {
+
+// The data file whose save may have left name behind, or an empty text.
+QString LeftoverOf(const QString& name) {
+  const qsizetype dot = name.size() - 7;
+  if (dot < 1 || name[dot] != u'.') return {};
+  bool upper = false, lower = false;
+  for (qsizetype i = dot + 1; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= u'A' && c <= u'Z')
+      upper = true;
+    else if (c >= u'a' && c <= u'z')
+      lower = true;
+    else
+      return {};
+  }
+  if (!upper || !lower) return {};
+  const QString base = name.left(dot);
+  const QString key = base.toLower();
+  static const QStringList kDataFiles = {QStringLiteral("user.dat"), QStringLiteral("markers.dat"),
+                                         QStringLiteral("updates.dat"),
+                                         QStringLiteral("places.dat")};
+  const bool plan = key.endsWith(QLatin1StringView(".map")) && key.size() > 4;
+  return plan || kDataFiles.contains(key) ? base : QString();
+}
+
+}  // namespace
+
+QStringList RemoveSaveLeftovers(const QString& folder) {
+  QStringList removed;
+  const QDir dir(folder);
+  const QStringList entries = FileEntries(folder);
+  for (const QString& entry : entries) {
+    const QString base = LeftoverOf(entry);
+    if (base.isEmpty()) continue;
+    const QFileInfo info(dir.filePath(entry));
+    if (!info.isFile() || info.isSymLink()) continue;
+    if (FindFile(folder, base).isEmpty()) continue;
+    if (QFile::remove(info.filePath())) removed << entry;
+  }
+  return removed;
 }

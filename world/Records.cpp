@@ -1,5 +1,6 @@
 #include "world/Records.h"
 
+#include "world/CoordReaders.h"
 #include "world/Coords.h"
 #include "world/Places.h"
 
@@ -28,23 +29,30 @@ bool CoordFits(int v) { return v >= -kExactLimit && v <= kExactLimit; }
 
 }  // namespace
 
-std::unique_ptr<Node> ReadRecordFields(const QString& input, bool* ownItem) {
+template <class Ch>
+std::unique_ptr<Node> ReadRecordText(TextView<Ch> text, bool* ownItem) {
   if (ownItem) *ownItem = false;
-  QString text = input;
-  QString first = SplitField(text);
-  if (first.startsWith(u'!')) first.remove(0, 1);
-  if (first.isEmpty() || text.isEmpty()) return nullptr;
+  TextView<Ch> first = TakeField(text);
+  if (!first.empty() && first.front() == Ch('!')) first.remove_prefix(1);
+  if (first.empty() || text.empty()) return nullptr;
   auto node = std::make_unique<Node>();
-  if (ownItem) *ownItem = first.startsWith(u'+');
-  node->Id = ParseInt(first);
-  node->Name = SplitField(text);
-  node->Kind = MatchKind(SplitField(text));
-  node->SrcY = ParseCoordExact(SplitField(text));
-  node->SrcX = ParseCoordExact(SplitField(text));
-  node->DestY = ParseCoordExact(SplitField(text));
-  node->DestX = ParseCoordExact(SplitField(text));
-  node->Desc = text;
+  if (ownItem) *ownItem = first.front() == Ch('+');
+  node->Id = ReadInt(first);
+  node->Name = ToQString(TakeField(text));
+  node->Kind = MatchKindText(TakeField(text));
+  node->SrcY = ReadCoord(TakeField(text), CoordLimitExact);
+  node->SrcX = ReadCoord(TakeField(text), CoordLimitExact);
+  node->DestY = ReadCoord(TakeField(text), CoordLimitExact);
+  node->DestX = ReadCoord(TakeField(text), CoordLimitExact);
+  node->Desc = ToQString(text);
   return node;
+}
+
+template std::unique_ptr<Node> ReadRecordText<char>(ByteView, bool*);
+template std::unique_ptr<Node> ReadRecordText<char16_t>(Utf16View, bool*);
+
+std::unique_ptr<Node> ReadRecordFields(const QString& text, bool* ownItem) {
+  return ReadRecordText(ViewOf(text), ownItem);
 }
 
 QStringList RecordProblems(const Node& item) {
@@ -96,16 +104,10 @@ QString FormatRecord(const Node& item, bool ownItem, QStringList* warnings) {
 void SplitLines(const QByteArray& bytes, QStringList& lines, std::vector<qint64>* ends) {
   lines.clear();
   if (ends) ends->clear();
-  qsizetype start = 0;
-  const qsizetype n = bytes.size();
-  while (start < n) {
-    qsizetype lf = bytes.indexOf('\n', start);
-    qsizetype stop = lf < 0 ? n : lf;
-    qsizetype next = lf < 0 ? n : lf + 1;
-    qsizetype len = stop - start;
-    if (lf >= 0 && len > 0 && bytes[stop - 1] == '\r') --len;
-    lines << QString::fromLatin1(bytes.constData() + start, len);
-    if (ends) ends->push_back(next);
-    start = next;
+  LineScanner scan(bytes);
+  LineScanner::Line line;
+  while (scan.Next(line)) {
+    lines << ToQString(scan.Text(line));
+    if (ends) ends->push_back(static_cast<qint64>(line.Next));
   }
 }
