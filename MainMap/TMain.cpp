@@ -257,6 +257,7 @@ void TMain::FormShow() {
   SetZoom(View.FitLevel);
   ShowNearby();
   if (!loaded.Ok) Dlg->ShowMessage(loaded.Error);
+  if (!loaded.Notices.isEmpty()) Dlg->ShowMessage(loaded.Notices.join(u'\n'));
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
