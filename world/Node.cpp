@@ -54,6 +54,7 @@ void Node::Assign(const Node& other) {
   Desc = other.Desc;
   Kind = other.Kind;
   UserMade = other.UserMade;
+  DatabaseItem = other.DatabaseItem;
   Updated = other.Updated;
 }
 

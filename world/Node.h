@@ -71,6 +71,9 @@ class Node {
   int RouteDist = 0;
   Node* RoutePrev = nullptr;  // not owned
   uint8_t UserMade = 0;
+  // 1: read from Places.dat or Updates.dat (what ResetChanges counts as database data). Markers
+  // have UserMade 0 as well; this tells them apart, so that SaveMarkers writes markers only.
+  uint8_t DatabaseItem = 0;
   QDateTime Updated;  // invalid = no date
 
   // Copies everything except the three route fields.

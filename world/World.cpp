@@ -274,6 +274,7 @@ template <class Ch>
 Node* World::AddPlace(TextView<Ch> line) {
   auto node = std::make_unique<Node>();
   ReadPlaceLine(line, *node, Dates);
+  node->DatabaseItem = 1;
   Node* added = node.get();
   Items.Add(std::move(node));
   return added;
@@ -466,7 +467,10 @@ void World::GrowBounds(DetailNode* detail, const Node* item) {
 
 void World::ResetChanges() {
   Changes.Clear();
-  for (Node* n : Items) n->UserMade = 0;
+  for (Node* n : Items) {
+    n->UserMade = 0;
+    n->DatabaseItem = 1;
+  }
 }
 
 FileResult World::WriteRecords(const QString& name, const pList<Node>& list, KindSet kinds,
@@ -508,7 +512,16 @@ FileResult World::SaveUser() {
   return WriteRecords(kUser, Changes, 0, &own);
 }
 
-FileResult World::SaveMarkers() { return SaveRecordFile(kMarkers, Items, 1u << KindMarker); }
+FileResult World::SaveMarkers() {
+  // Items of kind Marker that the database or the user's file hold are saved with those; written
+  // here too, every load would add them again as markers, and every save would double them.
+  pList<Node> markers;
+  for (Node* n : Items)
+    if (n->Kind == KindMarker && !n->UserMade && !n->DatabaseItem) markers.Add(n);
+  FileResult result = SaveRecordFile(kMarkers, markers, 1u << KindMarker);
+  markers.DropAll();
+  return result;
+}
 
 FileResult World::SaveDetail(DetailNode* detail) {
   FileResult result;

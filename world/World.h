@@ -92,7 +92,7 @@ class World {
   // First Node of list with item's Id; nullptr when none or when list/item is null.
   static Node* FindById(const pList<Node>* list, const Node* item);
   static void GrowBounds(DetailNode* detail, const Node* item);
-  // Frees Changes; every item of Items gets UserMade 0.
+  // Frees Changes; every item of Items gets UserMade 0 and counts as a database item.
   void ResetChanges();
 
   // The one way to number a new item: the counter (LastId or LastDetailId) plus 1, which
@@ -105,8 +105,10 @@ class World {
   // Writes list (kinds: bit set; 0 = all) to name in the program folder, atomically, under the
   // spelling of an existing file of that name.
   FileResult SaveRecordFile(const QString& name, const pList<Node>& list, KindSet kinds = 0);
-  FileResult SaveUser();     // Changes to "User.dat"; own items are written with the "+" mark
-  FileResult SaveMarkers();  // world items of kind Marker to "Markers.dat"
+  FileResult SaveUser();  // Changes to "User.dat"; own items are written with the "+" mark
+  // The markers - world items of kind Marker that are neither database items nor the user's
+  // own items (those are saved with Updates.dat/User.dat) - to "Markers.dat".
+  FileResult SaveMarkers();
   // Writes a detail file; an unnamed one is named through the prompt first ("Save Details",
   // "Name of detail file:"), ".map" appended when missing. Unnamed after the prompt: nothing
   // is written and the result is Ok.

@@ -139,8 +139,8 @@ class CoordsTest : public QObject {
       const char* text;
       int value;
     } rows[] = {
-        {"ParseCoord", "+-5000S", 0},          // second sign: the whole part does not read
-        {"ParseCoord", "+-99.99N", -99},       // ... and the fraction stays, as for "1a.5"
+        {"ParseCoord", "+-5000S", 0},     // second sign: the whole part does not read
+        {"ParseCoord", "+-99.99N", -99},  // ... and the fraction stays, as for "1a.5"
         {"ParseCoord", "+-21474836.48N", -48},
         {"ParseCoord", "-21474836.48N", 2147},  // one sign: reduced, then negated
         {"ParseCoord", "+5N", -500},
@@ -151,9 +151,9 @@ class CoordsTest : public QObject {
         {"ParseCoordNumber", " -99999", -9999},  // the sign of the whole part, after blanks
         {"ParseCoordNumber", " -5.5", -550},     // applies to the fraction too (was -450)
         {"ParseCoordNumber", "- 5.5", -550},
-        {"ParseCoordNumber", " -.5", 50},        // a whole part that does not read has no sign
+        {"ParseCoordNumber", " -.5", 50},  // a whole part that does not read has no sign
         {"ParseCoordNumber", "-.5", -50},
-        {"ParseCoordNumber", "1.-5", 100},       // no sign in the fraction
+        {"ParseCoordNumber", "1.-5", 100},  // no sign in the fraction
         {"ParseCoordNumber", "1.+5", 100},
         {"ParseCoordNumber", "1. 5", 105},
         {"ParseCoordNumber", "-2147483648", -2147},

@@ -35,14 +35,14 @@ QString Difference(const Node& got, const reference::Item& want, bool compareId)
     return differ("Kind", QString::number(got.Kind), QString::number(want.Kind));
   if (got.SrcX != want.SrcX || got.SrcY != want.SrcY || got.DestX != want.DestX ||
       got.DestY != want.DestY)
-    return differ("location",
-                  QStringLiteral("%1 %2 %3 %4").arg(got.SrcX).arg(got.SrcY).arg(got.DestX).arg(
-                      got.DestY),
-                  QStringLiteral("%1 %2 %3 %4")
-                      .arg(want.SrcX)
-                      .arg(want.SrcY)
-                      .arg(want.DestX)
-                      .arg(want.DestY));
+    return differ(
+        "location",
+        QStringLiteral("%1 %2 %3 %4").arg(got.SrcX).arg(got.SrcY).arg(got.DestX).arg(got.DestY),
+        QStringLiteral("%1 %2 %3 %4")
+            .arg(want.SrcX)
+            .arg(want.SrcY)
+            .arg(want.DestX)
+            .arg(want.DestY));
   if (got.Desc != want.Desc) return differ("Desc", got.Desc, want.Desc);
   if (got.Updated.date() != want.Updated.date())
     return differ("Updated", got.Updated.toString(), want.Updated.toString());

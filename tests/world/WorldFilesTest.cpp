@@ -202,6 +202,24 @@ class WorldFilesTest : public QObject {
     QCOMPARE(dir.Read("Markers.dat"), QByteArray());
   }
 
+  // Items of kind Marker that the database or User.dat hold stay where they are: written to
+  // Markers.dat as well, each load made new markers of them and each save doubled them.
+  void markersAreSavedOnce() {
+    Folder dir;
+    dir.Write("Places.dat", "header\r\n!1,Cairn,Marker,1N 1E\r\n");
+    dir.Write("Updates.dat", "!900,Flag,Marker,2N,2E,0S,0E,\r\n");
+    dir.Write("User.dat", "!0,Pin,Marker,3N,3E,0S,0E,\r\n");
+    dir.Write("Markers.dat", "!1,Here,Marker,4N,4E,0S,0E,\r\n");
+    for (int round = 0; round < 3; ++round) {
+      World world(dir.Path());
+      QVERIFY(world.LoadAll(false).Ok);
+      QCOMPARE(Names(world.Items), (QStringList{"Cairn", "Flag", "Pin", "Here"}));
+      QVERIFY(world.SaveMarkers().Ok);
+      QVERIFY(world.SaveUser().Ok);
+      QCOMPARE(dir.Read("Markers.dat"), QByteArray("!5003,Here,Marker,4N,4E,0S,0E,\r\n"));
+    }
+  }
+
   // The user's own item keeps being the user's own when the database grows new items that
   // take its old number.
   void ownItemSurvivesRenumbering() {
@@ -410,17 +428,18 @@ class WorldFilesTest : public QObject {
     dir.Write("Town.MAP", "!1,Hall,Building,1N,1E,0S,0E,\r\n");
     const QStringList leftovers = {"User.dat.KUBdSD", "Places.dat.aBcDeF", "markers.DAT.QwErTy",
                                    "Town.MAP.XyZabc", "USER.DAT.KUBdSE"};
-    const QStringList usersOwn = {
-        "User.dat.bak",     "User.dat.backup",  "User.dat.BACKUP",  "User.dat.KUBdS",
-        "User.dat.KUBdSDx", "User.dat.KUB1SD",  "User.dat-KUBdSD",  "MyUser.dat.KUBdSD",
-        "Notes.txt.KUBdSD", "Gone.map.AbCdEf",  "Settings.ini.AbCdEf", ".map.AbCdEf",
-        "Updates.dat.AbCdEf"};  // Updates.dat itself is not there
+    const QStringList usersOwn = {"User.dat.bak",      "User.dat.backup",     "User.dat.BACKUP",
+                                  "User.dat.KUBdS",    "User.dat.KUBdSDx",    "User.dat.KUB1SD",
+                                  "User.dat-KUBdSD",   "MyUser.dat.KUBdSD",   "Notes.txt.KUBdSD",
+                                  "Gone.map.AbCdEf",   "Settings.ini.AbCdEf", ".map.AbCdEf",
+                                  "Updates.dat.AbCdEf"};  // Updates.dat itself is not there
     for (const QString& name : leftovers + usersOwn) dir.Write(name, "!1,copy,Town,1N,1E,0S,0E,");
     QVERIFY(QDir(dir.Path()).mkdir("User.dat.DiRect"));
     QVERIFY(QFile::link(dir.File("Town.MAP"), dir.File("Town.MAP.LinKed")));
     World world(dir.Path());
     QVERIFY(world.LoadAll(true).Ok);
-    const QStringList entries = QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : leftovers) QVERIFY2(!entries.contains(name), qPrintable(name));
     for (const QString& name : usersOwn + QStringList{"User.dat.DiRect", "Town.MAP.LinKed"})
       QVERIFY2(entries.contains(name), qPrintable(name));
@@ -438,8 +457,9 @@ class WorldFilesTest : public QObject {
     QTest::newRow("binary") << QByteArray("header\r\n!1,A,Town,1N 1E\r\n\0\x1f\x8b", 28)
                             << "NUL bytes";
     QTest::newRow("header only") << QByteArray("Id,Name,Kind\r\n") << "holds no places";
-    QTest::newRow("a web page") << QByteArray("<html>\r\n<head><title>Error</title></head>\r\n"
-                                              "<body>Not found, sorry</body>\r\n</html>\r\n")
+    QTest::newRow("a web page") << QByteArray(
+                                       "<html>\r\n<head><title>Error</title></head>\r\n"
+                                       "<body>Not found, sorry</body>\r\n</html>\r\n")
                                 << "holds no places (none of its 4 lines";
   }
   void placesWithoutPlacesGiveANotice() {
@@ -504,9 +524,10 @@ class WorldFilesTest : public QObject {
     World world(QDir::tempPath());
     DetailNode* plan = world.AddDetailFile("edge.map");
     world.LastDetailId = 2147483646;
-    FileResult r = world.ReadRecords("!1,A,Building,1N,1E,0S,0E,\r\n!2,B,Building,1N,1E,0S,0E,\r\n"
-                                     "!3,C,Building,1N,1E,0S,0E,\r\n",
-                                     "edge.map", &plan->Items, plan);
+    FileResult r = world.ReadRecords(
+        "!1,A,Building,1N,1E,0S,0E,\r\n!2,B,Building,1N,1E,0S,0E,\r\n"
+        "!3,C,Building,1N,1E,0S,0E,\r\n",
+        "edge.map", &plan->Items, plan);
     QVERIFY(!r.Ok);
     QVERIFY(r.Error.contains("edge.map: 2 record(s)"));
     QCOMPARE(plan->Items.Count(), 1);
@@ -526,8 +547,9 @@ class WorldFilesTest : public QObject {
   // record, a deleted item gives way to the next one with that Id, own items never merge.
   void mergeFindsTheFirstItemWithTheId() {
     Folder dir;
-    dir.Write("Places.dat", "header\r\n!7,First,Town,1N 1E\r\n!8,Other,Town,1N 1E\r\n"
-                            "!7,Second,Town,2N 2E\r\n");
+    dir.Write("Places.dat",
+              "header\r\n!7,First,Town,1N 1E\r\n!8,Other,Town,1N 1E\r\n"
+              "!7,Second,Town,2N 2E\r\n");
     dir.Write("User.dat",
               "!7,First renamed,Town,1N,1E,0S,0E,\r\n"
               "!7,First,Town,1N,1E,0S,0E,delete\r\n"
