@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "world/CoordReaders.h"
 
@@ -165,7 +166,8 @@ namespace {
 
 // Appends the coordinate text of v straight into out: the Nearby list and the map hint
 // format thousands of these per rebuild, and temporary strings dominated that cost.
-void AppendCoordText(QString& out, int64_t v) {
+template <class Out>
+void AppendCoordText(Out& out, int64_t v) {
   char buf[32];
   int n = 0;
   if (v < 0) {
@@ -186,7 +188,10 @@ void AppendCoordText(QString& out, int64_t v) {
     buf[n++] = static_cast<char>('0' + fraction / 10);
     if (fraction % 10 != 0) buf[n++] = static_cast<char>('0' + fraction % 10);
   }
-  out.append(QLatin1StringView(buf, n));
+  if constexpr (std::is_same_v<Out, QString>)
+    out.append(QLatin1StringView(buf, n));
+  else
+    out.append(buf, n);
 }
 
 // Magnitude of a negative coordinate; the most negative value is shown as the largest.
@@ -210,6 +215,16 @@ void AppendLat(QString& out, int y) {
 void AppendLong(QString& out, int x) {
   AppendCoordText(out, x < 0 ? Magnitude(x) : x);
   out.append(x < 0 ? u'W' : u'E');
+}
+
+void AppendLat(QByteArray& out, int y) {
+  AppendCoordText(out, y < 0 ? Magnitude(y) : y);
+  out.append(y < 0 ? 'N' : 'S');
+}
+
+void AppendLong(QByteArray& out, int x) {
+  AppendCoordText(out, x < 0 ? Magnitude(x) : x);
+  out.append(x < 0 ? 'W' : 'E');
 }
 
 QString FormatLat(int y) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -75,12 +76,13 @@ QStringList RemoveSaveLeftovers(const QString& folder) {
   QStringList removed;
   const QDir dir(folder);
   const QStringList entries = FileEntries(folder);
+  QSet<QString> present;  // one listing for all: a folder full of copies must not cost more
+  for (const QString& entry : entries) present.insert(entry.toLower());
   for (const QString& entry : entries) {
     const QString base = LeftoverOf(entry);
-    if (base.isEmpty()) continue;
+    if (base.isEmpty() || !present.contains(base.toLower())) continue;
     const QFileInfo info(dir.filePath(entry));
     if (!info.isFile() || info.isSymLink()) continue;
-    if (FindFile(folder, base).isEmpty()) continue;
     if (QFile::remove(info.filePath())) removed << entry;
   }
   return removed;

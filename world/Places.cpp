@@ -80,7 +80,8 @@ QDateTime ParseDate(const QString& text, const QDateTime& now) {
 }
 
 QDateTime PlaceDates::Read(const QString& text) {
-  if (!Now.isValid()) return ParseDate(text);
+  if (!Reading) return ParseDate(text);
+  if (!Now.isValid()) Now = QDateTime::currentDateTime();
   auto it = Seen.constFind(text);
   if (it == Seen.constEnd()) it = Seen.insert(text, ParseDate(text, Now));
   return *it;

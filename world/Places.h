@@ -20,19 +20,21 @@ void StripHtml(QString& text);
 QDateTime ParseDate(const QString& text);
 QDateTime ParseDate(const QString& text, const QDateTime& now);
 
-// The dates of one places file: ParseDate against one clock, each distinct text converted once
-// (every local date-time costs a time zone lookup, and dates repeat a lot). Without Start,
-// every text is read against the current time.
+// The dates of one places file: ParseDate against one clock, read at the first date, each
+// distinct text converted once (every local date-time costs a time zone lookup, and dates
+// repeat a lot). Without Start, every text is read against the current time.
 class PlaceDates {
  public:
-  void Start() { Now = QDateTime::currentDateTime(); }
+  void Start() { Reading = true; }
   void Stop() {
+    Reading = false;
     Now = QDateTime();
     Seen.clear();
   }
   QDateTime Read(const QString& text);
 
  private:
+  bool Reading = false;
   QDateTime Now;
   QHash<QString, QDateTime> Seen;
 };

@@ -28,6 +28,9 @@ std::unique_ptr<Node> ReadRecordText(TextView<Ch> text, bool* ownItem = nullptr)
 // Latin-1 become "?". ownItem writes the identifier as "!+Id": older readers take it as Id,
 // ours keeps such a record from merging into another item.
 QString FormatRecord(const Node& item, bool ownItem = false, QStringList* warnings = nullptr);
+// The same appended to out as the Latin-1 bytes a save writes, without temporaries.
+void AppendRecord(QByteArray& out, const Node& item, bool ownItem = false,
+                  QStringList* warnings = nullptr);
 // The problems FormatRecord would fit, one text per problem (empty when the item fits).
 QStringList RecordProblems(const Node& item);
 // Changes item so that it fits the format (as FormatRecord would write it).

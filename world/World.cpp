@@ -57,6 +57,13 @@ bool World::ReadFileBytes(const QString& path, QByteArray& bytes, QString& error
     error = file.errorString();
     return false;
   }
+  // Read whole, a file of many gigabytes would exhaust the memory and end the program.
+  if (file.size() > MaxDataFileBytes) {
+    error = QStringLiteral("it holds %1 MB, more than the %2 MB a data file may hold")
+                .arg(file.size() >> 20)
+                .arg(MaxDataFileBytes >> 20);
+    return false;
+  }
   bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     error = file.errorString();
@@ -491,7 +498,7 @@ FileResult World::WriteRecords(const QString& name, const pList<Node>& list, Kin
   for (const Node* n : list) {
     if (kinds != 0 && (n->Kind >= 32 || !(kinds & (1u << n->Kind)))) continue;
     const bool own = ownIds && ownIds->contains(n->Id);
-    bytes += FormatRecord(*n, own, &result.Warnings).toLatin1();
+    AppendRecord(bytes, *n, own, &result.Warnings);
     bytes += "\r\n";
   }
   const QString path = SavePath(Dir, fileName);

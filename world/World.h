@@ -126,8 +126,12 @@ class World {
   // The ref of a world or detail item (-1 when the item is in none of the lists).
   ItemRef RefOf(const Node* item) const;
 
-  // True while a save of name (any case) is refused because the file could not be read.
+  // True while a save of name (any case) is refused because the file could not be read, or
+  // records of it could not be loaded.
   bool IsProtected(const QString& name) const;
+
+  // The largest data file read (1 GiB, some ten million records): a larger one is a read error.
+  static constexpr qint64 MaxDataFileBytes = qint64(1) << 30;
 
  protected:
   // The file layer, virtual so that tests can make reads and writes fail. Writes must be atomic:

@@ -1,5 +1,6 @@
-// Fuzz target: the input as the bytes of a record file, read from memory as Updates.dat,
-// User.dat, Markers.dat and a plan, over a small database. Then every plan item written the
+// Fuzz target: the input as the bytes of a record file, read from memory as User.dat (merged
+// into a small database) and as a plan (marker mode differs only in its filing, which the
+// round trip target reaches). Then every plan item written the
 // way the saves write it must read back as the writer fitted it, field for field.
 #include <cstdlib>
 
@@ -24,10 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = InputBytes(data, size);
   World world(QStringLiteral("/nonexistent"));
   world.ReadPlaces(kDatabase);
-  FUZZ_CHECK(world.ReadRecords(bytes, QStringLiteral("Updates.dat")).Ok);
-  world.ResetChanges();
+  world.ResetChanges();  // the database, as after Updates.dat (which reads as User.dat does)
   FUZZ_CHECK(world.ReadRecords(bytes, QStringLiteral("User.dat")).Ok);
-  FUZZ_CHECK(world.ReadRecords(bytes, QStringLiteral("Markers.dat"), nullptr, nullptr, true).Ok);
   DetailNode* plan = world.AddDetailFile(QStringLiteral("plan.map"));
   FUZZ_CHECK(world.ReadRecords(bytes, plan->FileName, &plan->Items, plan).Ok);
 
@@ -47,13 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(n->Id == plan->BaseId + i + 1);
     FUZZ_CHECK(plan->MinX <= n->SrcX && n->SrcX <= plan->MaxX);
     FUZZ_CHECK(plan->MinY <= n->SrcY && n->SrcY <= plan->MaxY);
-    Node fitted;
-    fitted.Assign(*n);
-    FitToRecord(fitted);
-    bool own = false;
-    const std::unique_ptr<Node> back = ReadRecordFields(FormatRecord(*n, i % 2 == 1), &own);
-    FUZZ_CHECK(back && SameFields(*back, fitted) && back->Id == n->Id && own == (i % 2 == 1));
-    written += FormatRecord(*n).toLatin1() + "\r\n";
+    if (i < 2) {  // the QString forms and the own mark, on the first two
+      Node fitted;
+      fitted.Assign(*n);
+      FitToRecord(fitted);
+      bool own = false;
+      const std::unique_ptr<Node> back = ReadRecordFields(FormatRecord(*n, i == 1), &own);
+      FUZZ_CHECK(back && SameFields(*back, fitted) && back->Id == n->Id && own == (i == 1));
+    }
+    AppendRecord(written, *n);
+    written += "\r\n";
   }
   // The same through the file format: what a save writes reads back as it was fitted.
   DetailNode* again = world.AddDetailFile(QStringLiteral("again.map"));

@@ -568,6 +568,23 @@ class WorldFilesTest : public QObject {
     QCOMPARE(world.Items.Get(3)->Id, 5002);  // 5003 names no item yet: an addition
   }
 
+  // A data file larger than any the program can hold is a read error, not the end of the
+  // program: read whole, it would exhaust the memory.
+  void hugeFileIsAReadError() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    const QByteArray user = "!1,Changed mill,Shop,1N,1E,0S,0E,\r\n";
+    dir.Write("User.dat", user);
+    QVERIFY(QFile::resize(dir.File("User.dat"), World::MaxDataFileBytes + 1));  // sparse
+    World world(dir.Path());
+    FileResult r = world.LoadAll(false);
+    QVERIFY(!r.Ok);
+    QVERIFY2(r.Error.contains("User.dat could not be read: it holds 1024 MB"), qPrintable(r.Error));
+    QCOMPARE(Names(world.Items), (QStringList{"Old Mill", "Gate", "Well"}));
+    QVERIFY(!world.SaveUser().Ok);
+    QCOMPARE(QFileInfo(dir.File("User.dat")).size(), World::MaxDataFileBytes + 1);
+  }
+
   void badInputNeverCrashes_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
