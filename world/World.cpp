@@ -97,6 +97,9 @@ bool World::WriteFileBytes(const QString& path, const QByteArray& bytes, QString
 struct World::IdIndex {
   QHash<int, QVarLengthArray<Node*, 1>> Items;
   QHash<int, Node*> Changes;
+  // Items the delete rule took out: gone from the index at once, from Items in one sweep at
+  // the end of the read (taking each out of the list on its own is quadratic).
+  QSet<const Node*> Deleted;
 
   IdIndex(const pList<Node>& items, const pList<Node>& changes) {
     Items.reserve(items.Count());
@@ -358,7 +361,12 @@ void World::ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<
     if ((i + 1) % 20 == 0) ProgressAt(line.Next, scan.Bytes.size());
   }
   fileRecord();
-  Index.reset();
+  if (!Index || Index->Deleted.isEmpty()) {
+    Index.reset();
+  } else {
+    const std::unique_ptr<IdIndex> index = std::move(Index);
+    Items.DeleteIf([&](const Node* n) { return index->Deleted.contains(n); });
+  }
   if (refused > 0) {
     const QString file = QFileInfo(name).fileName();
     Unreadable.insert(file.toLower());
@@ -438,8 +446,10 @@ void World::MergeRecord(Node* item, std::unique_ptr<Node> record) {
     if (Index) {
       Index->RemoveItem(item);
       Index->AddChange(record.get());
+      Index->Deleted.insert(item);
+    } else {
+      delete Items.Remove(item);
     }
-    delete Items.Remove(item);
     Changes.Add(std::move(record));
     return;
   }

@@ -87,7 +87,8 @@ class World {
   bool ParseRecord(const QString& text, pList<Node>* list = nullptr, DetailNode* detail = nullptr,
                    bool markerMode = false);
   // Applies record to item (takes record over; it may end up in Changes or be freed).
-  // A "delete" record removes and frees item. Nothing happens when either is null.
+  // A "delete" record removes and frees item (while a record file is read: at the end of that
+  // file, in one sweep). Nothing happens when either is null.
   void MergeRecord(Node* item, std::unique_ptr<Node> record);
   // First Node of list with item's Id; nullptr when none or when list/item is null.
   static Node* FindById(const pList<Node>* list, const Node* item);

@@ -1,5 +1,5 @@
-// Times the load sequence against the cheapest possible reading of the same files, and the
-// load of a User.dat of 30,000 additions.
+// Times the load sequence against the cheapest possible reading of the same files, the load
+// of a User.dat of 30,000 additions and of one that deletes every database item.
 //
 //   bench_world [FOLDER] [REPETITIONS]
 //
@@ -146,6 +146,20 @@ int main(int argc, char** argv) {
             ",Shop,12.3N,45.6E,0S,0E,user notes\r\nsecond line\r\n";
   WriteFile(QDir(userDir.path()).filePath(QStringLiteral("User.dat")), user);
   if (!Compare("user30k", userDir.path(), false, repetitions)) return 1;
+
+  // A User.dat that deletes every database item: the delete rule takes each out of Items.
+  QTemporaryDir deleteDir;
+  QFile::copy(FindFile(folder, QStringLiteral("Places.dat")),
+              QDir(deleteDir.path()).filePath(QStringLiteral("Places.dat")));
+  {
+    World places(deleteDir.path());
+    places.LoadPlaces();
+    QByteArray deletes;
+    for (const Node* n : places.Items)
+      deletes += "!" + QByteArray::number(n->Id) + ",,Town,0S,0E,0S,0E,delete\r\n";
+    WriteFile(QDir(deleteDir.path()).filePath(QStringLiteral("User.dat")), deletes);
+  }
+  if (!Compare("userdeletes", deleteDir.path(), false, repetitions)) return 1;
 
   World world(userDir.path());
   world.LoadAll(false);
