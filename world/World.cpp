@@ -499,8 +499,8 @@ FileResult World::WriteRecords(const QString& name, const pList<Node>& list, Kin
     return result;
   }
   if (Unreadable.contains(fileName.toLower())) {
-    result.Fail(QStringLiteral("%1 was not saved: it could not be read when the data was loaded, "
-                               "and saving now would replace what it holds.")
+    result.Fail(QStringLiteral("%1 was not saved: not all of it could be loaded when the data was "
+                               "loaded, and saving now would replace what it holds.")
                     .arg(fileName));
     return result;
   }
