@@ -279,6 +279,7 @@ void TMain::FormShow() {
   ShowNearby();
   ShowCursor();  // the location boxes show the cursor from the start
   if (!loaded.Ok) Dlg->ShowMessage(loaded.Error);
+  if (!loaded.Notices.isEmpty()) Dlg->ShowMessage(loaded.Notices.join(u'\n'));
 }
 
 void TMain::closeEvent(QCloseEvent* event) {

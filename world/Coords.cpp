@@ -1,6 +1,10 @@
 #include "world/Coords.h"
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "world/CoordReaders.h"
 
 namespace {
 
@@ -14,100 +18,6 @@ QString AsciiCase(const QString& s, bool upper) {
   for (QChar& c : t)
     if (c.unicode() >= from && c.unicode() <= from + 25) c = QChar(c.unicode() ^ 0x20);
   return t;
-}
-
-// The digit string of a ParseInt text: false when the text is not a plain signed digit string.
-// digits comes back without leading zeros (empty for zero).
-bool SplitSignedDigits(const QString& s, QString& digits, bool& negative) {
-  QString t = TrimBlanks(s);
-  negative = false;
-  if (t.startsWith(u'+')) t.remove(0, 1);
-  if (t.startsWith(u'-')) {
-    t.remove(0, 1);
-    negative = true;
-  }
-  if (t.isEmpty()) return false;
-  for (QChar c : t)
-    if (!IsAsciiDigit(c)) return false;
-  qsizetype z = 0;
-  while (z < t.size() && t[z] == u'0') ++z;
-  digits = t.mid(z);
-  return true;
-}
-
-// Value of a digit string of at most 18 digits.
-int64_t DigitsValue(const QString& digits) {
-  int64_t v = 0;
-  for (QChar c : digits) v = v * 10 + (c.unicode() - u'0');
-  return v;
-}
-
-// Subtracts 1 from a positive digit string without leading zeros.
-QString DecrementDigits(QString digits) {
-  qsizetype i = digits.size() - 1;
-  while (i >= 0 && digits[i] == u'0') digits[i--] = u'9';
-  if (i >= 0) digits[i] = QChar(digits[i].unicode() - 1);
-  qsizetype z = 0;
-  while (z < digits.size() && digits[z] == u'0') ++z;
-  return digits.mid(z);
-}
-
-// The whole-and-fraction reading of a coordinate number; magnitudes above limit are divided by
-// 10 until they are at most limit. Long whole parts are handled as digit strings, so the result
-// is what unbounded arithmetic would give.
-int ParseCoordNumberLimited(const QString& text, int64_t limit) {
-  if (text.isEmpty()) return 0;
-  QString s = text;
-  bool negate = false;
-  if (s.startsWith(u'-')) {
-    s.remove(0, 1);
-    negate = true;
-  }
-  qsizetype p = s.indexOf(u'.');
-  if (p < 0) p = s.size();
-  QString wholeDigits;
-  bool wholeNegative = false;
-  if (!SplitSignedDigits(s.left(p), wholeDigits, wholeNegative)) wholeDigits.clear();
-  QString frac = s.mid(p + 1).left(2);
-  while (frac.size() < 2) frac += u'0';
-  int fraction = ParseInt(frac);  // -9 .. 99
-
-  int64_t value = 0;
-  if (wholeDigits.size() <= 16) {
-    int64_t whole = DigitsValue(wholeDigits);
-    value = (wholeNegative ? -whole : whole) * 100 + fraction;
-    while (value > limit) value /= 10;
-    if (value < INT32_MIN) value = 0;  // a huge negative whole part is not a coordinate
-  } else if (wholeNegative) {
-    value = 0;
-  } else {
-    // whole * 100 + fraction, reduced: only its leading digits survive.
-    QString digits = wholeDigits;
-    if (fraction < 0) {
-      digits = DecrementDigits(digits);
-      fraction += 100;
-    }
-    digits += QString::number(fraction).rightJustified(2, u'0');
-    int64_t v = DigitsValue(digits.left(17));
-    while (v > limit) v /= 10;
-    value = v;
-  }
-  int result = static_cast<int>(value);
-  return negate ? -result : result;
-}
-
-int ParseCoordLimited(const QString& s, int64_t limit) {
-  if (s.isEmpty()) return 0;
-  QChar letter = s.back().toUpper();
-  QString rest = s.left(s.size() - 1);
-  int value = 0;
-  if (!rest.isEmpty()) {
-    QChar c = rest.front();
-    if (c == u'+' || c == u'-' || c == u'.' || IsAsciiDigit(c))
-      value = ParseCoordNumberLimited(rest, limit);
-  }
-  if (letter == u'N' || letter == u'W') return -value;
-  return value;
 }
 
 // Reads the offset after key ("x:" or "y:") in rest: the readout's offset inside the block,
@@ -139,18 +49,125 @@ bool ReadOffset(QString& rest, const char* key, int& offset) {
 
 }  // namespace
 
-QString TrimBlanks(const QString& s) {
-  qsizetype a = 0, b = s.size();
-  while (a < b && s[a].unicode() <= 0x20) ++a;
-  while (b > a && s[b - 1].unicode() <= 0x20) --b;
-  return s.mid(a, b - a);
+// A ParseInt text: blanks around, one "+" and then one "-" in front, digits. Any other text
+// reads as 0; so does a digit string outside the 32-bit range, with *ok false.
+template <class Ch>
+int ReadInt(TextView<Ch> s, bool* ok) {
+  if (ok) *ok = true;
+  s = TrimView(s);
+  if (!s.empty() && s.front() == Ch('+')) s.remove_prefix(1);
+  bool negative = false;
+  if (!s.empty() && s.front() == Ch('-')) {
+    s.remove_prefix(1);
+    negative = true;
+  }
+  if (s.empty()) return 0;
+  for (Ch c : s)
+    if (!IsDigitChar(c)) return 0;
+  while (!s.empty() && s.front() == Ch('0')) s.remove_prefix(1);
+  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+  int64_t v = 0;
+  if (s.size() <= 10)
+    for (Ch c : s) v = v * 10 + (Code(c) - '0');
+  if (s.size() > 10 || v > limit) {
+    if (ok) *ok = false;
+    return 0;
+  }
+  return static_cast<int>(negative ? -v : v);
 }
+
+// A number reads at most one sign: a "-" in front, or a "+" or "-" in front of the digits of
+// the whole part (blanks around the whole part are allowed, as ParseInt allows them). The sign
+// applies to the whole number, fraction included. A whole part that is not a digit string (a
+// second sign in it included) counts as 0, as does a fraction that is not two digits (blanks
+// trimmed). The magnitude is reduced (divided by 10 until it is at most limit) before the sign
+// is applied, so the result always lies within -limit..limit.
+template <class Ch>
+int ReadCoordNumber(TextView<Ch> s, int limit) {
+  if (s.empty()) return 0;
+  bool negative = false;
+  bool signRead = false;
+  if (s.front() == Ch('-')) {
+    negative = true;
+    signRead = true;
+    s.remove_prefix(1);
+  }
+  const size_t point = s.find(Ch('.'));
+  TextView<Ch> whole = TrimView(point == TextView<Ch>::npos ? s : s.substr(0, point));
+  const TextView<Ch> after = point == TextView<Ch>::npos ? TextView<Ch>() : s.substr(point + 1);
+
+  bool wholeOk = true;
+  if (!whole.empty() && (whole.front() == Ch('+') || whole.front() == Ch('-'))) {
+    if (signRead) {
+      wholeOk = false;  // a second sign
+    } else {
+      negative = whole.front() == Ch('-');
+      whole.remove_prefix(1);
+    }
+  }
+  wholeOk = wholeOk && !whole.empty();
+  for (size_t i = 0; wholeOk && i < whole.size(); ++i) wholeOk = IsDigitChar(whole[i]);
+  if (!wholeOk) {
+    whole = {};
+    if (!signRead) negative = false;  // the sign of a whole part that does not read is no sign
+  }
+
+  // The fraction: its first two characters, "0" appended while there are fewer.
+  const Ch pair[2] = {after.size() > 0 ? after[0] : Ch('0'), after.size() > 1 ? after[1] : Ch('0')};
+  const TextView<Ch> frac = TrimView(TextView<Ch>(pair, 2));
+  int fraction = 0;
+  bool fracOk = !frac.empty();
+  for (Ch c : frac) fracOk = fracOk && IsDigitChar(c);
+  if (fracOk) {
+    for (Ch c : frac) fraction = fraction * 10 + static_cast<int>(Code(c) - '0');
+  }
+
+  // whole * 100 + fraction; beyond 18 digits only the leading ones survive the reduction.
+  uint64_t magnitude = 0;
+  int digits = 0;
+  auto take = [&](unsigned d) {
+    if (digits == 0 && d == 0) return;
+    if (digits < 18) magnitude = magnitude * 10 + d;
+    ++digits;
+  };
+  for (Ch c : whole) take(Code(c) - '0');
+  take(static_cast<unsigned>(fraction / 10));
+  take(static_cast<unsigned>(fraction % 10));
+  while (magnitude > static_cast<uint64_t>(limit)) magnitude /= 10;
+  const int value = static_cast<int>(magnitude);
+  return negative ? -value : value;
+}
+
+template <class Ch>
+int ReadCoord(TextView<Ch> s, int limit) {
+  if (s.empty()) return 0;
+  const unsigned letter = Code(s.back());
+  const TextView<Ch> rest = s.substr(0, s.size() - 1);
+  int value = 0;
+  if (!rest.empty()) {
+    const Ch c = rest.front();
+    if (c == Ch('+') || c == Ch('-') || c == Ch('.') || IsDigitChar(c))
+      value = ReadCoordNumber(rest, limit);
+  }
+  if (letter == 'N' || letter == 'n' || letter == 'W' || letter == 'w') return -value;
+  return value;
+}
+
+template int ReadInt<char>(ByteView, bool*);
+template int ReadInt<char16_t>(Utf16View, bool*);
+template int ReadCoordNumber<char>(ByteView, int);
+template int ReadCoordNumber<char16_t>(Utf16View, int);
+template int ReadCoord<char>(ByteView, int);
+template int ReadCoord<char16_t>(Utf16View, int);
+
+QString TrimBlanks(const QString& s) { return ToQString(TrimView(ViewOf(s))); }
 
 namespace {
 
 // Appends the coordinate text of v straight into out: the Nearby list and the map hint
 // format thousands of these per rebuild, and temporary strings dominated that cost.
-void AppendCoordText(QString& out, int64_t v) {
+template <class Out>
+void AppendCoordText(Out& out, int64_t v) {
   char buf[32];
   int n = 0;
   if (v < 0) {
@@ -171,7 +188,10 @@ void AppendCoordText(QString& out, int64_t v) {
     buf[n++] = static_cast<char>('0' + fraction / 10);
     if (fraction % 10 != 0) buf[n++] = static_cast<char>('0' + fraction % 10);
   }
-  out.append(QLatin1StringView(buf, n));
+  if constexpr (std::is_same_v<Out, QString>)
+    out.append(QLatin1StringView(buf, n));
+  else
+    out.append(buf, n);
 }
 
 // Magnitude of a negative coordinate; the most negative value is shown as the largest.
@@ -197,6 +217,16 @@ void AppendLong(QString& out, int x) {
   out.append(x < 0 ? u'W' : u'E');
 }
 
+void AppendLat(QByteArray& out, int y) {
+  AppendCoordText(out, y < 0 ? Magnitude(y) : y);
+  out.append(y < 0 ? 'N' : 'S');
+}
+
+void AppendLong(QByteArray& out, int x) {
+  AppendCoordText(out, x < 0 ? Magnitude(x) : x);
+  out.append(x < 0 ? 'W' : 'E');
+}
+
 QString FormatLat(int y) {
   QString text;
   AppendLat(text, y);
@@ -209,42 +239,37 @@ QString FormatLong(int x) {
   return text;
 }
 
-int ParseInt(const QString& s, bool* ok) {
-  if (ok) *ok = true;
-  QString digits;
-  bool negative = false;
-  if (!SplitSignedDigits(s, digits, negative)) return 0;
-  int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
-  if (digits.size() > 10 || DigitsValue(digits) > limit) {
-    if (ok) *ok = false;
-    return 0;
-  }
-  int64_t v = DigitsValue(digits);
-  return static_cast<int>(negative ? -v : v);
-}
+int ParseInt(const QString& s, bool* ok) { return ReadInt(ViewOf(s), ok); }
 
 int ParseHex(const QString& s) {
-  QString t = AsciiCase(s, true);
-  qsizetype i = 0;
-  while (i < t.size()) {
-    QChar c = t[i];
-    bool keep = IsAsciiDigit(c) || (c >= u'A' && c <= u'Z') || (c == u'-' && i == 0);
-    if (keep)
-      ++i;
-    else
-      t.remove(i, 1);
-  }
-  static const QString kDigits = QStringLiteral("0123456789ABCDEF");
+  // One pass: the text of the location code is short, but a reader must stay linear on any
+  // text. A "-" counts only before every kept character, as if the others were deleted first.
+  static const char kDigits[] = "0123456789ABCDEF";
   uint32_t result = 0;  // wraps like the 32-bit original on absurdly long input
-  for (QChar c : t) result = result * 16 + static_cast<uint32_t>(kDigits.indexOf(c) + 1) - 1;
+  bool kept = false;
+  for (QChar qc : s) {
+    unsigned c = qc.unicode();
+    if (c >= 'a' && c <= 'z') c -= 32;
+    int value;
+    if (c >= '0' && c <= '9')
+      value = static_cast<int>(c - '0');
+    else if (c >= 'A' && c <= 'Z')
+      value = c <= 'F' ? static_cast<int>(std::strchr(kDigits, static_cast<int>(c)) - kDigits) : -1;
+    else if (c == '-' && !kept)
+      value = -1;
+    else
+      continue;
+    kept = true;
+    result = result * 16 + static_cast<uint32_t>(value);
+  }
   return static_cast<int>(result);
 }
 
-int ParseCoordNumber(const QString& s) { return ParseCoordNumberLimited(s, 9999); }
+int ParseCoordNumber(const QString& s) { return ReadCoordNumber(ViewOf(s), CoordLimit); }
 
-int ParseCoord(const QString& s) { return ParseCoordLimited(s, 9999); }
+int ParseCoord(const QString& s) { return ReadCoord(ViewOf(s), CoordLimit); }
 
-int ParseCoordExact(const QString& s) { return ParseCoordLimited(s, 99999); }
+int ParseCoordExact(const QString& s) { return ReadCoord(ViewOf(s), CoordLimitExact); }
 
 CoordPair ParseLocation(const QString& input, bool* ok) {
   if (ok) *ok = true;

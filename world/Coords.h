@@ -3,6 +3,7 @@
 // All functions are pure: no state, no files, no errors; bad text gives 0 or a partial value.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // A location as the pair (X east-west, Y north-south), east and south positive.
@@ -31,6 +32,8 @@ QString FormatLong(int x);
 // The same texts appended to out, without temporaries (for list and hint texts).
 void AppendLat(QString& out, int y);
 void AppendLong(QString& out, int x);
+void AppendLat(QByteArray& out, int y);  // the same as Latin-1 bytes (for the record writer)
+void AppendLong(QByteArray& out, int x);
 
 // Decimal integer, blanks and control characters around it ignored. Anything that is not a
 // plain (signed) digit string gives 0. A digit string outside the 32-bit range also gives 0;

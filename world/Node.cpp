@@ -1,5 +1,7 @@
 #include "world/Node.h"
 
+#include <array>
+
 #include "world/Coords.h"
 
 QString KindName(int kind) {
@@ -7,14 +9,40 @@ QString KindName(int kind) {
   return QString::fromLatin1(KindNames[static_cast<size_t>(kind)]);
 }
 
-uint8_t MatchKind(const QString& field) {
+namespace {
+
+// What a kind field must begin with: the first four letters of each name, all of "Mob".
+constexpr std::array<std::string_view, KindMarker + 1> kKindPrefixes = {
+    "town", "port", "life", "dung", "othe", "inte", "shop", "fest", "outp", "buil", "note",
+    "road", "line", "labe", "mob",  "towe", "wind", "advo", "foun", "pers", "mark"};
+
+// The full lower-case mapping, for texts whose first letters lie outside ASCII: a few such
+// letters lower-case to ASCII ones (the Kelvin sign to "k").
+uint8_t MatchKindLowered(const QString& field) {
   const QString f = field.toLower();
-  for (int k = 0; k <= KindMarker; ++k) {
-    const QString prefix = KindName(k).toLower().left(4);
-    if (f.startsWith(prefix)) return static_cast<uint8_t>(k);
-  }
+  for (int k = 0; k <= KindMarker; ++k)
+    if (f.startsWith(QLatin1StringView(kKindPrefixes[static_cast<size_t>(k)])))
+      return static_cast<uint8_t>(k);
   return KindOther;
 }
+
+}  // namespace
+
+template <class Ch>
+uint8_t MatchKindText(TextView<Ch> field) {
+  if constexpr (sizeof(Ch) > 1) {
+    // Only the first four characters decide; Latin-1 letters never lower-case to ASCII.
+    if (!AllBelow(field.substr(0, 4), 0x100)) return MatchKindLowered(ToQString(field));
+  }
+  for (size_t k = 0; k < kKindPrefixes.size(); ++k)
+    if (HasAsciiAt(field, 0, kKindPrefixes[k])) return static_cast<uint8_t>(k);
+  return KindOther;
+}
+
+template uint8_t MatchKindText<char>(ByteView);
+template uint8_t MatchKindText<char16_t>(Utf16View);
+
+uint8_t MatchKind(const QString& field) { return MatchKindText(ViewOf(field)); }
 
 void Node::Assign(const Node& other) {
   Id = other.Id;
@@ -26,6 +54,7 @@ void Node::Assign(const Node& other) {
   Desc = other.Desc;
   Kind = other.Kind;
   UserMade = other.UserMade;
+  DatabaseItem = other.DatabaseItem;
   Updated = other.Updated;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "world/TextView.h"
 #include "world/pList.h"
 
 // Kind table: the index is the Kind value, the icon index and the bit in ShowKinds.
@@ -49,6 +50,9 @@ QString KindName(int kind);
 // Kind of a kind field: the first kind 0..20 whose first four letters (all of "Mob") begin
 // the field without regard to case; 4 ("Other") when none does.
 uint8_t MatchKind(const QString& field);
+// The same on a view of a field (a file's bytes or a QString), without allocating.
+template <class Ch>
+uint8_t MatchKindText(TextView<Ch> field);
 
 // One map item. Plain record; the list that holds it owns it.
 class Node {
@@ -69,6 +73,9 @@ class Node {
   int RouteDist = 0;
   Node* RoutePrev = nullptr;  // not owned
   uint8_t UserMade = 0;
+  // 1: read from Places.dat or Updates.dat (what ResetChanges counts as database data). Markers
+  // have UserMade 0 as well; this tells them apart, so that SaveMarkers writes markers only.
+  uint8_t DatabaseItem = 0;
   QDateTime Updated;  // invalid = no date
 
   // Copies everything except the three route fields.

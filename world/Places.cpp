@@ -1,6 +1,10 @@
 #include "world/Places.h"
 
 #include <QDate>
+#include <string>
+
+#include "world/CoordReaders.h"
+#include "world/Coords.h"
 
 QString SplitField(QString& line) {
   qsizetype p = line.indexOf(u',');
@@ -74,3 +78,96 @@ QDateTime ParseDate(const QString& text, const QDateTime& now) {
   if (!date.isValid() || year < 1) return now;
   return QDateTime(date, QTime(0, 0));
 }
+
+QDateTime PlaceDates::Read(const QString& text) {
+  if (!Reading) return ParseDate(text);
+  if (!Now.isValid()) Now = QDateTime::currentDateTime();
+  auto it = Seen.constFind(text);
+  if (it == Seen.constEnd()) it = Seen.insert(text, ParseDate(text, Now));
+  return *it;
+}
+
+template <class Ch>
+void AppendStripped(QString& out, TextView<Ch> text) {
+  if (text.find(Ch('<')) == TextView<Ch>::npos && text.find(Ch('&')) == TextView<Ch>::npos) {
+    AppendTo(out, text);
+    return;
+  }
+  QString t = ToQString(text);
+  StripHtml(t);
+  out += t;
+}
+
+namespace {
+
+// text without its blanks; a text without blanks is returned as it is.
+template <class Ch>
+TextView<Ch> WithoutBlanks(TextView<Ch> text, std::basic_string<Ch>& buffer) {
+  if (text.find(Ch(' ')) == TextView<Ch>::npos) return text;
+  buffer.clear();
+  for (Ch c : text)
+    if (c != Ch(' ')) buffer.push_back(c);
+  return buffer;
+}
+
+// Whether name, in lower case, contains word (ASCII, lower case).
+bool NameHas(const QString& name, std::string_view word) {
+  const Utf16View v = ViewOf(name);
+  // Latin-1 letters never lower-case to ASCII; beyond it a few do (the Kelvin sign to "k").
+  if (!AllBelow(v, 0x100))
+    return name.toLower().contains(
+        QLatin1StringView(word.data(), static_cast<qsizetype>(word.size())));
+  return ContainsAscii(v, word);
+}
+
+}  // namespace
+
+template <class Ch>
+void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates) {
+  TextView<Ch> field = TakeField(line);
+  if (!field.empty() && field.front() == Ch('!')) field.remove_prefix(1);
+  node.Id = ReadInt(field);
+  node.Name = ToQString(TakeField(line));
+  TextView<Ch> kind;
+  while (!line.empty()) {
+    field = TakeField(line);
+    if (field.empty()) continue;
+    if (field.front() == Ch(' ')) {
+      AppendTo(node.Name, field);
+      continue;
+    }
+    kind = field;
+    break;
+  }
+  node.Kind = MatchKindText(kind);
+  const TextView<Ch> location = TrimView(TakeField(line));
+  TextView<Ch> lat = location, lon;
+  const size_t p = location.find(Ch(' '));
+  if (p != TextView<Ch>::npos && p + 1 < location.size() && IsDigitChar(location[p + 1])) {
+    lat = location.substr(0, p);
+    lon = location.substr(p + 1);
+  } else {
+    lon = TrimView(TakeField(line));
+  }
+  std::basic_string<Ch> buffer;
+  node.SrcY = ReadCoord(WithoutBlanks(lat, buffer), CoordLimit);
+  node.SrcX = ReadCoord(WithoutBlanks(lon, buffer), CoordLimit);
+  field = TakeField(line);
+  if (!field.empty() && field.find(Ch('/')) != TextView<Ch>::npos)
+    node.Updated = dates.Read(ToQString(field));
+  for (int i = 0; i < 3; ++i) TakeField(line);
+  node.Desc.clear();
+  AppendStripped(node.Desc, line);
+  if (NameHas(node.Name, "festival stone")) node.Kind = KindFestival;
+  if (NameHas(node.Name, "outpost") && node.Kind == KindTown) node.Kind = KindOutpost;
+  if (node.Kind == KindPortal) {
+    const CoordPair d = FindDestination(node.Desc);
+    node.DestX = d.X;
+    node.DestY = d.Y;
+  }
+}
+
+template void ReadPlaceLine<char>(ByteView, Node&, PlaceDates&);
+template void ReadPlaceLine<char16_t>(Utf16View, Node&, PlaceDates&);
+template void AppendStripped<char>(QString&, ByteView);
+template void AppendStripped<char16_t>(QString&, Utf16View);

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+
+#include "world/Node.h"
+#include "world/TextView.h"
 
 // Returns the text up to the first comma (all of it when there is none) and removes that text
 // and the comma from line.
@@ -15,3 +19,31 @@ void StripHtml(QString& text);
 // the current date and time. The overload with now makes the window testable.
 QDateTime ParseDate(const QString& text);
 QDateTime ParseDate(const QString& text, const QDateTime& now);
+
+// The dates of one places file: ParseDate against one clock, read at the first date, each
+// distinct text converted once (every local date-time costs a time zone lookup, and dates
+// repeat a lot). Without Start, every text is read against the current time.
+class PlaceDates {
+ public:
+  void Start() { Reading = true; }
+  void Stop() {
+    Reading = false;
+    Now = QDateTime();
+    Seen.clear();
+  }
+  QDateTime Read(const QString& text);
+
+ private:
+  bool Reading = false;
+  QDateTime Now;
+  QHash<QString, QDateTime> Seen;
+};
+
+// The fields of one record line of Places.dat into node: everything ParsePlace does except
+// filing the item. Reads the line's characters in place; only the texts kept are copied.
+template <class Ch>
+void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates);
+
+// Appends StripHtml of text to out; text without markup is appended without a copy.
+template <class Ch>
+void AppendStripped(QString& out, TextView<Ch> text);

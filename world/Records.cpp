@@ -1,5 +1,6 @@
 #include "world/Records.h"
 
+#include "world/CoordReaders.h"
 #include "world/Coords.h"
 #include "world/Places.h"
 
@@ -28,23 +29,30 @@ bool CoordFits(int v) { return v >= -kExactLimit && v <= kExactLimit; }
 
 }  // namespace
 
-std::unique_ptr<Node> ReadRecordFields(const QString& input, bool* ownItem) {
+template <class Ch>
+std::unique_ptr<Node> ReadRecordText(TextView<Ch> text, bool* ownItem) {
   if (ownItem) *ownItem = false;
-  QString text = input;
-  QString first = SplitField(text);
-  if (first.startsWith(u'!')) first.remove(0, 1);
-  if (first.isEmpty() || text.isEmpty()) return nullptr;
+  TextView<Ch> first = TakeField(text);
+  if (!first.empty() && first.front() == Ch('!')) first.remove_prefix(1);
+  if (first.empty() || text.empty()) return nullptr;
   auto node = std::make_unique<Node>();
-  if (ownItem) *ownItem = first.startsWith(u'+');
-  node->Id = ParseInt(first);
-  node->Name = SplitField(text);
-  node->Kind = MatchKind(SplitField(text));
-  node->SrcY = ParseCoordExact(SplitField(text));
-  node->SrcX = ParseCoordExact(SplitField(text));
-  node->DestY = ParseCoordExact(SplitField(text));
-  node->DestX = ParseCoordExact(SplitField(text));
-  node->Desc = text;
+  if (ownItem) *ownItem = first.front() == Ch('+');
+  node->Id = ReadInt(first);
+  node->Name = ToQString(TakeField(text));
+  node->Kind = MatchKindText(TakeField(text));
+  node->SrcY = ReadCoord(TakeField(text), CoordLimitExact);
+  node->SrcX = ReadCoord(TakeField(text), CoordLimitExact);
+  node->DestY = ReadCoord(TakeField(text), CoordLimitExact);
+  node->DestX = ReadCoord(TakeField(text), CoordLimitExact);
+  node->Desc = ToQString(text);
   return node;
+}
+
+template std::unique_ptr<Node> ReadRecordText<char>(ByteView, bool*);
+template std::unique_ptr<Node> ReadRecordText<char16_t>(Utf16View, bool*);
+
+std::unique_ptr<Node> ReadRecordFields(const QString& text, bool* ownItem) {
+  return ReadRecordText(ViewOf(text), ownItem);
 }
 
 QStringList RecordProblems(const Node& item) {
@@ -77,35 +85,83 @@ void FitToRecord(Node& item) {
   item.Desc = QString::fromLatin1(lines.join(QStringLiteral("\r\n")).toLatin1());
 }
 
-QString FormatRecord(const Node& item, bool ownItem, QStringList* warnings) {
-  Node fitted;
-  fitted.Assign(item);
-  if (warnings) {
+namespace {
+
+// Whether FitToRecord would leave item's texts as they are: the name holds no comma or line
+// break, every line break of the notes is a CR LF not followed by "!", all is Latin-1.
+bool TextsFit(const Node& item) {
+  for (QChar c : item.Name) {
+    const char16_t u = c.unicode();
+    if (u == u',' || u == u'\r' || u == u'\n' || u > 0xFF) return false;
+  }
+  const QChar* d = item.Desc.constData();
+  const qsizetype n = item.Desc.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = d[i].unicode();
+    if (u > 0xFF) return false;
+    if (u == u'\n' && (i == 0 || d[i - 1] != u'\r' || (i + 1 < n && d[i + 1] == u'!')))
+      return false;
+  }
+  return true;
+}
+
+void AppendLatin1(QByteArray& out, const QString& text) {
+  const qsizetype at = out.size();
+  out.resize(at + text.size());
+  char* to = out.data() + at;
+  for (QChar c : text) *to++ = static_cast<char>(c.unicode());
+}
+
+}  // namespace
+
+void AppendRecord(QByteArray& out, const Node& item, bool ownItem, QStringList* warnings) {
+  const bool textsFit = TextsFit(item);
+  const bool coordsFit = CoordFits(item.SrcX) && CoordFits(item.SrcY) && CoordFits(item.DestX) &&
+                         CoordFits(item.DestY);
+  if (warnings && !(textsFit && coordsFit)) {
     const QStringList problems = RecordProblems(item);
     for (const QString& p : problems) *warnings << item.LabelText() + QStringLiteral(": ") + p;
   }
-  FitToRecord(fitted);
-  QString text = QStringLiteral("!");
-  if (ownItem) text += u'+';
-  text += QString::number(fitted.Id) + u',' + fitted.Name + u',' + KindName(fitted.Kind) + u',' +
-          FormatLat(fitted.SrcY) + u',' + FormatLong(fitted.SrcX) + u',' + FormatLat(fitted.DestY) +
-          u',' + FormatLong(fitted.DestX) + u',' + fitted.Desc;
-  return text;
+  const Node* from = &item;
+  Node fitted;
+  if (!textsFit) {
+    fitted.Assign(item);
+    FitToRecord(fitted);
+    from = &fitted;
+  }
+  out.reserve(out.size() + from->Name.size() + from->Desc.size() + 64);
+  out.append('!');
+  if (ownItem) out.append('+');
+  out.append(QByteArray::number(from->Id));
+  out.append(',');
+  AppendLatin1(out, from->Name);
+  out.append(',');
+  out.append(KindNames[from->Kind < KindCount ? from->Kind : static_cast<int>(KindOther)]);
+  out.append(',');
+  AppendLat(out, from->SrcY);
+  out.append(',');
+  AppendLong(out, from->SrcX);
+  out.append(',');
+  AppendLat(out, from->DestY);
+  out.append(',');
+  AppendLong(out, from->DestX);
+  out.append(',');
+  AppendLatin1(out, from->Desc);
+}
+
+QString FormatRecord(const Node& item, bool ownItem, QStringList* warnings) {
+  QByteArray bytes;
+  AppendRecord(bytes, item, ownItem, warnings);
+  return QString::fromLatin1(bytes);
 }
 
 void SplitLines(const QByteArray& bytes, QStringList& lines, std::vector<qint64>* ends) {
   lines.clear();
   if (ends) ends->clear();
-  qsizetype start = 0;
-  const qsizetype n = bytes.size();
-  while (start < n) {
-    qsizetype lf = bytes.indexOf('\n', start);
-    qsizetype stop = lf < 0 ? n : lf;
-    qsizetype next = lf < 0 ? n : lf + 1;
-    qsizetype len = stop - start;
-    if (lf >= 0 && len > 0 && bytes[stop - 1] == '\r') --len;
-    lines << QString::fromLatin1(bytes.constData() + start, len);
-    if (ends) ends->push_back(next);
-    start = next;
+  LineScanner scan(bytes);
+  LineScanner::Line line;
+  while (scan.Next(line)) {
+    lines << ToQString(scan.Text(line));
+    if (ends) ends->push_back(static_cast<qint64>(line.Next));
   }
 }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <array>
 
-
 constexpr int MaxShapePoints = 100;
 // Room for one shape: the painter puts the item's own location first, the reader appends.
 using ShapePoints = std::array<QPoint, MaxShapePoints>;

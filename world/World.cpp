@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
+#include <limits>
+#include <string>
 
 #include "world/Coords.h"
 #include "world/FileNames.h"
@@ -54,6 +57,13 @@ bool World::ReadFileBytes(const QString& path, QByteArray& bytes, QString& error
     error = file.errorString();
     return false;
   }
+  // Read whole, a file of many gigabytes would exhaust the memory and end the program.
+  if (file.size() > MaxDataFileBytes) {
+    error = QStringLiteral("it holds %1 MB, more than the %2 MB a data file may hold")
+                .arg(file.size() >> 20)
+                .arg(MaxDataFileBytes >> 20);
+    return false;
+  }
   bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     error = file.errorString();
@@ -80,8 +90,48 @@ bool World::WriteFileBytes(const QString& path, const QByteArray& bytes, QString
   return true;
 }
 
+// Items and Changes by Id, so that a record file of any length is filed in linear time. Items
+// keeps every item with an Id in list order (the first one is what FindById finds, and the
+// delete rule may take it out); Changes only grows while a file is read, so its first record
+// per Id is enough.
+struct World::IdIndex {
+  QHash<int, QVarLengthArray<Node*, 1>> Items;
+  QHash<int, Node*> Changes;
+  // Items the delete rule took out: gone from the index at once, from Items in one sweep at
+  // the end of the read (taking each out of the list on its own is quadratic).
+  QSet<const Node*> Deleted;
+
+  IdIndex(const pList<Node>& items, const pList<Node>& changes) {
+    Items.reserve(items.Count());
+    for (Node* n : items) Items[n->Id].append(n);
+    for (Node* n : changes) AddChange(n);
+  }
+  void AddItem(Node* n) { Items[n->Id].append(n); }
+  void AddChange(Node* n) {
+    if (!Changes.contains(n->Id)) Changes.insert(n->Id, n);
+  }
+  void RemoveItem(Node* n) {
+    auto it = Items.find(n->Id);
+    if (it == Items.end()) return;
+    it->removeOne(n);
+    if (it->isEmpty()) Items.erase(it);
+  }
+  Node* FirstItem(int id) const {
+    auto it = Items.constFind(id);
+    return it == Items.constEnd() ? nullptr : it->first();
+  }
+  Node* FirstChange(int id) const { return Changes.value(id, nullptr); }
+};
+
+std::optional<int> World::NextId(IdCounter counter) {
+  int& last = counter == IdCounter::World ? LastId : LastDetailId;
+  if (last == std::numeric_limits<int>::max()) return std::nullopt;
+  return ++last;
+}
+
 FileResult World::LoadAll(bool withDetails) {
   FileResult result;
+  RemoveSaveLeftovers(Dir);
   Items.Clear();
   Changes.Clear();
   for (const QString& name : {kUpdates, kUser, kMarkers}) Unreadable.remove(name.toLower());
@@ -94,19 +144,13 @@ FileResult World::LoadAll(bool withDetails) {
     const QString& name = worldFiles[step];
     LoadStep(name);
     FileResult r;
-    if (step == 0) {
-      r = LoadPlaces();
-    } else {
-      if (name == kMarkers) FirstMarkerId = LastId + 1;
-      r = LoadRecordFile(name, nullptr, nullptr, name == kMarkers);
-      if (name == kUpdates && r.Ok) ResetChanges();
-    }
-    if (!r.Ok) {
-      result.Fail(r.Error);
-      break;
-    }
+    const FileRead read =
+        step == 0 ? LoadPlacesFile(r) : LoadRecords(name, nullptr, nullptr, name == kMarkers, r);
+    if (name == kUpdates && read != FileRead::Failed) ResetChanges();
+    result.Notices << r.Notices;
+    if (!r.Ok) result.Fail(r.Error);
+    if (read == FileRead::Failed) break;
   }
-  if (step < worldFiles.indexOf(kMarkers)) FirstMarkerId = LastId + 1;
   for (int later = step + 1; later < worldFiles.size(); ++later)
     if (worldFiles[later] != kUpdates) Unreadable.insert(worldFiles[later].toLower());
   if (step + 1 < worldFiles.size()) {
@@ -118,197 +162,304 @@ FileResult World::LoadAll(bool withDetails) {
     for (const QString& name : ListFiles(Dir, QStringLiteral(".map"))) {
       LoadStep(name);
       DetailNode* detail = AddDetailFile(name);
-      FileResult r = LoadRecordFile(name, &detail->Items, detail);
+      if (!detail) {
+        result.Fail(QStringLiteral("%1 and the plans after it were not loaded: there is no room "
+                                   "for the Ids of more plans.")
+                        .arg(name));
+        break;
+      }
+      FileResult r;
+      LoadRecords(name, &detail->Items, detail, false, r);
+      result.Notices << r.Notices;
       if (!r.Ok) result.Fail(r.Error);
     }
   }
   if (Observer) Observer->FinishLoad();
   return result;
 }
-
-bool World::ReadDataFile(const QString& name, DataLines& data, FileResult& result) {
+World::FileRead World::ReadDataFile(const QString& name, QByteArray& bytes, FileResult& result) {
   const QString key = QFileInfo(name).fileName().toLower();
   const QString path = FindFile(Dir, name);
   if (path.isEmpty()) {
+    // A directory, a pipe or a dangling link under the file's name is not read (a pipe would
+    // block the load), nor replaced by a save: the user may have put it there for a reason.
+    QString entry;
+    if (const QString what = NotAFile(Dir, name, &entry); !what.isEmpty()) {
+      Unreadable.insert(key);
+      result.Notices << QStringLiteral("%1 is %2, not a file: it was not read, and the program "
+                                       "will not write over it.")
+                            .arg(entry, what);
+      return FileRead::Missing;
+    }
     Unreadable.remove(key);
-    return false;
+    return FileRead::Missing;
   }
-  QByteArray bytes;
   QString error;
   if (!ReadFileBytes(path, bytes, error)) {
     Unreadable.insert(key);
     result.Fail(QStringLiteral("%1 could not be read: %2").arg(QFileInfo(path).fileName(), error));
-    return false;
+    return FileRead::Failed;
   }
   Unreadable.remove(key);
-  SplitLines(bytes, data.Lines, &data.Ends);
-  data.Size = bytes.size();
-  return true;
+  return FileRead::Read;
 }
 
-void World::ProgressAt(const DataLines& data, qsizetype line) {
-  if (data.Size != 0)
-    Progress(static_cast<int>(data.Ends[static_cast<size_t>(line)] * 100 / data.Size));
+void World::ProgressAt(size_t end, size_t size) {
+  if (size != 0)
+    Progress(static_cast<int>(static_cast<qint64>(end) * 100 / static_cast<qint64>(size)));
 }
 
 FileResult World::LoadPlaces() {
   FileResult result;
-  DataLines data;
-  if (ReadDataFile(kPlaces, data, result)) {
-    Node* current = nullptr;
-    // The clock is read once per file: reading it per record costs a time zone lookup each.
-    LoadClock = QDateTime::currentDateTime();
-    for (qsizetype i = 1; i < data.Lines.size(); ++i) {  // line 1 is the header
-      QString line = data.Lines[i];
-      if ((line.isEmpty() || !line.startsWith(u'!')) && current) {
-        StripHtml(line);
-        current->Desc += kCrLf + line;
-      } else if (!line.isEmpty()) {
-        current = ParsePlace(line);
-      }
-      if (i % 100 == 0) ProgressAt(data, i);  // i lines counted after the header
-    }
-    LoadClock = QDateTime();
-    LoadDates.clear();
+  LoadPlacesFile(result);
+  return result;
+}
+
+World::FileRead World::LoadPlacesFile(FileResult& result) {
+  QByteArray bytes;
+  const FileRead read = ReadDataFile(kPlaces, bytes, result);
+  if (read == FileRead::Read) {
+    ReadPlacesInto(bytes, result);
+  } else {
+    SetLastIdAfterPlaces();
+    Progress(100);
   }
+  return read;
+}
+
+FileResult World::ReadPlaces(const QByteArray& bytes) {
+  FileResult result;
+  ReadPlacesInto(bytes, result);
+  return result;
+}
+
+void World::ReadPlacesInto(const QByteArray& bytes, FileResult& result) {
+  const int before = Items.Count();
+  const QString instead = QStringLiteral("the map shows only your own items");
+  if (bytes.isEmpty()) {
+    result.Notices
+        << QStringLiteral("%1 is empty: it holds no places, so %2.").arg(kPlaces, instead);
+  } else if (bytes.contains('\0')) {
+    // A download that went wrong (a compressed or binary answer) would give junk places.
+    result.Notices << QStringLiteral(
+                          "%1 is not a places database (it holds NUL bytes, so it is no text "
+                          "file); it was not read, and %2. Download the places database again "
+                          "to replace it.")
+                          .arg(kPlaces, instead);
+  } else {
+    LineScanner scan(bytes);
+    LineScanner::Line line;
+    Node* current = nullptr;
+    qsizetype records = 0;
+    qsizetype lines = 0;
+    Dates.Start();
+    for (size_t i = 0; scan.Next(line); ++i) {
+      ++lines;
+      if (i == 0) continue;  // the header
+      const ByteView text = scan.Text(line);
+      if ((text.empty() || text.front() != '!') && current) {
+        current->Desc += kCrLf;
+        AppendStripped(current->Desc, text);
+      } else if (!text.empty()) {
+        current = AddPlace(text);
+        if (text.front() == '!') ++records;
+      }
+      if (i % 100 == 0) ProgressAt(line.Next, static_cast<size_t>(bytes.size()));
+    }
+    Dates.Stop();
+    if (records == 0) {
+      // All a file without record lines yields is its first loose line read as a record:
+      // never a place. The map must not pretend to show a database.
+      while (Items.Count() > before) Items.Delete(Items.Count() - 1);
+      result.Notices << QStringLiteral(
+                            "%1 holds no places (none of its %2 lines is a place record), so %3.")
+                            .arg(kPlaces)
+                            .arg(lines)
+                            .arg(instead);
+    }
+  }
+  SetLastIdAfterPlaces();
+  Progress(100);
+}
+
+void World::SetLastIdAfterPlaces() {
   // New items count on from 5000; a database that already uses higher numbers pushes the start
   // above them, so no new item ever shares an Id with a database item.
   LastId = 5000;
   for (const Node* n : Items)
     if (n->Id > LastId) LastId = n->Id;
-  Progress(100);
-  return result;
 }
 
-Node* World::ParsePlace(const QString& input) {
-  QString line = input;
+template <class Ch>
+Node* World::AddPlace(TextView<Ch> line) {
   auto node = std::make_unique<Node>();
-  QString field = SplitField(line);
-  if (field.startsWith(u'!')) field.remove(0, 1);
-  node->Id = ParseInt(field);
-  node->Name = SplitField(line);
-  QString kind;
-  for (;;) {
-    if (line.isEmpty()) break;
-    field = SplitField(line);
-    if (field.isEmpty()) continue;
-    if (field.startsWith(u' ')) {
-      node->Name += field;
-      continue;
-    }
-    kind = field;
-    break;
-  }
-  node->Kind = MatchKind(kind);
-  QString location = TrimBlanks(SplitField(line));
-  QString lat, lon;
-  qsizetype p = location.indexOf(u' ');
-  if (p >= 0 && p + 1 < location.size() && location[p + 1] >= u'0' && location[p + 1] <= u'9') {
-    lat = location.left(p);
-    lon = location.mid(p + 1);
-  } else {
-    lat = location;
-    lon = TrimBlanks(SplitField(line));
-  }
-  lat.remove(u' ');
-  lon.remove(u' ');
-  node->SrcY = ParseCoord(lat);
-  node->SrcX = ParseCoord(lon);
-  field = SplitField(line);
-  if (!field.isEmpty() && field.contains(u'/')) {
-    if (!LoadClock.isValid()) {
-      node->Updated = ParseDate(field);
-    } else {
-      // Dates repeat a lot, and each local date-time costs a time zone lookup.
-      auto it = LoadDates.constFind(field);
-      if (it == LoadDates.constEnd()) it = LoadDates.insert(field, ParseDate(field, LoadClock));
-      node->Updated = *it;
-    }
-  }
-  for (int i = 0; i < 3; ++i) SplitField(line);
-  StripHtml(line);
-  node->Desc = line;
-  const QString lowerName = node->Name.toLower();
-  if (lowerName.contains(QStringLiteral("festival stone"))) node->Kind = KindFestival;
-  if (lowerName.contains(QStringLiteral("outpost")) && node->Kind == KindTown)
-    node->Kind = KindOutpost;
-  if (node->Kind == KindPortal) {
-    CoordPair d = FindDestination(node->Desc);
-    node->DestX = d.X;
-    node->DestY = d.Y;
-  }
+  ReadPlaceLine(line, *node, Dates);
+  node->DatabaseItem = 1;
   Node* added = node.get();
   Items.Add(std::move(node));
   return added;
 }
 
+Node* World::ParsePlace(const QString& line) { return AddPlace(ViewOf(line)); }
+
 FileResult World::LoadRecordFile(const QString& name, pList<Node>* list, DetailNode* detail,
                                  bool markerMode) {
   FileResult result;
-  DataLines data;
-  if (ReadDataFile(name, data, result)) {
-    QString pending;
-    for (qsizetype i = 0; i < data.Lines.size(); ++i) {
-      const QString& line = data.Lines[i];
-      if (line.startsWith(u'!')) {
-        if (!pending.isEmpty()) ParseRecord(pending, list, detail, markerMode);
-        pending = line;
-      } else {
-        pending += kCrLf + line;
-      }
-      if ((i + 1) % 20 == 0) ProgressAt(data, i);
-    }
-    if (!pending.isEmpty()) ParseRecord(pending, list, detail, markerMode);
-  }
-  Progress(100);
+  LoadRecords(name, list, detail, markerMode, result);
   return result;
 }
 
-void World::ParseRecord(const QString& text, pList<Node>* list, DetailNode* detail,
+World::FileRead World::LoadRecords(const QString& name, pList<Node>* list, DetailNode* detail,
+                                   bool markerMode, FileResult& result) {
+  QByteArray bytes;
+  const FileRead read = ReadDataFile(name, bytes, result);
+  if (read == FileRead::Read)
+    ReadRecordsInto(bytes, name, list, detail, markerMode, result);
+  else
+    Progress(100);
+  return read;
+}
+
+FileResult World::ReadRecords(const QByteArray& bytes, const QString& name, pList<Node>* list,
+                              DetailNode* detail, bool markerMode) {
+  FileResult result;
+  ReadRecordsInto(bytes, name, list, detail, markerMode, result);
+  return result;
+}
+
+void World::ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<Node>* list,
+                            DetailNode* detail, bool markerMode, FileResult& result) {
+  // A record is its "!" line and the lines after it, joined by CR LF: in a file with CR LF line
+  // ends that is the file's bytes as they are, read in place. Lines before the first record
+  // (joined behind a CR LF of their own) and LF-only line ends are joined in a buffer.
+  if (!list && !markerMode) Index = std::make_unique<IdIndex>(Items, Changes);
+  LineScanner scan(bytes);
+  LineScanner::Line line;
+  bool pending = false, inPlace = true;
+  size_t start = 0, end = 0;
+  int refused = 0;
+  std::string joined;
+  auto fileRecord = [&] {
+    if (!pending) return;
+    ByteView text = scan.Bytes.substr(start, end - start);
+    if (!inPlace) {
+      joined.clear();
+      if (text.empty() || text.front() != '!') joined = "\r\n";
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) joined += '\r';
+        joined += text[i];
+      }
+      text = joined;
+    }
+    if (!FileRecord(text, list, detail, markerMode)) ++refused;
+  };
+  for (size_t i = 0; scan.Next(line); ++i) {
+    if (line.End > line.Start && scan.Bytes[line.Start] == '!') {
+      fileRecord();
+      pending = true;
+      inPlace = true;
+      start = line.Start;
+    } else if (!pending) {
+      pending = true;
+      inPlace = false;  // lines before the first record: a CR LF in front
+      start = line.Start;
+    }
+    end = line.End;
+    // A bare LF inside the record needs the buffer; after its last line it is cut off anyway,
+    // but telling the two apart is not worth a branch.
+    if (line.BareLf) inPlace = false;
+    if ((i + 1) % 20 == 0) ProgressAt(line.Next, scan.Bytes.size());
+  }
+  fileRecord();
+  if (!Index || Index->Deleted.isEmpty()) {
+    Index.reset();
+  } else {
+    const std::unique_ptr<IdIndex> index = std::move(Index);
+    Items.DeleteIf([&](const Node* n) { return index->Deleted.contains(n); });
+  }
+  if (refused > 0) {
+    const QString file = QFileInfo(name).fileName();
+    Unreadable.insert(file.toLower());
+    result.Fail(QStringLiteral("%1: %2 record(s) were not loaded: no Id is left for new items "
+                               "(the counter stands at 2147483647). %1 will not be overwritten.")
+                    .arg(file)
+                    .arg(refused));
+  }
+  Progress(100);
+}
+
+bool World::ParseRecord(const QString& text, pList<Node>* list, DetailNode* detail,
                         bool markerMode) {
+  return FileRecord(ViewOf(text), list, detail, markerMode);
+}
+
+Node* World::FirstWithId(const pList<Node>& list, int id) const {
+  if (Index && &list == &Items) return Index->FirstItem(id);
+  if (Index && &list == &Changes) return Index->FirstChange(id);
+  for (Node* n : list)
+    if (n->Id == id) return n;
+  return nullptr;
+}
+
+template <class Ch>
+bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail, bool markerMode) {
   bool ownItem = false;
-  std::unique_ptr<Node> node = ReadRecordFields(text, &ownItem);
-  if (!node) return;
+  std::unique_ptr<Node> node = ReadRecordText(text, &ownItem);
+  if (!node) return true;
   if (list) {
+    const std::optional<int> id = NextId(IdCounter::Detail);
+    if (!id) return false;
     node->UserMade = 1;
-    node->Id = ++LastDetailId;
+    node->Id = *id;
     GrowBounds(detail, node.get());
     list->Add(std::move(node));
-    return;
+    return true;
   }
   if (markerMode) {
-    node->Id = ++LastId;
+    const std::optional<int> id = NextId(IdCounter::World);
+    if (!id) return false;
+    node->Id = *id;
     Items.Add(std::move(node));
-    return;
+    return true;
   }
   // A record is a change of a database item only when it can name one: records marked as the
   // user's own item never merge, and no record merges into an item the user files made, so a
   // shifted numbering cannot fold one user item into another.
   Node* existing = nullptr;
   if (!ownItem) {
-    for (Node* n : Items)
-      if (n->Id == node->Id) {
-        if (n->UserMade == 0) existing = n;
-        break;
-      }
+    Node* first = FirstWithId(Items, node->Id);
+    if (first && first->UserMade == 0) existing = first;
   }
   if (existing) {
     MergeRecord(existing, std::move(node));
-    return;
+    return true;
   }
+  const std::optional<int> id = NextId(IdCounter::World);
+  if (!id) return false;
   node->UserMade = 1;
-  node->Id = ++LastId;
+  node->Id = *id;
   auto copy = std::make_unique<Node>();
   copy->Assign(*node);
+  if (Index) {
+    Index->AddItem(node.get());
+    Index->AddChange(copy.get());
+  }
   Items.Add(std::move(node));
   Changes.Add(std::move(copy));
+  return true;
 }
 
 void World::MergeRecord(Node* item, std::unique_ptr<Node> record) {
   if (!item || !record) return;
   record->Id = item->Id;
   if (record->Desc == QLatin1String("delete")) {
-    delete Items.Remove(item);
+    if (Index) {
+      Index->RemoveItem(item);
+      Index->AddChange(record.get());
+      Index->Deleted.insert(item);
+    } else {
+      delete Items.Remove(item);
+    }
     Changes.Add(std::move(record));
     return;
   }
@@ -316,11 +467,12 @@ void World::MergeRecord(Node* item, std::unique_ptr<Node> record) {
   // unless the record brings some. An empty name never replaces one.
   TakePlace(*item, *record);
   item->Desc = record->Desc;
-  Node* copy = FindById(&Changes, record.get());
+  Node* copy = FirstWithId(Changes, record->Id);
   if (copy) {
     TakePlace(*copy, *record);
     if (!record->Desc.isEmpty()) copy->Desc = record->Desc;
   } else {
+    if (Index) Index->AddChange(record.get());
     Changes.Add(std::move(record));
   }
 }
@@ -342,7 +494,10 @@ void World::GrowBounds(DetailNode* detail, const Node* item) {
 
 void World::ResetChanges() {
   Changes.Clear();
-  for (Node* n : Items) n->UserMade = 0;
+  for (Node* n : Items) {
+    n->UserMade = 0;
+    n->DatabaseItem = 1;
+  }
 }
 
 FileResult World::WriteRecords(const QString& name, const pList<Node>& list, KindSet kinds,
@@ -354,8 +509,8 @@ FileResult World::WriteRecords(const QString& name, const pList<Node>& list, Kin
     return result;
   }
   if (Unreadable.contains(fileName.toLower())) {
-    result.Fail(QStringLiteral("%1 was not saved: it could not be read when the data was loaded, "
-                               "and saving now would replace what it holds.")
+    result.Fail(QStringLiteral("%1 was not saved: not all of it could be loaded when the data was "
+                               "loaded, and saving now would replace what it holds.")
                     .arg(fileName));
     return result;
   }
@@ -363,7 +518,7 @@ FileResult World::WriteRecords(const QString& name, const pList<Node>& list, Kin
   for (const Node* n : list) {
     if (kinds != 0 && (n->Kind >= 32 || !(kinds & (1u << n->Kind)))) continue;
     const bool own = ownIds && ownIds->contains(n->Id);
-    bytes += FormatRecord(*n, own, &result.Warnings).toLatin1();
+    AppendRecord(bytes, *n, own, &result.Warnings);
     bytes += "\r\n";
   }
   const QString path = SavePath(Dir, fileName);
@@ -385,17 +540,18 @@ FileResult World::SaveUser() {
 }
 
 FileResult World::SaveMarkers() {
-  // A list that borrows the markers: it is emptied again before it would free them.
+  // Items of kind Marker that the database or the user's file hold are saved with those; written
+  // here too, every load would add them again as markers, and every save would double them.
   pList<Node> markers;
   for (Node* n : Items)
     if (InMarkersFile(*n)) markers.Add(n);
-  FileResult result = SaveRecordFile(kMarkers, markers, 0);
+  FileResult result = SaveRecordFile(kMarkers, markers, 1u << KindMarker);
   markers.DropAll();
   return result;
 }
 
 bool World::InMarkersFile(const Node& item) const {
-  return item.Kind == KindMarker && item.UserMade == 0 && item.Id >= FirstMarkerId;
+  return item.Kind == KindMarker && !item.UserMade && !item.DatabaseItem;
 }
 
 FileResult World::SaveDetail(DetailNode* detail) {
@@ -426,6 +582,7 @@ FileResult World::SaveDetail(DetailNode* detail) {
 }
 
 DetailNode* World::AddDetailFile(const QString& fileName) {
+  if (NextDetailBase > std::numeric_limits<int>::max() - ItemRefBase) return nullptr;
   auto detail = std::make_unique<DetailNode>();
   detail->FileName = fileName;
   detail->BaseId = NextDetailBase;

@@ -9,24 +9,32 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "world/LoadObserver.h"
 #include "world/Node.h"
+#include "world/Places.h"
 #include "world/pList.h"
 
 // Outcome of a load or save. Error names the file(s) and what went wrong; Warnings list what a
 // save had to fit into the record format (see FormatRecord) - worth showing to the user.
+// Notices tell of a load that read its files but found something the user must know about
+// (a places database that holds no places): not errors, they leave Ok set and protect no file.
 struct FileResult {
   bool Ok = true;
   QString Error;
   QStringList Warnings;
+  QStringList Notices;
   explicit operator bool() const { return Ok; }
   void Fail(const QString& message);  // Ok := false, message appended to Error
 };
 
 // Set of kind numbers for SaveRecordFile: bit k = kind k; 0 means every kind.
 using KindSet = uint32_t;
+
+// The counter NextId takes a new Id from: LastId (world items) or LastDetailId (plan items).
+enum class IdCounter { World, Detail };
 
 class World {
  public:
@@ -47,14 +55,18 @@ class World {
   int NextDetailBase = ItemRefBase;
 
   // Load sequence: Places.dat, Updates.dat, ResetChanges, User.dat, Markers.dat, and with
-  // withDetails every *.map; ends with LoadObserver::FinishLoad. A file that exists but cannot
-  // be read ends the world part of the sequence (what follows would be filed wrongly); that
-  // file and the world files not read are protected from being overwritten by a save until a
-  // later load reads them. Detail files load independently. Errors come back in the result.
+  // withDetails every *.map; ends with LoadObserver::FinishLoad. First it removes what saves
+  // cut short left behind (see RemoveSaveLeftovers). A file that exists but cannot be read ends
+  // the world part of the sequence (what follows would be filed wrongly); that file and the
+  // world files not read are protected from being overwritten by a save until a later load
+  // reads them. Detail files load independently. Errors and notices come back in the result.
   FileResult LoadAll(bool withDetails);
   // Appends Places.dat's records to Items; LastId := 5000, or the highest database Id when that
-  // is larger (so new items never share an Id with a database item).
+  // is larger (so new items never share an Id with a database item). A Places.dat that is
+  // empty, is no text (holds NUL bytes) or holds no record line adds nothing and gives a notice.
   FileResult LoadPlaces();
+  // LoadPlaces on the bytes of a places file (the memory side of the same reader).
+  FileResult ReadPlaces(const QByteArray& bytes);
   // One record line of Places.dat: a new Node appended to Items and returned (it takes the
   // continuation lines that follow).
   Node* ParsePlace(const QString& line);
@@ -63,29 +75,42 @@ class World {
   // world. markerMode: Markers.dat. A missing file is no error.
   FileResult LoadRecordFile(const QString& name, pList<Node>* list = nullptr,
                             DetailNode* detail = nullptr, bool markerMode = false);
+  // LoadRecordFile on the bytes of a record file; name is only for messages and the protection
+  // of the file (records refused for want of an Id protect it, as their loss would not show).
+  FileResult ReadRecords(const QByteArray& bytes, const QString& name, pList<Node>* list = nullptr,
+                         DetailNode* detail = nullptr, bool markerMode = false);
   // Turns one record into a Node and files it: detail file (numbered from LastDetailId),
   // marker mode (new item, never merged), or world: merged into the first item with its Id
   // when that item is database data (UserMade 0) and the record does not carry the "+" mark of
-  // the user's own item; otherwise a new user item (next LastId, copy in Changes).
-  void ParseRecord(const QString& text, pList<Node>* list = nullptr, DetailNode* detail = nullptr,
+  // the user's own item; otherwise a new user item (next LastId, copy in Changes). Returns
+  // false when the record needed a new Id and NextId refused it: nothing is filed then.
+  bool ParseRecord(const QString& text, pList<Node>* list = nullptr, DetailNode* detail = nullptr,
                    bool markerMode = false);
   // Applies record to item (takes record over; it may end up in Changes or be freed).
-  // A "delete" record removes and frees item. Nothing happens when either is null.
+  // A "delete" record removes and frees item (while a record file is read: at the end of that
+  // file, in one sweep). Nothing happens when either is null.
   void MergeRecord(Node* item, std::unique_ptr<Node> record);
   // First Node of list with item's Id; nullptr when none or when list/item is null.
   static Node* FindById(const pList<Node>* list, const Node* item);
   static void GrowBounds(DetailNode* detail, const Node* item);
-  // Frees Changes; every item of Items gets UserMade 0.
+  // Frees Changes; every item of Items gets UserMade 0 and counts as a database item.
   void ResetChanges();
+
+  // The one way to number a new item: the counter (LastId or LastDetailId) plus 1, which
+  // becomes the counter's value. Refused - nullopt, the counter unchanged - when the counter
+  // is already at the largest int: an Id must never wrap round to a negative number (a
+  // database Id of 2147483647 leaves no Id for new world items). The loaders, the editor and
+  // the markers create items through it and do not create the item when it refuses.
+  std::optional<int> NextId(IdCounter counter);
 
   // Writes list (kinds: bit set; 0 = all) to name in the program folder, atomically, under the
   // spelling of an existing file of that name.
   FileResult SaveRecordFile(const QString& name, const pList<Node>& list, KindSet kinds = 0);
-  FileResult SaveUser();     // Changes to "User.dat"; own items are written with the "+" mark
+  FileResult SaveUser();  // Changes to "User.dat"; own items are written with the "+" mark
   // The markers Markers.dat carries (see InMarkersFile) to "Markers.dat".
   FileResult SaveMarkers();
-  // Whether item, a world item, is a marker of Markers.dat: kind Marker, read from that file or
-  // added during the run. An item of kind Marker that Places.dat, Updates.dat or User.dat
+  // Whether item, a world item, is a marker of Markers.dat: kind Marker, neither a database
+  // item nor the user's own. An item of kind Marker that Places.dat, Updates.dat or User.dat
   // carries (a record may set any kind) belongs to that file; written to Markers.dat as well it
   // would come back once more at every start.
   bool InMarkersFile(const Node& item) const;
@@ -95,7 +120,8 @@ class World {
   FileResult SaveDetail(DetailNode* detail);
 
   // New empty detail file: BaseId := NextDetailBase, LastDetailId := BaseId,
-  // NextDetailBase += 10000, appended to DetailFiles. Returns it (owned by DetailFiles).
+  // NextDetailBase += 10000, appended to DetailFiles. Returns it (owned by DetailFiles), or
+  // nullptr - nothing added - when NextDetailBase has no room left for another 10000 Ids.
   DetailNode* AddDetailFile(const QString& fileName);
 
   // The Node for ref, or nullptr. Detail items resolve only when anyDetail is set: callers that
@@ -105,8 +131,12 @@ class World {
   // The ref of a world or detail item (-1 when the item is in none of the lists).
   ItemRef RefOf(const Node* item) const;
 
-  // True while a save of name (any case) is refused because the file could not be read.
+  // True while a save of name (any case) is refused because the file could not be read, or
+  // records of it could not be loaded.
   bool IsProtected(const QString& name) const;
+
+  // The largest data file read (1 GiB, some ten million records): a larger one is a read error.
+  static constexpr qint64 MaxDataFileBytes = qint64(1) << 30;
 
  protected:
   // The file layer, virtual so that tests can make reads and writes fail. Writes must be atomic:
@@ -115,29 +145,39 @@ class World {
   virtual bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error);
 
  private:
-  // A data file split into its lines, with the byte offset after each line for progress.
-  struct DataLines {
-    QStringList Lines;
-    std::vector<qint64> Ends;
-    qint64 Size = 0;
-  };
-  // Reads name (any case) from the program folder. false when it is missing (no error) or could
-  // not be read (result says why, and the file is protected until a later read succeeds).
-  bool ReadDataFile(const QString& name, DataLines& data, FileResult& result);
-  // Progress after line (0-based) of data: the share of its bytes read so far.
-  void ProgressAt(const DataLines& data, qsizetype line);
+  struct IdIndex;
+  // How reading one data file went: not there (no error), read, or there but not readable.
+  enum class FileRead { Missing, Read, Failed };
+  // Reads name (any case) from the program folder into bytes. A file that cannot be read is
+  // reported in result and protected until a later read succeeds.
+  FileRead ReadDataFile(const QString& name, QByteArray& bytes, FileResult& result);
+  FileRead LoadPlacesFile(FileResult& result);
+  FileRead LoadRecords(const QString& name, pList<Node>* list, DetailNode* detail, bool markerMode,
+                       FileResult& result);
+  // The readers proper, the same for a file and for bytes in memory.
+  void ReadPlacesInto(const QByteArray& bytes, FileResult& result);
+  void ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<Node>* list,
+                       DetailNode* detail, bool markerMode, FileResult& result);
+  void SetLastIdAfterPlaces();
+  template <class Ch>
+  Node* AddPlace(TextView<Ch> line);
+  // Progress after a line that ends at byte offset end of a file of size bytes.
+  void ProgressAt(size_t end, size_t size);
+  // ParseRecord on a record text; false when NextId refused the Id the record needed.
+  template <class Ch>
+  bool FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail, bool markerMode);
+  Node* FirstWithId(const pList<Node>& list, int id) const;
   FileResult WriteRecords(const QString& name, const pList<Node>& list, KindSet kinds,
                           const QSet<int>* ownIds);
   void Progress(int percent);
   void LoadStep(const QString& text);
 
   QString Dir;
-  // Ids from here on went to the markers of Markers.dat and to the items added since: every
-  // item the other files carry was numbered before it (database Ids included, see LoadPlaces).
-  int FirstMarkerId = 0;
   LoadObserver* Observer = nullptr;
   PromptFunc Prompt;
-  QSet<QString> Unreadable;             // lower-cased names that must not be overwritten
-  QDateTime LoadClock;                  // "now" for the dates of the places file being read
-  QHash<QString, QDateTime> LoadDates;  // date texts of that file already read
+  QSet<QString> Unreadable;  // lower-cased names that must not be overwritten
+  PlaceDates Dates;          // the dates of the places file being read
+  // Items and Changes by Id while a world record file is read (built for it, kept with every
+  // change the reading makes, dropped after it: between reads anyone may change the lists).
+  std::unique_ptr<IdIndex> Index;
 };

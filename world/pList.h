@@ -59,6 +59,21 @@ class pList {
   }
   // Frees the object at pos; nothing when there is none.
   void Delete(int pos) { Take(pos); }
+  // Frees every object for which doomed(object) is true, in one pass; the others keep their
+  // order. Returns how many went.
+  template <class Pred>
+  int DeleteIf(Pred doomed) {
+    size_t kept = 0;
+    for (size_t i = 0; i < Cells.size(); ++i) {
+      if (doomed(Cells[i]))
+        delete Cells[i];
+      else
+        Cells[kept++] = Cells[i];
+    }
+    const int gone = static_cast<int>(Cells.size() - kept);
+    Cells.resize(kept);
+    return gone;
+  }
   // Frees every object.
   void Clear() {
     std::vector<T*> old;

@@ -27,7 +27,7 @@ CASES=(places-empty places-nul places-long-line places-random places-directory p
   ini-directory ini-random user-30000)
 # Cases that wait for the world library's mends of Places.dat and User.dat: until those are in,
 # they hang, take minutes or say nothing, so they run only when asked for.
-WAITING=" places-empty places-nul places-long-line places-random places-directory places-fifo places-dangling "
+WAITING=" "
 
 [ $# -gt 0 ] && CASES=("$@")
 

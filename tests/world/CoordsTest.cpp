@@ -1,4 +1,6 @@
+#include <QRandomGenerator>
 #include <QTest>
+#include <cstdlib>
 
 #include "TestSupport.h"
 #include "world/Coords.h"
@@ -68,6 +70,10 @@ class CoordsTest : public QObject {
     QTest::newRow("leading minus") << "-1" << -15;
     // Only A-Z are letters here; a wider case mapping would turn this into "SS1".
     QTest::newRow("non-ASCII letter dropped") << QString::fromUtf8("\u00df1") << 1;
+    QTest::newRow("minus first after junk") << "x-1" << -15;
+    QTest::newRow("minus after a digit dropped") << "1-F" << 31;
+    // Deleting the junk one character at a time took minutes on a text this long.
+    QTest::newRow("megabyte of junk") << QString(1 << 20, u'#') + "1F" << 31;
   }
   void parseHex() {
     QFETCH(QString, text);
@@ -120,6 +126,72 @@ class CoordsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(int, value);
     QCOMPARE(ParseCoord(text), value);
+  }
+
+  // A number reads at most one sign, and the reduction works on the magnitude: "+-" made the
+  // value negative and skipped the reduction, so no bound held.
+  void coordinateSigns_data() {
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    const struct {
+      const char* reader;
+      const char* text;
+      int value;
+    } rows[] = {
+        {"ParseCoord", "+-5000S", 0},     // second sign: the whole part does not read
+        {"ParseCoord", "+-99.99N", -99},  // ... and the fraction stays, as for "1a.5"
+        {"ParseCoord", "+-21474836.48N", -48},
+        {"ParseCoord", "-21474836.48N", 2147},  // one sign: reduced, then negated
+        {"ParseCoord", "+5N", -500},
+        {"ParseCoord", "+99999S", 9999},
+        {"ParseCoord", "-+5E", 0},
+        {"ParseCoord", "--5E", 0},
+        {"ParseCoordNumber", "-99999", -9999},
+        {"ParseCoordNumber", " -99999", -9999},  // the sign of the whole part, after blanks
+        {"ParseCoordNumber", " -5.5", -550},     // applies to the fraction too (was -450)
+        {"ParseCoordNumber", "- 5.5", -550},
+        {"ParseCoordNumber", " -.5", 50},  // a whole part that does not read has no sign
+        {"ParseCoordNumber", "-.5", -50},
+        {"ParseCoordNumber", "1.-5", 100},  // no sign in the fraction
+        {"ParseCoordNumber", "1.+5", 100},
+        {"ParseCoordNumber", "1. 5", 105},
+        {"ParseCoordNumber", "-2147483648", -2147},
+        {"ParseCoordExact", "+-99999.99N", -99},
+        {"ParseCoordExact", " -99999W", 0},  // ParseCoord takes no blank in front
+        {"ParseCoordExact", "-999999S", -99999},
+        {"ParseCoordExact", "+-21474836.48W", -48},
+    };
+    for (const auto& r : rows)
+      QTest::addRow("%s %s", r.reader, r.text) << r.reader << r.text << r.value;
+  }
+  void coordinateSigns() {
+    QFETCH(QString, reader);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    if (reader == "ParseCoord") QCOMPARE(ParseCoord(text), value);
+    if (reader == "ParseCoordNumber") QCOMPARE(ParseCoordNumber(text), value);
+    if (reader == "ParseCoordExact") QCOMPARE(ParseCoordExact(text), value);
+  }
+
+  // Whatever the text, the readers stay within what they promise.
+  void coordinateBoundsHoldForAnyText() {
+    QRandomGenerator rng(7);
+    const QString alphabet = QStringLiteral("+-+-..0123456789999  NSEWnsew\t");
+    for (int round = 0; round < 200000; ++round) {
+      QString text;
+      const int n = static_cast<int>(rng.bounded(1, 28));
+      for (int i = 0; i < n; ++i) text += alphabet[rng.bounded(static_cast<int>(alphabet.size()))];
+      const int coord = ParseCoord(text);
+      const int number = ParseCoordNumber(text);
+      const int exact = ParseCoordExact(text);
+      if (std::abs(coord) > 9999 || std::abs(number) > 9999 || std::abs(exact) > 99999)
+        QFAIL(qPrintable(QStringLiteral("\"%1\" reads as %2, %3, %4")
+                             .arg(text)
+                             .arg(coord)
+                             .arg(number)
+                             .arg(exact)));
+    }
   }
 
   // The record reader keeps what the writer wrote, the edge of the world included.

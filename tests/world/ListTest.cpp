@@ -71,6 +71,21 @@ class ListTest : public QObject {
     QCOMPARE(alive, 0);  // destruction frees the rest
   }
 
+  void deleteIfFreesInOnePassKeepingOrder() {
+    int alive = 0;
+    pList<Node> list;
+    for (int i = 0; i < 6; ++i) {
+      auto* n = new Tracked(&alive);
+      n->Id = i;
+      list.Add(n);
+    }
+    QCOMPARE(list.DeleteIf([](const Node* n) { return n->Id % 2 == 0; }), 3);
+    QCOMPARE(alive, 3);
+    QCOMPARE(list.Count(), 3);
+    for (int i = 0; i < 3; ++i) QCOMPARE(list.Get(i)->Id, 2 * i + 1);
+    QCOMPARE(list.DeleteIf([](const Node*) { return false; }), 0);
+  }
+
   void dropAllKeepsObjects() {
     int alive = 0;
     std::vector<std::unique_ptr<Tracked>> owners;

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "world/FileNames.h"
+#include "world/Records.h"
 #include "world/World.h"
 
 namespace {
@@ -240,6 +241,24 @@ class WorldFilesTest : public QObject {
     }
   }
 
+  // Items of kind Marker that the database or User.dat hold stay where they are: written to
+  // Markers.dat as well, each load made new markers of them and each save doubled them.
+  void markersAreSavedOnce() {
+    Folder dir;
+    dir.Write("Places.dat", "header\r\n!1,Cairn,Marker,1N 1E\r\n");
+    dir.Write("Updates.dat", "!900,Flag,Marker,2N,2E,0S,0E,\r\n");
+    dir.Write("User.dat", "!0,Pin,Marker,3N,3E,0S,0E,\r\n");
+    dir.Write("Markers.dat", "!1,Here,Marker,4N,4E,0S,0E,\r\n");
+    for (int round = 0; round < 3; ++round) {
+      World world(dir.Path());
+      QVERIFY(world.LoadAll(false).Ok);
+      QCOMPARE(Names(world.Items), (QStringList{"Cairn", "Flag", "Pin", "Here"}));
+      QVERIFY(world.SaveMarkers().Ok);
+      QVERIFY(world.SaveUser().Ok);
+      QCOMPARE(dir.Read("Markers.dat"), QByteArray("!5003,Here,Marker,4N,4E,0S,0E,\r\n"));
+    }
+  }
+
   // The user's own item keeps being the user's own when the database grows new items that
   // take its old number.
   void ownItemSurvivesRenumbering() {
@@ -436,6 +455,206 @@ class WorldFilesTest : public QObject {
     QVERIFY(world.LoadAll(false).Ok);
     QVERIFY(world.SaveMarkers().Ok);
     QVERIFY(!world.IsProtected("Markers.dat"));
+  }
+
+  // A stop between a save's copy and its rename leaves the copy ("User.dat.KUBdSD"); the
+  // next load removes such copies and nothing else.
+  void saveLeftoversRemoved() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    dir.Write("User.dat", "!0,Mine,Shop,1S,1E,0S,0E,\r\n");
+    dir.Write("markers.DAT", "");
+    dir.Write("Town.MAP", "!1,Hall,Building,1N,1E,0S,0E,\r\n");
+    const QStringList leftovers = {"User.dat.KUBdSD", "Places.dat.aBcDeF", "markers.DAT.QwErTy",
+                                   "Town.MAP.XyZabc", "USER.DAT.KUBdSE"};
+    const QStringList usersOwn = {"User.dat.bak",      "User.dat.backup",     "User.dat.BACKUP",
+                                  "User.dat.KUBdS",    "User.dat.KUBdSDx",    "User.dat.KUB1SD",
+                                  "User.dat-KUBdSD",   "MyUser.dat.KUBdSD",   "Notes.txt.KUBdSD",
+                                  "Gone.map.AbCdEf",   "Settings.ini.AbCdEf", ".map.AbCdEf",
+                                  "Updates.dat.AbCdEf"};  // Updates.dat itself is not there
+    for (const QString& name : leftovers + usersOwn) dir.Write(name, "!1,copy,Town,1N,1E,0S,0E,");
+    QVERIFY(QDir(dir.Path()).mkdir("User.dat.DiRect"));
+    QVERIFY(QFile::link(dir.File("Town.MAP"), dir.File("Town.MAP.LinKed")));
+    World world(dir.Path());
+    QVERIFY(world.LoadAll(true).Ok);
+    const QStringList entries =
+        QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : leftovers) QVERIFY2(!entries.contains(name), qPrintable(name));
+    for (const QString& name : usersOwn + QStringList{"User.dat.DiRect", "Town.MAP.LinKed"})
+      QVERIFY2(entries.contains(name), qPrintable(name));
+    QCOMPARE(world.Items.Count(), 4);  // the copies were never read as data
+    QCOMPARE(world.DetailFiles.Count(), 1);
+    QCOMPARE(dir.Read("Gone.map.AbCdEf"), QByteArray("!1,copy,Town,1N,1E,0S,0E,"));
+  }
+
+  // A Places.dat that gives no places says so, once, and changes nothing: no error, no file
+  // protected, the file left as it is.
+  void placesWithoutPlacesGiveANotice_data() {
+    QTest::addColumn<QByteArray>("places");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("empty") << QByteArray() << "is empty";
+    QTest::newRow("binary") << QByteArray("header\r\n!1,A,Town,1N 1E\r\n\0\x1f\x8b", 28)
+                            << "NUL bytes";
+    QTest::newRow("header only") << QByteArray("Id,Name,Kind\r\n") << "holds no places";
+    QTest::newRow("a web page") << QByteArray(
+                                       "<html>\r\n<head><title>Error</title></head>\r\n"
+                                       "<body>Not found, sorry</body>\r\n</html>\r\n")
+                                << "holds no places (none of its 4 lines";
+  }
+  void placesWithoutPlacesGiveANotice() {
+    QFETCH(QByteArray, places);
+    QFETCH(QString, says);
+    Folder dir;
+    dir.Write("Places.dat", places);
+    dir.Write("User.dat", "!0,Mine,Shop,1S,1E,0S,0E,\r\n");
+    World world(dir.Path());
+    FileResult r = world.LoadAll(false);
+    QVERIFY(r.Ok);
+    QVERIFY(r.Error.isEmpty());
+    QCOMPARE(r.Notices.size(), 1);
+    QVERIFY2(r.Notices[0].startsWith("Places.dat "), qPrintable(r.Notices[0]));
+    QVERIFY2(r.Notices[0].contains(says), qPrintable(r.Notices[0]));
+    QVERIFY(r.Notices[0].contains("the map shows only your own items"));
+    QCOMPARE(Names(world.Items), QStringList{"Mine"});
+    QVERIFY(!world.IsProtected("Places.dat"));
+    QVERIFY(world.SaveUser().Ok);
+    QCOMPARE(dir.Read("Places.dat"), places);
+  }
+
+  // An entry that bears a data file's name but is no file is not read (a pipe would block the
+  // load) and not written over by a save; the load says what it found.
+  void entryThatIsNoFileIsToldAndKept_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("Places.dat a directory") << "Places.dat" << "dir" << "a directory";
+    QTest::newRow("places.dat a pipe") << "places.dat" << "fifo" << "named pipe";
+    QTest::newRow("Places.dat a dangling link") << "Places.dat" << "link" << "does not exist";
+    QTest::newRow("User.dat a directory") << "User.dat" << "dir" << "a directory";
+  }
+  void entryThatIsNoFileIsToldAndKept() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    Folder dir;
+    const QString path = dir.File(name);
+    if (kind == "dir") QVERIFY(QDir().mkdir(path));
+    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == "link") QVERIFY(QFile::link(dir.File("gone"), path));
+    World world(dir.Path());
+    const FileResult r = world.LoadAll(false);
+    QVERIFY(r.Ok);
+    QCOMPARE(r.Notices.size(), 1);
+    QVERIFY2(r.Notices[0].startsWith(name + " is ") && r.Notices[0].contains(says),
+             qPrintable(r.Notices[0]));
+    QVERIFY(world.IsProtected(name));
+    if (name == "User.dat") {
+      QVERIFY(!world.SaveUser().Ok);
+      QVERIFY(QFileInfo(path).isDir());
+    }
+  }
+
+  void placesWithPlacesGiveNoNotice() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    World world(dir.Path());
+    QVERIFY(world.LoadAll(false).Notices.isEmpty());
+    Folder none;  // a missing file is no failure either
+    World empty(none.Path());
+    QVERIFY(empty.LoadAll(false).Notices.isEmpty());
+  }
+
+  // A database Id of 2147483647 leaves no Id for new items: they are not made (they got
+  // -2147483648 and were saved so), the load says which, and the files keep what they hold.
+  void idsThatWouldOverflowAreRefused() {
+    Folder dir;
+    dir.Write("Places.dat", "header\r\n!2147483647,Top,Town,1N 1E\r\n!1,Low,Town,2N 2E\r\n");
+    dir.Write("Updates.dat", "!1,Low moved,Town,3N,3E,0S,0E,\r\n!77,Fresh,Shop,1S,1E,0S,0E,\r\n");
+    const QByteArray user = "!1,Low renamed,Town,3N,3E,0S,0E,\r\n!0,Mine,Shop,1S,1E,0S,0E,\r\n";
+    const QByteArray markers = "!1,Mark,Marker,1S,1W,0S,0E,\r\n";
+    dir.Write("User.dat", user);
+    dir.Write("Markers.dat", markers);
+    World world(dir.Path());
+    FileResult r = world.LoadAll(false);
+    QVERIFY(!r.Ok);
+    for (const char* file : {"Updates.dat", "User.dat", "Markers.dat"})
+      QVERIFY2(r.Error.contains(QStringLiteral("%1: 1 record(s) were not loaded").arg(file)),
+               qPrintable(r.Error));
+    QCOMPARE(Names(world.Items), (QStringList{"Top", "Low renamed"}));  // merges still apply
+    for (const Node* n : world.Items) QVERIFY(n->Id > 0);
+    QCOMPARE(world.LastId, 2147483647);
+    QVERIFY(!world.NextId(IdCounter::World));
+    QCOMPARE(world.LastId, 2147483647);
+    // Saving would lose the records that could not be loaded.
+    QVERIFY(!world.SaveUser().Ok);
+    QVERIFY(!world.SaveMarkers().Ok);
+    QCOMPARE(dir.Read("User.dat"), user);
+    QCOMPARE(dir.Read("Markers.dat"), markers);
+  }
+
+  void detailIdsThatWouldOverflowAreRefused() {
+    World world(QDir::tempPath());
+    DetailNode* plan = world.AddDetailFile("edge.map");
+    world.LastDetailId = 2147483646;
+    FileResult r = world.ReadRecords(
+        "!1,A,Building,1N,1E,0S,0E,\r\n!2,B,Building,1N,1E,0S,0E,\r\n"
+        "!3,C,Building,1N,1E,0S,0E,\r\n",
+        "edge.map", &plan->Items, plan);
+    QVERIFY(!r.Ok);
+    QVERIFY(r.Error.contains("edge.map: 2 record(s)"));
+    QCOMPARE(plan->Items.Count(), 1);
+    QCOMPARE(plan->Items.Get(0)->Id, 2147483647);
+    QVERIFY(world.IsProtected("EDGE.MAP"));
+    QVERIFY(!world.NextId(IdCounter::Detail));
+    world.LastDetailId = 5;
+    QCOMPARE(world.NextId(IdCounter::Detail), std::optional<int>(6));
+    // No room for the 10000 Ids of another plan: refused, nothing added.
+    world.NextDetailBase = 2147483647 - 9999;
+    QVERIFY(world.AddDetailFile("more.map") == nullptr);
+    QCOMPARE(world.DetailFiles.Count(), 1);
+    QCOMPARE(world.NextDetailBase, 2147483647 - 9999);
+  }
+
+  // The merge by Id keeps its rules with the index: the first item with an Id takes the
+  // record, a deleted item gives way to the next one with that Id, own items never merge.
+  void mergeFindsTheFirstItemWithTheId() {
+    Folder dir;
+    dir.Write("Places.dat",
+              "header\r\n!7,First,Town,1N 1E\r\n!8,Other,Town,1N 1E\r\n"
+              "!7,Second,Town,2N 2E\r\n");
+    dir.Write("User.dat",
+              "!7,First renamed,Town,1N,1E,0S,0E,\r\n"
+              "!7,First,Town,1N,1E,0S,0E,delete\r\n"
+              "!7,Second renamed,Town,2N,2E,0S,0E,\r\n"
+              "!+8,Own eight,Shop,1S,1E,0S,0E,\r\n"
+              "!5003,Own copy,Shop,1S,1E,0S,0E,\r\n"
+              "!7,Second again,Town,2N,2E,0S,0E,notes\r\n");
+    World world(dir.Path());
+    QVERIFY(world.LoadAll(false).Ok);
+    QCOMPARE(Names(world.Items), (QStringList{"Other", "Second again", "Own eight", "Own copy"}));
+    // Changes: one record for Id 7 (the first), the delete record, the two own items.
+    QCOMPARE(world.Changes.Count(), 4);
+    QCOMPARE(world.Changes.Get(0)->Name, QString("Second again"));
+    QCOMPARE(world.Changes.Get(1)->Desc, QString("delete"));
+    QCOMPARE(world.Items.Get(2)->Id, 5001);
+    QCOMPARE(world.Items.Get(3)->Id, 5002);  // 5003 names no item yet: an addition
+  }
+
+  // A data file larger than any the program can hold is a read error, not the end of the
+  // program: read whole, it would exhaust the memory.
+  void hugeFileIsAReadError() {
+    Folder dir;
+    dir.Write("Places.dat", kPlaces);
+    const QByteArray user = "!1,Changed mill,Shop,1N,1E,0S,0E,\r\n";
+    dir.Write("User.dat", user);
+    QVERIFY(QFile::resize(dir.File("User.dat"), World::MaxDataFileBytes + 1));  // sparse
+    World world(dir.Path());
+    FileResult r = world.LoadAll(false);
+    QVERIFY(!r.Ok);
+    QVERIFY2(r.Error.contains("User.dat could not be read: it holds 1024 MB"), qPrintable(r.Error));
+    QCOMPARE(Names(world.Items), (QStringList{"Old Mill", "Gate", "Well"}));
+    QVERIFY(!world.SaveUser().Ok);
+    QCOMPARE(QFileInfo(dir.File("User.dat")).size(), World::MaxDataFileBytes + 1);
   }
 
   void badInputNeverCrashes_data() {

@@ -1,15 +1,13 @@
-// Fuzz target: the location and coordinate readers on the input as text, then the whole load
-// sequence with the input as every data file, and a save-load-save round trip that must give
-// the same bytes twice (whatever the first save had to fit stays put afterwards).
+// Fuzz target: the whole load sequence with the input as every data file, and a
+// save-load-save round trip that must give the same bytes twice (whatever the first save had
+// to fit stays put afterwards). Slow (a folder is listed per load): the reader targets go deep,
+// this one checks that the pieces fit together.
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-#include <cstdint>
-#include <cstdlib>
 
-#include "world/Coords.h"
-#include "world/Places.h"
+#include "FuzzCheck.h"
 #include "world/World.h"
 
 namespace {
@@ -57,18 +55,7 @@ void SaveAll(MemoryWorld& w) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  const QString text = QString::fromLatin1(bytes);
-  bool ok = true;
-  ParseLocation(text, &ok);
-  FindDestination(text);
-  ParseCoord(text);
-  ParseCoordExact(text);
-  ParseInt(text, &ok);
-  ParseDate(text, QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
-  QString html = text;
-  StripHtml(html);
-
+  const QByteArray bytes = InputBytes(data, size);
   MemoryWorld first(Folder());
   first.Input = bytes;
   first.LoadAll(true);
@@ -88,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SaveAll(third);
   // The first save may fit what the format cannot carry; from then on nothing may change.
   for (auto it = second.Written.constBegin(); it != second.Written.constEnd(); ++it)
-    if (third.Written.value(it.key()) != it.value()) std::abort();
+    FUZZ_CHECK(third.Written.value(it.key()) == it.value());
   return 0;
 }
