@@ -97,121 +97,84 @@ int main(int argc, char** argv) {
                         {"level 7 (Detailed)", 2, 7},
                         {"level 10 (Town)", 3, 10}};
   const QSize size(800, 700);
-  // Profiling aid: VORLITH_BENCH_CASE="level 2 (Full)" runs only that case (captions as
-  // VORLITH_BENCH_CAPTIONS says, off by default), long enough for a profiler; with
-  // VORLITH_BENCH_DROP every paint starts without kept pixels.
-  const char* only = std::getenv("VORLITH_BENCH_CASE");
-  const bool onlyCaptions = std::getenv("VORLITH_BENCH_CAPTIONS") != nullptr;
-  if (only) {
-    const Case* c = std::find_if(std::begin(cases), std::end(cases),
-                                 [&](const Case& k) { return std::strcmp(only, k.Name) == 0; });
-    if (c == std::end(cases)) return 2;
-    options.ShowCaptions = onlyCaptions;
-    ViewState v = TabView(c->Tab, town.x(), town.y(), size.width(), size.height());
-    QImage buffer;
-    StretchBuffer(picture, v, buffer);
-    QImage frame(size, QImage::Format_RGB32);
-    const MapScene scene{.View = v,
+  // One paint of a case: the view of its tab around the first town, its buffer, a frame
+  // filled with the background and the paint on it (or, as the reference, a plain
+  // QPainter::drawImage of the same buffer: what the paint would cost without any item).
+  struct CasePaint {
+    ViewState View;
+    QImage Buffer;
+    QImage Frame;
+  };
+  auto prepare = [&](const Case& c, CasePaint& cp) {
+    cp.View = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
+    StretchBuffer(picture, cp.View, cp.Buffer);
+    cp.Frame = QImage(size, QImage::Format_RGB32);
+  };
+  auto paint = [&](CasePaint& cp, bool reference) {
+    const MapScene scene{.View = cp.View,
                          .Options = options,
                          .Selection = selection,
                          .Data = *bw.Data,
-                         .Buffer = buffer,
+                         .Buffer = cp.Buffer,
                          .SelItem = selItem};
-    const Spread ms = SpreadOf([&] {
-      std::vector<double> t;
-      const bool drop = std::getenv("VORLITH_BENCH_DROP") != nullptr;
-      for (int i = 0; i < 2000; ++i)
-        t.push_back(TimeMs([&] {
-          if (drop) painter.DropKeptLayer();
-          frame.fill(ColorFromInt(options.TownColor));
-          QPainter p(&frame);
-          painter.OverlayPaint(p, scene);
-        }));
-      return t;
-    }());
+    return TimeMs([&] {
+      cp.Frame.fill(ColorFromInt(options.TownColor));
+      QPainter p(&cp.Frame);
+      if (reference)
+        p.drawImage(QPoint(0, 0), cp.Buffer);
+      else
+        painter.OverlayPaint(p, scene);
+    });
+  };
+
+  // Profiling aid: VORLITH_BENCH_CASE="level 2 (Full)" runs only that case (captions as
+  // VORLITH_BENCH_CAPTIONS says, off by default), long enough for a profiler; with
+  // VORLITH_BENCH_DROP every paint starts without kept pixels.
+  if (const char* only = std::getenv("VORLITH_BENCH_CASE")) {
+    const Case* c = std::find_if(std::begin(cases), std::end(cases),
+                                 [&](const Case& k) { return std::strcmp(only, k.Name) == 0; });
+    if (c == std::end(cases)) return 2;
+    options.ShowCaptions = std::getenv("VORLITH_BENCH_CAPTIONS") != nullptr;
+    const bool drop = std::getenv("VORLITH_BENCH_DROP") != nullptr;
+    CasePaint cp;
+    prepare(*c, cp);
+    std::vector<double> t;
+    for (int i = 0; i < 2000; ++i) {
+      if (drop) painter.DropKeptLayer();
+      t.push_back(paint(cp, false));
+    }
+    const Spread ms = SpreadOf(t);
     std::printf("%s captions %s: median %.3f ms, fastest %.3f ms\n", c->Name,
-                onlyCaptions ? "on" : "off", ms.Median, ms.Min);
+                options.ShowCaptions ? "on" : "off", ms.Median, ms.Min);
     return 0;
   }
 
-  // The reference: the same frame filled and the same buffer put on it with a plain
-  // QPainter::drawImage, which is what the paint would cost without any item.
-  PrintPairHeader("OverlayPaint at 800 x 700, every kind shown, next to drawImage of its buffer:");
-  for (const bool captions : {false, true}) {
-    for (const Case& c : cases) {
-      options.ShowCaptions = captions;
-      ViewState v = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
-      QImage buffer;
-      StretchBuffer(picture, v, buffer);
-      QImage frame(size, QImage::Format_RGB32);
-      const MapScene scene{.View = v,
-                           .Options = options,
-                           .Selection = selection,
-                           .Data = *bw.Data,
-                           .Buffer = buffer,
-                           .SelItem = selItem};
-      const QColor back = ColorFromInt(options.TownColor);
-      const PairResult r = Interleave(
-          400,
-          [&](int) {
-            return TimeMs([&] {
-              frame.fill(back);
-              QPainter p(&frame);
-              painter.OverlayPaint(p, scene);
-            });
-          },
-          [&](int) {
-            return TimeMs([&] {
-              frame.fill(back);
-              QPainter p(&frame);
-              p.drawImage(QPoint(0, 0), buffer);
-            });
-          });
-      char what[64];
-      std::snprintf(what, sizeof what, "%s, captions %s", c.Name, captions ? "on" : "off");
-      PrintPair(what, r, captions ? 5 : 3);
+  // Every case with captions off and on, the paint next to its reference. keep: repaints of
+  // one view keep what they drew; without, every paint is the first after a change (a
+  // scroll, a zoom, an edit).
+  auto table = [&](const char* title, int reps, bool keep, bool goals) {
+    PrintPairHeader(title);
+    for (const bool captions : {false, true}) {
+      for (const Case& c : cases) {
+        options.ShowCaptions = captions;
+        CasePaint cp;
+        prepare(c, cp);
+        const PairResult r = Interleave(
+            reps,
+            [&](int) {
+              if (!keep) painter.DropKeptLayer();
+              return paint(cp, false);
+            },
+            [&](int) { return paint(cp, true); });
+        char what[64];
+        std::snprintf(what, sizeof what, "%s, captions %s", c.Name, captions ? "on" : "off");
+        PrintPair(what, r, goals ? (captions ? 5 : 3) : 0);
+      }
     }
-  }
-
-  // Repaints of one view keep what they drew; the first paint after the view or the data
-  // changed (a scroll, a zoom, an edit) draws everything.
-  PrintPairHeader("The same, first paint after a change (nothing kept), no goal:");
-  for (const bool captions : {false, true}) {
-    for (const Case& c : cases) {
-      options.ShowCaptions = captions;
-      ViewState v = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
-      QImage buffer;
-      StretchBuffer(picture, v, buffer);
-      QImage frame(size, QImage::Format_RGB32);
-      const MapScene scene{.View = v,
-                           .Options = options,
-                           .Selection = selection,
-                           .Data = *bw.Data,
-                           .Buffer = buffer,
-                           .SelItem = selItem};
-      const QColor back = ColorFromInt(options.TownColor);
-      const PairResult r = Interleave(
-          100,
-          [&](int) {
-            painter.DropKeptLayer();
-            return TimeMs([&] {
-              frame.fill(back);
-              QPainter p(&frame);
-              painter.OverlayPaint(p, scene);
-            });
-          },
-          [&](int) {
-            return TimeMs([&] {
-              frame.fill(back);
-              QPainter p(&frame);
-              p.drawImage(QPoint(0, 0), buffer);
-            });
-          });
-      char what[64];
-      std::snprintf(what, sizeof what, "%s, captions %s", c.Name, captions ? "on" : "off");
-      PrintPair(what, r, 0);
-    }
-  }
+  };
+  table("OverlayPaint at 800 x 700, every kind shown, next to drawImage of its buffer:", 400, true,
+        true);
+  table("The same, first paint after a change (nothing kept), no goal:", 100, false, false);
   options.ShowCaptions = false;
 
   std::printf("\nFindItemAt (a click or a hint) on the view of each tab, every kind shown:\n");
