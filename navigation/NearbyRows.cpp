@@ -48,36 +48,50 @@ std::vector<NearbyRowBuilder::Listed> NearbyRowBuilder::Merge(const std::vector<
 
 NearbyRows NearbyRowBuilder::Build(const pList<Node>& items, const pList<DetailNode>& detailFiles,
                                    const NearbyFilter& filter) {
-  // Every world item has its label, listed or not, so that the order of all of them can be
-  // kept; the listed ones are then taken from it in that order.
   const int count = items.Count();
   if (World.size() != static_cast<size_t>(count)) {
     World.resize(static_cast<size_t>(count));
     WorldSorted = false;
   }
-  std::vector<uint8_t> listed(static_cast<size_t>(count), 0);
+  std::vector<int> listed;
   for (int i = 0; i < count; ++i) {
     const Node* n = items.Get(i);
-    if (!n) {
-      World[static_cast<size_t>(i)] = Label{};
-      continue;
-    }
-    if (Renew(World, static_cast<size_t>(i), *n)) WorldSorted = false;
-    listed[static_cast<size_t>(i)] = IsListed(*n, filter);
-  }
-  if (!WorldSorted) {
-    WorldOrder.resize(static_cast<size_t>(count));
-    std::iota(WorldOrder.begin(), WorldOrder.end(), 0);
-    std::sort(WorldOrder.begin(), WorldOrder.end(), [this](int a, int b) {
-      return Before({&World[static_cast<size_t>(a)], -1, a},
-                    {&World[static_cast<size_t>(b)], -1, b});
-    });
-    WorldSorted = true;
+    if (n && IsListed(*n, filter)) listed.push_back(i);
   }
   std::vector<Listed> world;
-  for (const int pos : WorldOrder)
-    if (listed[static_cast<size_t>(pos)])
-      world.push_back({&World[static_cast<size_t>(pos)], WorldRef(pos), pos});
+  world.reserve(listed.size());
+  if (listed.size() * 4 < static_cast<size_t>(count)) {
+    // A part of the world: its own labels, sorted. The kept order of all items is not checked
+    // here and must be made anew when it is needed next.
+    for (const int i : listed) world.push_back({&World[static_cast<size_t>(i)], WorldRef(i), i});
+    for (Listed& l : world) Renew(World, static_cast<size_t>(l.Order), *items.Get(l.Order));
+    std::sort(world.begin(), world.end(), Before);
+    WorldSorted = false;
+  } else {
+    // Most of the world: every item has its label, listed or not, and the order of all of them
+    // is kept; the listed ones are taken from it in that order.
+    for (int i = 0; i < count; ++i) {
+      const Node* n = items.Get(i);
+      if (!n)
+        World[static_cast<size_t>(i)] = Label{};
+      else if (Renew(World, static_cast<size_t>(i), *n))
+        WorldSorted = false;
+    }
+    if (!WorldSorted) {
+      WorldOrder.resize(static_cast<size_t>(count));
+      std::iota(WorldOrder.begin(), WorldOrder.end(), 0);
+      std::sort(WorldOrder.begin(), WorldOrder.end(), [this](int a, int b) {
+        return Before({&World[static_cast<size_t>(a)], -1, a},
+                      {&World[static_cast<size_t>(b)], -1, b});
+      });
+      WorldSorted = true;
+    }
+    std::vector<uint8_t> isListed(static_cast<size_t>(count), 0);
+    for (const int i : listed) isListed[static_cast<size_t>(i)] = 1;
+    for (const int pos : WorldOrder)
+      if (isListed[static_cast<size_t>(pos)])
+        world.push_back({&World[static_cast<size_t>(pos)], WorldRef(pos), pos});
+  }
 
   // Plan items: only the listed ones get labels, sorted plan by plan.
   std::vector<Listed> plans;

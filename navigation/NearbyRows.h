@@ -23,10 +23,11 @@ struct NearbyRows {
 };
 
 // Builds the rows and remembers between builds each item's row text and sort key, made once
-// per text, and the order of all world items by those keys: the lists are rebuilt at every
-// click, mostly over the same items, and the world's rows then come out in the kept order
-// without a sort. A remembered text is used only while the item's name and location are
-// those it was made from, so it is never stale; a changed text sorts the world anew.
+// per text, and, while most of the world is listed, the order of all world items by those
+// keys: the lists are rebuilt at every click, mostly over the same items, and the world's rows
+// then come out in the kept order without a sort. A remembered text is used only while the
+// item's name and location are those it was made from, so it is never stale; a changed text
+// sorts the world anew.
 class NearbyRowBuilder {
  public:
   NearbyRows Build(const pList<Node>& items, const pList<DetailNode>& detailFiles,
@@ -57,7 +58,7 @@ class NearbyRowBuilder {
 
   Labels World;
   std::vector<int> WorldOrder;  // positions of World by key (equal keys by position)
-  bool WorldSorted = false;
+  bool WorldSorted = false;     // WorldOrder fits every label of World
   std::unordered_map<const DetailNode*, Labels> Plans;
 };
 

@@ -110,7 +110,9 @@ void TestNavigation::rememberedRowsFollowChanges_data() {
                          "a plan added",
                          "a plan removed",
                          "a plan item renamed",
-                         "details switched off"};
+                         "details switched off",
+                         "from all items to a few",
+                         "from a few items to all"};
   for (int i = 0; i < static_cast<int>(std::size(names)); ++i) QTest::newRow(names[i]) << i;
 }
 
@@ -138,6 +140,8 @@ void TestNavigation::rememberedRowsFollowChanges() {
   f.View = WorldRect{-40, 40, -40, 40};
   f.ShowKinds = 1u | (1u << 6);
   f.ShowDetails = true;
+  // A part of the world (below a quarter) is listed otherwise than most of it.
+  const WorldRect few{-40, -20, -40, 40};
   NearbyRowBuilder builder;
   (void)builder.Build(items, plans, f);
   switch (change) {
@@ -177,12 +181,24 @@ void TestNavigation::rememberedRowsFollowChanges() {
     case 12:
       f.ShowDetails = false;
       break;
+    case 13:
+      f.View = few;
+      break;
+    case 14: {  // a listed item changes while few are listed
+      const WorldRect all = f.View;
+      f.View = few;
+      (void)builder.Build(items, plans, f);
+      items.Get(2)->Name = QStringLiteral("zulu");
+      (void)builder.Build(items, plans, f);
+      f.View = all;
+      break;
+    }
     default:
       break;
   }
   const NearbyRows kept = builder.Build(items, plans, f);
   const NearbyRows fresh = BuildNearbyRows(items, plans, f);
-  QVERIFY(fresh.Nearby.size() > 10);
+  QVERIFY(fresh.Nearby.size() > (change == 13 ? 2 : 10));
   QCOMPARE(kept.Nearby, fresh.Nearby);
   QCOMPARE(kept.RouteChoices, fresh.RouteChoices);
   // The same rows as one stable, case-blind sort of them all in item order.
