@@ -61,12 +61,13 @@ NearbyRows NearbyRowBuilder::Build(const pList<Node>& items, const pList<DetailN
   std::vector<Listed> world;
   world.reserve(listed.size());
   if (listed.size() * 4 < static_cast<size_t>(count)) {
-    // A part of the world: its own labels, sorted. The kept order of all items is not checked
-    // here and must be made anew when it is needed next.
-    for (const int i : listed) world.push_back({&World[static_cast<size_t>(i)], WorldRef(i), i});
-    for (Listed& l : world) Renew(World, static_cast<size_t>(l.Order), *items.Get(l.Order));
+    // A part of the world: its own labels, sorted. A label made anew here no longer fits the
+    // kept order of all items (the others are checked when that order is needed next).
+    for (const int i : listed) {
+      if (Renew(World, static_cast<size_t>(i), *items.Get(i))) WorldSorted = false;
+      world.push_back({&World[static_cast<size_t>(i)], WorldRef(i), i});
+    }
     std::sort(world.begin(), world.end(), Before);
-    WorldSorted = false;
   } else {
     // Most of the world: every item has its label, listed or not, and the order of all of them
     // is kept; the listed ones are taken from it in that order.
