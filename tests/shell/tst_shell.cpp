@@ -15,9 +15,9 @@
 
 #include "platform/AppFiles.h"
 #include "platform/Placement.h"
-#include "platform/WidgetDialogs.h"
 #include "shell/Splash.h"
 #include "shell/SplashParts.h"
+#include "platform/WidgetDialogs.h"
 
 namespace {
 constexpr int kWidth = 300;
