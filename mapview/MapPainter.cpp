@@ -37,6 +37,7 @@ MapPainter::MapPainter(const IconSet& icons, const QFont& font)
   LabelHalfHeight = Metrics.height() / 2;
   Poly.reserve(MaxShapePoints);
   Lines.reserve(4096);
+  GridLines.reserve(256);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -69,89 +70,260 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   const ViewState& v = s.View;
   if (!v.BufferReady) return;
 
-  if (QImage* img = DirectTarget(p)) Canvas.emplace(*img);
+  QImage* img = DirectTarget(p);
   DeviceWidth = p.device() ? p.device()->width() : v.BoxWidth;
   DeviceHeight = p.device() ? p.device()->height() : v.BoxHeight;
   InPaint = true;
-
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setFont(Font);
   p.setBrush(Qt::NoBrush);
 
-  // Terrain.
-  if (v.ShowTerrain && !s.Buffer.isNull()) {
-    const int w = std::min(v.BoxWidth, s.Buffer.width());
-    const int h = std::min(v.BoxHeight, s.Buffer.height());
-    if (w > 0 && h > 0) p.drawImage(QPoint(0, 0), s.Buffer, QRect(0, 0, w, h));
-  }
-
-  if (s.Options.ShowGrid) DrawGrid(p, s);
-
-  const bool routeShown = s.ShowRoute && !s.Route.empty();
-  if (s.Options.ShowPortalLines && (KindShown(s.Options.ShowKinds, KindPortal) || v.Zoomed) &&
-      !routeShown)
-    DrawPortalLines(p, s);
-  if (routeShown) DrawRoute(p, s);
-
   const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
-  if (sel && sel->Kind == KindPortal && (sel->DestX != 0 || sel->DestY != 0))
-    DrawLine(p, s, sel->SrcX, sel->SrcY, sel->DestX, sel->DestY, ColorRed);
+  if (img)
+    PaintKept(p, *img, s, sel);
+  else
+    PaintThroughEngine(p, s, sel);
 
-  // At the overview levels the items are only marks, icons and captions, which the pixel
-  // path draws from the topmost down, each pixel once: with thousands of overlapping captions
-  // that skips most of the hidden work. Elsewhere plan shapes go through the engine, which
-  // must see the items in their own order.
-  Reverse = Canvas && v.ZoomLevel <= 2;
-  if (Reverse) Canvas->StartCoverage(Coverage);
-  DrawItems(p, s, sel);
-  if (Reverse) Canvas->StopCoverage();
-  Reverse = false;
-
+  // The selected item over everything, then the cursor mark.
+  if (img) Canvas.emplace(*img);
+  if (sel) DrawItem(p, s, *sel, true);
   DrawCursor(p, s);
   Canvas.reset();
   InPaint = false;
 }
 
-void MapPainter::DrawPortalLines(QPainter& p, const MapScene& s) {
+void MapPainter::PaintThroughEngine(QPainter& p, const MapScene& s, const Node* sel) {
+  DrawTerrain(p, s);
+  CollectRoute(s);
+  Collect(s, sel, nullptr);
+  DrawLayer(p, s, sel, Steps);
+}
+
+namespace {
+
+// Whether the selected picture of an item fails to cover its ordinary one, so that a layer
+// kept for any selection must leave the item out: a portal's line turns red and lies under
+// the items, and a road wider than one pixel is one red pixel wide when selected. Every
+// other kind covers, when selected, exactly the pixels it would cover unselected.
+bool SelectedLooksApart(const Node& n, const ViewState& v) {
+  if (n.Kind == KindPortal) return n.DestX != 0 || n.DestY != 0;
+  return n.Kind == KindRoad && v.ZoomLevel > 2 && 300 / v.Scale > 1;
+}
+
+}  // namespace
+
+void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const Node* sel) {
   const ViewState& v = s.View;
-  const bool allPortals = KindShown(s.Options.ShowKinds, KindPortal);
-  const WorldRect view = ViewRect(v);
-  const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
-  // Every portal line is white and one pixel wide, so they go out as one batch.
-  Lines.clear();
-  for (const Node* n : s.Data.Items) {
-    if (n->Kind != KindPortal || n == sel) continue;
-    if (!allPortals && !view.Contains(n->DestX, n->DestY) && !view.Contains(n->SrcX, n->SrcY))
-      continue;
-    if (n->DestX == 0 && n->DestY == 0) continue;
-    const QPoint a = WorldToScreen(v, n->SrcX, n->SrcY);
-    const QPoint b = WorldToScreen(v, n->DestX, n->DestY);
-    if (!SegmentMayShow(a, b, DeviceWidthOr(p), DeviceHeightOr(p), 1)) continue;
-    Lines.append(QLine(a, b));
+  const DisplayOptions& o = s.Options;
+  // The kept layer serves any selection: the selected item is drawn over it afterwards, over
+  // its own ordinary picture, which it covers, except in the cases left out here.
+  const Node* left = sel && SelectedLooksApart(*sel, v) ? sel : nullptr;
+
+  LayerKey key;
+  key.DeviceWidth = img.width();
+  key.DeviceHeight = img.height();
+  key.ZoomLevel = v.ZoomLevel;
+  key.Scale = v.Scale;
+  key.HPos = v.HPos;
+  key.VPos = v.VPos;
+  key.ViewMinX = v.ViewMinX;
+  key.ViewMaxX = v.ViewMaxX;
+  key.ViewMinY = v.ViewMinY;
+  key.ViewMaxY = v.ViewMaxY;
+  key.Zoomed = v.Zoomed;
+  key.ShowDetails = v.ShowDetails;
+  key.ShowKinds = o.ShowKinds;
+  key.ShowGrid = o.ShowGrid;
+  key.PortalLinesShown = PortalLinesShown(s);
+  key.ShowCaptions = o.ShowCaptions;
+  key.BuildingColor = o.BuildingColor;
+  // A picture with transparency mixes with what lies under it and is drawn anew each time.
+  bool liveTerrain = false;
+  if (v.ShowTerrain && !s.Buffer.isNull()) {
+    const int w = std::min({v.BoxWidth, s.Buffer.width(), img.width()});
+    const int h = std::min({v.BoxHeight, s.Buffer.height(), img.height()});
+    if (w > 0 && h > 0) {
+      liveTerrain = s.Buffer.hasAlphaChannel();
+      if (!liveTerrain) {
+        key.Terrain = s.Buffer.cacheKey();
+        key.TerrainRect = QRect(0, 0, w, h);
+      }
+    }
   }
+  CollectRoute(s);
+  const DrawnItem leftStep = left ? DrawnItem::Of(*left, ItemPart::Whole) : DrawnItem{};
+  const bool sameKey =
+      Kept.Valid && key == Kept.Key && leftStep == Kept.Left && RouteLegs == Kept.Route;
+  if (!Collect(s, left, sameKey ? &Kept : nullptr)) {
+    if (Kept.Pixels.size() != img.size())
+      Kept.Pixels = QImage(img.size(), QImage::Format_ARGB32_Premultiplied);
+    Kept.Pixels.fill(Qt::transparent);
+    QPainter lp(&Kept.Pixels);
+    lp.setRenderHint(QPainter::Antialiasing, false);
+    lp.setFont(Font);
+    lp.setBrush(Qt::NoBrush);
+    if (!key.TerrainRect.isEmpty()) lp.drawImage(QPoint(0, 0), s.Buffer, key.TerrainRect);
+    Canvas.emplace(Kept.Pixels);
+    DrawLayer(lp, s, left, SameItems ? Kept.Items : Steps);
+    Canvas.reset();
+    lp.end();
+    Kept.Key = key;
+    Kept.Left = leftStep;
+    if (!SamePortals) {
+      Kept.Portals.swap(PortalSteps);
+      Kept.PortalLines = Lines;
+    }
+    Kept.Route = RouteLegs;
+    if (!SameItems) Kept.Items.swap(Steps);
+    Kept.Seal();
+  }
+  if (liveTerrain) DrawTerrain(p, s);
+  Kept.PutOn(img);
+}
+
+void MapPainter::DrawTerrain(QPainter& p, const MapScene& s) {
+  const ViewState& v = s.View;
+  if (!v.ShowTerrain || s.Buffer.isNull()) return;
+  const int w = std::min(v.BoxWidth, s.Buffer.width());
+  const int h = std::min(v.BoxHeight, s.Buffer.height());
+  if (w > 0 && h > 0) p.drawImage(QPoint(0, 0), s.Buffer, QRect(0, 0, w, h));
+}
+
+bool MapPainter::PortalLinesShown(const MapScene& s) {
+  const bool routeShown = s.ShowRoute && !s.Route.empty();
+  return s.Options.ShowPortalLines &&
+         (KindShown(s.Options.ShowKinds, KindPortal) || s.View.Zoomed) && !routeShown;
+}
+
+void MapPainter::CollectRoute(const MapScene& s) {
+  RouteLegs.clear();
+  if (!s.ShowRoute) return;
+  // A row names a world item; anything else (no item, a plan item) is skipped.
+  for (const ItemRow& leg : s.Route)
+    if (const Node* n = s.Data.ItemByRef(leg.Ref, false))
+      RouteLegs.push_back(DrawnItem::Of(*n, ItemPart::Whole));
+}
+
+namespace {
+
+// Calls f for each item of list. The items lie wherever loading put them: asking for them a
+// few ahead turns one wait for memory per item into many at once.
+template <class F>
+void EachItem(const pList<Node>& list, F f) {
+  const int count = list.Count();
+  for (int i = 0; i < count; ++i) {
+    if (i + 16 < count) {
+      const char* ahead = reinterpret_cast<const char*>(list.Get(i + 16));
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    f(list.Get(i));
+  }
+}
+
+}  // namespace
+
+bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* kept) {
+  const ViewState& v = s.View;
+  const uint32_t kinds = s.Options.ShowKinds;
+  const bool allKinds = v.Zoomed;
+  const WorldRect view = ViewRect(v);
+  const bool linesShown = PortalLinesShown(s);
+  StepCollector portals(kept ? &kept->Portals : nullptr, PortalSteps);
+  StepCollector items(kept ? &kept->Items : nullptr, Steps);
+  auto shown = [&](const Node* n) {
+    if (n == left) return false;
+    if (!allKinds && !KindShown(kinds, n->Kind)) return false;
+    // Roads and lines are drawn wherever their location is: their shapes may cross the view.
+    return n->Kind == KindRoad || n->Kind == KindLines || view.Contains(n->SrcX, n->SrcY);
+  };
+  EachItem(s.Data.Items, [&](const Node* n) {
+    if (linesShown && n->Kind == KindPortal && n != left) portals.Add(*n, ItemPart::Whole);
+    if (shown(n)) items.Add(*n, ItemPart::Whole);
+  });
+  if (v.ShowDetails) {
+    // Every shape of the plans in view first, then their names over them.
+    Names.clear();
+    for (const DetailNode* d : s.Data.DetailFiles) {
+      if (!PlanRect(d->MinX, d->MaxX, d->MinY, d->MaxY).Meets(view)) continue;
+      EachItem(d->Items, [&](const Node* n) {
+        if (!shown(n)) return;
+        if (n->Kind != KindLabel) items.Add(*n, ItemPart::Body);
+        if (n->Kind == KindLabel || s.Options.ShowCaptions) Names.push_back(n);
+      });
+    }
+    for (const Node* n : Names) items.Add(*n, ItemPart::Names);
+  }
+  SameItems = items.Finish();
+  SamePortals = portals.Finish();
+  if (SamePortals) {
+    Lines = kept->PortalLines;
+    return SameItems;
+  }
+  // The portal lines, with the portals hidden (only while Zoomed) only those with an end
+  // in the view, and only those that can reach the device.
+  Lines.clear();
+  const bool allPortals = KindShown(kinds, KindPortal);
+  for (const DrawnItem& d : PortalSteps) {
+    if (d.DestX == 0 && d.DestY == 0) continue;
+    if (!allPortals && !view.Contains(d.DestX, d.DestY) && !view.Contains(d.SrcX, d.SrcY)) continue;
+    const QPoint a = WorldToScreen(v, d.SrcX, d.SrcY);
+    const QPoint b = WorldToScreen(v, d.DestX, d.DestY);
+    if (SegmentMayShow(a, b, DeviceWidth, DeviceHeight, 1)) Lines.append(QLine(a, b));
+  }
+  return false;
+}
+
+void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
+                           const std::vector<DrawnItem>& steps) {
+  if (s.Options.ShowGrid) DrawGrid(p, s);
+  DrawPortalLines(p);
+  if (s.ShowRoute) DrawRoute(p, s);
+  if (left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0))
+    DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+
+  // At the overview levels the items are only marks, icons and captions, which the pixel
+  // path draws from the topmost down, each pixel once: with thousands of overlapping captions
+  // that skips most of the hidden work (without captions the marks alone are cheaper drawn
+  // as they come). Elsewhere plan shapes go through the engine, which must see the items in
+  // their own order.
+  Reverse = Canvas && s.View.ZoomLevel <= 2 && s.Options.ShowCaptions;
+  if (Reverse) {
+    Canvas->StartCoverage(Coverage);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) DrawStep(p, s, *it);
+    Canvas->StopCoverage();
+    Reverse = false;
+    return;
+  }
+  for (const DrawnItem& step : steps) DrawStep(p, s, step);
+}
+
+void MapPainter::DrawPortalLines(QPainter& p) {
   if (Lines.isEmpty()) return;
+  // Every portal line is white and one pixel wide, so they go out as one batch.
   if (!Canvas) {
     p.setPen(ThinPen(ColorWhite));
     p.drawLines(Lines);
     return;
   }
-  // Repaints of an unchanged view draw the very same lines: keep the pixels the engine made
-  // of them and put those down again.
+  // The same lines come back with every change that leaves the view where it is (another
+  // selection, an edit, an option): the pixels the engine made of them are kept and put down
+  // again.
   const QSize size(Canvas->Width(), Canvas->Height());
-  if (Lines != PortalLines.Lines || size != PortalLines.Size) {
-    PortalLines.Lines = Lines;
-    PortalLines.Size = size;
-    PortalLines.Runs.clear();
-    if (PortalLines.Scratch.size() != size)
-      PortalLines.Scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    PortalLines.Scratch.fill(Qt::transparent);
-    QPainter sp(&PortalLines.Scratch);
+  if (Lines != LinePixels.Lines || size != LinePixels.Size) {
+    LinePixels.Lines = Lines;
+    LinePixels.Size = size;
+    LinePixels.Runs.clear();
+    if (LinePixels.Scratch.size() != size)
+      LinePixels.Scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    LinePixels.Scratch.fill(Qt::transparent);
+    QPainter sp(&LinePixels.Scratch);
     sp.setRenderHint(QPainter::Antialiasing, false);
     sp.setPen(ThinPen(ColorWhite));
     sp.drawLines(Lines);
     sp.end();
     for (int y = 0; y < size.height(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(PortalLines.Scratch.constScanLine(y));
+      const auto* line = reinterpret_cast<const QRgb*>(LinePixels.Scratch.constScanLine(y));
       for (int x = 0; x < size.width();) {
         if (!qAlpha(line[x])) {
           ++x;
@@ -159,72 +331,61 @@ void MapPainter::DrawPortalLines(QPainter& p, const MapScene& s) {
         }
         const int start = x;
         while (x < size.width() && qAlpha(line[x])) ++x;
-        PortalLines.Runs.push_back(
+        LinePixels.Runs.push_back(
             {static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x)});
       }
     }
   }
-  Canvas->FillRuns(PortalLines.Runs, 0, 0, Rgb(ColorWhite));
+  Canvas->FillRuns(LinePixels.Runs, 0, 0, Rgb(ColorWhite));
 }
 
 void MapPainter::DrawRoute(QPainter& p, const MapScene& s) {
   bool haveExit = false;
   int exitX = 0;
   int exitY = 0;
-  for (const ItemRow& leg : s.Route) {
-    const int row = leg.Ref;
-    // A row names a world item; anything else (no item, a plan item) is skipped.
-    const Node* n = s.Data.ItemByRef(row, false);
-    if (!n) continue;
-    if (haveExit) DrawLine(p, s, exitX, exitY, n->SrcX, n->SrcY, ColorAqua);
-    DrawIcon(p, s, n->SrcX, n->SrcY, false, n->Kind);
-    exitX = n->SrcX;
-    exitY = n->SrcY;
-    if (n->Kind == KindPortal && (n->DestX != 0 || n->DestY != 0)) {
-      DrawLine(p, s, n->SrcX, n->SrcY, n->DestX, n->DestY, ColorWhite);
-      exitX = n->DestX;
-      exitY = n->DestY;
+  for (const DrawnItem& leg : RouteLegs) {
+    const Node& n = *leg.Item;
+    if (haveExit) DrawLine(p, s, exitX, exitY, n.SrcX, n.SrcY, ColorAqua);
+    DrawIcon(p, s, n.SrcX, n.SrcY, false, n.Kind);
+    exitX = n.SrcX;
+    exitY = n.SrcY;
+    if (n.Kind == KindPortal && (n.DestX != 0 || n.DestY != 0)) {
+      DrawLine(p, s, n.SrcX, n.SrcY, n.DestX, n.DestY, ColorWhite);
+      exitX = n.DestX;
+      exitY = n.DestY;
     }
     haveExit = true;
   }
 }
 
-void MapPainter::DrawItems(QPainter& p, const MapScene& s, const Node* sel) {
-  const ViewState& v = s.View;
-  const uint32_t kinds = s.Options.ShowKinds;
-  const bool allKinds = v.Zoomed;
-  const WorldRect view = ViewRect(v);
-  auto visit = [&](const Node* n) {
-    if (n == sel) return;
-    if (!allKinds && !KindShown(kinds, n->Kind)) return;
-    if (n->Kind != KindRoad && n->Kind != KindLines && !view.Contains(n->SrcX, n->SrcY)) return;
-    DrawItem(p, s, *n, false);
-  };
-  auto planShown = [&](const DetailNode* d) {
-    return v.ShowDetails && PlanRect(d->MinX, d->MaxX, d->MinY, d->MaxY).Meets(view);
-  };
-  if (Reverse) {
-    // Topmost first: the selected item, then the plans and the world items backwards.
-    if (sel) DrawItem(p, s, *sel, true);
-    for (int f = s.Data.DetailFiles.Count() - 1; f >= 0; --f) {
-      const DetailNode* d = s.Data.DetailFiles.Get(f);
-      if (!planShown(d)) continue;
-      for (int i = d->Items.Count() - 1; i >= 0; --i) visit(d->Items.Get(i));
-    }
-    for (int i = s.Data.Items.Count() - 1; i >= 0; --i) visit(s.Data.Items.Get(i));
-    return;
+void MapPainter::DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step) {
+  const Node& n = *step.Item;
+  switch (step.Part) {
+    case ItemPart::Whole:
+      DrawItem(p, s, n, false);
+      break;
+    case ItemPart::Body:
+      DrawBody(p, s, n, false);
+      break;
+    case ItemPart::Names:
+      if (n.Kind == KindLabel)
+        DrawItem(p, s, n, false);
+      else
+        DrawItemCaption(p, s, n);
+      break;
   }
-  for (const Node* n : s.Data.Items) visit(n);
-  for (const DetailNode* d : s.Data.DetailFiles)
-    if (planShown(d))
-      for (const Node* n : d->Items) visit(n);
-  if (sel) DrawItem(p, s, *sel, true);
 }
 
 void MapPainter::DrawItem(QPainter& p, const MapScene& s, const Node& item, bool selected) {
+  // Drawing from the topmost down, the caption (which lies over the body) comes first.
+  if (Reverse) DrawItemCaption(p, s, item);
+  DrawBody(p, s, item, selected);
+  if (!Reverse) DrawItemCaption(p, s, item);
+}
+
+void MapPainter::DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected) {
   const ViewState& v = s.View;
   const int kind = item.Kind;
-  if (Reverse) DrawItemCaption(p, s, item);  // the caption lies over the body
   if (kind == KindMarker) {
     DrawIcon(p, s, item.SrcX, item.SrcY, selected, KindMarker);
   } else if (v.ZoomLevel <= 2) {
@@ -240,8 +401,6 @@ void MapPainter::DrawItem(QPainter& p, const MapScene& s, const Node& item, bool
   } else {
     DrawIcon(p, s, item.SrcX, item.SrcY, selected, kind);
   }
-
-  if (!Reverse) DrawItemCaption(p, s, item);
 }
 
 void MapPainter::DrawItemCaption(QPainter& p, const MapScene& s, const Node& item) {
@@ -395,13 +554,13 @@ void MapPainter::DrawLabel(QPainter& p, const MapScene& s, const Node& item, boo
 void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
   const ViewState& v = s.View;
   const int step = GridSpacing[std::clamp(v.ZoomLevel, 1, MaxZoomLevel)];
-  Lines.clear();
+  GridLines.clear();
   for (int x = step * (v.ViewMinX / step - 1); x < v.ViewMaxX; x += step)
-    Lines.append(QLine(WorldToScreen(v, x, v.ViewMinY), WorldToScreen(v, x, v.ViewMaxY)));
+    GridLines.append(QLine(WorldToScreen(v, x, v.ViewMinY), WorldToScreen(v, x, v.ViewMaxY)));
   for (int y = step * (v.ViewMinY / step - 1); y < v.ViewMaxY; y += step)
-    Lines.append(QLine(WorldToScreen(v, v.ViewMinX, y), WorldToScreen(v, v.ViewMaxX, y)));
+    GridLines.append(QLine(WorldToScreen(v, v.ViewMinX, y), WorldToScreen(v, v.ViewMaxX, y)));
   p.setPen(ThinPen(ColorSilver));
-  p.drawLines(Lines);
+  p.drawLines(GridLines);
 }
 
 void MapPainter::DrawCursor(QPainter& p, const MapScene& s) {

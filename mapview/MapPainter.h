@@ -1,7 +1,7 @@
 // Paints the map area: picture buffer, grid, portal lines, route, items, captions, the
 // selected item in red and the cursor mark. Reads the state through MapScene and changes
-// none of it; the painter object only keeps reusable scratch memory, font metrics and
-// caches of shapes and rendered texts.
+// none of it; the painter object only keeps reusable scratch memory, font metrics, caches
+// of shapes and rendered texts, and the pixels of its last paint for the next one.
 #pragma once
 
 #include <QFont>
@@ -19,6 +19,7 @@
 
 #include "mapview/DisplayOptions.h"
 #include "mapview/Icons.h"
+#include "mapview/KeptLayer.h"
 #include "mapview/MapFonts.h"
 #include "mapview/PixelCanvas.h"
 #include "mapview/ShapeCache.h"
@@ -53,9 +54,10 @@ class MapPainter {
   // OverlayPaint on any painter in view pixels (device pixel ratio 1). Does not fill the
   // background: the caller fills with TownColor first (or lets Box's colour show). On a
   // painter that paints on a QImage (RGB32/ARGB32[_Premultiplied], no transform, no clip)
-  // marks, icons, lines, shapes and texts are written straight into the image, which is many
-  // times faster than Qt's paint engine; any other painter gets the same picture through the
-  // engine.
+  // marks, icons and texts are written straight into the image, which is many times faster
+  // than Qt's paint engine, and everything but the selected item and the cursor is kept for
+  // the next paint, which puts it down again in one copy when nothing it was drawn from has
+  // changed (KeptLayer); any other painter gets the same picture through the engine.
   void OverlayPaint(QPainter& p, const MapScene& s);
 
   // The drawing operations, world locations in hundredths. Each may be used alone (on any
@@ -74,12 +76,33 @@ class MapPainter {
 
   // The shapes read while painting; give it to FindItemAt and MapHintText as well.
   ShapeCache& Shapes() { return Cache; }
+  // Drops the pixels kept for the next paint, which then draws everything (the rendered texts
+  // and the shapes stay known). Painting never needs it: the kept pixels are renewed by
+  // themselves whenever anything they were drawn from changes.
+  void DropKeptLayer() { Kept.Valid = false; }
 
  private:
-  void DrawPortalLines(QPainter& p, const MapScene& s);
+  // The pixel path: the kept layer of the last paint, renewed when anything it was drawn from
+  // differs, put down on img. The engine path draws steps 2 to 7 as they come.
+  void PaintKept(QPainter& p, QImage& img, const MapScene& s, const Node* sel);
+  void PaintThroughEngine(QPainter& p, const MapScene& s, const Node* sel);
+  void DrawTerrain(QPainter& p, const MapScene& s);
+  // What steps 4, 5 and 7 draw, with left (the selected item, or null) left out: the route's
+  // items (RouteLegs), the portals and their lines (PortalSteps, Lines) and the steps of the
+  // items (Steps). Given a kept layer whose key fits, Collect compares with what it holds
+  // and returns whether everything is the same.
+  static bool PortalLinesShown(const MapScene& s);
+  void CollectRoute(const MapScene& s);
+  bool Collect(const MapScene& s, const Node* left, const KeptLayer* kept);
+  // Steps 3 to 7 from what was collected: grid, portal lines, route, the line of left when it
+  // is a portal, and the items (from the topmost down, each pixel once, at the overview
+  // levels on the pixel path).
+  void DrawLayer(QPainter& p, const MapScene& s, const Node* left,
+                 const std::vector<DrawnItem>& steps);
+  void DrawPortalLines(QPainter& p);
   void DrawRoute(QPainter& p, const MapScene& s);
-  // Steps 7 and 8: the items in view, then the selected one (backwards under coverage).
-  void DrawItems(QPainter& p, const MapScene& s, const Node* sel);
+  void DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step);
+  void DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected);
   void DrawItemCaption(QPainter& p, const MapScene& s, const Node& item);
   // The caption picture of a text (black over its white shadow), made once per text.
   const CaptionSprite& CaptionOf(const QString& text);
@@ -98,7 +121,7 @@ class MapPainter {
   int CaptionHalfHeight = 0;  // text height div 2
   int LabelHalfHeight = 0;    // height of "X" div 2
   QPolygon Poly;              // scratch polygon, reserved once
-  QList<QLine> Lines;         // scratch batch of one-colour lines
+  QList<QLine> GridLines;     // scratch batch of grid lines
   ShapeCache Cache;
   std::unordered_map<QString, std::vector<MaskRun>> TextMasks;
   std::unordered_map<QString, CaptionSprite> Captions;
@@ -108,13 +131,24 @@ class MapPainter {
     const CaptionSprite* Sprite = nullptr;
   };
   std::unordered_map<const void*, CaptionRef> CaptionsByBuffer;
-  // The portal lines of the last paint on the pixel path and the pixels they gave.
+  // What the paint collects before drawing (see Collect).
+  std::vector<DrawnItem> PortalSteps;
+  QList<QLine> Lines;
+  std::vector<DrawnItem> RouteLegs;
+  std::vector<DrawnItem> Steps;
+  std::vector<const Node*> Names;  // plan items whose names are drawn after the shapes
+  // The portal lines last drawn on the pixel path and the pixels they gave.
   struct LineLayer {
     QList<QLine> Lines;
     QSize Size;
     std::vector<MaskRun> Runs;
     QImage Scratch;
-  } PortalLines;
+  } LinePixels;
+  // Collect found the kept steps (Steps is then not filled), the kept portals (Lines are
+  // then the kept lines).
+  bool SameItems = false;
+  bool SamePortals = false;
+  KeptLayer Kept;
   // Drawing from the topmost item down on the pixel path, each pixel claimed once.
   bool Reverse = false;
   std::vector<uint64_t> Coverage;

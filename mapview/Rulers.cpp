@@ -15,6 +15,9 @@ int Spacing(const ViewState& v) { return GridSpacing[std::clamp(v.ZoomLevel, 1, 
 // Labels beyond the world's reach are left out.
 bool Labelled(int c) { return c < 10000 && c > -10000; }
 
+// The label's picture reaches Halo pixels right of and below its text.
+constexpr int Halo = 2;
+
 void HaloText(QPainter& p, int x, int y, int ascent, const QString& text) {
   // (x, y) is the text's top-left corner; the label is black at (x+1, y+1) in a white halo.
   p.setPen(White);
@@ -26,14 +29,24 @@ void HaloText(QPainter& p, int x, int y, int ascent, const QString& text) {
   p.drawText(x + 1, y + 1 + ascent, text);
 }
 
+// Only labels whose picture lies wholly on the ruler are drawn: one cut by the edge of the
+// view would read as another value ("0E" for "20E").
+bool FitsWhole(const QRect& ruler, int x, int y, int width, int height) {
+  return x >= 0 && y >= 0 && x + width + Halo <= ruler.width() &&
+         y + height + Halo <= ruler.height();
+}
+
 }  // namespace
 
 RulerGeometry ComputeRulers(const ViewState& v, const QFont& font) {
   const QFontMetrics m(font);
-  const int h = m.height();
+  // Each ruler holds its labels with their halos: the bottom one the text height and the
+  // halo's rows, the left one the widest label "99.99N" and the halo's columns.
+  const int h = m.height() + Halo;
   RulerGeometry g;
   g.BottomGrid = QRect(0, v.BoxHeight - h, v.BoxWidth, h);
-  g.LeftGrid = QRect(0, 0, m.horizontalAdvance(QStringLiteral("99.99N")), v.BoxHeight - h - 4);
+  g.LeftGrid =
+      QRect(0, 0, m.horizontalAdvance(QStringLiteral("99.99N")) + Halo, v.BoxHeight - h - 4);
   return g;
 }
 
@@ -42,12 +55,15 @@ void LeftGridPaint(QPainter& p, const ViewState& v, const DisplayOptions& o, con
   p.setFont(font);
   p.setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics m(font);
+  const QRect ruler = ComputeRulers(v, font).LeftGrid;
   const int half = m.height() / 2;
   const int s = Spacing(v);
   for (int y = s * (v.ViewMinY / s - 1); y < v.ViewMaxY; y += s) {
     const int vy = WorldToScreen(v, v.ViewMinX, y).y();
     if (!Labelled(y)) continue;
-    HaloText(p, 0, vy - half, m.ascent(), FormatLat(y));
+    const QString text = FormatLat(y);
+    if (!FitsWhole(ruler, 0, vy - half, m.horizontalAdvance(text), m.height())) continue;
+    HaloText(p, 0, vy - half, m.ascent(), text);
   }
 }
 
@@ -56,12 +72,14 @@ void BottomGridPaint(QPainter& p, const ViewState& v, const DisplayOptions& o, c
   p.setFont(font);
   p.setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics m(font);
+  const QRect ruler = ComputeRulers(v, font).BottomGrid;
   const int s = Spacing(v);
   for (int x = s * (v.ViewMinX / s - 1); x < v.ViewMaxX; x += s) {
     const int vx = WorldToScreen(v, x, v.ViewMinY).x();
     if (!Labelled(x)) continue;
     const QString text = FormatLong(x);
-    const int w = m.horizontalAdvance(text) / 2;
-    HaloText(p, vx - w, 0, m.ascent(), text);
+    const int width = m.horizontalAdvance(text);
+    if (!FitsWhole(ruler, vx - width / 2, 0, width, m.height())) continue;
+    HaloText(p, vx - width / 2, 0, m.ascent(), text);
   }
 }

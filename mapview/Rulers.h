@@ -11,15 +11,18 @@
 #include "mapview/DisplayOptions.h"
 #include "mapview/ViewGeometry.h"
 
+// Each ruler is as large as its labels with their two-pixel halo need, along the map area's
+// edge: h = the text height + 2.
 struct RulerGeometry {
-  QRect BottomGrid;  // in Box's client coordinates: (0, H - h, W, h), h = height of "X"
-  QRect LeftGrid;    // (0, 0, width of "99.99N", H - h - 4)
+  QRect BottomGrid;  // in Box's client coordinates: (0, H - h, W, h)
+  QRect LeftGrid;    // (0, 0, width of "99.99N" + 2, H - h - 4)
 };
 // Ruler rectangles for the view's BoxWidth/BoxHeight and the rulers' font.
 RulerGeometry ComputeRulers(const ViewState& v, const QFont& font);
 
 // Latitude labels, only when ShowGrid: black with a white halo, vertically centred on
 // each grid line, from x 0. p paints in LeftGrid's coordinates (origin of the map area).
+// Both rulers draw only the labels that fit whole on them, halo included.
 void LeftGridPaint(QPainter& p, const ViewState& v, const DisplayOptions& o, const QFont& font);
 // Longitude labels, only when ShowGrid: centred on each grid line at the top of the ruler.
 // p paints in BottomGrid's own coordinates (x as the map area, y 0 at the ruler's top).

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 
@@ -146,18 +147,22 @@ TSplashD* OpenSplash() {
 
 void ShowProgress(int percent) {
   if (!SplashD) return;
-  const int value = qBound(0, percent, 100);
-  // Loaders report often; a repaint that would show the same bar again is skipped.
-  if (SplashD->Progress->value() == value) return;
-  SplashD->Progress->setValue(value);
-  SplashD->repaint();
+  // Loaders report far more often than the whole percent changes: only a new value is
+  // painted, and only the bar, the one part that shows it.
+  if (SplashD->Progress->SetValueQuietly(qBound(0, percent, 100))) SplashD->Progress->repaint();
 }
 
 void ShowLoadStep(const QString& text) {
   if (!SplashD) return;
-  SplashD->FileName->setText(text);
-  SplashD->Progress->setValue(0);
-  SplashD->repaint();
+  QRegion changed;
+  if (SplashD->FileName->text() != text) {
+    SplashD->FileName->setText(text);
+    changed += QRect(SplashD->FileName->mapTo(SplashD, QPoint(0, 0)), SplashD->FileName->size());
+  }
+  if (SplashD->Progress->SetValueQuietly(0))
+    changed += QRect(SplashD->Progress->mapTo(SplashD, QPoint(0, 0)), SplashD->Progress->size());
+  // One repaint for the name and the bar together.
+  if (!changed.isEmpty()) SplashD->repaint(changed);
 }
 
 void CloseSplash() {

@@ -48,11 +48,13 @@ TSplashD* Splash();
 // The window is owned by the splash functions from here until CloseSplash/DiscardSplash.
 TSplashD* OpenSplash();
 
-// If the splash exists: set the progress bar to percent and repaint the window at once,
-// without processing other events.
+// If the splash exists: set the progress bar to percent (clamped to 0..100) and, when that
+// changes what the bar shows, repaint it at once, without processing other events. A load
+// thus repaints at most once per whole percent.
 void ShowProgress(int percent);
 
-// If the splash exists: show text as what is being loaded and set the progress bar to 0.
+// If the splash exists: show text as what is being loaded and set the progress bar to 0;
+// repaints at once what changed of the two (nothing when both were shown already).
 void ShowLoadStep(const QString& text);
 
 // Waits (serving events) until the splash has been up for its minimum time, then closes and

@@ -36,6 +36,18 @@ SplashProgressBar::SplashProgressBar(QWidget* parent) : QProgressBar(parent) {
   setRange(0, 100);
   setValue(0);
   setTextVisible(true);
+  // paintEvent covers every pixel: a repaint of the bar need not paint what lies beneath.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool SplashProgressBar::SetValueQuietly(int v) {
+  if (v == value()) return false;
+  // While updates are off, setValue's own repaint does nothing; turning them on again only
+  // marks the bar for the next repaint.
+  setUpdatesEnabled(false);
+  setValue(v);
+  setUpdatesEnabled(true);
+  return true;
 }
 
 int SplashProgressBar::BarWidth() const {

@@ -52,6 +52,9 @@ class SplashProgressBar : public QProgressBar {
   int borderWidth = 0;
   int interiorOffset = 0;
 
+  // Sets the value without the repaint that QProgressBar::setValue makes at once of its own
+  // accord: the splash repaints when it decides to. Returns whether the value changed.
+  bool SetValueQuietly(int value);
   // The width in pixels the bar covers at the current value.
   int BarWidth() const;
   QString PercentText() const;

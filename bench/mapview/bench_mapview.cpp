@@ -1,10 +1,10 @@
-// Speed of the map view: OverlayPaint at levels 2, 5, 7 and 10 with every kind shown on a
-// world of benchmark size, and the buffer rebuild (ComputeView + StretchBuffer) while
-// scrolling. Prints the median of many repetitions. Goals: paint <= 2 ms, rebuild <= 3 ms.
+// Speed of the map view: OverlayPaint at 800 x 700 at levels 2, 5, 7 and 10 with every kind
+// shown on a world of benchmark size, next to a plain drawImage of the same buffer (goals:
+// at most 3x with captions off, 5x with captions on); the hit test; and the buffer rebuild
+// while scrolling next to Qt's own copy-and-scale of the same part of the picture.
 // Usage: bench_mapview [folder]. With a folder holding a world (vorlith-worldgen --large
 // <folder>) that world and its picture are used; without, a world of the same size with
 // portals linking random places (long portal lines: the harder case) is built in memory.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "../support/BenchPair.h"
 #include "BenchWorld.h"
 #include "mapview/Colors.h"
 #include "mapview/HitTest.h"
@@ -25,26 +26,6 @@
 #include "world/World.h"
 
 namespace {
-
-// Median and fastest run in milliseconds. The machine is shared, so the fastest run shows
-// the cost of the work itself and the median what a busy machine makes of it.
-struct Timing {
-  double Median = 0;
-  double Min = 0;
-};
-
-Timing MedianMs(int reps, const std::function<void(int)>& run) {
-  std::vector<double> t;
-  t.reserve(static_cast<size_t>(reps));
-  QElapsedTimer timer;
-  for (int i = 0; i < reps; ++i) {
-    timer.start();
-    run(i);
-    t.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(t.begin(), t.end());
-  return {t[t.size() / 2], t.front()};
-}
 
 QImage MakePicture() {
   QImage pic(2048, 2048, QImage::Format_RGB32);
@@ -115,100 +96,139 @@ int main(int argc, char** argv) {
                         {"level 5 (Nearby)", 1, 5},
                         {"level 7 (Detailed)", 2, 7},
                         {"level 10 (Town)", 3, 10}};
-  const QSize sizes[] = {QSize(512, 512), QSize(800, 700)};
-  // Profiling aid: VORLITH_BENCH_CASE="level 2 (Full)" runs only that case, without captions.
-  const char* only = std::getenv("VORLITH_BENCH_CASE");
-  std::printf("\nOverlayPaint, every kind shown (goal <= 2 ms):\n");
-  for (const QSize size : sizes) {
-    for (const Case& c : cases) {
-      for (const bool captions : {false, true}) {
-        if (only && (captions || std::strcmp(only, c.Name) != 0)) continue;
-        options.ShowCaptions = captions;
-        ViewState v = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
-        QImage buffer;
-        StretchBuffer(picture, v, buffer);
-        QImage frame(size, QImage::Format_RGB32);
-        const MapScene scene{.View = v,
-                             .Options = options,
-                             .Selection = selection,
-                             .Data = *bw.Data,
-                             .Buffer = buffer,
-                             .SelItem = selItem};
-        const Timing ms = MedianMs(300, [&](int) {
-          frame.fill(ColorFromInt(options.TownColor));
-          QPainter p(&frame);
-          painter.OverlayPaint(p, scene);
-        });
-        std::printf("  %dx%d %-20s captions %-3s : median %7.3f ms, fastest %7.3f ms\n",
-                    size.width(), size.height(), c.Name, captions ? "on" : "off", ms.Median,
-                    ms.Min);
-      }
-    }
-  }
-  options.ShowCaptions = false;
-  if (only) {
-    // Parts of the one case, to see where the time goes.
+  const QSize size(800, 700);
+  // One paint of a case: the view of its tab around the first town, its buffer, a frame
+  // filled with the background and the paint on it (or, as the reference, a plain
+  // QPainter::drawImage of the same buffer: what the paint would cost without any item).
+  struct CasePaint {
+    ViewState View;
+    QImage Buffer;
+    QImage Frame;
+  };
+  auto prepare = [&](const Case& c, CasePaint& cp) {
+    cp.View = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
+    StretchBuffer(picture, cp.View, cp.Buffer);
+    cp.Frame = QImage(size, QImage::Format_RGB32);
+  };
+  auto paint = [&](CasePaint& cp, bool reference) {
+    const MapScene scene{.View = cp.View,
+                         .Options = options,
+                         .Selection = selection,
+                         .Data = *bw.Data,
+                         .Buffer = cp.Buffer,
+                         .SelItem = selItem};
+    return TimeMs([&] {
+      cp.Frame.fill(ColorFromInt(options.TownColor));
+      QPainter p(&cp.Frame);
+      if (reference)
+        p.drawImage(QPoint(0, 0), cp.Buffer);
+      else
+        painter.OverlayPaint(p, scene);
+    });
+  };
+
+  // Profiling aid: VORLITH_BENCH_CASE="level 2 (Full)" runs only that case (captions as
+  // VORLITH_BENCH_CAPTIONS says, off by default), long enough for a profiler; with
+  // VORLITH_BENCH_DROP every paint starts without kept pixels.
+  if (const char* only = std::getenv("VORLITH_BENCH_CASE")) {
     const Case* c = std::find_if(std::begin(cases), std::end(cases),
                                  [&](const Case& k) { return std::strcmp(only, k.Name) == 0; });
-    if (c == std::end(cases)) return 0;
-    ViewState v = TabView(c->Tab, town.x(), town.y(), 512, 512);
-    QImage buffer;
-    StretchBuffer(picture, v, buffer);
-    QImage frame(QSize(512, 512), QImage::Format_RGB32);
-    const MapScene scene{
-        .View = v, .Options = options, .Selection = selection, .Data = *bw.Data, .Buffer = buffer};
-    auto part = [&](const char* name, const std::function<void(QPainter&)>& f) {
-      const Timing ms = MedianMs(300, [&](int) {
-        frame.fill(0);
-        QPainter p(&frame);
-        f(p);
-      });
-      std::printf("  %-24s median %7.3f ms, fastest %7.3f ms\n", name, ms.Median, ms.Min);
-    };
-    part("fill only", [&](QPainter&) {});
-    part("terrain", [&](QPainter& p) { p.drawImage(QPoint(0, 0), buffer); });
-    DisplayOptions noLines = options;
-    noLines.ShowPortalLines = false;
-    const MapScene scene2{
-        .View = v, .Options = noLines, .Selection = selection, .Data = *bw.Data, .Buffer = buffer};
-    part("overlay", [&](QPainter& p) { painter.OverlayPaint(p, scene); });
-    part("overlay, no portal lines", [&](QPainter& p) { painter.OverlayPaint(p, scene2); });
+    if (c == std::end(cases)) return 2;
+    options.ShowCaptions = std::getenv("VORLITH_BENCH_CAPTIONS") != nullptr;
+    const bool drop = std::getenv("VORLITH_BENCH_DROP") != nullptr;
+    CasePaint cp;
+    prepare(*c, cp);
+    std::vector<double> t;
+    for (int i = 0; i < 2000; ++i) {
+      if (drop) painter.DropKeptLayer();
+      t.push_back(paint(cp, false));
+    }
+    const Spread ms = SpreadOf(t);
+    std::printf("%s captions %s: median %.3f ms, fastest %.3f ms\n", c->Name,
+                options.ShowCaptions ? "on" : "off", ms.Median, ms.Min);
     return 0;
   }
+
+  // Every case with captions off and on, the paint next to its reference. keep: repaints of
+  // one view keep what they drew; without, every paint is the first after a change (a
+  // scroll, a zoom, an edit).
+  auto table = [&](const char* title, int reps, bool keep, bool goals) {
+    PrintPairHeader(title);
+    for (const bool captions : {false, true}) {
+      for (const Case& c : cases) {
+        options.ShowCaptions = captions;
+        CasePaint cp;
+        prepare(c, cp);
+        const PairResult r = Interleave(
+            reps,
+            [&](int) {
+              if (!keep) painter.DropKeptLayer();
+              return paint(cp, false);
+            },
+            [&](int) { return paint(cp, true); });
+        char what[64];
+        std::snprintf(what, sizeof what, "%s, captions %s", c.Name, captions ? "on" : "off");
+        PrintPair(what, r, goals ? (captions ? 5 : 3) : 0);
+      }
+    }
+  };
+  table("OverlayPaint at 800 x 700, every kind shown, next to drawImage of its buffer:", 400, true,
+        true);
+  table("The same, first paint after a change (nothing kept), no goal:", 100, false, false);
+  options.ShowCaptions = false;
 
   std::printf("\nFindItemAt (a click or a hint) on the view of each tab, every kind shown:\n");
   for (const Case& c : cases) {
     const ViewState v = TabView(c.Tab, town.x(), town.y(), 512, 512);
     int editPoint = -1;
     for (ShapeCache* shapes : {static_cast<ShapeCache*>(nullptr), &painter.Shapes()}) {
-      const Timing ms = MedianMs(30, [&](int i) {
-        FindItemAt(*bw.Data, v, options, town.x() + i, town.y(), PickRadius[v.ZoomLevel], editPoint,
-                   shapes);
-      });
+      std::vector<double> t;
+      for (int i = 0; i < 30; ++i)
+        t.push_back(TimeMs([&] {
+          FindItemAt(*bw.Data, v, options, town.x() + i, town.y(), PickRadius[v.ZoomLevel],
+                     editPoint, shapes);
+        }));
+      const Spread ms = SpreadOf(t);
       std::printf("  %-20s %-16s: median %7.3f ms, fastest %7.3f ms\n", c.Name,
                   shapes ? "shape cache" : "no shape cache", ms.Median, ms.Min);
     }
   }
 
-  std::printf("\nRebuild (ComputeView + StretchBuffer) while scrolling (goal <= 3 ms):\n");
-  for (const QSize size : sizes) {
-    for (const int level : {3, 5, 7, 10}) {
-      ViewState v;
-      v.FitLevel = 2;
-      v.BoxWidth = size.width();
-      v.BoxHeight = size.height();
-      SetZoomLevel(v, level);
-      const ScrollSetup s = ZoomScrollSetup(v, 0, 0);
-      QImage buffer;
-      const Timing ms = MedianMs(300, [&](int i) {
-        const int h = (i * 37) % std::max(1, s.HMax);
-        const int vv = (i * 23) % std::max(1, s.VMax);
-        ComputeView(v, h, vv);
-        StretchBuffer(picture, v, buffer);
-      });
-      std::printf("  %dx%d level %2d : median %7.3f ms, fastest %7.3f ms\n", size.width(),
-                  size.height(), level, ms.Median, ms.Min);
-    }
+  // The reference: the same part of the picture cut out and scaled by Qt.
+  PrintPairHeader(
+      "Rebuild (ComputeView + StretchBuffer) while scrolling, next to "
+      "QImage::copy().scaled():");
+  for (const int level : {3, 5, 7, 10}) {
+    ViewState v;
+    v.FitLevel = 2;
+    v.BoxWidth = size.width();
+    v.BoxHeight = size.height();
+    SetZoomLevel(v, level);
+    const ScrollSetup s = ZoomScrollSetup(v, 0, 0);
+    QImage buffer;
+    QImage scaled;
+    auto scroll = [&](int i) {
+      ComputeView(v, (i * 37) % std::max(1, s.HMax), (i * 23) % std::max(1, s.VMax));
+    };
+    const PairResult r = Interleave(
+        300,
+        [&](int i) {
+          return TimeMs([&] {
+            scroll(i);
+            StretchBuffer(picture, v, buffer);
+          });
+        },
+        [&](int i) {
+          return TimeMs([&] {
+            scroll(i);
+            scaled =
+                picture.copy(v.SrcLeft, v.SrcTop, std::max(1, v.SrcWidth), std::max(1, v.SrcHeight))
+                    .scaled(v.BufWidth, v.BufHeight);
+          });
+        });
+    char what[64];
+    std::snprintf(what, sizeof what, "800x700 level %d", level);
+    PrintPair(what, r, 0);
   }
   return 0;
 }

@@ -1,126 +1,100 @@
-// Times the Nearby list with 9,999 world items and 20 town plans: BuildNearbyRows alone (no
-// widgets) and TMain::ShowNearby on the real window (rows built, sorted, inserted into
-// Nearby, StartP and EndP). Prints the median and the worst of several runs.
+// ShowNearby on the real window with a big world: every world item of the "Full" tab listed
+// (9,999 rows on the benchmark world) in Nearby and in the route boxes, next to
+// QListWidget::addItems of the same texts into a list of the same size, in the same run.
+// Usage: bench_navigation FOLDER (a world: vorlith-worldgen --large FOLDER). Runs offscreen.
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QRandomGenerator>
-#include <QTabBar>
+#include <QListWidget>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <algorithm>
+#include <cstdio>
 #include <vector>
 
+#include "../support/BenchPair.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/ItemRowModel.h"
 #include "MainMap/TMain.h"
 #include "navigation/NearbyRows.h"
 #include "platform/ScriptedDialogs.h"
 
-namespace {
-
-QString RandomName(QRandomGenerator& rng) {
-  static const char* parts[] = {"Ald", "bor", "Cyr", "dun", "El",  "fen", "Gar", "hol", "Ith",
-                                "mar", "Nor", "ost", "Pel", "rin", "Sul", "tor", "Vel", "wyn"};
-  QString name;
-  const int n = 2 + rng.bounded(3);
-  for (int i = 0; i < n; ++i) name += QString::fromLatin1(parts[rng.bounded(18)]);
-  if (rng.bounded(4) == 0) name += QStringLiteral(" Portal");
-  return name;
-}
-
-void FillWorld(World& w) {
-  QRandomGenerator rng(20261221);
-  w.Items.Clear();
-  for (int i = 0; i < 9999; ++i) {
-    auto n = std::make_unique<Node>();
-    n->Name = RandomName(rng);
-    n->Kind = static_cast<uint8_t>(rng.bounded(9));
-    n->SrcX = rng.bounded(-10000, 10000);
-    n->SrcY = rng.bounded(-10000, 10000);
-    if (n->Kind == KindPortal) {
-      n->DestX = rng.bounded(-10000, 10000);
-      n->DestY = rng.bounded(-10000, 10000);
-    }
-    w.Items.Add(std::move(n));
-  }
-  for (int d = 0; d < 20; ++d) {
-    DetailNode* plan = w.AddDetailFile(QStringLiteral("plan%1.map").arg(d));
-    const int cx = rng.bounded(-9000, 9000), cy = rng.bounded(-9000, 9000);
-    for (int i = 0; i < 150; ++i) {
-      auto n = std::make_unique<Node>();
-      n->Name = RandomName(rng);
-      n->Kind = static_cast<uint8_t>(9 + rng.bounded(11));
-      n->SrcX = cx + rng.bounded(-300, 300);
-      n->SrcY = cy + rng.bounded(-300, 300);
-      World::GrowBounds(plan, n.get());
-      plan->Items.Add(std::move(n));
-    }
-  }
-}
-
-template <class F>
-void Time(QTextStream& out, const char* what, int runs, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    ms.push_back(t.nsecsElapsed() / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  out << QString("%1: median %2 ms, worst %3 ms (%4 runs)\n")
-             .arg(what)
-             .arg(ms[ms.size() / 2], 0, 'f', 2)
-             .arg(ms.back(), 0, 'f', 2)
-             .arg(runs);
-  out.flush();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QTextStream out(stdout);
-  QTemporaryDir dir;
-  TMain main(dir.path(), std::make_unique<ScriptedDialogs>());
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bench_navigation FOLDER\n");
+    return 2;
+  }
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  QTemporaryDir settings;
+  TMain main(folder, std::make_unique<ScriptedDialogs>(), nullptr,
+             settings.filePath(QStringLiteral("vorlith.ini")));
   main.show();
   QApplication::processEvents();
-  FillWorld(*main.world);
-
-  NearbyFilter all;
-  all.View = WorldRect{-11000, 11000, -11000, 11000};
-  all.ShowKinds = 0x1FF;
-  Time(out, "BuildNearbyRows without remembered labels, 9999 rows", 30,
-       [&] { (void)BuildNearbyRows(main.world->Items, main.world->DetailFiles, all); });
-
-  // "Full" tab with every world kind shown: all 9,999 items are listed.
+  // "Full" tab with every kind shown: every world item is listed.
   main.TownBtnClick(main.All1, Qt::NoModifier);
-  NearbyRowBuilder builder;
-  Time(out, "NearbyRowBuilder, 9999 rows, labels remembered", 30,
-       [&] { (void)builder.Build(main.world->Items, main.world->DetailFiles, all); });
-  out << "rows listed: " << main.Nearby->count() << ", route choices: " << main.StartP->count()
-      << "\n";
-  Time(out, "ShowNearby, 9999 rows (Nearby, StartP, EndP)", 30, [&] { main.ShowNearby(); });
-  main.Nearby->setCurrentRow(5000);
-  Time(out, "ShowNearby, 9999 rows, keeping a selected row", 30, [&] { main.ShowNearby(); });
-  // Every call lists other items: all world kinds, then all but the shops, and so on.
-  bool allKinds = false;
-  Time(out, "ShowNearby, rows changed each time (~9999 / ~8900 rows)", 30, [&] {
-    allKinds = !allKinds;
-    main.Options.ShowKinds = allKinds ? 0x1FFu : 0x1BFu;
-    main.ShowNearby();
-  });
-  {
-    NearbyRowBuilder fresh;  // labels made anew, as at the first build after loading
-    Time(out, "first build of the rows (no remembered labels)", 1,
-         [&] { (void)fresh.Build(main.world->Items, main.world->DetailFiles, all); });
+  QApplication::processEvents();
+  const int rows = main.Nearby->count();
+  std::printf("world of %s: %d items, %d listed, %d route choices\n", argv[1],
+              main.world->Items.Count(), rows, main.StartP->count());
+  if (rows < 1000) {
+    std::fprintf(stderr, "too few rows: is %s the benchmark world?\n", argv[1]);
+    return 1;
   }
-  Time(out, "ShowNearby + paint of the list", 10, [&] {
-    main.ShowNearby();
-    main.Nearby->repaint();
-  });
-  // A zoomed tab whose view does not move: the rebuild is skipped.
-  main.MapPage->setCurrentIndex(2);
-  Time(out, "ShowNearby on an unchanged zoomed view", 30, [&] { main.ShowNearby(); });
+
+  // The reference: a list widget of the Nearby list's size in a window of its own, filled
+  // with the very texts Nearby shows.
+  QStringList texts;
+  for (int i = 0; i < rows; ++i) texts << main.Nearby->TextAt(i);
+  QWidget window;
+  auto* reference = new QListWidget(&window);
+  reference->resize(main.Nearby->size());
+  window.show();
+  QApplication::processEvents();
+
+  auto emptyBoth = [&] {
+    // A list that shows other rows before: the refill cannot keep any of them.
+    main.NearbyModel->Replace({});
+    main.RouteChoices->Replace({});
+    reference->clear();
+    QApplication::processEvents();
+  };
+  PrintPairHeader("ShowNearby, every world item listed, next to QListWidget::addItems:");
+  const PairResult filled = Interleave(
+      30,
+      [&](int) {
+        emptyBoth();
+        return TimeMs([&] { main.ShowNearby(); });
+      },
+      [&](int) {
+        emptyBoth();
+        return TimeMs([&] { reference->addItems(texts); });
+      });
+  char what[64];
+  std::snprintf(what, sizeof what, "ShowNearby, %d rows", rows);
+  PrintPair(what, filled, 1.5);
+
+  // The rows alone with their texts and keys made anew, as at the first fill after loading
+  // (the window remembers them from then on).
+  NearbyFilter all;
+  all.View = ViewRect(main.View);
+  all.ShowKinds = main.Options.ShowKinds;
+  const PairResult first = Interleave(
+      10,
+      [&](int) {
+        return TimeMs(
+            [&] { (void)BuildNearbyRows(main.world->Items, main.world->DetailFiles, all); });
+      },
+      [&](int) {
+        emptyBoth();
+        return TimeMs([&] { reference->addItems(texts); });
+      });
+  PrintPair("rows with texts made anew (no list)", first, 0);
+
+  // A click on the map rebuilds the list of the same items: the rows stay as they are.
+  const PairResult again = Interleave(
+      30, [&](int) { return TimeMs([&] { main.ShowNearby(); }); },
+      [&](int) {
+        reference->clear();
+        return TimeMs([&] { reference->addItems(texts); });
+      });
+  PrintPair("ShowNearby, the same rows again", again, 0);
   return 0;
 }

@@ -45,6 +45,20 @@ struct Case {
   QRect TextArea = {};
 };
 
+// On the "Town" tab with captions: a tower "Mill" at (0,0), in a plan or in the world, and a
+// plan road drawn after it through its caption, 20 pixels wide from (80,100) to (160,100).
+void MillUnderRoad(TestScene& s, bool inPlan) {
+  s.View.Zoomed = true;
+  s.View.ShowDetails = true;
+  s.Options.ShowCaptions = true;
+  DetailNode* plan = s.Plan();
+  if (inPlan)
+    s.AddTo(plan, KindTower, 0, 0, QStringLiteral("Mill"));
+  else
+    s.Add(KindTower, 0, 0, QStringLiteral("Mill"));
+  s.AddTo(plan, KindRoad, -3, 0, {}, QStringLiteral("=0S,0.09E"));
+}
+
 std::vector<Case> Cases() {
   const int Half = QFontMetrics(MapFont()).height() / 2;  // caption and label offset
   const QString road = QStringLiteral("=0S,0.09E");       // (9,0): 60 pixels east at level 10
@@ -167,6 +181,26 @@ std::vector<Case> Cases() {
                  {"Inn", {108, 100 - Half + 1}, White},
                  {"Inn", {107, 100 - Half}, Black}},
        .TextArea = QRect(90, 80, 110, 40)},
+      {.Name = "plan label stays over a later building",
+       .Level = 8,
+       .Setup =
+           [square](TestScene& s) {
+             s.View.Zoomed = true;
+             s.View.ShowDetails = true;
+             DetailNode* plan = s.Plan();
+             s.AddTo(plan, KindLabel, 6, 10, QStringLiteral("Square"));
+             s.AddTo(plan, KindBuilding, 0, 0, {}, square);  // drawn after, over the label
+           },
+       .Checks = {{QRect(105, 105, 40, 40), Black, Mode::Any},
+                  {QRect(105, 105, 40, 40), BuildingFill, Mode::Any}}},
+      {.Name = "plan caption stays over a later road",
+       .Level = 10,
+       .Setup = [](TestScene& s) { MillUnderRoad(s, true); },
+       .Checks = {{QRect(108, 92, 30, 16), White, Mode::Any}, At(85, 100, Black)}},
+      {.Name = "world caption stays under plan shapes",
+       .Level = 10,
+       .Setup = [](TestScene& s) { MillUnderRoad(s, false); },
+       .Checks = {{QRect(108, 92, 30, 16), White, Mode::None}}},
       {.Name = "portal line: white, its end left out",
        .Level = 4,
        .Setup =

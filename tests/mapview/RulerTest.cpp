@@ -41,44 +41,101 @@ class RulerTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Each ruler holds its labels with their two-pixel halo.
   void geometry() {
     TestScene s;
     const QFontMetrics m(RulerFont());
+    const int h = m.height() + 2;
     const RulerGeometry g = ComputeRulers(s.View, RulerFont());
-    QCOMPARE(g.BottomGrid, QRect(0, 200 - m.height(), 200, m.height()));
+    QCOMPARE(g.BottomGrid, QRect(0, 200 - h, 200, h));
     QCOMPARE(g.LeftGrid,
-             QRect(0, 0, m.horizontalAdvance(QStringLiteral("99.99N")), 200 - m.height() - 4));
+             QRect(0, 0, m.horizontalAdvance(QStringLiteral("99.99N")) + 2, 200 - h - 4));
   }
 
-  // Level 4 around the origin: grid lines every 500, the ones at 0 on pixel 100.
+  // Level 4 around the origin: grid lines every 500, the ones at 0 on pixel 100. Labels cut by
+  // the edges (at -1500, -1000 and 1000) are left out.
   void labelsOnTheGridLines() {
     TestScene s;
     s.Options.ShowGrid = true;
     const QFontMetrics m(RulerFont());
     const int h = m.height() / 2;
+    const RulerGeometry g = ComputeRulers(s.View, RulerFont());
 
-    QImage left = Blank(QSize(60, 200));
+    QImage left = Blank(g.LeftGrid.size());
     {
       QPainter p(&left);
       LeftGridPaint(p, s.View, s.Options, RulerFont());
     }
     QImage want = Blank(left.size());
-    for (const int y : {-1500, -1000, -500, 0, 500, 1000})
-      ExpectedLabel(want, 0, 100 + y / 10 - h, FormatLat(y));
+    for (const int y : {-500, 0, 500}) ExpectedLabel(want, 0, 100 + y / 10 - h, FormatLat(y));
     QCOMPARE(left, want);
 
-    QImage bottom = Blank(QSize(200, m.height()));
+    QImage bottom = Blank(g.BottomGrid.size());
     {
       QPainter p(&bottom);
       BottomGridPaint(p, s.View, s.Options, RulerFont());
     }
     want = Blank(bottom.size());
-    for (const int x : {-1500, -1000, -500, 0, 500, 1000}) {
+    for (const int x : {-500, 0, 500}) {
       const QString text = FormatLong(x);
       ExpectedLabel(want, 100 + x / 10 - m.horizontalAdvance(text) / 2, 0, text);
     }
     QCOMPARE(bottom, want);
     QCOMPARE(FormatLong(0), QStringLiteral("0E"));  // the label at x = 0
+  }
+
+  // The label of the grid line at 2000 ("20E", "20S") with the line at a pixel near an edge
+  // of its ruler: drawn only when it fits whole, halo included, else the ruler stays blank
+  // there (a cut "20E" would read "0E").
+  void onlyWholeLabels_data() {
+    QTest::addColumn<bool>("bottom");
+    QTest::addColumn<int>("pixel");  // where the line at 2000 is on the ruler
+    QTest::addColumn<bool>("drawn");
+    const QFontMetrics m(RulerFont());
+    const int w = m.horizontalAdvance(QStringLiteral("20E"));
+    const int leftEnd = ComputeRulers(TestScene().View, RulerFont()).LeftGrid.height();
+    const int half = m.height() / 2;
+    QTest::newRow("bottom: cut by the left edge") << true << w / 2 - 1 << false;
+    QTest::newRow("bottom: just inside the left edge") << true << w / 2 << true;
+    QTest::newRow("bottom: cut by the right edge") << true << 200 - w - 2 + w / 2 + 1 << false;
+    QTest::newRow("bottom: just inside the right edge") << true << 200 - w - 2 + w / 2 << true;
+    QTest::newRow("left: cut by the top edge") << false << half - 1 << false;
+    QTest::newRow("left: just inside the top edge") << false << half << true;
+    QTest::newRow("left: cut by the ruler's end")
+        << false << leftEnd - m.height() - 2 + half + 1 << false;
+    QTest::newRow("left: just above the ruler's end")
+        << false << leftEnd - m.height() - 2 + half << true;
+  }
+  void onlyWholeLabels() {
+    QFETCH(bool, bottom);
+    QFETCH(int, pixel);
+    QFETCH(bool, drawn);
+    TestScene s;
+    s.Options.ShowGrid = true;
+    // At level 4 world 2000 is map pixel 1220 across and 1229 down.
+    ComputeView(s.View, bottom ? 1220 - pixel : 920, bottom ? 929 : 1229 - pixel);
+    const RulerGeometry g = ComputeRulers(s.View, RulerFont());
+    QImage ruler = Blank(bottom ? g.BottomGrid.size() : g.LeftGrid.size());
+    {
+      QPainter p(&ruler);
+      if (bottom)
+        BottomGridPaint(p, s.View, s.Options, RulerFont());
+      else
+        LeftGridPaint(p, s.View, s.Options, RulerFont());
+    }
+    // The neighbouring labels lie 50 pixels away: only the one at 2000 can ink near pixel.
+    const QRect near = bottom ? QRect(pixel - 20, 0, 40, ruler.height()).intersected(ruler.rect())
+                              : QRect(0, pixel - 15, ruler.width(), 30).intersected(ruler.rect());
+    QCOMPARE(Inked(ruler, near), drawn);
+    if (!drawn) return;
+    QImage want = Blank(ruler.size());
+    const QFontMetrics m(RulerFont());
+    const QString text = bottom ? FormatLong(2000) : FormatLat(2000);
+    if (bottom)
+      ExpectedLabel(want, pixel - m.horizontalAdvance(text) / 2, 0, text);
+    else
+      ExpectedLabel(want, 0, pixel - m.height() / 2, text);
+    QCOMPARE(ruler.copy(near), want.copy(near));
   }
 
   void noLabelsBeyondTheWorld() {

@@ -1,7 +1,6 @@
 // Busy scenes painted both ways: straight into the image's pixels and through Qt's paint
 // engine. Many overlapping items of every kind, captions, labels, shapes and the selected
 // plan item's vertices must come out as the very same pixels.
-#include <QRandomGenerator>
 #include <QTest>
 
 #include "TestMain.h"
@@ -10,40 +9,6 @@
 class SceneTest : public QObject {
   Q_OBJECT
   IconSet Icons;
-
-  // World span (hundredths) of the 200x200 test area at each level.
-  static int Span(int level) { return 200 * LevelScale[level] / 100; }
-
-  static void Fill(TestScene& s, int level, int count) {
-    QRandomGenerator rng(17 + static_cast<quint32>(level));
-    const int span = Span(level);
-    auto at = [&](int lo, int hi) { return lo + static_cast<int>(rng.bounded(hi - lo + 1)); };
-    auto coord = [&]() { return at(-span / 2 - span / 10, span / 2 + span / 10); };
-    DetailNode* plan = s.Plan();
-    for (int i = 0; i < count; ++i) {
-      const int kind = static_cast<int>(rng.bounded(22));
-      const int x = coord();
-      const int y = coord();
-      const QString name = i % 7 == 0 ? QString() : QStringLiteral("Item %1 g").arg(i);
-      int dx = 0;
-      int dy = 0;
-      if (kind == KindPortal || rng.bounded(5) == 0) {
-        dx = coord();
-        dy = coord();
-      }
-      QString desc;
-      if (kind == KindBuilding || kind == KindRoad || kind == KindLines) {
-        QPoint pts[5];
-        const int n = 1 + static_cast<int>(rng.bounded(5));
-        for (int k = 0; k < n; ++k) pts[k] = QPoint(coord(), coord());
-        FormatShape(desc, pts, n);
-      }
-      if (i % 3 == 0)
-        s.AddTo(plan, kind, x, y, name, desc);
-      else
-        s.Add(kind, x, y, name, dx, dy, desc);
-    }
-  }
 
  private slots:
   void bothWaysAlike_data() {
@@ -61,7 +26,7 @@ class SceneTest : public QObject {
     QFETCH(bool, editPage);
     TestScene s;
     s.SetLevel(level);
-    Fill(s, level, 400);
+    FillBusyScene(s, level, 400);
     s.View.Zoomed = true;
     s.View.ShowDetails = true;
     s.Options.ShowCaptions = captions;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "mapview/MapPainter.h"
 #include "mapview/ViewGeometry.h"
 #include "world/Node.h"
+#include "world/ShapeText.h"
 #include "world/World.h"
 
 // Scroll positions (worked out by hand from the level scales) that put world (0,0) at view
@@ -95,11 +97,15 @@ struct TestScene {
   }
 
   // viaEngine: paint through Qt's paint engine (a clip turns the direct pixel path off), as
-  // on a widget.
+  // on a widget. A fresh painter, which has kept nothing of an earlier paint.
   QImage Paint(const IconSet& icons, bool viaEngine = false) const {
+    MapPainter painter(icons);
+    return Paint(painter, viaEngine);
+  }
+  // The same with a painter that may keep what it drew for its next paint.
+  QImage Paint(MapPainter& painter, bool viaEngine = false) const {
     QImage frame(View.BoxWidth, View.BoxHeight, QImage::Format_RGB32);
     frame.fill(ColorFromInt(Options.TownColor));
-    MapPainter painter(icons);
     const MapScene scene{.View = View,
                          .Options = Options,
                          .Selection = Selection,
@@ -115,5 +121,39 @@ struct TestScene {
     return frame;
   }
 };
+
+// Fills s with count items of every kind, a third of them in a plan, spread over the
+// 200x200 area of the level and a little beyond: names (some empty), moved captions, portal
+// destinations and shapes of 1 to 5 points, all from a fixed seed.
+inline void FillBusyScene(TestScene& s, int level, int count) {
+  QRandomGenerator rng(17 + static_cast<quint32>(level));
+  const int span = 200 * LevelScale[level] / 100;
+  auto at = [&](int lo, int hi) { return lo + static_cast<int>(rng.bounded(hi - lo + 1)); };
+  auto coord = [&]() { return at(-span / 2 - span / 10, span / 2 + span / 10); };
+  DetailNode* plan = s.Plan();
+  for (int i = 0; i < count; ++i) {
+    const int kind = static_cast<int>(rng.bounded(22));
+    const int x = coord();
+    const int y = coord();
+    const QString name = i % 7 == 0 ? QString() : QStringLiteral("Item %1 g").arg(i);
+    int dx = 0;
+    int dy = 0;
+    if (kind == KindPortal || rng.bounded(5) == 0) {
+      dx = coord();
+      dy = coord();
+    }
+    QString desc;
+    if (kind == KindBuilding || kind == KindRoad || kind == KindLines) {
+      QPoint pts[5];
+      const int n = 1 + static_cast<int>(rng.bounded(5));
+      for (int k = 0; k < n; ++k) pts[k] = QPoint(coord(), coord());
+      FormatShape(desc, pts, n);
+    }
+    if (i % 3 == 0)
+      s.AddTo(plan, kind, x, y, name, desc);
+    else
+      s.Add(kind, x, y, name, dx, dy, desc);
+  }
+}
 
 inline int PixelInt(const QImage& img, int x, int y) { return ColorToInt(QColor(img.pixel(x, y))); }

@@ -36,6 +36,8 @@ class TestNavigation : public QObject {
   void nearbyRows_data();
   void nearbyRows();
   void sortIsCaseBlindAndStable();
+  void rememberedRowsFollowChanges_data();
+  void rememberedRowsFollowChanges();
   void showEntry_data();
   void showEntry();
   void keepPosition_data();
@@ -93,6 +95,123 @@ void TestNavigation::sortIsCaseBlindAndStable() {
   QCOMPARE(Refs(rows), QList<int>({5, 1, 2, 0, 3, 4}));
   QCOMPARE(RowOfRef(rows, 0), 3);
   QCOMPARE(RowOfRef(rows, 42), -1);
+}
+
+// A builder that remembers texts and the world's order from its last build must give, after
+// any change, the rows a fresh builder gives.
+void TestNavigation::rememberedRowsFollowChanges_data() {
+  QTest::addColumn<int>("change");
+  const char* names[] = {"nothing",
+                         "a name given anew",
+                         "a name changed in place",
+                         "an item moved",
+                         "an item moved out of view",
+                         "an item removed",
+                         "an item added",
+                         "a kind hidden",
+                         "the view moved",
+                         "a plan added",
+                         "a plan removed",
+                         "a plan item renamed",
+                         "details switched off",
+                         "from all items to a few",
+                         "from a few items to all"};
+  for (int i = 0; i < static_cast<int>(std::size(names)); ++i) QTest::newRow(names[i]) << i;
+}
+
+void TestNavigation::rememberedRowsFollowChanges() {
+  QFETCH(int, change);
+  pList<Node> items;
+  // Names in other cases, and texts that are equal but for case (same name and place), also
+  // between the world and a plan: equal keys keep item order, world items first.
+  const char* names[] = {"bravo", "Alpha",          "alpha",         "Charlie",        "ALPHA",
+                         "delta", "Portal to Bree", "Portal to Ash", "Portal to bree", "echo"};
+  for (int i = 0; i < 30; ++i)
+    AddNode(items, names[i % 10], i % 3 == 0 ? 6 : 0, (i * 7) % 100 - 50, (i * 13) % 100 - 50);
+  AddNode(items, "twin", 0, 5, 5);
+  AddNode(items, "Twin", 0, 5, 5);
+  pList<DetailNode> plans;
+  auto addPlan = [&](int base) {
+    auto* plan = new DetailNode;
+    plan->BaseId = base;
+    for (int i = 0; i < 6; ++i) AddNode(plan->Items, names[(i * 3) % 10], 9, i * 5, -i * 5);
+    AddNode(plan->Items, "TWIN", 9, 5, 5);
+    plans.Add(plan);
+  };
+  addPlan(10000);
+  NearbyFilter f;
+  f.View = WorldRect{-40, 40, -40, 40};
+  f.ShowKinds = 1u | (1u << 6);
+  f.ShowDetails = true;
+  // A part of the world (below a quarter) is listed otherwise than most of it.
+  const WorldRect few{-40, -20, -40, 40};
+  NearbyRowBuilder builder;
+  (void)builder.Build(items, plans, f);
+  switch (change) {
+    case 1:
+      items.Get(4)->Name = QStringLiteral("zulu");
+      break;
+    case 2:
+      items.Get(5)->Name[0] = QLatin1Char('Z');
+      break;
+    case 3:
+      items.Get(6)->SrcX += 1;
+      break;
+    case 4:
+      items.Get(7)->SrcX = 90;
+      break;
+    case 5:
+      items.Delete(2);
+      break;
+    case 6:
+      AddNode(items, "Bravo", 0, 1, 1);
+      break;
+    case 7:
+      f.ShowKinds = 1u;
+      break;
+    case 8:
+      f.View = WorldRect{-10, 60, -30, 50};
+      break;
+    case 9:
+      addPlan(20000);
+      break;
+    case 10:
+      plans.Delete(0);
+      break;
+    case 11:
+      plans.Get(0)->Items.Get(1)->Name = QStringLiteral("Alpha");
+      break;
+    case 12:
+      f.ShowDetails = false;
+      break;
+    case 13:
+      f.View = few;
+      break;
+    case 14: {  // a listed item changes while few are listed
+      const WorldRect all = f.View;
+      f.View = few;
+      (void)builder.Build(items, plans, f);
+      items.Get(2)->Name = QStringLiteral("zulu");
+      (void)builder.Build(items, plans, f);
+      f.View = all;
+      break;
+    }
+    default:
+      break;
+  }
+  const NearbyRows kept = builder.Build(items, plans, f);
+  const NearbyRows fresh = BuildNearbyRows(items, plans, f);
+  QVERIFY(fresh.Nearby.size() > (change == 13 ? 2 : 10));
+  QCOMPARE(kept.Nearby, fresh.Nearby);
+  QCOMPARE(kept.RouteChoices, fresh.RouteChoices);
+  // The same rows as one stable, case-blind sort of them all in item order.
+  ItemRows sorted = fresh.Nearby;
+  std::sort(sorted.begin(), sorted.end(), [](const ItemRow& a, const ItemRow& b) {
+    // item order: world refs below the plans' bases, then by plan and position
+    return a.Ref < b.Ref;
+  });
+  SortItemRows(sorted);
+  QCOMPARE(fresh.Nearby, sorted);
 }
 
 void TestNavigation::showEntry_data() {

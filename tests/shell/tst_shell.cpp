@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <vector>
 
 #include "platform/AppFiles.h"
 #include "platform/Placement.h"
@@ -41,6 +42,34 @@ QPoint Centred(const QWidget& window) {
   const QSize outer = window.frameGeometry().size();
   return QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
 }
+
+// What the splash showed at each paint of its bar or of its step name, in order.
+class SplashPaintLog : public QObject {
+ public:
+  struct Shown {
+    QString Step;
+    int Percent = 0;
+  };
+  explicit SplashPaintLog(TSplashD& splash) : Splash_(splash) {
+    splash.Progress->installEventFilter(this);
+    splash.FileName->installEventFilter(this);
+  }
+  std::vector<Shown> Bar;     // at the paints of the progress bar
+  std::vector<QString> Name;  // at the paints of the step name
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    if (watched == Splash_.Progress)
+      Bar.push_back({Splash_.FileName->text(), Splash_.Progress->value()});
+    else
+      Name.push_back(Splash_.FileName->text());
+    return false;
+  }
+
+ private:
+  TSplashD& Splash_;
+};
 
 QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 QRgb Rgb(int r, int g, int b) { return qRgb(r, g, b) & 0xFFFFFF; }
@@ -332,6 +361,68 @@ class ShellTest : public QObject {
     QCOMPARE(splash->Progress->value(), 0);
     ShowProgress(250);
     QCOMPARE(splash->Progress->value(), 100);
+  }
+
+  // The loaders report progress far more often than the whole percent changes: the bar is
+  // repainted at once, inside the call, for every new value and for nothing else.
+  void progressRepaintsOnlyNewValues_data() {
+    QTest::addColumn<QList<int>>("reports");
+    QTest::addColumn<QList<int>>("painted");
+    QList<int> everyLine;
+    for (int line = 0; line <= 10000; ++line) everyLine << line * 100 / 10000;
+    QList<int> wholePercents;
+    for (int p = 1; p <= 100; ++p) wholePercents << p;
+    QTest::newRow("a report per line of a long file") << everyLine << wholePercents;
+    QTest::newRow("the same percent again") << QList<int>{40, 40, 40, 41} << QList<int>{40, 41};
+    QTest::newRow("0 after the step's reset") << QList<int>{0, 0, 3} << QList<int>{3};
+    QTest::newRow("beyond 100 is 100") << QList<int>{99, 100, 250, 300} << QList<int>{99, 100};
+    QTest::newRow("a step back is shown") << QList<int>{60, 30} << QList<int>{60, 30};
+  }
+  void progressRepaintsOnlyNewValues() {
+    QFETCH(QList<int>, reports);
+    QFETCH(QList<int>, painted);
+    TSplashD* splash = OpenSplash();
+    ShowLoadStep("Places.dat");
+    SplashPaintLog log(*splash);
+    QList<int> seen;
+    for (const int percent : reports) {
+      const size_t before = log.Bar.size();
+      ShowProgress(percent);
+      if (log.Bar.size() != before) {
+        QCOMPARE(log.Bar.size(), before + 1);  // one paint, before the call returned
+        seen << log.Bar.back().Percent;
+        QCOMPARE(seen.back(), splash->Progress->value());
+      }
+    }
+    QCOMPARE(seen, painted);
+    QVERIFY(log.Name.empty());  // the step name did not change
+  }
+
+  // A new step name is painted at once together with the bar's reset; a step that shows
+  // nothing new paints nothing. The steps and their progress reach the screen in order.
+  void loadStepsRepaintInOrder() {
+    TSplashD* splash = OpenSplash();
+    SplashPaintLog log(*splash);
+    for (const QString step : {"Places.dat", "Updates.dat", "north.map"}) {
+      ShowLoadStep(step);
+      QCOMPARE(log.Name.size() > 0 ? log.Name.back() : QString(), step);
+      const size_t names = log.Name.size();
+      const size_t bars = log.Bar.size();
+      ShowLoadStep(step);  // shown already, bar at 0
+      QCOMPARE(log.Name.size(), names);
+      QCOMPARE(log.Bar.size(), bars);
+      for (int line = 0; line <= 400; ++line) ShowProgress(line / 4);
+    }
+    QCOMPARE(log.Name, std::vector<QString>({"Places.dat", "Updates.dat", "north.map"}));
+    // Per step: 1..100 as read, then the next step's reset to 0 under its own name.
+    std::vector<std::pair<QString, int>> want;
+    for (const QString step : {"Places.dat", "Updates.dat", "north.map"}) {
+      if (step != "Places.dat") want.emplace_back(step, 0);
+      for (int p = 1; p <= 100; ++p) want.emplace_back(step, p);
+    }
+    std::vector<std::pair<QString, int>> got;
+    for (const auto& shown : log.Bar) got.emplace_back(shown.Step, shown.Percent);
+    QCOMPARE(got, want);
   }
 
   void closeWaitsForMinimumTime() {
