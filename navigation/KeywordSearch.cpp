@@ -114,11 +114,6 @@ bool ItemSearch::Refresh(const Node& n, int pos) {
   e.Desc = n.Desc;
   e.X = n.SrcX;
   e.Y = n.SrcY;
-  e.Folded.clear();
-  e.Folded.reserve(static_cast<size_t>(n.Name.size() + 1 + n.Desc.size()));
-  FoldAsciiInto(e.Folded, n.Name);
-  e.Folded.push_back(u' ');
-  FoldAsciiInto(e.Folded, n.Desc);
   e.Label = n.LabelText();
   e.Key = RowKey::Of(e.Label);
   return true;
@@ -134,14 +129,72 @@ void ItemSearch::Prepare(const pList<Node>& items) {
   Entries.resize(count);  // entries of items gone go with them
   for (size_t pos = 0; pos < count; ++pos)
     changed |= Refresh(*items.Get(static_cast<int>(pos)), static_cast<int>(pos));
-  if (changed) {
-    // Items in the order the lists show them, equal texts in Items order: the results then
-    // come out sorted, with no sort per search.
-    Order.resize(count);
-    std::iota(Order.begin(), Order.end(), 0);
-    std::stable_sort(Order.begin(), Order.end(),
-                     [this](int a, int b) { return Entries[a].Key < Entries[b].Key; });
+  if (!changed) return;
+  // Items in the order the lists show them, equal texts in Items order.
+  Order.resize(count);
+  std::iota(Order.begin(), Order.end(), 0);
+  std::stable_sort(Order.begin(), Order.end(),
+                   [this](int a, int b) { return Entries[a].Key < Entries[b].Key; });
+  Rank.resize(count);
+  for (size_t i = 0; i < count; ++i) Rank[static_cast<size_t>(Order[i])] = static_cast<int>(i);
+  // All texts in one buffer, made again as a whole: a megabyte or two, copied in a blink, and
+  // only after items changed.
+  Text.clear();
+  Start.resize(count + 1);
+  for (size_t pos = 0; pos < count; ++pos) {
+    Start[pos] = static_cast<qsizetype>(Text.size());
+    FoldAsciiInto(Text, Entries[pos].Name);
+    Text.push_back(u' ');
+    FoldAsciiInto(Text, Entries[pos].Desc);
   }
+  Start[count] = static_cast<qsizetype>(Text.size());
+}
+
+std::vector<int> ItemSearch::Matching(const KeywordTerms& terms) const {
+  std::vector<int> found;
+  if (terms.NeverMatches()) return found;
+  const std::vector<std::u16string>& words = terms.Terms();
+  if (words.empty()) return Order;  // keywords of blanks only: every item
+  const QStringView all(Text.data(), static_cast<qsizetype>(Text.size()));
+  auto view = [](const std::u16string& w) {
+    return QStringView(w.data(), static_cast<qsizetype>(w.size()));
+  };
+  // The first term through the whole buffer: each hit names its item, the search goes on at
+  // the next item. A hit that runs on into the next item's text is no hit: no later one that
+  // starts in the same item can end inside it either.
+  const QStringView first = view(words.front());
+  for (qsizetype from = 0;;) {
+    const qsizetype at = all.indexOf(first, from);
+    if (at < 0) break;
+    const auto next = std::upper_bound(Start.begin(), Start.end(), at);
+    const int pos = static_cast<int>(next - Start.begin()) - 1;
+    if (at + first.size() <= *next) found.push_back(pos);
+    from = *next;
+  }
+  // The other terms only in the items the first one found.
+  for (size_t t = 1; t < words.size() && !found.empty(); ++t) {
+    const QStringView word = view(words[t]);
+    std::erase_if(found, [&](int pos) {
+      const QStringView item =
+          all.sliced(Start[static_cast<size_t>(pos)],
+                     Start[static_cast<size_t>(pos) + 1] - Start[static_cast<size_t>(pos)]);
+      return item.indexOf(word) < 0;
+    });
+  }
+  // Into the order the lists show: a few hits are sorted by their rank, many are picked out of
+  // the kept order, which costs one pass and no comparison.
+  if (found.size() * 8 < Order.size()) {
+    std::sort(found.begin(), found.end(), [this](int a, int b) {
+      return Rank[static_cast<size_t>(a)] < Rank[static_cast<size_t>(b)];
+    });
+    return found;
+  }
+  std::vector<char> hit(Order.size(), 0);
+  for (const int pos : found) hit[static_cast<size_t>(pos)] = 1;
+  found.clear();
+  for (const int pos : Order)
+    if (hit[static_cast<size_t>(pos)]) found.push_back(pos);
+  return found;
 }
 
 ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text, const QDateTime& now) {
@@ -156,11 +209,7 @@ ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text, const Q
       if (KeyOf(e.Item->Updated) >= since) add(e, pos);
     }
   } else {
-    const KeywordTerms terms(text);
-    for (const int pos : Order) {
-      const Entry& e = Entries[static_cast<size_t>(pos)];
-      if (terms.Matches(e.Folded)) add(e, pos);
-    }
+    for (const int pos : Matching(KeywordTerms(text))) add(Entries[static_cast<size_t>(pos)], pos);
   }
   return rows;
 }

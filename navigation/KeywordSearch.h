@@ -20,6 +20,8 @@ class KeywordTerms {
   // Whether every term occurs in text, which must be folded already (FoldAsciiInto).
   bool Matches(std::u16string_view foldedText) const;
   const std::vector<std::u16string>& Terms() const { return Terms_; }
+  // A pair of quotes with nothing between: no text matches.
+  bool NeverMatches() const { return HasEmptyTerm; }
 
  private:
   std::vector<std::u16string> Terms_;
@@ -52,7 +54,9 @@ bool UpdatedSince(const QDateTime& updated, const QDateTime& since);
 // between searches, by Items position. A kept entry is used only for the same item with the
 // very name and notes it was made from (the entry holds shared copies of them: while it does,
 // a change of the item's text makes the item a copy of its own, so the same text data means
-// the same text) and at the same location.
+// the same text) and at the same location. The folded texts of all items lie in one buffer,
+// so that a search runs through it in one pass for its first term and tests the items found
+// for the others.
 class ItemSearch {
  public:
   // Makes the kept entries and the order fit items (all of it at the first call, only what
@@ -68,15 +72,22 @@ class ItemSearch {
     QString Desc;
     int X = 0;
     int Y = 0;
-    std::u16string Folded;  // name, one blank, notes; A-Z folded
     QString Label;
     RowKey Key;
   };
   // Makes the entry at pos that of n as it is now; true when it had to be made anew.
   bool Refresh(const Node& n, int pos);
 
+  // The Items positions whose folded text holds every term, in the order the lists show them.
+  std::vector<int> Matching(const KeywordTerms& terms) const;
+
   std::vector<Entry> Entries;  // by Items position
   std::vector<int> Order;      // Items positions sorted by their row texts
+  std::vector<int> Rank;       // by Items position: its place in Order
+  // Every item's name, one blank and notes, A-Z folded, one after the other; the text of the
+  // item at position p runs from Start[p] to Start[p + 1].
+  std::u16string Text;
+  std::vector<qsizetype> Start;
 };
 
 // One search without kept entries.

@@ -40,6 +40,7 @@ class SearchTest : public QObject {
   void searchRows_data();
   void searchRows();
   void keptEntriesFollowTheItems();
+  void fewAndManyHitsComeSorted();
 };
 
 void SearchTest::matchKeywords_data() {
@@ -148,6 +149,11 @@ void SearchTest::searchRows_data() {
   QTest::newRow("blanks list everything") << " " << QList<int>{1, 2, 0, 3, 4};
   QTest::newRow("empty lists nothing") << "" << QList<int>{};
   QTest::newRow("empty phrase lists nothing") << "\"\"" << QList<int>{};
+  // The texts of all items are searched as one: nothing may match across two of them.
+  QTest::newRow("notes end and next name: no match") << "loftanvil" << QList<int>{};
+  QTest::newRow("across items, second term") << "blue doorbell" << QList<int>{};
+  QTest::newRow("phrase across an empty note") << "\"inn zed\"" << QList<int>{};
+  QTest::newRow("found many times, listed once") << "o" << QList<int>{1, 2, 0, 3, 4};
   QTest::newRow("date: that day and later") << "1/15/2000" << QList<int>{0, 3};
   QTest::newRow("four-digit year as written") << "12/1/1999" << QList<int>{1, 0, 3};
   QTest::newRow("date then a blank: keywords") << "1/15/2000 " << QList<int>{};
@@ -191,6 +197,23 @@ void SearchTest::keptEntriesFollowTheItems() {
   QCOMPARE(RefsOf(search.Find(items, "door")), QList<int>{});
   AddItem(items, "Mill", "");  // a new item where an old entry was
   QCOMPARE(RefsOf(search.Find(items, "mill")), QList<int>{1});
+}
+
+// Hits come in the order the lists show, whether a few are found among many items or most of
+// them are.
+void SearchTest::fewAndManyHitsComeSorted() {
+  pList<Node> items;
+  for (int i = 0; i < 60; ++i)
+    AddItem(items, QStringLiteral("Place %1").arg(59 - i, 2, 10, QChar('0')),
+            i % 20 == 0 ? QStringLiteral("has a well") : QStringLiteral("quiet"));
+  ItemSearch search;
+  // Items 0, 20 and 40 are "Place 59", "Place 39" and "Place 19".
+  QCOMPARE(RefsOf(search.Find(items, "well")), (QList<int>{40, 20, 0}));
+  QList<int> all;
+  for (int i = 59; i >= 0; --i) all << i;
+  QCOMPARE(RefsOf(search.Find(items, "place")), all);
+  QCOMPARE(RefsOf(search.Find(items, "\"place 3\"")),
+           (QList<int>{29, 28, 27, 26, 25, 24, 23, 22, 21, 20}));
 }
 
 REGISTER_TEST(SearchTest);
