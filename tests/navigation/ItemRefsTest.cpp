@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Spec {
+// One test item: its record fields and whether it is the user's own.
+struct Entry {
   int Id;
   const char* Name;
   int Kind;
@@ -18,7 +19,7 @@ struct Spec {
   int UserMade;
 };
 
-Node* Add(pList<Node>& list, const Spec& s) {
+Node* Add(pList<Node>& list, const Entry& s) {
   auto* n = new Node;
   n->Id = s.Id;
   n->Name = QString::fromLatin1(s.Name);
@@ -31,15 +32,15 @@ Node* Add(pList<Node>& list, const Spec& s) {
 }
 
 // Positions 0..4 of the world list: three database items, a user item and a marker.
-const Spec Mill{12, "Mill", KindTown, 100, 100, 0};
-const Spec Gate{13, "Gate", KindPortal, 200, 200, 0};
-const Spec Well{14, "Well", KindOther, 300, 300, 0};
-const Spec Camp{5001, "Camp", KindOther, 400, 400, 1};
-const Spec Flag{5002, "Flag", KindMarker, 500, 500, 0};
+const Entry Mill{12, "Mill", KindTown, 100, 100, 0};
+const Entry Gate{13, "Gate", KindPortal, 200, 200, 0};
+const Entry Well{14, "Well", KindOther, 300, 300, 0};
+const Entry Camp{5001, "Camp", KindOther, 400, 400, 1};
+const Entry Flag{5002, "Flag", KindMarker, 500, 500, 0};
 
-void Fill(World& w, std::initializer_list<Spec> specs) {
+void Fill(World& w, std::initializer_list<Entry> specs) {
   w.Items.Clear();
-  for (const Spec& s : specs) Add(w.Items, s);
+  for (const Entry& s : specs) Add(w.Items, s);
 }
 
 QList<int> RefsOf(const ItemRows& rows) {
@@ -163,11 +164,11 @@ class ItemRefsTest : public QObject {
     // The new database adds an item in front, drops the Well and may rename the Mill; the
     // user's item and the marker come after it with Ids one higher, and a new user item
     // takes the Camp's old Id.
-    Spec mill = Mill;
+    Entry mill = Mill;
     if (renameMill) mill.Name = "Old Mill";
-    Fill(w, {Spec{11, "Inn", KindShop, 50, 50, 0}, mill, Gate,
-             Spec{5002, "Camp", KindOther, 400, 400, 1},
-             Spec{5003, "Flag", KindMarker, 500, 500, 0}, Spec{5001, "Tent", KindOther, 1, 1, 1}});
+    Fill(w, {Entry{11, "Inn", KindShop, 50, 50, 0}, mill, Gate,
+             Entry{5002, "Camp", KindOther, 400, 400, 1},
+             Entry{5003, "Flag", KindMarker, 500, 500, 0}, Entry{5001, "Tent", KindOther, 1, 1, 1}});
     renewal.Apply(w, refs);
     QCOMPARE(refs.SelItem, after);
   }
@@ -180,7 +181,7 @@ class ItemRefsTest : public QObject {
     ItemRefs refs;
     refs.SelItem = 0;
     const RefRenewal renewal = RefRenewal::Capture(w, refs);
-    Fill(w, {Spec{5001, "Tent", KindOther, 1, 1, 1}});
+    Fill(w, {Entry{5001, "Tent", KindOther, 1, 1, 1}});
     renewal.Apply(w, refs);
     QCOMPARE(refs.SelItem, -1);
   }
@@ -190,12 +191,12 @@ class ItemRefsTest : public QObject {
   void lookAlikesAreNotGuessed() {
     QTemporaryDir dir;
     World w(dir.path());
-    Fill(w, {Flag, Spec{5003, "Flag", KindMarker, 500, 500, 0}});
+    Fill(w, {Flag, Entry{5003, "Flag", KindMarker, 500, 500, 0}});
     ItemRefs refs;
     refs.SelItem = 1;
     const RefRenewal renewal = RefRenewal::Capture(w, refs);
-    Fill(w, {Spec{5010, "Flag", KindMarker, 500, 500, 0},
-             Spec{5011, "Flag", KindMarker, 500, 500, 0}});
+    Fill(w, {Entry{5010, "Flag", KindMarker, 500, 500, 0},
+             Entry{5011, "Flag", KindMarker, 500, 500, 0}});
     renewal.Apply(w, refs);
     QCOMPARE(refs.SelItem, -1);
   }
@@ -205,9 +206,9 @@ class ItemRefsTest : public QObject {
     World w(dir.path());
     DetailNode* a = w.AddDetailFile(QStringLiteral("a.map"));
     DetailNode* b = w.AddDetailFile(QStringLiteral("b.map"));
-    Add(a->Items, Spec{10001, "Hall", KindBuilding, 10, 10, 1});
-    Add(b->Items, Spec{20001, "Road", KindRoad, 20, 20, 1});
-    Add(b->Items, Spec{20002, "Inn", KindBuilding, 30, 30, 1});
+    Add(a->Items, Entry{10001, "Hall", KindBuilding, 10, 10, 1});
+    Add(b->Items, Entry{20001, "Road", KindRoad, 20, 20, 1});
+    Add(b->Items, Entry{20002, "Inn", KindBuilding, 30, 30, 1});
     ItemRefs refs;
     refs.SelItem = DetailRef(b->BaseId, 1);
     refs.Nearby = RowsOf({DetailRef(a->BaseId, 0), DetailRef(b->BaseId, 1)});
