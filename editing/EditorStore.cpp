@@ -1,6 +1,5 @@
 #include "editing/EditorStore.h"
 
-#include "navigation/CursorInput.h"
 #include "world/Records.h"
 
 namespace {
@@ -83,11 +82,6 @@ bool SameFields(const Node& item, const Node& record) {
   return item.Name == record.Name && item.Desc == record.Desc && item.DestY == record.DestY &&
          item.DestX == record.DestX && item.SrcX == record.SrcX && item.SrcY == record.SrcY &&
          item.Kind == record.Kind;
-}
-
-std::optional<CoordPair> LocationReadout(const QString& text) {
-  if (text.size() != 8 && !text.startsWith(u'(')) return std::nullopt;
-  return ReadCursorText(text, QString());
 }
 
 StoreResult StoreTexts(World& w, ItemRef ref, const EditorTexts& texts) {

@@ -90,6 +90,34 @@ bool World::WriteFileBytes(const QString& path, const QByteArray& bytes, QString
   return true;
 }
 
+bool World::RemoveFile(const QString& path, QString& error) {
+  QFile file(path);
+  if (file.remove()) return true;
+  error = file.errorString();
+  return false;
+}
+
+bool World::ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes, QString& error) {
+  bytes.reset();
+  const QString path = FindFile(Dir, name);
+  if (path.isEmpty()) return true;
+  QByteArray read;
+  if (!ReadFileBytes(path, read, error)) return false;
+  bytes = std::move(read);
+  return true;
+}
+
+QString World::WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes) {
+  QString error;
+  if (!bytes) {
+    const QString path = FindFile(Dir, name);
+    if (path.isEmpty() || RemoveFile(path, error)) return {};
+    return QStringLiteral("%1 could not be removed: %2").arg(name, error);
+  }
+  if (WriteFileBytes(SavePath(Dir, name), *bytes, error)) return {};
+  return QStringLiteral("%1 could not be written back: %2").arg(name, error);
+}
+
 // Items and Changes by Id, so that a record file of any length is filed in linear time. Items
 // keeps every item with an Id in list order (the first one is what FindById finds, and the
 // delete rule may take it out); Changes only grows while a file is read, so its first record

@@ -135,6 +135,14 @@ class World {
   // records of it could not be loaded.
   bool IsProtected(const QString& name) const;
 
+  // A file of the program folder (name in any letter case) as a whole, for the undo history,
+  // which puts back the bytes a change replaced. Reading: the bytes, or nothing when there is
+  // no such file; false (with error) when it exists but cannot be read. Writing: name holds
+  // bytes afterwards, or is removed for nothing; the empty text when that worked, else what
+  // went wrong. Both go through the file layer below, as every other read and write does.
+  bool ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes, QString& error);
+  QString WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes);
+
   // The largest data file read (1 GiB, some ten million records): a larger one is a read error.
   static constexpr qint64 MaxDataFileBytes = qint64(1) << 30;
 
@@ -143,6 +151,7 @@ class World {
   // on failure the previous file stays as it was.
   virtual bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error);
   virtual bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error);
+  virtual bool RemoveFile(const QString& path, QString& error);
 
  private:
   struct IdIndex;

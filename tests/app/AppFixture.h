@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "MainMap/MapCanvas.h"
+#include "MainMap/MapInput.h"
 #include "MainMap/TMain.h"
 #include "platform/ScriptedDialogs.h"
 
@@ -60,6 +62,9 @@ QStringList RowTexts(const ItemListView* list);
 QList<int> RowRefs(const ItemListView* list);
 // The references of a route box's choices.
 QList<int> ChoiceRefs(const QComboBox* box);
+// Picks the entry at row of a drop-down box as the player does: opens the drop-down and clicks
+// the entry. false when the drop-down did not open, or did not close on the click.
+bool PickChoice(QComboBox* box, int row);
 // LabelText of the item ref names.
 QString Label(TMain& m, int ref);
 // A click (press and release) at view pixel (vx, vy) of the map area.

@@ -55,7 +55,7 @@ class HostileFilesTest : public QObject {
         qPrintable(m.Dialogs->Messages[0]));
     QVERIFY(m.Main->Options.ShowPortalLines);  // the defaults
     m.Main->Gridlines1->trigger();             // an option still works for the run
-    QVERIFY(m.Main->LeftGrid->isVisible());
+    QVERIFY(m.Main->Canvas->LeftGrid->isVisible());
     Close(m);
     QCOMPARE(Snapshot(folder.IniPath()), before);
     QVERIFY(!QFileInfo::exists(folder.IniPath() + ".bad"));
@@ -131,8 +131,8 @@ class HostileFilesTest : public QObject {
     QVERIFY2(
         m.Dialogs->Messages[0].contains("velmarch.bmp") && m.Dialogs->Messages[0].contains(told),
         qPrintable(m.Dialogs->Messages[0]));
-    QVERIFY(w.MapPictureMissing);
-    QCOMPARE(w.Box->contentsRect().size(), QSize(512, 512));
+    QVERIFY(!w.Canvas->HasPicture());
+    QCOMPARE(w.Canvas->Box->contentsRect().size(), QSize(512, 512));
     QCOMPARE(At(GrabMap(w), 200, 200), Rgb(w.Options.TownColor));
     const QSize outer = w.frameGeometry().size();
     Close(m);
@@ -154,17 +154,17 @@ class HostileFilesTest : public QObject {
     QCOMPARE(w.View.MapWidth, 16384);
     // The map area is as wide as the picture at FitLevel; the page beside it keeps the window
     // taller than the 16 rows the picture has there.
-    QCOMPARE(w.Box->contentsRect().width(), 4096);
+    QCOMPARE(w.Canvas->Box->contentsRect().width(), 4096);
     w.MapPage->setCurrentIndex(3);                  // level 10
     const int east = -MapOriginX + 16384 * 10 - 1;  // the last picture column
     w.CenterOn(east, -MapOriginY + 320);
     QCOMPARE(w.View.ZoomLevel, 10);
     // The maximum is taken with the area as wide as it was before the vertical bar came.
-    QCOMPARE(w.HScroll->maximum(),
-             16384 * 1000 / 15 - (w.Box->contentsRect().width() + w.VScroll->width()));
-    QCOMPARE(w.HScroll->value(), w.HScroll->maximum());
+    QCOMPARE(w.Canvas->HScroll->maximum(),
+             16384 * 1000 / 15 - (w.Canvas->Box->contentsRect().width() + w.Canvas->VScroll->width()));
+    QCOMPARE(w.Canvas->HScroll->value(), w.Canvas->HScroll->maximum());
     // The buffer shows the picture's last columns (the bar's 16 pixels short of its very end).
-    QCOMPARE(w.View.BufWidth, w.Box->contentsRect().width());
+    QCOMPARE(w.View.BufWidth, w.Canvas->Box->contentsRect().width());
     QVERIFY(w.View.SrcLeft > 16384 - 100 && w.View.SrcLeft + w.View.SrcWidth <= 16384);
     QVERIFY(w.View.ViewMinX < east && east <= w.View.ViewMaxX);
   }

@@ -29,9 +29,9 @@ namespace {
 // One notch of the wheel (away from the user: zoom in) over view pixel at of the map.
 void Wheel(TMain& w, QPoint at, int notches) {
   PointAtView(w, at.x(), at.y());
-  QWheelEvent e(QPointF(at), QPointF(w.MouseBox->mapToGlobal(at)), QPoint(),
+  QWheelEvent e(QPointF(at), QPointF(w.Canvas->MouseBox->mapToGlobal(at)), QPoint(),
                 QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(w.MouseBox, &e);
+  QApplication::sendEvent(w.Canvas->MouseBox, &e);
 }
 
 // The world location under view pixel at.
@@ -42,15 +42,15 @@ QPoint WorldAt(const TMain& w, QPoint at) {
 // A press at from, moves in a few steps to to, and a release there.
 void Drag(TMain& w, Qt::MouseButton button, QPoint from, QPoint to) {
   PointAtView(w, from.x(), from.y());
-  QTest::mousePress(w.MouseBox, button, Qt::NoModifier, from);
+  QTest::mousePress(w.Canvas->MouseBox, button, Qt::NoModifier, from);
   for (int i = 1; i <= 4; ++i) {
     const QPoint p = from + (to - from) * i / 4;
     PointAtView(w, p.x(), p.y());
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w.MouseBox->mapToGlobal(p)),
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w.Canvas->MouseBox->mapToGlobal(p)),
                      Qt::NoButton, button, Qt::NoModifier);
-    QApplication::sendEvent(w.MouseBox, &move);
+    QApplication::sendEvent(w.Canvas->MouseBox, &move);
   }
-  QTest::mouseRelease(w.MouseBox, button, Qt::NoModifier, to);
+  QTest::mouseRelease(w.Canvas->MouseBox, button, Qt::NoModifier, to);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void MapMovesTest::wheelKeepsThePointUnderThePointer() {
   const QPoint before = WorldAt(w, at);
   Wheel(w, at, notches);
   QCOMPARE(w.View.ZoomLevel, level + notches);
-  QCOMPARE(w.HScroll->value(), w.View.HPos);  // the bars follow
+  QCOMPARE(w.Canvas->HScroll->value(), w.View.HPos);  // the bars follow
   // The same location is under the pointer, to the pixel.
   const QPoint shown = WorldToScreen(w.View, before.x(), before.y());
   QVERIFY2((shown - at).manhattanLength() <= 2,
@@ -117,18 +117,18 @@ void MapMovesTest::wheelStopsAtTheLevels() {
   Wheel(w, QPoint(100, 100), 1);
   Wheel(w, QPoint(100, 100), -1);  // back at FitLevel the whole picture shows
   QCOMPARE(w.View.ZoomLevel, fit);
-  QCOMPARE(w.HScroll->value(), 0);
-  QCOMPARE(w.VScroll->value(), 0);
-  QVERIFY(!w.VScroll->isVisible());
+  QCOMPARE(w.Canvas->HScroll->value(), 0);
+  QCOMPARE(w.Canvas->VScroll->value(), 0);
+  QVERIFY(!w.Canvas->VScroll->isVisible());
   Wheel(w, QPoint(100, 100), 20);
   QCOMPARE(w.View.ZoomLevel, MaxZoomLevel);
   // Small turns of a fine wheel add up to a notch.
   w.MapPage->setCurrentIndex(1);
   const int level = w.View.ZoomLevel;
   for (int i = 0; i < 3; ++i) {
-    QWheelEvent e(QPointF(50, 50), QPointF(w.MouseBox->mapToGlobal(QPoint(50, 50))), QPoint(),
+    QWheelEvent e(QPointF(50, 50), QPointF(w.Canvas->MouseBox->mapToGlobal(QPoint(50, 50))), QPoint(),
                   QPoint(0, 40), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w.MouseBox, &e);
+    QApplication::sendEvent(w.Canvas->MouseBox, &e);
   }
   QCOMPARE(w.View.ZoomLevel, level + 1);
 }
@@ -148,21 +148,21 @@ void MapMovesTest::oneBuildAndOnePaintPerStep() {
   settle();
   for (int level = 5; level <= MaxZoomLevel; ++level) {
     if (level > 5) {
-      const int builds = w.BufferBuilds;
-      const int paints = w.Drawer->Paints;
+      const int builds = w.Canvas->BufferBuilds;
+      const int paints = w.Canvas->Drawer->Paints;
       Wheel(w, QPoint(200, 150), 1);
       settle();
       QCOMPARE(w.View.ZoomLevel, level);
-      QCOMPARE(w.BufferBuilds - builds, 1);
-      QCOMPARE(w.Drawer->Paints - paints, 1);
+      QCOMPARE(w.Canvas->BufferBuilds - builds, 1);
+      QCOMPARE(w.Canvas->Drawer->Paints - paints, 1);
     }
     for (const QPoint& step : {QPoint(30, 0), QPoint(0, -20), QPoint(-15, 15)}) {
-      const int builds = w.BufferBuilds;
-      const int paints = w.Drawer->Paints;
-      w.PanTo(w.HScroll->value() + step.x(), w.VScroll->value() + step.y());
+      const int builds = w.Canvas->BufferBuilds;
+      const int paints = w.Canvas->Drawer->Paints;
+      w.Canvas->PanTo(w.Canvas->HScroll->value() + step.x(), w.Canvas->VScroll->value() + step.y());
       settle();
-      QCOMPARE(w.BufferBuilds - builds, 1);
-      QCOMPARE(w.Drawer->Paints - paints, 1);
+      QCOMPARE(w.Canvas->BufferBuilds - builds, 1);
+      QCOMPARE(w.Canvas->Drawer->Paints - paints, 1);
     }
   }
 }
@@ -186,25 +186,25 @@ void MapMovesTest::dragPans() {
   w.CenterOn(0, 0);
   w.MainPage->setCurrentIndex(page);
   w.SelectItem(RefFlag);
-  const int h = w.HScroll->value();
-  const int v = w.VScroll->value();
+  const int h = w.Canvas->HScroll->value();
+  const int v = w.Canvas->VScroll->value();
   const QPoint alpha = ViewPixelOf(w, 0, 0);  // the drag starts on Alpha
   Drag(w, Qt::MouseButton(button), alpha, alpha + QPoint(-40, 25));
   // The picture followed the pointer: the bars moved the other way.
-  QCOMPARE(w.HScroll->value(), h + 40);
-  QCOMPARE(w.VScroll->value(), v - 25);
-  QCOMPARE(w.View.HPos, w.HScroll->value());
+  QCOMPARE(w.Canvas->HScroll->value(), h + 40);
+  QCOMPARE(w.Canvas->VScroll->value(), v - 25);
+  QCOMPARE(w.View.HPos, w.Canvas->HScroll->value());
   QCOMPARE(ViewPixelOf(w, 0, 0), alpha + QPoint(-40, 25));
   // Releasing after the drag selects nothing: Alpha, where it began, is not selected.
   QCOMPARE(w.Refs.SelItem, int(RefFlag));
   QCOMPARE(w.Selection.CursorX, 4000);
-  QVERIFY(!w.MouseDown);
+  QVERIFY(!w.Canvas->Input->Pressed());
   // A click that barely moves still selects.
   const QPoint now = ViewPixelOf(w, 0, 0);
   if (button == Qt::LeftButton) {
     Drag(w, Qt::LeftButton, now, now + QPoint(1, 1));
     QCOMPARE(w.Refs.SelItem, int(RefAlpha));
-    QCOMPARE(w.HScroll->value(), h + 40);
+    QCOMPARE(w.Canvas->HScroll->value(), h + 40);
   }
 }
 
@@ -215,19 +215,19 @@ void MapMovesTest::dragOnTheEditPageDoesNotPan() {
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
   w.MainPage->setCurrentWidget(w.EditSheet);
-  const int h = w.HScroll->value();
+  const int h = w.Canvas->HScroll->value();
   const QPoint alpha = ViewPixelOf(w, 0, 0);
   PointAtView(w, alpha.x(), alpha.y());
-  QTest::mousePress(w.MouseBox, Qt::LeftButton, Qt::NoModifier, alpha);
+  QTest::mousePress(w.Canvas->MouseBox, Qt::LeftButton, Qt::NoModifier, alpha);
   QCOMPARE(w.Refs.SelItem, int(RefAlpha));  // the press selects at once, for the edit drag
   const QPoint to = alpha + QPoint(30, 0);
   PointAtView(w, to.x(), to.y());
-  QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(w.MouseBox->mapToGlobal(to)),
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(w.Canvas->MouseBox->mapToGlobal(to)),
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w.MouseBox, &move);
+  QApplication::sendEvent(w.Canvas->MouseBox, &move);
   QCOMPARE(w.MouseX, ScreenToX(w.View, w.View.HPos + to.x()));  // an edit step's location
-  QTest::mouseRelease(w.MouseBox, Qt::LeftButton, Qt::NoModifier, to);
-  QCOMPARE(w.HScroll->value(), h);
+  QTest::mouseRelease(w.Canvas->MouseBox, Qt::LeftButton, Qt::NoModifier, to);
+  QCOMPARE(w.Canvas->HScroll->value(), h);
   QCOMPARE(w.Refs.SelItem, int(RefAlpha));
 }
 
@@ -243,14 +243,14 @@ void MapMovesTest::clickAfterTheBoxesDoesNotScrollBack() {
   w.SelectAt(0, 0);
   w.Lat->setFocus();
   QCoreApplication::processEvents();
-  w.PanTo(w.HScroll->value() + 900, w.VScroll->value() - 900);  // the cursor is out of view
-  const int h = w.HScroll->value();
+  w.Canvas->PanTo(w.Canvas->HScroll->value() + 900, w.Canvas->VScroll->value() - 900);  // the cursor is out of view
+  const int h = w.Canvas->HScroll->value();
   const QPoint at(120, 130);
   const QPoint world = WorldAt(w, at);
   PointAtView(w, at.x(), at.y());
-  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.MouseBox->mapTo(&w, at));
-  QCOMPARE(QApplication::focusWidget(), w.MouseBox);
-  QCOMPARE(w.HScroll->value(), h);
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.Canvas->MouseBox->mapTo(&w, at));
+  QCOMPARE(QApplication::focusWidget(), w.Canvas->MouseBox);
+  QCOMPARE(w.Canvas->HScroll->value(), h);
   QCOMPARE(w.Selection.CursorX, world.x());
   QCOMPARE(w.Selection.CursorY, world.y());
   // A location typed into the boxes is still taken when they are left.
@@ -258,7 +258,7 @@ void MapMovesTest::clickAfterTheBoxesDoesNotScrollBack() {
   QCoreApplication::processEvents();
   w.Lat->setText("30S");
   w.Long->setText("50W");
-  w.MouseBox->setFocus(Qt::MouseFocusReason);
+  w.Canvas->MouseBox->setFocus(Qt::MouseFocusReason);
   QCOMPARE(w.Selection.CursorX, -5000);
 }
 
@@ -274,23 +274,23 @@ void MapMovesTest::keysZoomAndScroll() {
   const QPoint empty = ViewPixelOf(w, -500, 500);
   // Through the window, as the window system delivers a click.
   PointAtView(w, empty.x(), empty.y());
-  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.MouseBox->mapTo(&w, empty));
-  QCOMPARE(QApplication::focusWidget(), w.MouseBox);
-  const int h = w.HScroll->value();
-  const int v = w.VScroll->value();
-  QTest::keyClick(w.MouseBox, Qt::Key_Right);
-  QCOMPARE(w.HScroll->value(), h + w.HScroll->singleStep());
-  QTest::keyClick(w.MouseBox, Qt::Key_Down);
-  QCOMPARE(w.VScroll->value(), v + w.VScroll->singleStep());
-  QTest::keyClick(w.MouseBox, Qt::Key_Left, Qt::ShiftModifier);
-  QCOMPARE(w.HScroll->value(), h + w.HScroll->singleStep() - w.HScroll->pageStep());
-  QTest::keyClick(w.MouseBox, Qt::Key_Up);
-  QCOMPARE(w.VScroll->value(), v);
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.Canvas->MouseBox->mapTo(&w, empty));
+  QCOMPARE(QApplication::focusWidget(), w.Canvas->MouseBox);
+  const int h = w.Canvas->HScroll->value();
+  const int v = w.Canvas->VScroll->value();
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Right);
+  QCOMPARE(w.Canvas->HScroll->value(), h + w.Canvas->HScroll->singleStep());
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Down);
+  QCOMPARE(w.Canvas->VScroll->value(), v + w.Canvas->VScroll->singleStep());
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Left, Qt::ShiftModifier);
+  QCOMPARE(w.Canvas->HScroll->value(), h + w.Canvas->HScroll->singleStep() - w.Canvas->HScroll->pageStep());
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Up);
+  QCOMPARE(w.Canvas->VScroll->value(), v);
   const int level = w.View.ZoomLevel;
-  QTest::keyClick(w.MouseBox, Qt::Key_Plus);
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Plus);
   QCOMPARE(w.View.ZoomLevel, level + 1);
-  QTest::keyClick(w.MouseBox, Qt::Key_Minus);
-  QTest::keyClick(w.MouseBox, Qt::Key_Minus);
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Minus);
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Minus);
   QCOMPARE(w.View.ZoomLevel, level - 1);
   // Keys typed into a box stay there.
   QTest::keyClick(w.Lat, Qt::Key_Minus);
@@ -402,8 +402,8 @@ void MapMovesTest::nearbyFollowsScrolling() {
   QVERIFY(RowRefs(w.Nearby).contains(RefAlpha));
   QVERIFY(!RowRefs(w.Nearby).contains(RefFlag));
   const QPoint flag = WorldToMap(w.View, 4000, -4000);
-  w.HScroll->setValue(flag.x() - w.View.BoxWidth / 2);  // as the user drags the bars
-  w.VScroll->setValue(flag.y() - w.View.BoxHeight / 2);
+  w.Canvas->HScroll->setValue(flag.x() - w.View.BoxWidth / 2);  // as the user drags the bars
+  w.Canvas->VScroll->setValue(flag.y() - w.View.BoxHeight / 2);
   QVERIFY(!RowRefs(w.Nearby).contains(RefFlag));  // not at once: the view may move on
   QTRY_VERIFY_WITH_TIMEOUT(RowRefs(w.Nearby).contains(RefFlag), 2000);
   QVERIFY(!RowRefs(w.Nearby).contains(RefAlpha));

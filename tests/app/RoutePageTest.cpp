@@ -57,7 +57,7 @@ QList<int> AddPlaces(TMain& w, std::initializer_list<Place> places) {
 void Choose(QComboBox* box, int ref) {
   const int i = box->findData(ref);
   QVERIFY2(i >= 0, "no such choice");
-  box->setCurrentIndex(i);
+  QVERIFY(PickChoice(box, i));
 }
 
 QString Leg(TMain& w, int ref, int length) {
