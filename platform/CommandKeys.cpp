@@ -13,6 +13,9 @@
 
 namespace {
 
+// Set on a text box while it holds typing the program has not taken.
+constexpr char kTyping[] = "vorlith_typing";
+
 bool IsUndo(const QKeySequence& k) { return k.matches(QKeySequence::Undo) == QKeySequence::ExactMatch; }
 
 bool IsRedo(const QKeySequence& k) {
@@ -25,14 +28,35 @@ bool IsSelectAll(const QKeySequence& k) {
   return k.matches(QKeySequence::SelectAll) == QKeySequence::ExactMatch;
 }
 
+// The text box that w is, or whose text w edits (a drop-down's line edit); null for none.
+QWidget* TextBoxOf(QWidget* w) {
+  if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+  if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+      qobject_cast<QTextEdit*>(w))
+    return w;
+  return nullptr;
+}
+
+// Whether key changes the text of the box it is typed into.
+bool EditsText(const QKeyEvent* key) {
+  const QKeySequence k(key->keyCombination());
+  if (k.matches(QKeySequence::Paste) == QKeySequence::ExactMatch ||
+      k.matches(QKeySequence::Cut) == QKeySequence::ExactMatch)
+    return true;
+  if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return true;
+  const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  return !key->text().isEmpty() && key->text().front().isPrint() && !(key->modifiers() & commands);
+}
+
 // Whether the text box w (a line edit, a drop-down's line edit, a memo) keeps key for itself.
 bool BoxKeeps(QWidget* w, const QKeySequence& key) {
-  if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+  w = TextBoxOf(w);
+  if (!w) return false;  // no text box
+  if (IsSelectAll(key)) return w->property(kTyping).toBool();
   if (auto* line = qobject_cast<QLineEdit*>(w)) {
     if (line->isReadOnly()) return false;
     if (IsUndo(key)) return line->isUndoAvailable();
     if (IsRedo(key)) return line->isRedoAvailable();
-    if (IsSelectAll(key)) return line->isModified();
     return true;
   }
   QTextDocument* doc = nullptr;
@@ -44,11 +68,9 @@ bool BoxKeeps(QWidget* w, const QKeySequence& key) {
     doc = rich->document();
     readOnly = rich->isReadOnly();
   }
-  if (!doc) return false;  // no text box
-  if (readOnly) return false;
+  if (!doc || readOnly) return false;
   if (IsUndo(key)) return doc->isUndoAvailable();
   if (IsRedo(key)) return doc->isRedoAvailable();
-  if (IsSelectAll(key)) return doc->isModified();
   return true;
 }
 
@@ -69,10 +91,20 @@ class CommandKeyRouter : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::FocusIn)
+      return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !Window || w->window() != Window) return false;
+    if (type == QEvent::FocusIn) {
+      TakeTyping(w);  // typing counts from the keyboard's arrival
+      return false;
+    }
     auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyPress) {
+      if (QWidget* box = TextBoxOf(w); box && EditsText(key)) box->setProperty(kTyping, true);
+      return false;
+    }
     const QKeySequence pressed(key->keyCombination());
     if (!IsCommandKey(Window, pressed) || BoxKeeps(w, pressed)) return false;
     // Nobody claims the key: the window's short cut takes it.
@@ -89,10 +121,5 @@ class CommandKeyRouter : public QObject {
 void RouteCommandKeys(QWidget* window) { new CommandKeyRouter(window); }
 
 void TakeTyping(QWidget* box) {
-  if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
-  if (auto* line = qobject_cast<QLineEdit*>(box)) {
-    line->setModified(false);
-  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(box)) {
-    memo->document()->setModified(false);
-  }
+  if (QWidget* w = TextBoxOf(box)) w->setProperty(kTyping, false);
 }

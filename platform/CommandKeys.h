@@ -13,6 +13,7 @@ class QWidget;
 
 // From now on, for the widgets of window.
 void RouteCommandKeys(QWidget* window);
-// The program has taken what the player typed into box (Return, leaving it, or its text set
-// anew): select all goes back to the window's command until the player types again.
+// The program has taken what the player typed into box (Return, leaving it, or its text stored
+// or set anew): select all goes back to the window's command until the player types again.
+// Typing also counts only from the keyboard's arrival in the box.
 void TakeTyping(QWidget* box);

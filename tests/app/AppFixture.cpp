@@ -176,3 +176,20 @@ void Drag(TMain& m, QPoint from, const QList<QPoint>& steps) {
   const QPoint last = steps.isEmpty() ? from : steps.back();
   QTest::mouseRelease(m.Canvas->MouseBox, Qt::LeftButton, Qt::NoModifier, last);
 }
+
+void ActivateWindow(TMain& w) {
+  w.activateWindow();
+  if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
+}
+
+QStringList NearbyTextsOfTheView(const TMain& w) {
+  NearbyFilter filter;
+  filter.View = ViewRect(w.View);
+  filter.ShowKinds = w.Options.ShowKinds;
+  filter.Zoomed = w.View.Zoomed;
+  filter.ShowDetails = w.View.ShowDetails;
+  QStringList texts;
+  for (const ItemRow& row : BuildNearbyRows(w.world->Items, w.world->DetailFiles, filter).Nearby)
+    texts << row.Text;
+  return texts;
+}

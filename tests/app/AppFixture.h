@@ -82,5 +82,9 @@ bool ExistsInFolder(const SampleFolder& folder, const QString& name);
 QStringList RowsNamingOthers(TMain& m);
 // The ref of the first item named name (world items first, then the plans), or -1.
 int RefNamed(const TMain& m, const QString& name);
+// Makes the window the active one, so that the keyboard reaches its controls.
+void ActivateWindow(TMain& w);
+// The Nearby rows' texts a fresh build gives for the view as it is now.
+QStringList NearbyTextsOfTheView(const TMain& w);
 // A drag with the left button: pressed at view pixel from, moved through steps, released.
 void Drag(TMain& m, QPoint from, const QList<QPoint>& steps);

@@ -2,11 +2,13 @@
 // dragging pans (and selects nothing), the keys zoom and scroll, the lists' keys choose rows,
 // Enter in Long, following the clipboard's /loc, the Nearby list after scrolling, and a long
 // name that must not move the user's splitter.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSettings>
@@ -14,12 +16,14 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include "AppFixture.h"
 #include "MainMap/ElidedLabel.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
 #include "TestMain.h"
 #include "world/Coords.h"
@@ -73,6 +77,10 @@ class MapMovesTest : public QObject {
   void enterInLong();
   void clipboardLocation();
   void nearbyFollowsScrolling();
+  void zoomAndTabsKeepTheMovedView_data();
+  void zoomAndTabsKeepTheMovedView();
+  void nearbyFollowsTheGoToCommands_data();
+  void nearbyFollowsTheGoToCommands();
   void longNameIsCutShort();
 };
 
@@ -462,6 +470,136 @@ void MapMovesTest::longNameIsCutShort() {
   QVERIFY(!loc->IsElided());
   QApplication::sendEvent(w.Loc, &help);
   QVERIFY(!QToolTip::isVisible() || QToolTip::text() != Label(w, RefAlpha));
+}
+
+void MapMovesTest::zoomAndTabsKeepTheMovedView_data() {
+  QTest::addColumn<int>("move");  // 0 the wheel, 1 a drag, 2 the arrow keys, 3 the scroll bar
+  QTest::addColumn<int>("then");  // 0 Zoom In, 1 the plus key, 2 the Detailed tab
+  const char* moves[] = {"wheel", "drag", "arrow keys", "scroll bar"};
+  const char* thens[] = {"Zoom In", "plus key", "Detailed tab"};
+  for (int move = 0; move < 4; ++move)
+    for (int then = 0; then < 3; ++then)
+      QTest::addRow("%s, then %s", moves[move], thens[then]) << move << then;
+}
+
+// A click sets the cursor and the centre; a move by hand after it moves what the player looks
+// at, and zooming or another tab keeps that in the middle instead of going back to the click.
+void MapMovesTest::zoomAndTabsKeepTheMovedView() {
+  QFETCH(int, move);
+  QFETCH(int, then);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.MapPage->setCurrentIndex(1);  // level 5
+  Press(w, 256, 256);
+  const QPoint clicked(w.View.CenterX, w.View.CenterY);
+  switch (move) {
+    case 0:
+      Wheel(w, QPoint(60, 60), 1);
+      break;
+    case 1:
+      Drag(w, Qt::LeftButton, QPoint(400, 400), QPoint(150, 150));
+      break;
+    case 2:
+      w.Canvas->MouseBox->setFocus();
+      for (int i = 0; i < 3; ++i) QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Right, Qt::ShiftModifier);
+      break;
+    case 3:
+      for (int i = 0; i < 3; ++i) w.Canvas->VScroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      break;
+  }
+  const QPoint looked = ViewCentre(w.View);
+  const int pixel = w.View.Scale / 100;  // hundredths a map pixel at the level of the move
+  QVERIFY((looked - clicked).manhattanLength() > 50 * pixel);
+  switch (then) {
+    case 0:
+      QTest::mouseClick(w.ZoomInBtn, Qt::LeftButton);
+      break;
+    case 1:
+      w.Canvas->MouseBox->setFocus();
+      QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Plus);
+      break;
+    case 2:
+      w.MapPage->setCurrentIndex(2);
+      break;
+  }
+  const QPoint now = ViewCentre(w.View);
+  QVERIFY2((now - looked).manhattanLength() <= 2 * pixel,
+           qPrintable(QString("centre %1,%2, looked at %3,%4, clicked %5,%6")
+                          .arg(now.x()).arg(now.y()).arg(looked.x()).arg(looked.y())
+                          .arg(clicked.x()).arg(clicked.y())));
+}
+
+void MapMovesTest::nearbyFollowsTheGoToCommands_data() {
+  QTest::addColumn<int>("command");
+  QTest::newRow("Ctrl+G") << 0;
+  QTest::newRow("Go to Marker") << 1;
+  QTest::newRow("Center map on ...") << 2;
+  QTest::newRow("a double click on a Nearby row") << 3;
+}
+
+// After each of these the Nearby list lists what the view shows, at once.
+void MapMovesTest::nearbyFollowsTheGoToCommands() {
+  QFETCH(int, command);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.SelectItem(RefFlag);  // the last marker, at 40E 40N
+  w.MapPage->setCurrentIndex(1);
+  w.CenterOn(-5000, 3000);
+  w.SelectAt(-5000, 3000);  // Beta
+  const QStringList before = RowTexts(w.Nearby);
+  QVERIFY(before.contains(Label(w, RefBeta)));
+  QVERIFY(!before.contains(Label(w, RefFlag)));
+  switch (command) {
+    case 0:
+      w.Nearby->setFocus();
+      QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+      break;
+    case 1:
+      w.Markers2Click();
+      for (QAction* a : w.GotoMarker1->actions())
+        if (a->text() == "Flag") a->trigger();
+      break;
+    case 2: {
+      w.MapPage->setCurrentIndex(0);  // Full: Flag is listed, to open the menu on
+      const int row = w.Nearby->RowOfRef(RefFlag);
+      w.ListMenuPopup(w.Nearby, w.Nearby->visualRect(w.NearbyModel->index(row)).center());
+      w.MapPage->setCurrentIndex(1);
+      w.CenterOn(-5000, 3000);
+      w.SelectAt(-5000, 3000);
+      QVERIFY(!RowTexts(w.Nearby).contains(Label(w, RefFlag)));
+      QAction* centre = nullptr;
+      for (QAction* a : w.ListMenu->actions())
+        if (a->text().startsWith("Center map on Flag")) centre = a;
+      QVERIFY(centre);
+      centre->trigger();
+      break;
+    }
+    case 3: {
+      // A row at the edge of the view: the double click centres the map on it.
+      w.CenterOn(4000 - 1100, -4000 - 1000);
+      QVERIFY(RowTexts(w.Nearby).contains(Label(w, RefFlag)));
+      QWidget* vp = w.Nearby->viewport();
+      const int row = w.Nearby->RowOfRef(RefFlag);
+      w.Nearby->scrollTo(w.NearbyModel->index(row));
+      const QPoint at = w.Nearby->RowRect(row).center();
+      QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
+      QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at);
+      const QPoint again = w.Nearby->RowRect(w.Nearby->RowOfRef(RefFlag)).center();
+      QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, again);
+      QMouseEvent dc(QEvent::MouseButtonDblClick, QPointF(again), vp->mapToGlobal(QPointF(again)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(vp, &dc);
+      QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, again);
+      break;
+    }
+  }
+  QCOMPARE(QPoint(w.View.CenterX, w.View.CenterY), QPoint(4000, -4000));
+  QVERIFY(RowTexts(w.Nearby).contains(Label(w, RefFlag)));
+  QCOMPARE(RowTexts(w.Nearby), NearbyTextsOfTheView(w));
 }
 
 REGISTER_TEST(MapMovesTest);

@@ -22,11 +22,6 @@ namespace {
 
 const QByteArray kMarkers = "!1,Pin,Marker,3S,3W,0S,0E,\r\n!2,Post,Marker,1S,1W,0S,0E,\r\n";
 
-void ActivateWindow(TMain& w) {
-  w.activateWindow();
-  if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
-}
-
 }  // namespace
 
 class MarkersAppTest : public QObject {
