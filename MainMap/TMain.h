@@ -84,7 +84,6 @@ class TMain : public QMainWindow {
   QString ProxyServer;
   int ProxyPort = 1080;
   bool FollowClipboard = false;  // "Follow clipboard /loc", off by default
-  int DownloadStallMs = 60000;   // a transfer silent this long fails
   QString NewMarkerName;         // the name typed into the Add Marker dialog
   EditSession* Session = nullptr;  // the Edit page, every stored change, the undo history
   MapCanvas* Canvas = nullptr;     // the map area
@@ -99,9 +98,6 @@ class TMain : public QMainWindow {
   // The splash's progress while the picture and the data load (nothing without an observer).
   void ShowProgress(int percent);
   void ShowLoadStep(const QString& text);  // also sets the progress to 0
-  void LoadMapImage();
-  void LoadSettings();
-  void SaveSettings();
   void RefreshMap();
   void SetZoom(int level);
   void CenterOn(int x, int y);
@@ -109,15 +105,12 @@ class TMain : public QMainWindow {
   // gone to as if typed there (LatExit). false, and nothing moves, when it cannot be read.
   bool GoToLocationText(const QString& text);
 
-  void ShowCursor();
-  void ShowItem(int ref);
   void SelectItem(int ref);
   void SelectAt(int x, int y);
   void ShowNearby();
   // Makes the next ShowNearby rebuild even on an unchanged zoomed view: for operations that
   // remove items, whose later rows would otherwise keep references that no longer fit.
   void ForgetNearbyView() { NearbyRect = WorldRect{-1, 0, 0, 0}; }
-  void UpdateCount();
   // The item editor: fill the Edit page from the selected item, store it into its item. A map
   // edit at MouseX, MouseY: the operation code is entry's data (a map menu entry), or a drag
   // step without an entry.
@@ -127,34 +120,17 @@ class TMain : public QMainWindow {
 
   // --- Event handlers ---
   void ZoomInBtnClick();
-  void ZoomOutBtnClick();
   void MapPageChange(int tab);
-  // The map's gestures in world terms (MapInput): a press, a move of the pointer, and a step
-  // of a drag that edits a shape.
-  void OverlayMouseDown(int x, int y, Qt::MouseButton button);
-  void OverlayMouseMove(int x, int y);
-  void MapDragStep(int x, int y);
   void LatExit();
   void NearbyClick(ItemListView* list);
   void NearbyDblClick();
-  void Exit1Click();
   void View1Click();
   // The handler of every entry of the Show menu (All, None and each kind), not only Towns.
   void TownBtnClick(QAction* entry, Qt::KeyboardModifiers modifiers);
   void Options1Click();
-  void Gridlines1Click();
-  void PortalLines1Click();
-  void Captions1Click();
-  void TownBackgroundColor1Click();
-  void BuildingColor1Click();
-  // Item editor
-  void NodeKindListChange();
   void SaveBtnClick();
-  void CancelBtnClick();
   void NewBtnClick();
   void ExplorerButton1Click();  // Delete
-  void NodeSrcYExit();          // also Enter in the box
-  void NodeDestYExit();
   // Detail files
   void File1Click();
   void NewDetailFile1Click();
@@ -166,48 +142,15 @@ class TMain : public QMainWindow {
   void MapMenuPopup();
   // list: the list the menu opens on; at: the pointer in its viewport.
   void ListMenuPopup(ItemListView* list, QPoint at);
-  void SetRoutePoint(int ref, RouteRole role);
-  void CenterHere();
-  void CenterOnItem(int ref);
-  void GotoDestination(int ref);
-  void GotoMarker(int ref);
-  void MainPageChange();
   // Markers
   void Markers2Click();
-  // entry: the menu entry chosen (data 1: the map menu's, at MouseX, MouseY), or none after
-  // the Add Marker dialog (the name is NewMarkerName, the place the cursor).
-  void AddMarkerClick(const QAction* entry);
-  void AddMarker1Click();
-  void Gotolastmarker1Click();
   void RemoveAllMarkers1Click();
   // Undo and Redo of the Edit menu: the files written back byte for byte.
   void UndoClick();
   void RedoClick();
-  // Search page: leaving SearchStr, and Enter in it (SearchStrKeyPress: the key is swallowed).
-  void SearchStrExit();
-  void ResultsDblClick();
   // Fills Results for a search text; the selected row stays selected when still listed.
   void RunSearch(const QString& text);
-  // Route page: a pick in a route box's drop-down (the same entry again too); Return in it or
-  // leaving it takes its text when that names a choice.
-  void StartPChange(int choice);
-  void EndPChange(int choice);
-  // The route from RouteStart to RouteEnd into RouteList and Total. Without a route Total says
-  // why (what is missing, or an end that cannot be reached) and RouteList is emptied.
-  void FindBtnClick();
-  // The same from the cursor location (where the player stands) to RouteEnd; the first row
-  // says that the route starts at the cursor.
-  void FromCursorBtnClick();
-  void RouteListDblClick();
-  // Map moves and the clipboard.
-  void FollowClipboard1Click();
-  // A text copied by the player: while FollowClipboard is on, a "/loc" readout or an
-  // 8-character location code in it moves the cursor there as if typed into Lat.
-  void ClipboardChanged(const QString& text);
-  // Help menu: the guide, the database download, the About box (update/).
-  void Contents1Click();
   void Updatedatafiles1Click();
-  void About1Click();
 
   // --- Controls (objectName = the member's name) ---
   QWidget* Toolbar = nullptr;
@@ -310,6 +253,64 @@ class TMain : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // --- Handlers and operations that only the window's own controls and wiring call ---
+  void LoadMapImage();
+  void LoadSettings();
+  void SaveSettings();
+  void ShowCursor();
+  void ShowItem(int ref);
+  void UpdateCount();
+  void ZoomOutBtnClick();
+  // The map's gestures in world terms (MapInput): a press, a move of the pointer, and a step
+  // of a drag that edits a shape.
+  void OverlayMouseDown(int x, int y, Qt::MouseButton button);
+  void OverlayMouseMove(int x, int y);
+  void MapDragStep(int x, int y);
+  void Exit1Click();
+  void Gridlines1Click();
+  void PortalLines1Click();
+  void Captions1Click();
+  void TownBackgroundColor1Click();
+  void BuildingColor1Click();
+  // Item editor
+  void NodeKindListChange();
+  void CancelBtnClick();
+  void NodeSrcYExit();  // also Enter in the box
+  void NodeDestYExit();
+  void SetRoutePoint(int ref, RouteRole role);
+  void CenterHere();
+  void CenterOnItem(int ref);
+  void GotoDestination(int ref);
+  void GotoMarker(int ref);
+  void MainPageChange();
+  // entry: the menu entry chosen (data 1: the map menu's, at MouseX, MouseY), or none after
+  // the Add Marker dialog (the name is NewMarkerName, the place the cursor).
+  void AddMarkerClick(const QAction* entry);
+  void AddMarker1Click();
+  void Gotolastmarker1Click();
+  // Search page: leaving SearchStr, and Enter in it (SearchStrKeyPress: the key is swallowed).
+  void SearchStrExit();
+  void ResultsDblClick();
+  // Route page: a pick in a route box's drop-down (the same entry again too); Return in it or
+  // leaving it takes its text when that names a choice.
+  void StartPChange(int choice);
+  void EndPChange(int choice);
+  // The route from RouteStart to RouteEnd into RouteList and Total. Without a route Total says
+  // why (what is missing, or an end that cannot be reached) and RouteList is emptied.
+  void FindBtnClick();
+  // The same from the cursor location (where the player stands) to RouteEnd; the first row
+  // says that the route starts at the cursor.
+  void FromCursorBtnClick();
+  void RouteListDblClick();
+  // Map moves and the clipboard.
+  void FollowClipboard1Click();
+  // A text copied by the player: while FollowClipboard is on, a "/loc" readout or an
+  // 8-character location code in it moves the cursor there as if typed into Lat.
+  void ClipboardChanged(const QString& text);
+  // Help menu: the guide, the database download, the About box (update/).
+  void Contents1Click();
+  void About1Click();
+
   // Building the window: the frame, the map column, the pages (each page's part in its own
   // file), the menus.
   void FormCreate();
@@ -379,6 +380,7 @@ class TMain : public QMainWindow {
   WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
   ItemSearch Searcher;
   RoutePlanner Planner;
+  int DownloadStallMs = 60000;  // a transfer silent this long fails
   bool FirstShow = true;
   bool Closing = false;
 };
