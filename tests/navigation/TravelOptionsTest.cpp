@@ -5,20 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestEntries.h"
 #include "TestMain.h"
 #include "navigation/TravelOptions.h"
 #include "world/World.h"
 
 namespace {
-
-struct Entry {
-  int Id;
-  const char* Name;
-  int Kind;
-  int X;
-  int Y;
-  int UserMade;
-};
 
 // The world before the reload, positions 0..5: three database items (a lifestone, two
 // portals), a town, the user's own lifestone and a marker.
@@ -29,23 +21,15 @@ const Entry Town{24, "Mill", KindTown, 400, 400, 0};
 const Entry Camp{5001, "Camp", KindLifestone, 500, 500, 1};
 const Entry Flag{5002, "Flag", KindMarker, 600, 600, 0};
 
-void Fill(World& w, std::initializer_list<Entry> entries) {
-  w.Items.Clear();
-  for (const Entry& e : entries) {
-    auto* n = new Node;
-    n->Id = e.Id;
-    n->Name = QString::fromLatin1(e.Name);
-    n->Kind = static_cast<uint8_t>(e.Kind);
-    n->SrcX = e.X;
-    n->SrcY = e.Y;
-    n->DestX = e.Kind == KindPortal ? 9000 : 0;
-    n->UserMade = static_cast<uint8_t>(e.UserMade);
-    n->DatabaseItem = e.UserMade == 0 && e.Kind != KindMarker;
-    w.Items.Add(n);
-  }
-}
-
 void FillBefore(World& w) { Fill(w, {Stone, Gate, Arch, Town, Camp, Flag}); }
+
+// A world in a folder of its own holding the items before the reload, and the options.
+struct Before {
+  QTemporaryDir Dir;
+  World W{Dir.path()};
+  TravelOptions T;
+  Before() { FillBefore(W); }
+};
 
 using Values = QMap<QString, QString>;
 
@@ -75,10 +59,9 @@ class TravelOptionsTest : public QObject {
  private slots:
   // What is kept, through the settings file's texts and a restart, is found again.
   void keptAcrossARestart() {
-    QTemporaryDir dir;
-    World w(dir.path());
-    FillBefore(w);
-    TravelOptions t;
+    Before b;
+    World& w = b.W;
+    TravelOptions& t = b.T;
     t.UseRecalls = true;
     QCOMPARE(t.AddRecallPoint(w, 4), TravelOptions::Result::Kept);
     QCOMPARE(t.AddRecallPoint(w, 0), TravelOptions::Result::Kept);
@@ -122,10 +105,9 @@ class TravelOptionsTest : public QObject {
     QFETCH(int, found);
     QFETCH(QString, name);
     QFETCH(bool, renameFirst);
-    QTemporaryDir dir;
-    World w(dir.path());
-    FillBefore(w);
-    TravelOptions t;
+    Before b;
+    World& w = b.W;
+    TravelOptions& t = b.T;
     QCOMPARE(t.AddRecallPoint(w, kept), TravelOptions::Result::Kept);
     if (renameFirst) w.Items.Get(kept)->Name = "Camp Two";
     t.Capture(w);
@@ -159,10 +141,10 @@ class TravelOptionsTest : public QObject {
   // A user item is never taken by its Id alone, nor one of two look-alikes: after a reload
   // either may be another item.
   void neverAnotherItem() {
-    QTemporaryDir dir;
-    World w(dir.path());
+    Before b;
+    World& w = b.W;
+    TravelOptions& t = b.T;
     Fill(w, {Camp, Flag, Entry{5003, "Flag", KindMarker, 600, 600, 0}});
-    TravelOptions t;
     t.AddRecallPoint(w, 0);
     t.AddRecallPoint(w, 2);
     t.Capture(w);
@@ -178,10 +160,9 @@ class TravelOptionsTest : public QObject {
   // a change moved without a capture is not taken for another item when the options are
   // written.
   void avoidedStaysAPortal() {
-    QTemporaryDir dir;
-    World w(dir.path());
-    FillBefore(w);
-    TravelOptions t;
+    Before b;
+    World& w = b.W;
+    TravelOptions& t = b.T;
     t.AvoidPortal(w, 1);
     t.AvoidPortal(w, 2);
     t.Capture(w);
@@ -197,10 +178,9 @@ class TravelOptionsTest : public QObject {
 
   // Each entry keeps its slot: adding or removing one changes one value of the file.
   void oneChangeOneValue() {
-    QTemporaryDir dir;
-    World w(dir.path());
-    FillBefore(w);
-    TravelOptions t;
+    Before b;
+    World& w = b.W;
+    TravelOptions& t = b.T;
     t.AvoidPortal(w, 1);
     t.AvoidPortal(w, 2);
     const Values two = ValuesOf(t, w);
@@ -224,15 +204,14 @@ class TravelOptionsTest : public QObject {
   }
 
   void whatMayBeKept() {
-    QTemporaryDir dir;
-    World w(dir.path());
-    FillBefore(w);
+    Before b;
+    World& w = b.W;
     DetailNode* plan = w.AddDetailFile(QStringLiteral("a.map"));
     auto* hall = new Node;
     hall->Kind = KindPortal;
     plan->Items.Add(hall);
     using R = TravelOptions::Result;
-    TravelOptions t;
+    TravelOptions& t = b.T;
     QCOMPARE(t.AvoidPortal(w, 3), R::NotAllowed);  // a town
     QCOMPARE(t.AvoidPortal(w, DetailRef(plan->BaseId, 0)), R::NotAllowed);
     QCOMPARE(t.AddRecallPoint(w, DetailRef(plan->BaseId, 0)), R::NotAllowed);
@@ -266,9 +245,8 @@ class TravelOptionsTest : public QObject {
   }
   void unreadableEntries() {
     QFETCH(QString, text);
-    QTemporaryDir dir;
-    World w(dir.path());
-    FillBefore(w);
+    Before b;
+    World& w = b.W;
     TravelOptions t = ReadBack(Values{{"UseRecalls", "2"},
                                       {"Recall1", text},
                                       {"Recall2", "5001,2,500,500,user,Camp"},
@@ -282,18 +260,17 @@ class TravelOptionsTest : public QObject {
 
   // A new database that drops many at once: the message stays one readable line.
   void manyDropped() {
-    QTemporaryDir dir;
-    World w(dir.path());
+    Before b;
+    World& w = b.W;
+    TravelOptions& t = b.T;
     w.Items.Clear();
     for (int i = 0; i < 6; ++i) {
       auto* n = new Node;
       n->Id = 30 + i;
       n->Name = QStringLiteral("P%1").arg(i);
       n->Kind = KindPortal;
-      n->DatabaseItem = 1;
       w.Items.Add(n);
     }
-    TravelOptions t;
     for (int i = 0; i < 6; ++i) t.AvoidPortal(w, i);
     t.AddRecallPoint(w, 0);
     t.Capture(w);
@@ -306,10 +283,10 @@ class TravelOptionsTest : public QObject {
 
   // Every key written is one the settings file knows as the program's own.
   void keysAreListed() {
-    QTemporaryDir dir;
-    World w(dir.path());
+    Before b;
+    World& w = b.W;
+    TravelOptions& t = b.T;
     w.Items.Clear();
-    TravelOptions t;
     for (int i = 0; i < TravelOptions::MaxAvoidedPortals; ++i) {
       auto* n = new Node;
       n->Id = 1000 + i;
