@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
+#include <cstddef>
 
 #include "world/World.h"
 
@@ -141,7 +142,7 @@ QStringList KeptItems::Renew(const World& w, const std::function<bool(const Node
     // Items of plans are never kept: a key that names one names no world item.
     const Node* n = w.ItemByRef(found[i], false);
     const bool twice =
-        n && std::any_of(Entries.begin(), Entries.begin() + static_cast<long>(i),
+        n && std::any_of(Entries.begin(), Entries.begin() + static_cast<std::ptrdiff_t>(i),
                          [&](const Entry& o) { return o.Key.Valid && o.Ref == found[i]; });
     if (twice) {
       e = Entry{};  // the item stays kept in the earlier slot
