@@ -1,21 +1,8 @@
 # Steps of the Xvfb tests of the update folder, on top of scripts/common.sh: menus, windows,
 # message boxes and list rows of the real program, read through the clipboard.
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Skips the test (77) when the X tools are missing; scripts/test installs them.
-require_x_tools() {
-  local tool
-  for tool in Xvfb xdotool import xclip; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is not installed (scripts/test installs it)"
-      exit 77
-    fi
-  done
-}
+# Skips the test (77) when the X tools it drives are missing; scripts/test installs them.
+require_x_tools() { skip_without Xvfb xdotool xprop import xclip "$@"; }
 
 # Ends process $1 (a child of this shell) if it still runs.
 stop_process() {
