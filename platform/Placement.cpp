@@ -66,3 +66,9 @@ void SavePlacement(const QWidget& window, SettingsStore& settings, const QString
   }
   WriteIniInt(settings, section, PlacementKey::Scale2, 0);
 }
+
+QSize SizeWithinScreen(const QSize& wished, const QRect& available, const QMargins& frame) {
+  if (available.isEmpty()) return wished;
+  const QSize room = available.size().shrunkBy(frame);
+  return wished.boundedTo(room).expandedTo(QSize(1, 1));
+}

@@ -6,6 +6,9 @@
 // the window yet, while the frame's corner is known only afterwards, so a window placed by it
 // at its first showing would open off by the frame's height.
 
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -20,3 +23,11 @@ void RestorePlacement(QWidget& window, SettingsStore& settings, const QString& s
 // corner), "Width" and "Height" (the outer size, frame included); and "Scale2" = 0. Each value
 // reaches the file at once.
 void SavePlacement(const QWidget& window, SettingsStore& settings, const QString& section);
+
+// The client size a window may take on a screen whose available area (without panels and
+// docks) is available, when it wishes for wished and its frame takes frame around it: wished,
+// cut on each axis so that the window, frame included, fits into the area. A wide or tall
+// map picture would otherwise open a window whose menus and edges lie off the screen. An empty
+// area (no screen known) leaves wished as it is; the size never goes below 1 x 1.
+QSize SizeWithinScreen(const QSize& wished, const QRect& available,
+                       const QMargins& frame = QMargins());

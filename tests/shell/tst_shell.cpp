@@ -481,6 +481,37 @@ class ShellTest : public QObject {
     QVERIFY(splash->isVisible());
   }
 
+  // A wished client size on a screen's available area with a frame around the window.
+  void sizeWithinScreen_data() {
+    QTest::addColumn<QSize>("wished");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("size");
+    const QRect screen(0, 0, 1280, 1024);
+    const QMargins frame(4, 24, 4, 4);
+    QTest::newRow("fits") << QSize(800, 600) << screen << frame << QSize(800, 600);
+    QTest::newRow("fits exactly") << QSize(1272, 996) << screen << frame << QSize(1272, 996);
+    QTest::newRow("a very wide map picture")
+        << QSize(4400, 300) << screen << frame << QSize(1272, 300);
+    QTest::newRow("a very tall map picture")
+        << QSize(700, 4400) << screen << frame << QSize(700, 996);
+    QTest::newRow("both") << QSize(5000, 5000) << screen << frame << QSize(1272, 996);
+    QTest::newRow("without a frame") << QSize(5000, 300) << screen << QMargins() << QSize(1280, 300);
+    // A panel along the top and a dock on the left leave less room, wherever the area begins.
+    QTest::newRow("panels") << QSize(4400, 4400) << QRect(64, 28, 1216, 996) << frame
+                            << QSize(1208, 968);
+    QTest::newRow("no screen known") << QSize(4400, 300) << QRect() << frame << QSize(4400, 300);
+    QTest::newRow("a frame wider than the screen")
+        << QSize(400, 300) << QRect(0, 0, 6, 20) << frame << QSize(1, 1);
+  }
+  void sizeWithinScreen() {
+    QFETCH(QSize, wished);
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, size);
+    QCOMPARE(SizeWithinScreen(wished, available, frame), size);
+  }
+
   void settingsPath_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("settings");
