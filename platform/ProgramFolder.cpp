@@ -69,8 +69,7 @@ ProgramFolderChoice ChooseProgramFolder(const ProgramFolderFacts& facts) {
   if (facts.ExeDirWritable && !facts.Installed)
     return {facts.ExeDir, false, FolderReason::OwnFolder, facts.ExeDir};
   return {facts.UserDataDir, true,
-          facts.Installed ? FolderReason::Installed : FolderReason::ReadOnlyProgram,
-          facts.ExeDir};
+          facts.Installed ? FolderReason::Installed : FolderReason::ReadOnlyProgram, facts.ExeDir};
 }
 
 FolderReady PrepareFolder(const QString& folder) {
@@ -95,13 +94,15 @@ FolderReady PrepareFolder(const QString& folder) {
     const QString error = MakeOneFolder(part);
     if (error.isEmpty()) continue;
     if (part == path)
-      return {false, QStringLiteral("The folder %1 cannot be created (%2).").arg(NativePath(path), error)};
+      return {false,
+              QStringLiteral("The folder %1 cannot be created (%2).").arg(NativePath(path), error)};
     return {false, QStringLiteral("The folder %1 cannot be created: %2 could not be made (%3).")
                        .arg(NativePath(path), NativePath(part), error)};
   }
   const QString error = WriteTestError(path);
   if (!error.isEmpty())
-    return {false, QStringLiteral("The folder %1 cannot be written (%2).").arg(NativePath(path), error)};
+    return {false,
+            QStringLiteral("The folder %1 cannot be written (%2).").arg(NativePath(path), error)};
   return {};
 }
 
@@ -118,8 +119,9 @@ std::unique_ptr<QLockFile> LockProgramFolder(const QString& folder, QString& err
   if (lock->tryLock(0)) return lock;
   const QString where = NativePath(QDir::cleanPath(QDir(folder).absolutePath()));
   if (lock->error() != QLockFile::LockFailedError) {
-    error = QStringLiteral("The folder %1 cannot be locked for this program: the lock file %2 "
-                           "cannot be made.")
+    error = QStringLiteral(
+                "The folder %1 cannot be locked for this program: the lock file %2 "
+                "cannot be made.")
                 .arg(where, NativePath(FolderLockPath(folder)));
     return nullptr;
   }
@@ -134,12 +136,14 @@ std::unique_ptr<QLockFile> LockProgramFolder(const QString& folder, QString& err
     } else {
       // Whether a program on another computer still runs cannot be seen from here.
       owner += QStringLiteral(" (process %1 on %2)").arg(pid).arg(host);
-      stale = QStringLiteral(" If it no longer runs, remove %1.").arg(NativePath(FolderLockPath(folder)));
+      stale = QStringLiteral(" If it no longer runs, remove %1.")
+                  .arg(NativePath(FolderLockPath(folder)));
     }
   }
-  error = QStringLiteral("The folder %1 is in use by %2. Two programs on one folder would lose "
-                         "each other's changes, so this one ends: go on in the one that runs, or "
-                         "start this one with --data and another folder.%3")
+  error = QStringLiteral(
+              "The folder %1 is in use by %2. Two programs on one folder would lose "
+              "each other's changes, so this one ends: go on in the one that runs, or "
+              "start this one with --data and another folder.%3")
               .arg(where, owner, stale);
   return nullptr;
 }
@@ -202,11 +206,13 @@ QString FolderReasonText(const ProgramFolderChoice& choice) {
     case FolderReason::DataOption:
       return QStringLiteral("This folder was named with --data at start.");
     case FolderReason::Installed:
-      return QStringLiteral("Vorlith is installed on this system, so it keeps your files in your "
-                            "own data folder.");
+      return QStringLiteral(
+          "Vorlith is installed on this system, so it keeps your files in your "
+          "own data folder.");
     case FolderReason::ReadOnlyProgram:
-      return QStringLiteral("The program's folder %1 cannot be written, so Vorlith keeps your "
-                            "files in your own data folder instead.")
+      return QStringLiteral(
+                 "The program's folder %1 cannot be written, so Vorlith keeps your "
+                 "files in your own data folder instead.")
           .arg(NativePath(choice.ExeDir));
   }
   return {};
@@ -220,8 +226,9 @@ QString FolderStatusText(const ProgramFolderChoice& choice) {
 
 QString FirstStartNote(const ProgramFolderChoice& choice, bool seededNow) {
   if (choice.Reason != FolderReason::ReadOnlyProgram || !seededNow) return {};
-  QString note = QStringLiteral("The program's folder %1 cannot be written, so Vorlith keeps its "
-                                "files in %2 from now on, which has been given the sample world.")
+  QString note = QStringLiteral(
+                     "The program's folder %1 cannot be written, so Vorlith keeps its "
+                     "files in %2 from now on, which has been given the sample world.")
                      .arg(NativePath(choice.ExeDir), NativePath(choice.Folder));
   // The player's own files in the program's folder: what they changed and marked so far.
   QStringList own;
@@ -231,11 +238,13 @@ QString FirstStartNote(const ProgramFolderChoice& choice, bool seededNow) {
   }
   if (!own.isEmpty()) {
     const bool one = own.size() == 1;
-    note += QStringLiteral("\n\nYour %1 in %2 %3 not used now. To go on with %4, end Vorlith "
-                           "and copy %4 into %5, or make %2 writable for you.")
-                .arg(own.join(QStringLiteral(" and ")), NativePath(choice.ExeDir),
-                     one ? QStringLiteral("is") : QStringLiteral("are"),
-                     one ? QStringLiteral("it") : QStringLiteral("them"), NativePath(choice.Folder));
+    note +=
+        QStringLiteral(
+            "\n\nYour %1 in %2 %3 not used now. To go on with %4, end Vorlith "
+            "and copy %4 into %5, or make %2 writable for you.")
+            .arg(own.join(QStringLiteral(" and ")), NativePath(choice.ExeDir),
+                 one ? QStringLiteral("is") : QStringLiteral("are"),
+                 one ? QStringLiteral("it") : QStringLiteral("them"), NativePath(choice.Folder));
   }
   return note;
 }

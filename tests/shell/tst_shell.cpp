@@ -265,7 +265,8 @@ class ShellTest : public QObject {
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<QString>("caption");
     QTest::newRow("Label2") << "Label2" << QPoint(176, 72) << "Loading:";
-    QTest::newRow("FileName") << "FileName" << QPoint(224, 72) << "Initializing...";
+    // Where the step name begins depends on the face "Loading:" is drawn in (below).
+    QTest::newRow("FileName") << "FileName" << QPoint() << "Initializing...";
     QTest::newRow("Vers") << "Vers" << QPoint(358, 45) << "v2.1";
   }
   void splashLabels() {
@@ -275,9 +276,29 @@ class ShellTest : public QObject {
     TSplashD splash;
     auto* label = splash.findChild<QLabel*>(name);
     QVERIFY(label);
-    QCOMPARE(label->pos(), pos);
+    if (!pos.isNull()) QCOMPARE(label->pos(), pos);
     QCOMPARE(label->text(), caption);
     QVERIFY(label->testAttribute(Qt::WA_TranslucentBackground));
+  }
+
+  // In the face the platform falls back to, "Loading:" shows whole and the step name begins a
+  // blank after it (at 224 when there is room), running to the window's edge.
+  void splashStepNameFitsBesideLoading() {
+    TSplashD splash;
+    const QFontMetrics label2(splash.Label2->font());
+    QVERIFY(label2.horizontalAdvance(splash.Label2->text()) <= splash.Label2->width());
+    const int after = splash.Label2->x() + label2.horizontalAdvance(QStringLiteral("Loading:")) +
+                      label2.horizontalAdvance(u' ');
+    QVERIFY2(splash.FileName->x() >= after,
+             qPrintable(
+                 QStringLiteral("name at %1, text up to %2").arg(splash.FileName->x()).arg(after)));
+    QVERIFY(splash.FileName->x() >= 224);
+    QVERIFY(splash.FileName->x() == 224 || splash.FileName->x() == after);
+    QCOMPARE(splash.FileName->y(), 72);
+    QCOMPARE(splash.FileName->geometry().right(), 413 - 2 - 1);
+    ShowLoadStep(QStringLiteral("zondneithorpe.map"));
+    const QFontMetrics name(splash.FileName->font());
+    QVERIFY(name.horizontalAdvance(splash.FileName->text()) <= splash.FileName->width());
   }
 
   void splashWindow() {
@@ -496,7 +517,8 @@ class ShellTest : public QObject {
     QTest::newRow("a very tall map picture")
         << QSize(700, 4400) << screen << frame << QSize(700, 996);
     QTest::newRow("both") << QSize(5000, 5000) << screen << frame << QSize(1272, 996);
-    QTest::newRow("without a frame") << QSize(5000, 300) << screen << QMargins() << QSize(1280, 300);
+    QTest::newRow("without a frame")
+        << QSize(5000, 300) << screen << QMargins() << QSize(1280, 300);
     // A panel along the top and a dock on the left leave less room, wherever the area begins.
     QTest::newRow("panels") << QSize(4400, 4400) << QRect(64, 28, 1216, 996) << frame
                             << QSize(1208, 968);

@@ -1,5 +1,7 @@
 // Where the program keeps its files and why, the folder made ready (created, written, locked),
 // the seeding of a new folder from the sample world, and what the player is told about it.
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 #include "TestMain.h"
 #include "UpdateTestData.h"
@@ -119,17 +120,33 @@ void ProgramFolderTest::prepareFolder_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("error");
-  QTest::newRow("exists") << "" << "" << "." << "";
-  QTest::newRow("three levels made") << "" << "" << "a/b/c" << "";
-  QTest::newRow("a file above it")
-      << "plain" << "file" << "plain/x" << "cannot be created: %1/plain is a file, not a folder.";
+  QTest::newRow("exists") << ""
+                          << ""
+                          << "."
+                          << "";
+  QTest::newRow("three levels made") << ""
+                                     << ""
+                                     << "a/b/c"
+                                     << "";
+  QTest::newRow("a file above it") << "plain"
+                                   << "file"
+                                   << "plain/x"
+                                   << "cannot be created: %1/plain is a file, not a folder.";
   QTest::newRow("a file where it would be")
-      << "plain" << "file" << "plain" << "cannot be created: %1/plain is a file, not a folder.";
+      << "plain"
+      << "file"
+      << "plain"
+      << "cannot be created: %1/plain is a file, not a folder.";
   QTest::newRow("a dangling link above it")
-      << "gone" << "link" << "gone/x"
+      << "gone"
+      << "link"
+      << "gone/x"
       << "cannot be created: %1/gone is a link to a file that does not exist, not a folder.";
   QTest::newRow("a pipe where it would be")
-      << "pipe" << "fifo" << "pipe" << "cannot be created: %1/pipe is a named pipe (FIFO), not a folder.";
+      << "pipe"
+      << "fifo"
+      << "pipe"
+      << "cannot be created: %1/pipe is a named pipe (FIFO), not a folder.";
 }
 
 void ProgramFolderTest::prepareFolder() {
@@ -197,9 +214,11 @@ void ProgramFolderTest::texts_data() {
   QTest::addColumn<FolderReason>("reason");
   QTest::addColumn<QString>("about");
   QTest::addColumn<QString>("status");
-  QTest::newRow("own") << FolderReason::OwnFolder << "This is the program's own folder." << "";
+  QTest::newRow("own") << FolderReason::OwnFolder << "This is the program's own folder."
+                       << "";
   QTest::newRow("--data") << FolderReason::DataOption
-                          << "This folder was named with --data at start." << "";
+                          << "This folder was named with --data at start."
+                          << "";
   QTest::newRow("installed") << FolderReason::Installed << "Vorlith is installed on this system"
                              << "";
   QTest::newRow("read-only")
@@ -232,10 +251,12 @@ void ProgramFolderTest::firstStartNoteNamesThePlayersFiles() {
   QCOMPARE(FirstStartNote(choice, true),
            base + "\n\nYour user.DAT in " + exe.path() +
                " is not used now. To go on with it, end Vorlith and copy it into /home/p/data, "
-               "or make " + exe.path() + " writable for you.");
+               "or make " +
+               exe.path() + " writable for you.");
   WriteBytes(exe.filePath("Markers.dat"), "!2,Spot,Marker,1N,1E,0S,0E,\r\n");
-  QVERIFY(FirstStartNote(choice, true).contains("Your user.DAT and Markers.dat in " + exe.path() +
-                                                " are not used now. To go on with them"));
+  QVERIFY(FirstStartNote(choice, true)
+              .contains("Your user.DAT and Markers.dat in " + exe.path() +
+                        " are not used now. To go on with them"));
 }
 
 void ProgramFolderTest::aboutBoxTellsWhy_data() {
