@@ -6,6 +6,7 @@
 // the window yet, while the frame's corner is known only afterwards, so a window placed by it
 // at its first showing would open off by the frame's height.
 
+#include <QFont>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -31,3 +32,10 @@ void SavePlacement(const QWidget& window, SettingsStore& settings, const QString
 // area (no screen known) leaves wished as it is; the size never goes below 1 x 1.
 QSize SizeWithinScreen(const QSize& wished, const QRect& available,
                        const QMargins& frame = QMargins());
+
+// The title as the window system shows it: Qt adds " — " and the application's display name to
+// a title that does not already end with it.
+QString ShownWindowTitle(const QString& title);
+// The width a window needs for its title bar to show title whole: the text in the bold face of
+// font that title bars are commonly drawn in, and room for the window's icon and its buttons.
+int TitleBarWidth(const QString& title, const QFont& font);

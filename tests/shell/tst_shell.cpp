@@ -534,6 +534,25 @@ class ShellTest : public QObject {
     QCOMPARE(SizeWithinScreen(wished, available, frame), size);
   }
 
+  // The title the window system shows for a window's title, under the display name "Vorlith".
+  void shownWindowTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a dialog") << "Select a Detail File" << "Select a Detail File \u2014 Vorlith";
+    QTest::newRow("ends with the name") << "About Vorlith" << "About Vorlith";
+    QTest::newRow("the name") << "Vorlith" << "Vorlith";
+    QTest::newRow("none") << "" << "Vorlith";
+  }
+  void shownWindowTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    const QString name = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("Vorlith");
+    const QString result = ShownWindowTitle(title);
+    QGuiApplication::setApplicationDisplayName(name);
+    QCOMPARE(result, shown);
+  }
+
   void settingsPath_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("settings");
