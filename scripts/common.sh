@@ -123,14 +123,19 @@ make_program_folder() {
   echo "$found"
 }
 
+# Ends process $1 (a child of this shell) if it still runs.
+stop_process() {
+  if [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+  fi
+}
+
 # The EXIT trap of a run of the program: stops the program $PROGRAM_PID (a child of this
 # shell) if it still runs, the window manager (if one was started) and the virtual display,
 # and removes the program folder $WORK.
 end_run() {
-  if [ -n "${PROGRAM_PID:-}" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
+  stop_process "${PROGRAM_PID:-}"
   stop_window_manager
   stop_xvfb
   if [ -n "${WORK:-}" ]; then rm -rf "$WORK"; fi

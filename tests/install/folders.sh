@@ -24,10 +24,7 @@ chmod 755 "$WORK"
 PROGRAM_PID=""
 OTHER_PID=""
 cleanup() {
-  if [ -n "$OTHER_PID" ] && kill -0 "$OTHER_PID" 2>/dev/null; then
-    kill "$OTHER_PID" 2>/dev/null || true
-    wait "$OTHER_PID" 2>/dev/null || true
-  fi
+  stop_process "$OTHER_PID"
   end_run
 }
 trap cleanup EXIT

@@ -17,12 +17,7 @@ require_x_tools cpack dpkg-deb dpkg-shlibdeps file
 
 WORK="$(mktemp -d)"
 PROGRAM_PID=""
-cleanup() {
-  stop_process "$PROGRAM_PID"
-  stop_xvfb
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+trap end_run EXIT
 
 VERSION="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackConfig.cmake")"
 [ -n "$VERSION" ] || fail "no package version in $BUILD/CPackConfig.cmake"

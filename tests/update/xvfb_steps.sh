@@ -4,14 +4,6 @@
 # Skips the test (77) when the X tools it drives are missing; scripts/test installs them.
 require_x_tools() { skip_without Xvfb xdotool xprop import xclip "$@"; }
 
-# Ends process $1 (a child of this shell) if it still runs.
-stop_process() {
-  if [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-  fi
-}
-
 # Prints the id of a visible window whose name matches $1, waiting up to $2 seconds.
 wait_for_window() {
   local pattern="$1" limit="${2:-20}" i wid
