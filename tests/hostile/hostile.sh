@@ -14,12 +14,7 @@ SOURCE_DIR="$2"
 shift 2
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
-for tool in Xvfb xdotool xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/test installs it)"
-    exit 77
-  fi
-done
+skip_without Xvfb xdotool xprop
 
 LIMIT="${HOSTILE_LIMIT:-30}"
 CASES=(places-empty places-nul places-long-line places-random places-directory places-fifo

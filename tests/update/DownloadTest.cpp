@@ -1,4 +1,4 @@
-// The whole command against a test server on localhost: the dialog, the messages, what
+// The whole command against a test server on 127.0.0.1: the dialog, the messages, what
 // Places.dat holds afterwards, the backup, the temporary file and the reload.
 #include <QDir>
 #include <QLabel>
@@ -334,7 +334,7 @@ void DownloadTest::proxyCarriesTheRequest() {
   a.Body = NewPlaces();
   proxy.Answer("/places.asp", a);
   Bench b;
-  b.Setup.ProxyServer = "localhost";
+  b.Setup.ProxyServer = "127.0.0.1";
   b.Setup.ProxyPort = proxy.Port();
   b.Start("http://places.vorlith.example/places.asp");
   QVERIFY(b.WaitForEnd());
