@@ -332,6 +332,8 @@ class TMain : public QMainWindow {
   void BuildClipboardFollow();
   void SetInitialSize();
   void FitMapArea();
+  // A size of the window that the screen's available area holds.
+  QSize WithinScreen(const QSize& wished) const;
   void LayOutEditPage();
   // The one answer to every change of the edit session: the renewed references, the rows whose
   // texts changed, the page's boxes, the Save and Cancel buttons, the current plan, the item an
