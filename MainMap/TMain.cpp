@@ -138,6 +138,7 @@ void TMain::FormCreate() {
           [this](const SessionChange& change) { SessionChanged(change); });
   BuildFrame();
   BuildMenus();
+  NameControls();
   RouteCommandKeys(this);
   // The settings file is read now, so that what is wrong with it is told before the picture.
   Ini->SetNotice([this](const QString& text) { Dlg->ShowMessage(text); });

@@ -330,6 +330,8 @@ class TMain : public QMainWindow {
   void BuildHelpMenu();
   void BuildMapMoves();
   void BuildClipboardFollow();
+  // Names for the controls that show no caption, as a screen reader says them.
+  void NameControls();
   void SetInitialSize();
   void FitMapArea();
   // A size of the window that the screen's available area holds.
