@@ -186,7 +186,7 @@ void EditSession::Run(const ChangeScope& scope, int dragSession, const std::func
     const MarkerPlace markerAfter{LastMarkerX, LastMarkerY};
     if (!(markerBefore == markerAfter)) change->SetLastMarker(markerBefore, markerAfter);
     if (dragSession >= 0) change->MergeAsDrag(dragSession);
-    Undo.push(change.release());
+    Undo.push(std::move(change));
   }
   if (!step.Saved.Ok) Dlg.ShowMessage(step.Saved.Error);
 }
@@ -335,13 +335,13 @@ void EditSession::UndoStep() {
   if (PageModified) {
     // Changes typed and not yet stored are what the player takes back first: they are stored
     // as a step of their own and undone, so that Redo can bring them back.
-    const int top = Undo.index();
+    const qint64 pushes = Undo.pushes();
     Store();
-    if (Undo.index() == top && PageModified) {
+    if (Undo.pushes() == pushes && PageModified) {
       Load();  // not storable: the page shows the item again
       return;
     }
-    if (Undo.index() != top) {
+    if (Undo.pushes() != pushes) {
       InHistoryStep = true;
       Undo.undo();
       InHistoryStep = false;
@@ -358,9 +358,9 @@ void EditSession::RedoStep() {
   if (PageModified) {
     // Pending changes are stored before anything else, and a stored change ends what could be
     // redone.
-    const int top = Undo.index();
+    const qint64 pushes = Undo.pushes();
     Store();
-    if (Undo.index() != top || PageModified) return;
+    if (Undo.pushes() != pushes || PageModified) return;
   }
   if (!Undo.canRedo()) return;
   InHistoryStep = true;

@@ -8,12 +8,12 @@
 // and the map.
 
 #include <QObject>
-#include <QUndoStack>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "editing/ChangeHistory.h"
 #include "editing/EditorStore.h"
 #include "editing/KindList.h"
 #include "editing/StoredChange.h"
@@ -92,7 +92,7 @@ class EditSession : public QObject {
   void ClosePlan();
 
   // --- The history ---
-  QUndoStack* History() { return &Undo; }
+  ChangeHistory* History() { return &Undo; }
   // Typing not yet stored is what the player takes back first: it is stored as a step of its
   // own and undone, so that Redo brings it back.
   void UndoStep();
@@ -139,5 +139,5 @@ class EditSession : public QObject {
   bool RecordingChange = false;
   bool InHistoryStep = false;
   std::unique_ptr<HistoryHost> Host;
-  QUndoStack Undo;
+  ChangeHistory Undo;
 };

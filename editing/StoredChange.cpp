@@ -69,6 +69,17 @@ QStringList StoredChange::FileNames() const {
   return names;
 }
 
+qint64 StoredChange::BytesHeld() const {
+  qint64 bytes = sizeof(*this);
+  for (const FileState& f : Files)
+    bytes += (f.Before ? f.Before->size() : 0) + (f.After ? f.After->size() : 0);
+  auto texts = [](const Node& n) { return qint64(sizeof(Node)) + 2 * (n.Name.size() + n.Desc.size()); };
+  for (const FieldEdit& f : Fields) bytes += texts(*f.Before) + texts(*f.After);
+  for (const ListEdit& e : Lists)
+    bytes += qint64(e.Removed.size() + e.Added.size()) * qint64(sizeof(std::pair<int, Node*>));
+  return bytes;
+}
+
 void StoredChange::undo() { Apply(false); }
 
 void StoredChange::redo() {

@@ -38,7 +38,9 @@ struct Session {
   EditSession S{W, Refs, Dialogs};
   std::vector<SessionChange> Changes;
 
-  Session() {
+  // plan: what town.map holds instead of the fixture's (nothing: the fixture's).
+  explicit Session(const QByteArray& plan = {}) {
+    if (!plan.isEmpty()) Folder.Write("town.map", plan);
     W.LoadAll(true);
     QObject::connect(&S, &EditSession::Changed,
                      [this](const SessionChange& c) { Changes.push_back(c); });
@@ -117,6 +119,7 @@ class EditSessionTest : public QObject {
   void theStepsOfOneDragAreOneStep();
   void textsOfNoItemAreDropped();
   void aRemovalRenewsEveryReference();
+  void theHistoryKeepsWithinItsMemory();
 };
 
 void EditSessionTest::everyChangeIsOneStepUndoneByteForByte_data() {
@@ -242,6 +245,30 @@ void EditSessionTest::aRemovalRenewsEveryReference() {
   // The renewal is said at once, before what the change itself shows.
   QVERIFY(s.Changes.size() >= 2);
   QVERIFY(s.Changes.front().Renewed && s.Changes.front().Renewed->SelItem);
+}
+
+// Every step of a large plan keeps the plan's bytes twice; the oldest steps go once the history
+// holds more than its bound, and the steps kept still undo byte for byte.
+void EditSessionTest::theHistoryKeepsWithinItsMemory() {
+  Session s("!1,Hall,Building,1S,1E,0S,0E," + QByteArray(200 * 1024, 'n') + "\r\n");
+  s.S.History()->setByteLimit(4 << 20);
+  QList<QByteArray> plans{s.Folder.Read("town.map")};
+  for (int i = 0; i < 8; ++i) {
+    s.Open(HallRef);
+    s.S.Type(EditorField::Name, QString("Hall %1").arg(i));
+    s.S.Store();
+    plans << s.Folder.Read("town.map");
+  }
+  QCOMPARE(s.S.History()->pushes(), 8);
+  QVERIFY(s.S.History()->count() < 8);
+  QVERIFY(s.S.History()->count() >= 2);
+  QVERIFY(s.S.History()->bytesHeld() <= s.S.History()->byteLimit());
+  const int kept = s.S.History()->count();
+  for (int i = 0; i < kept; ++i) s.S.UndoStep();
+  QVERIFY(!s.S.History()->canUndo());
+  QCOMPARE(s.Folder.Read("town.map"), plans[8 - kept]);
+  s.S.RedoStep();
+  QCOMPARE(s.Folder.Read("town.map"), plans[8 - kept + 1]);
 }
 
 REGISTER_TEST(EditSessionTest);
