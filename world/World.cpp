@@ -2,11 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVarLengthArray>
 #include <limits>
 #include <string>
 
+#include "world/AtomicFile.h"
 #include "world/Coords.h"
 #include "world/FileNames.h"
 #include "world/Places.h"
@@ -73,21 +73,7 @@ bool World::ReadFileBytes(const QString& path, QByteArray& bytes, QString& error
 }
 
 bool World::WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  if (file.write(bytes) != bytes.size()) {
-    error = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, bytes, error);
 }
 
 // Items and Changes by Id, so that a record file of any length is filed in linear time. Items
@@ -524,7 +510,8 @@ FileResult World::WriteRecords(const QString& name, const pList<Node>& list, Kin
   const QString path = SavePath(Dir, fileName);
   QString error;
   if (!WriteFileBytes(path, bytes, error))
-    result.Fail(QStringLiteral("%1 could not be saved: %2").arg(QFileInfo(path).fileName(), error));
+    result.Fail(QStringLiteral("%1 could not be saved: %2. The file was left as it was.")
+                    .arg(QFileInfo(path).fileName(), error));
   return result;
 }
 

@@ -1,9 +1,8 @@
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QTest>
-#include <csignal>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "world/FileNames.h"
 #include "world/Records.h"
@@ -397,15 +396,12 @@ class WorldFilesTest : public QObject {
       n->Name = "filler filler filler";
       world.Changes.Add(std::move(n));
     }
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    FileResult r = world.SaveUser();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    FileResult r;
+    {
+      FileSizeLimit limit(4096);
+      QVERIFY(limit.Set());
+      r = world.SaveUser();
+    }
     QVERIFY(!r.Ok);
     QVERIFY(r.Error.contains("User.dat"));
     QCOMPARE(dir.Read("User.dat"), old);
