@@ -453,34 +453,43 @@ class WorldFilesTest : public QObject {
     QVERIFY(!world.IsProtected("Markers.dat"));
   }
 
-  // A stop between a save's copy and its rename leaves the copy ("User.dat.KUBdSD"); the
-  // next load removes such copies and nothing else.
+  // A save stopped between writing its temporary file and renaming it leaves that file, named
+  // as only the program names its files; the next load removes such files and nothing else.
+  // The player's own copies beside the data files stay, whatever their names look like.
   void saveLeftoversRemoved() {
     Folder dir;
     dir.Write("Places.dat", kPlaces);
     dir.Write("User.dat", "!0,Mine,Shop,1S,1E,0S,0E,\r\n");
     dir.Write("markers.DAT", "");
     dir.Write("Town.MAP", "!1,Hall,Building,1N,1E,0S,0E,\r\n");
-    const QStringList leftovers = {"User.dat.KUBdSD", "Places.dat.aBcDeF", "markers.DAT.QwErTy",
-                                   "Town.MAP.XyZabc", "USER.DAT.KUBdSE"};
-    const QStringList usersOwn = {"User.dat.bak",      "User.dat.backup",     "User.dat.BACKUP",
-                                  "User.dat.KUBdS",    "User.dat.KUBdSDx",    "User.dat.KUB1SD",
-                                  "User.dat-KUBdSD",   "MyUser.dat.KUBdSD",   "Notes.txt.KUBdSD",
-                                  "Gone.map.AbCdEf",   "Settings.ini.AbCdEf", ".map.AbCdEf",
-                                  "Updates.dat.AbCdEf"};  // Updates.dat itself is not there
+    const QStringList leftovers = {".User.dat.vorlith-save-KUBdS1", ".Town.MAP.vorlith-save-aaaaaa",
+                                   ".gone.map.vorlith-save-Zz09Yy",
+                                   ".vorlith.ini.vorlith-save-Q1w2E3"};
+    const QStringList usersOwn = {"User.dat.Backup",
+                                  "Markers.dat.OldOne",
+                                  "touskerest.map.Before",
+                                  "User.dat.KUBdSD",
+                                  "User.dat.bak",
+                                  "Town.MAP.XyZabc",
+                                  "User.dat.vorlith-save-KUBdS1",        // not hidden
+                                  ".User.dat.vorlith-save-KUBdS",        // five letters
+                                  ".User.dat.vorlith-save-KUBdS1x",      // seven
+                                  ".User.dat.vorlith-save-KUB-S1",       // not a letter
+                                  ".User.dat.vorlith-save-KUBdS1.map"};  // a plan of the player's
     for (const QString& name : leftovers + usersOwn) dir.Write(name, "!1,copy,Town,1N,1E,0S,0E,");
-    QVERIFY(QDir(dir.Path()).mkdir("User.dat.DiRect"));
-    QVERIFY(QFile::link(dir.File("Town.MAP"), dir.File("Town.MAP.LinKed")));
+    QVERIFY(QDir(dir.Path()).mkdir(".User.dat.vorlith-save-DiRect"));
+    QVERIFY(QFile::link(dir.File("Town.MAP"), dir.File(".Town.MAP.vorlith-save-LinKed")));
     World world(dir.Path());
     QVERIFY(world.LoadAll(true).Ok);
     const QStringList entries =
         QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : leftovers) QVERIFY2(!entries.contains(name), qPrintable(name));
-    for (const QString& name : usersOwn + QStringList{"User.dat.DiRect", "Town.MAP.LinKed"})
+    for (const QString& name :
+         usersOwn + QStringList{".User.dat.vorlith-save-DiRect", ".Town.MAP.vorlith-save-LinKed"})
       QVERIFY2(entries.contains(name), qPrintable(name));
-    QCOMPARE(world.Items.Count(), 4);  // the copies were never read as data
-    QCOMPARE(world.DetailFiles.Count(), 1);
-    QCOMPARE(dir.Read("Gone.map.AbCdEf"), QByteArray("!1,copy,Town,1N,1E,0S,0E,"));
+    for (const QString& name : leftovers) QVERIFY2(!entries.contains(name), qPrintable(name));
+    QCOMPARE(world.Items.Count(), 4);        // the copies were never read as data
+    QCOMPARE(world.DetailFiles.Count(), 2);  // Town.MAP and the player's ".User.dat....map"
+    QCOMPARE(dir.Read("User.dat.Backup"), QByteArray("!1,copy,Town,1N,1E,0S,0E,"));
   }
 
   // A Places.dat that gives no places says so, once, and changes nothing: no error, no file
