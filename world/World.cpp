@@ -541,6 +541,15 @@ bool World::InMarkersFile(const Node& item) const {
   return item.Kind == KindMarker && !item.UserMade && !item.DatabaseItem;
 }
 
+QString World::PlanFileName(const QString& answer) {
+  // A plan is always saved in the program folder. Blanks at the ends of a name are dropped (a
+  // file "trail.map " would never be found again), and only a name that ends in ".map" is loaded
+  // as a plan: "b.maps" and "x.map.txt" get the ending too.
+  const QString name = QFileInfo(answer.trimmed()).fileName().trimmed();
+  if (name.isEmpty() || name.endsWith(QLatin1StringView(".map"), Qt::CaseInsensitive)) return name;
+  return name + QStringLiteral(".map");
+}
+
 FileResult World::SaveDetail(DetailNode* detail) {
   FileResult result;
   if (!detail) return result;
@@ -549,9 +558,7 @@ FileResult World::SaveDetail(DetailNode* detail) {
     if (Prompt)
       answer =
           Prompt(QStringLiteral("Save Details"), QStringLiteral("Name of detail file:"), QString());
-    answer = QFileInfo(answer).fileName();  // a plan is always saved in the program folder
-    if (!answer.isEmpty() && !answer.toLower().contains(QStringLiteral(".map")))
-      answer += QStringLiteral(".map");
+    answer = PlanFileName(answer);
     if (answer.isEmpty()) return result;
     // A new plan must not take over the file of another plan.
     bool taken = !FindFile(Dir, answer).isEmpty();

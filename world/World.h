@@ -115,9 +115,12 @@ class World {
   // would come back once more at every start.
   bool InMarkersFile(const Node& item) const;
   // Writes a detail file; an unnamed one is named through the prompt first ("Save Details",
-  // "Name of detail file:"), ".map" appended when missing. Unnamed after the prompt: nothing
-  // is written and the result is Ok.
+  // "Name of detail file:"), as PlanFileName makes the answer. Unnamed after the prompt:
+  // nothing is written and the result is Ok.
   FileResult SaveDetail(DetailNode* detail);
+  // The file name of a plan named answer at the prompt: no folder, no blanks at its ends, and
+  // ending in ".map" (in any case; appended when it does not). Empty for an empty answer.
+  static QString PlanFileName(const QString& answer);
 
   // New empty detail file: BaseId := NextDetailBase, LastDetailId := BaseId,
   // NextDetailBase += 10000, appended to DetailFiles. Returns it (owned by DetailFiles), or

@@ -355,6 +355,17 @@ class WorldFilesTest : public QObject {
                             << "" << true;
     QTest::newRow("taken") << "OLD"
                            << "" << false;
+    // Only a name that ends in ".map" is loaded again as a plan.
+    QTest::newRow(".map inside") << "b.maps"
+                                 << "b.maps.map" << true;
+    QTest::newRow(".map before another ending") << "x.map.txt"
+                                                << "x.map.txt.map" << true;
+    QTest::newRow("blank after .map") << "trail.map "
+                                      << "trail.map" << true;
+    QTest::newRow("blanks around") << "  camp  "
+                                   << "camp.map" << true;
+    QTest::newRow("blanks only") << "   "
+                                 << "" << true;
   }
   void saveDetailNames() {
     QFETCH(QString, answer);
@@ -381,6 +392,14 @@ class WorldFilesTest : public QObject {
     entries.sort();
     QCOMPARE(entries, expected);
     QVERIFY(dir.Read("old.map").contains("Keep me"));
+    World again(dir.Path());
+    QVERIFY(again.LoadAll(true).Ok);
+    QStringList plans;
+    for (const DetailNode* plan : again.DetailFiles) plans << plan->FileName;
+    QStringList loaded = {"old.map"};
+    if (!file.isEmpty()) loaded << file.toLower();
+    loaded.sort();
+    QCOMPARE(plans, loaded);
   }
 
   // A write that fails leaves the previous file as it was and says so. Root ignores file
