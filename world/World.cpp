@@ -319,6 +319,10 @@ void World::ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<
   // ends that is the file's bytes as they are, read in place. Lines before the first record
   // (joined behind a CR LF of their own) and LF-only line ends are joined in a buffer.
   if (!list && !markerMode) Index = std::make_unique<IdIndex>(Items, Changes);
+  // Every Id up to here is the database's: User.dat's changes of items this load lacks keep them.
+  const bool userFile =
+      !list && !markerMode && QFileInfo(name).fileName().compare(kUser, Qt::CaseInsensitive) == 0;
+  UserFileIdEnd = userFile ? LastId : 0;
   LineScanner scan(bytes);
   LineScanner::Line line;
   bool pending = false, inPlace = true;
@@ -357,6 +361,7 @@ void World::ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<
     if ((i + 1) % 20 == 0) ProgressAt(line.Next, scan.Bytes.size());
   }
   fileRecord();
+  UserFileIdEnd = 0;
   if (!Index || Index->Deleted.isEmpty()) {
     Index.reset();
   } else {
@@ -420,6 +425,10 @@ bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail,
     MergeRecord(existing, std::move(node));
     return true;
   }
+  if (!ownItem && IsChangeOfMissingItem(*node)) {
+    Changes.Add(std::move(node));
+    return true;
+  }
   const std::optional<int> id = NextId(IdCounter::World);
   if (!id) return false;
   node->UserMade = 1;
@@ -433,6 +442,11 @@ bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail,
   Items.Add(std::move(node));
   Changes.Add(std::move(copy));
   return true;
+}
+
+bool World::IsChangeOfMissingItem(const Node& record) const {
+  if (UserFileIdEnd == 0 || record.Id < 1 || FirstWithId(Items, record.Id)) return false;
+  return record.Desc == QLatin1String("delete") || record.Id <= UserFileIdEnd;
 }
 
 void World::MergeRecord(Node* item, std::unique_ptr<Node> record) {

@@ -170,6 +170,13 @@ class World {
   template <class Ch>
   bool FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail, bool markerMode);
   Node* FirstWithId(const pList<Node>& list, int id) const;
+  // Whether record, a User.dat record without the "+" mark whose Id names no item, changes
+  // or deletes a database item that this load lacks (a database cut short, a place dropped for
+  // a while): it then stays in Changes as it is, with its Id, so that the next save writes it
+  // again and it applies once the item is back. A delete record always is one; any other is one
+  // when its Id lies among those the database items were given (up to UserFileIdEnd). An older
+  // file's own items lie above them, or have the Id 0, and are added as before.
+  bool IsChangeOfMissingItem(const Node& record) const;
   FileResult WriteRecords(const QString& name, const pList<Node>& list, KindSet kinds,
                           const QSet<int>* ownIds);
   void Progress(int percent);
@@ -180,6 +187,7 @@ class World {
   PromptFunc Prompt;
   QSet<QString> Unreadable;  // lower-cased names that must not be overwritten
   PlaceDates Dates;          // the dates of the places file being read
+  int UserFileIdEnd = 0;     // while User.dat is read: LastId before it; else 0
   // Items and Changes by Id while a world record file is read (built for it, kept with every
   // change the reading makes, dropped after it: between reads anyone may change the lists).
   std::unique_ptr<IdIndex> Index;

@@ -106,7 +106,7 @@ class WorldFilesTest : public QObject {
               "!2,Gate,Portal,1N,1E,2N,2E,Delete\r\n"
               "!3,Well moved,Other,4N,4E,0S,0E,\r\n"
               "!3,Well,Other,3N,3E,0S,0E,delete\r\n"
-              "!777,New place,Town,1S,1E,0S,0E,mine");
+              "!7777,New place,Town,1S,1E,0S,0E,mine");
     World world(dir.Path());
     QVERIFY(world.LoadAll(false).Ok);
     // Only the exact lower-case text "delete" deletes.
@@ -141,6 +141,42 @@ class WorldFilesTest : public QObject {
     QCOMPARE(Names(again.Items), (QStringList{"Renamed", "Gate", "New place"}));
     QCOMPARE(again.Items.Get(0)->Desc, QString("first notes"));
     QCOMPARE(again.Changes.Count(), 5);
+  }
+
+  // A database that lacks places the user changed or deleted (a download cut short, a place
+  // dropped for a while): their records stay in User.dat with their Ids, "delete" included,
+  // and apply again once the places are back. Made the user's own items instead, they came
+  // back as duplicates and the deleted place came back at all.
+  void changesOfMissingPlacesAreKept() {
+    Folder dir;
+    dir.Write("Places.dat", "header\r\n!3687,Mill,Town,1N 1E\r\n");
+    const QByteArray user =
+        "!3688,Shrine,Other,2N,2E,0S,0E,My own note\r\n"
+        "!3690,Old shrine,Other,3N,3E,0S,0E,delete\r\n"
+        "!9000,Far away,Other,4N,4E,0S,0E,delete\r\n"  // a delete record never makes an item
+        "!+5001,Mine,Shop,1S,1E,0S,0E,\r\n";
+    dir.Write("User.dat", user);
+    {
+      World world(dir.Path());
+      QVERIFY(world.LoadAll(false).Ok);
+      QCOMPARE(Names(world.Items), (QStringList{"Mill", "Mine"}));
+      QCOMPARE(world.Items.Get(1)->Id, 5001);
+      QVERIFY(world.SaveUser().Ok);
+      QCOMPARE(dir.Read("User.dat"), user);
+    }
+    dir.Write("Places.dat",
+              "header\r\n!3687,Mill,Town,1N 1E\r\n!3688,Shrine,Town,2N 2E,,a,b,c,Database "
+              "note\r\n!3690,Old shrine,Town,3N 3E\r\n");
+    World world(dir.Path());
+    QVERIFY(world.LoadAll(false).Ok);
+    QCOMPARE(Names(world.Items), (QStringList{"Mill", "Shrine", "Mine"}));
+    const Node* shrine = world.Items.Get(1);
+    QCOMPARE(shrine->Id, 3688);
+    QCOMPARE(shrine->Desc, QString("My own note"));
+    QCOMPARE(int(shrine->Kind), int(KindOther));
+    QCOMPARE(shrine->UserMade, uint8_t(0));
+    QVERIFY(world.SaveUser().Ok);
+    QCOMPARE(dir.Read("User.dat"), user);
   }
 
   void kindChangedTwice() {
