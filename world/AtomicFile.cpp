@@ -103,6 +103,10 @@ bool AtomicFile::Open() {
   }
   const bool exists = ::stat(Native(Target).constData(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return Fail(NotAFileText(st.st_mode));
+  // Renaming over a file needs no right to write it: a file the player made read-only would be
+  // replaced all the same.
+  if (exists && ::access(Native(Target).constData(), W_OK) != 0)
+    return Fail(QStringLiteral("it is read-only (%1)").arg(SystemErrorText(errno)));
   Folder = QFileInfo(Target).absolutePath();
 #ifdef O_TMPFILE
   // An unnamed file leaves nothing behind when the program is stopped while writing; it is

@@ -17,7 +17,8 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Creates the temporary file. Refused when something other than a file stands at path.
+  // Creates the temporary file. Refused when something other than a file stands at path, or a
+  // file this process may not write.
   bool Open();
   // Every byte or a failure; after a failure every later call fails too.
   bool Write(const char* data, qint64 size);

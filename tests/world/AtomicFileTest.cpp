@@ -169,6 +169,31 @@ class AtomicFileTest : public QObject {
     QCOMPARE(st.st_mode & 07777, mode_t(0600));
   }
 
+  // A file the player may not write is not replaced, though the folder would let a new one in
+  // (a rename needs no right to the file). Root may write anything: the save runs as another
+  // user then, in a child process.
+  void readOnlyFileIsNotReplaced() {
+    Folder dir;
+    const QString path = dir.File("User.dat");
+    dir.Write("User.dat", "old");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir.Path()).constData(), 0777), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+      QString error;
+      if (WriteFileAtomically(path, "new", error)) ::_exit(1);
+      ::_exit(error.contains("read-only") ? 0 : 2);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);  // 1: replaced, 2: another reason, 3: no other user
+    QCOMPARE(dir.Read("User.dat"), QByteArray("old"));
+    QCOMPARE(AllEntries(dir), QStringList{"User.dat"});
+  }
+
   // Nothing but a file is replaced: what else stands there stays, and the error says what.
   void somethingElseThanAFileIsNotReplaced_data() {
     QTest::addColumn<QString>("kind");
