@@ -31,6 +31,13 @@ const QString CutShort =
     QStringLiteral("The answer of the server was cut short: its last line does not end.\r\n");
 const QString Unchanged = QStringLiteral("\r\nPlaces.dat was not changed.");
 
+// The whole of NewPlaces, with its length.
+TestAnswer NewPlacesAnswer() {
+  TestAnswer a;
+  a.Body = NewPlaces();
+  return a;
+}
+
 // A places database of more than 2000 bytes: NewPlaces and 60 more towns.
 QByteArray LargePlaces() {
   QByteArray bytes = NewPlaces();
@@ -506,9 +513,7 @@ void DownloadTest::transferStopsAtTheSizeLimit() {
 // database and the folder as they were.
 void DownloadTest::fullDiskDuringADownloadSaysSo() {
   TestServer server;
-  TestAnswer a;
-  a.Body = NewPlaces();
-  server.Answer("/places.asp", a);
+  server.Answer("/places.asp", NewPlacesAnswer());
   Bench b;
   const QString url = server.Url("/places.asp");
   {
@@ -542,9 +547,7 @@ void DownloadTest::receivedFileIsMadeFresh() {
   QFETCH(QString, kind);
   QFETCH(bool, replaced);
   TestServer server;
-  TestAnswer a;
-  a.Body = NewPlaces();
-  server.Answer("/places.asp", a);
+  server.Answer("/places.asp", NewPlacesAnswer());
   Bench b;
   QTemporaryDir elsewhere;
   const QString outside = elsewhere.filePath("outside.txt");
