@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real vorlith binary on a virtual X display, once for each program folder with a
 # hostile file in it (a copy of the binary and the sample world, one file damaged, absurd or
-# not a file at all; or a disk with no room for a save the player makes), and checks for each: the main window appears within the time limit, a
-# message box comes when something is wrong (and none when nothing is), the program ends
-# through File > Exit, and every file of the folder has its bytes and its type as before. Only
-# the settings file may be created where there was none, and a damaged one is replaced, with
-# its copy as "vorlith.ini.bad".
+# not a file at all; or a disk with no room for a save the player makes), and checks for each:
+# the main window appears within the time limit, a message box comes when something is wrong
+# (and none when nothing is), the program ends through File > Exit, and every file of the
+# folder has its bytes and its type as before. Only the settings file may be created where
+# there was none, and a damaged one is replaced, with its copy as "vorlith.ini.bad".
 # Usage: hostile.sh <vorlith binary> <program folder with the sample world> [case ...]
 # HOSTILE_ALL=1 also runs the cases of WAITING below; HOSTILE_LIMIT sets the window's limit.
 set -euo pipefail
