@@ -72,7 +72,7 @@ bool IsSaveLeftover(const QString& name) {
   return true;
 }
 
-AtomicFile::AtomicFile(const QString& path) : Target(path) {}
+AtomicFile::AtomicFile(const QString& path, bool unnamed) : Target(path), MayBeUnnamed(unnamed) {}
 
 AtomicFile::~AtomicFile() {
   if (Fd >= 0) ::close(Fd);
@@ -111,7 +111,7 @@ bool AtomicFile::Open() {
 #ifdef O_TMPFILE
   // An unnamed file leaves nothing behind when the program is stopped while writing; it is
   // given a name only to be renamed, which needs /proc to reach it.
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  if (MayBeUnnamed && ::access("/proc/self/fd", X_OK) == 0) {
     Fd = ::open(Native(Folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     Unnamed = Fd >= 0;
   }

@@ -11,8 +11,9 @@
 class AtomicFile {
  public:
   // path: the file to replace. A link to a file is followed: its target is replaced and the
-  // link stays.
-  explicit AtomicFile(const QString& path);
+  // link stays. unnamed: write to an unnamed file where the file system has them (false: a
+  // named one from the start, as on file systems without them).
+  explicit AtomicFile(const QString& path, bool unnamed = true);
   ~AtomicFile();  // without a successful Commit the temporary file goes
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -40,6 +41,7 @@ class AtomicFile {
   QString Temp;  // the temporary file's path once it has a name
   QString Why;
   int Fd = -1;
+  bool MayBeUnnamed = true;
   bool Unnamed = false;
   bool Failed = false;
 };

@@ -125,8 +125,42 @@ class AtomicFileTest : public QObject {
     QVERIFY(error != QStringLiteral("Unknown error"));
   }
 
-  // A program stopped in the middle of a save leaves the old file and nothing else.
+  // Both kinds of temporary file: a full disk leaves the old file and nothing else, a write
+  // with room replaces it whole.
+  void temporaryFiles_data() {
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed") << true;
+    QTest::newRow("named, as where the file system has no unnamed ones") << false;
+  }
+  void temporaryFiles() {
+    QFETCH(bool, unnamed);
+    Folder dir;
+    const QByteArray old = "!5001,Camp,Marker,1S,1E,0S,0E,\r\n";
+    dir.Write("Markers.dat", old);
+    const QString path = dir.File("Markers.dat");
+    const QByteArray bytes(10000, 'x');
+    {
+      AtomicFile file(path, unnamed);
+      FileSizeLimit limit(4096);
+      QVERIFY(limit.Set());
+      QVERIFY(file.Open());
+      QVERIFY(!(file.Write(bytes) && file.Commit()));
+      QCOMPARE(file.Error(), SystemErrorText(EFBIG));
+    }
+    QCOMPARE(dir.Read("Markers.dat"), old);
+    QCOMPARE(AllEntries(dir), QStringList{"Markers.dat"});
+    AtomicFile file(path, unnamed);
+    QVERIFY(file.Open() && file.Write(bytes) && file.Commit());
+    QCOMPARE(dir.Read("Markers.dat"), bytes);
+    QCOMPARE(AllEntries(dir), QStringList{"Markers.dat"});
+  }
+
+  // A program stopped in the middle of a save leaves the old file. An unnamed temporary file
+  // goes with the program; a named one stays, named so that the next load knows it for the
+  // program's own and removes it.
+  void killDuringASaveLeavesTheOldFile_data() { temporaryFiles_data(); }
   void killDuringASaveLeavesTheOldFile() {
+    QFETCH(bool, unnamed);
     Folder dir;
     const QByteArray old = "!5001,Camp,Marker,1S,1E,0S,0E,\r\n";
     dir.Write("Markers.dat", old);
@@ -135,7 +169,7 @@ class AtomicFileTest : public QObject {
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-      AtomicFile file(path);
+      AtomicFile file(path, unnamed);
       if (file.Open()) file.Write(QByteArray(4096, 'x'));
       ::raise(SIGKILL);
       ::_exit(1);
@@ -144,7 +178,14 @@ class AtomicFileTest : public QObject {
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     QCOMPARE(dir.Read("Markers.dat"), old);
+    QStringList left = AllEntries(dir);
+    for (const QString& name : before) left.removeOne(name);
+    QCOMPARE(left.size(), unnamed ? 0 : 1);
+    if (!unnamed) QVERIFY2(IsSaveLeftover(left.front()), qPrintable(left.front()));
+    World world(dir.Path());
+    QVERIFY(world.LoadAll(false).Ok);
     QCOMPARE(AllEntries(dir), before);
+    QCOMPARE(world.Items.Count(), 1);
   }
 
   // A save replaces what the file holds and keeps what the player made of it: a link stays a
