@@ -82,7 +82,9 @@ class World {
   // Turns one record into a Node and files it: detail file (numbered from LastDetailId),
   // marker mode (new item, never merged), or world: merged into the first item with its Id
   // when that item is database data (UserMade 0) and the record does not carry the "+" mark of
-  // the user's own item; otherwise a new user item (next LastId, copy in Changes). Returns
+  // the user's own item; a change of User.dat whose database item this load lacks is kept in
+  // Changes as it is (see IsChangeOfMissingItem); otherwise a new user item (next LastId, copy
+  // in Changes). Returns
   // false when the record needed a new Id and NextId refused it: nothing is filed then.
   bool ParseRecord(const QString& text, pList<Node>* list = nullptr, DetailNode* detail = nullptr,
                    bool markerMode = false);
