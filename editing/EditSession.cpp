@@ -277,8 +277,10 @@ void EditSession::RemoveAllMarkers() {
   if (PageModified) Store();
   Run(ScopeOfMarkers(W), -1, [&] {
     std::vector<std::unique_ptr<Node>> removed;
-    Renew([&] { removed = ::RemoveAllMarkers(W); });
-    const FileResult saved = W.SaveMarkers();
+    FileResult userSaved;
+    Renew([&] { removed = ::RemoveAllMarkers(W, &userSaved); });
+    FileResult saved = W.SaveMarkers();
+    if (!userSaved.Ok) saved.Fail(userSaved.Error);
     return Step{.Made = true, .Text = QStringLiteral("Remove all markers"), .Saved = saved,
                 .Taken = std::move(removed)};
   });

@@ -38,9 +38,11 @@ struct Session {
   EditSession S{W, Refs, Dialogs};
   std::vector<SessionChange> Changes;
 
-  // plan: what town.map holds instead of the fixture's (nothing: the fixture's).
-  explicit Session(const QByteArray& plan = {}) {
+  // plan, user: what town.map and User.dat hold instead of the fixture's (nothing: the
+  // fixture's).
+  explicit Session(const QByteArray& plan = {}, const QByteArray& user = {}) {
     if (!plan.isEmpty()) Folder.Write("town.map", plan);
+    if (!user.isEmpty()) Folder.Write("User.dat", user);
     W.LoadAll(true);
     QObject::connect(&S, &EditSession::Changed,
                      [this](const SessionChange& c) { Changes.push_back(c); });
@@ -115,6 +117,7 @@ class EditSessionTest : public QObject {
   void everyChangeIsOneStepUndoneByteForByte();
   void typingIsWhatUndoTakesBackFirst();
   void aFailedWriteIsToldAndKeepsTheFile();
+  void aFailedRemovalOfAllMarkersIsTold();
   void aFailedWriteBackIsTold();
   void theStepsOfOneDragAreOneStep();
   void textsOfNoItemAreDropped();
@@ -186,6 +189,17 @@ void EditSessionTest::aFailedWriteIsToldAndKeepsTheFile() {
   QCOMPARE(s.Dialogs.Messages.size(), 1);
   QVERIFY2(s.Dialogs.Messages[0].contains("User.dat") &&
                s.Dialogs.Messages[0].contains("No space left on device"),
+           qPrintable(s.Dialogs.Messages[0]));
+}
+
+void EditSessionTest::aFailedRemovalOfAllMarkersIsTold() {
+  Session s({}, "!+0,Mine,Shop,1S,1E,0S,0E,my notes\r\n!+0,Own pin,Marker,3S,3E,0S,0E,\r\n");
+  const QList<QByteArray> before = s.Files();
+  s.W.FailWrites = true;
+  s.S.RemoveAllMarkers();
+  QCOMPARE(s.Files(), before);
+  QCOMPARE(s.Dialogs.Messages.size(), 1);
+  QVERIFY2(s.Dialogs.Messages[0].contains("User.dat") && s.Dialogs.Messages[0].contains("Markers.dat"),
            qPrintable(s.Dialogs.Messages[0]));
 }
 

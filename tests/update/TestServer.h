@@ -19,6 +19,7 @@ struct TestAnswer {
   bool SendLength = true;     // a "Content-Length" header with the body's full length
   QByteArray Location;        // a "Location" header
   qsizetype CloseAfter = -1;  // close the connection after this many body bytes
+  bool Reset = false;         // ... by a reset (RST) instead of an orderly close
   qsizetype StallAfter = -1;  // send this many body bytes, then nothing, connection kept
   int Chunks = 1;             // the body in this many parts ...
   int ChunkDelayMs = 0;       // ... this far apart
