@@ -5,6 +5,7 @@
 
 #include "mapview/Colors.h"
 #include "world/Node.h"
+#include "world/SpatialIndex.h"
 #include "world/World.h"
 
 namespace {
@@ -150,11 +151,24 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
       }
     }
   }
+  if (s.Index) {
+    key.Index = s.Index;
+    key.IndexVersion = s.Index->Version();
+  }
   CollectRoute(s);
   const DrawnItem leftStep = left ? DrawnItem::Of(*left, ItemPart::Whole) : DrawnItem{};
+  LayerKey anyVersion = key;
+  anyVersion.IndexVersion = Kept.Key.IndexVersion;
   const bool sameKey =
-      Kept.Valid && key == Kept.Key && leftStep == Kept.Left && RouteLegs == Kept.Route;
-  if (!Collect(s, left, sameKey ? &Kept : nullptr)) {
+      Kept.Valid && anyVersion == Kept.Key && leftStep == Kept.Left && RouteLegs == Kept.Route;
+  // Through an index at the version the layer was drawn at, nothing the layer shows can have
+  // changed, and no item needs to be looked at. After a change the items found are compared
+  // with the kept ones, so that a change outside the view redraws nothing.
+  if (sameKey && s.Index && key.IndexVersion == Kept.Key.IndexVersion) {
+    // kept as it is
+  } else if (Collect(s, left, sameKey ? &Kept : nullptr)) {
+    Kept.Key = key;
+  } else {
     if (Kept.Pixels.size() != img.size())
       Kept.Pixels = QImage(img.size(), QImage::Format_ARGB32_Premultiplied);
     Kept.Pixels.fill(Qt::transparent);
@@ -237,16 +251,40 @@ bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* k
     // Roads and lines are drawn wherever their location is: their shapes may cross the view.
     return n->Kind == KindRoad || n->Kind == KindLines || view.Contains(n->SrcX, n->SrcY);
   };
-  EachItem(s.Data.Items, [&](const Node* n) {
-    if (linesShown && n->Kind == KindPortal && n != left) portals.Add(*n, ItemPart::Whole);
+  // The items of a list that may be drawn, in list order: through the index those in view
+  // and the roads and lines, else every one.
+  auto eachDrawn = [&](const pList<Node>& list, auto f) {
+    if (s.Index && s.Index->Find(list, view, SpatialIndex::Reach::Drawn, Found)) {
+      for (const int pos : Found) f(list.Get(pos));
+    } else {
+      EachItem(list, f);
+    }
+  };
+  // The portal lines that can reach the device: through the index only those that cross it
+  // (with the margin of the view rectangle), else every portal.
+  const WorldRect device{
+      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + DeviceWidth + ViewMargin),
+      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + DeviceHeight + ViewMargin)};
+  const bool indexedLines =
+      linesShown && s.Index && s.Index->FindPortalLines(s.Data.Items, device, Found);
+  if (indexedLines)
+    for (const int pos : Found)
+      if (const Node* n = s.Data.Items.Get(pos); n != left) portals.Add(*n, ItemPart::Whole);
+  auto world = [&](const Node* n) {
+    if (linesShown && !indexedLines && n->Kind == KindPortal && n != left)
+      portals.Add(*n, ItemPart::Whole);
     if (shown(n)) items.Add(*n, ItemPart::Whole);
-  });
+  };
+  if (linesShown && !indexedLines)
+    EachItem(s.Data.Items, world);
+  else
+    eachDrawn(s.Data.Items, world);
   if (v.ShowDetails) {
     // Every shape of the plans in view first, then their names over them.
     Names.clear();
     for (const DetailNode* d : s.Data.DetailFiles) {
       if (!PlanRect(d->MinX, d->MaxX, d->MinY, d->MaxY).Meets(view)) continue;
-      EachItem(d->Items, [&](const Node* n) {
+      eachDrawn(d->Items, [&](const Node* n) {
         if (!shown(n)) return;
         if (n->Kind != KindLabel) items.Add(*n, ItemPart::Body);
         if (n->Kind == KindLabel || s.Options.ShowCaptions) Names.push_back(n);

@@ -29,6 +29,7 @@
 
 class World;
 class Node;
+class SpatialIndex;
 
 // What one paint reads. All references must outlive the paint.
 struct MapScene {
@@ -44,6 +45,10 @@ struct MapScene {
   std::span<const ItemRow> Route = {};  // the route's rows in order (world item refs)
   // The selected shape's vertices are marked (while the Edit page is active).
   bool ShowVertices = false;
+  // Where the items are (kept in step with Data by the window), or null: then every item is
+  // visited. With it, a paint looks only at what meets the view, and a repaint of the same
+  // view and index version puts the kept pixels down without looking at any item.
+  const SpatialIndex* Index = nullptr;
 };
 
 class MapPainter {
@@ -122,6 +127,7 @@ class MapPainter {
   int LabelHalfHeight = 0;    // height of "X" div 2
   QPolygon Poly;              // scratch polygon, reserved once
   QList<QLine> GridLines;     // scratch batch of grid lines
+  std::vector<int> Found;     // scratch: positions the index gave
   ShapeCache Cache;
   std::unordered_map<QString, std::vector<MaskRun>> TextMasks;
   std::unordered_map<QString, CaptionSprite> Captions;

@@ -1,6 +1,7 @@
 // Busy scenes painted both ways: straight into the image's pixels and through Qt's paint
-// engine. Many overlapping items of every kind, captions, labels, shapes and the selected
-// plan item's vertices must come out as the very same pixels.
+// engine, each walking every item and through a spatial index. Many overlapping items of every
+// kind, captions, labels, shapes and the selected plan item's vertices must come out as the
+// very same pixels.
 #include <QTest>
 
 #include "TestMain.h"
@@ -42,15 +43,20 @@ class SceneTest : public QObject {
       }
     s.Selection.EditPoint = 3;
     const QImage direct = s.Paint(Icons, false);
-    const QImage engine = s.Paint(Icons, true);
-    for (int y = 0; y < direct.height(); ++y)
-      for (int x = 0; x < direct.width(); ++x)
-        if (direct.pixel(x, y) != engine.pixel(x, y))
-          QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 direct, %4 through the engine")
-                               .arg(x)
-                               .arg(y)
-                               .arg(PixelInt(direct, x, y))
-                               .arg(PixelInt(engine, x, y))));
+    const std::pair<const char*, QImage> others[] = {
+        {"through the engine", s.Paint(Icons, true)},
+        {"indexed", s.PaintIndexed(Icons, false)},
+        {"indexed, engine", s.PaintIndexed(Icons, true)}};
+    for (const auto& [how, other] : others)
+      for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x)
+          if (direct.pixel(x, y) != other.pixel(x, y))
+            QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 direct, %4 %5")
+                                 .arg(x)
+                                 .arg(y)
+                                 .arg(PixelInt(direct, x, y))
+                                 .arg(PixelInt(other, x, y))
+                                 .arg(QLatin1String(how))));
   }
 };
 

@@ -16,6 +16,7 @@
 #include "mapview/ViewGeometry.h"
 #include "world/Node.h"
 #include "world/ShapeText.h"
+#include "world/SpatialIndex.h"
 #include "world/World.h"
 
 // Scroll positions (worked out by hand from the level scales) that put world (0,0) at view
@@ -98,12 +99,20 @@ struct TestScene {
 
   // viaEngine: paint through Qt's paint engine (a clip turns the direct pixel path off), as
   // on a widget. A fresh painter, which has kept nothing of an earlier paint.
-  QImage Paint(const IconSet& icons, bool viaEngine = false) const {
+  QImage Paint(const IconSet& icons, bool viaEngine = false,
+               const SpatialIndex* index = nullptr) const {
     MapPainter painter(icons);
-    return Paint(painter, viaEngine);
+    return Paint(painter, viaEngine, index);
+  }
+  // The same through a spatial index made of the scene as it is now.
+  QImage PaintIndexed(const IconSet& icons, bool viaEngine = false) const {
+    SpatialIndex index;
+    index.Rebuild(*Data);
+    return Paint(icons, viaEngine, &index);
   }
   // The same with a painter that may keep what it drew for its next paint.
-  QImage Paint(MapPainter& painter, bool viaEngine = false) const {
+  QImage Paint(MapPainter& painter, bool viaEngine = false,
+               const SpatialIndex* index = nullptr) const {
     QImage frame(View.BoxWidth, View.BoxHeight, QImage::Format_RGB32);
     frame.fill(ColorFromInt(Options.TownColor));
     const MapScene scene{.View = View,
@@ -114,7 +123,8 @@ struct TestScene {
                          .SelItem = SelItem,
                          .ShowRoute = ShowRoute,
                          .Route = Route,
-                         .ShowVertices = ShowVertices};
+                         .ShowVertices = ShowVertices,
+                         .Index = index};
     QPainter p(&frame);
     if (viaEngine) p.setClipRect(frame.rect());
     painter.OverlayPaint(p, scene);
