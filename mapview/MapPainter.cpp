@@ -338,43 +338,14 @@ void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
 
 void MapPainter::DrawPortalLines(QPainter& p) {
   if (Lines.isEmpty()) return;
-  // Every portal line is white and one pixel wide, so they go out as one batch.
-  if (!Canvas) {
-    p.setPen(ThinPen(ColorWhite));
-    p.drawLines(Lines);
+  // Every portal line is white and one pixel wide, so they go out as one batch: on the pixel
+  // path walked straight into the image, each only as far as it shows.
+  if (Canvas) {
+    Canvas->ThinLines(Lines, Rgb(ColorWhite));
     return;
   }
-  // The same lines come back with every change that leaves the view where it is (another
-  // selection, an edit, an option): the pixels the engine made of them are kept and put down
-  // again.
-  const QSize size(Canvas->Width(), Canvas->Height());
-  if (Lines != LinePixels.Lines || size != LinePixels.Size) {
-    LinePixels.Lines = Lines;
-    LinePixels.Size = size;
-    LinePixels.Runs.clear();
-    if (LinePixels.Scratch.size() != size)
-      LinePixels.Scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    LinePixels.Scratch.fill(Qt::transparent);
-    QPainter sp(&LinePixels.Scratch);
-    sp.setRenderHint(QPainter::Antialiasing, false);
-    sp.setPen(ThinPen(ColorWhite));
-    sp.drawLines(Lines);
-    sp.end();
-    for (int y = 0; y < size.height(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(LinePixels.Scratch.constScanLine(y));
-      for (int x = 0; x < size.width();) {
-        if (!qAlpha(line[x])) {
-          ++x;
-          continue;
-        }
-        const int start = x;
-        while (x < size.width() && qAlpha(line[x])) ++x;
-        LinePixels.Runs.push_back(
-            {static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x)});
-      }
-    }
-  }
-  Canvas->FillRuns(LinePixels.Runs, 0, 0, Rgb(ColorWhite));
+  p.setPen(ThinPen(ColorWhite));
+  p.drawLines(Lines);
 }
 
 void MapPainter::DrawRoute(QPainter& p, const MapScene& s) {

@@ -143,13 +143,6 @@ class MapPainter {
   std::vector<DrawnItem> RouteLegs;
   std::vector<DrawnItem> Steps;
   std::vector<const Node*> Names;  // plan items whose names are drawn after the shapes
-  // The portal lines last drawn on the pixel path and the pixels they gave.
-  struct LineLayer {
-    QList<QLine> Lines;
-    QSize Size;
-    std::vector<MaskRun> Runs;
-    QImage Scratch;
-  } LinePixels;
   // Collect found the kept steps (Steps is then not filled), the kept portals (Lines are
   // then the kept lines).
   bool SameItems = false;

@@ -1,6 +1,7 @@
 #include "mapview/PixelCanvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -228,6 +229,118 @@ void PixelCanvas::Caption(const CaptionSprite& sprite, const uint64_t* data, int
       QRgb* at = row + d * 64;
       for (; bm; bm &= bm - 1) at[__builtin_ctzll(bm)] = black;
       for (; wm; wm &= wm - 1) at[__builtin_ctzll(wm)] = white;
+    }
+  }
+}
+
+void PixelCanvas::Dot(int x, int y, QRgb c) {
+  if (x < 0 || y < 0 || x >= W || y >= H) return;
+  if (Cov) {
+    Claim(y, x, 1, [&](int at) { Row(y)[at] = c; });
+    return;
+  }
+  Row(y)[x] = c;
+}
+
+namespace {
+
+// x * 65536 / y in 32 bits, through 64 bits when x is large.
+int FixedDiv(int x, int y) {
+  if (std::abs(x) > 0x7fff) return static_cast<int>(static_cast<long long>(x) * 65536 / y);
+  return x * 65536 / y;
+}
+
+}  // namespace
+
+void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c) {
+  // The walk in 26.6 fixed point along the longer axis, the other axis in 16.16, as the
+  // engine steps; the clip is the image grown by one pixel on each side, in floating point.
+  const double xmin = -1;
+  const double xmax = W + 1;
+  const double ymin = -1;
+  const double ymax = H + 1;
+  enum Direction { None = 0, Down = 1, Up = 2, Right = 4, Left = 8, Vertical = 3, Horizontal = 12 };
+  int lastDir = None;  // of the last line walked: a line that turns back on it starts half a
+                       // pixel early
+  for (const QLine& line : lines) {
+    if (line.p1() == line.p2()) {  // a line without length is one pixel
+      Dot(line.x1(), line.y1(), c);
+      continue;
+    }
+    double x1 = line.x1();
+    double y1 = line.y1();
+    double x2 = line.x2();
+    double y2 = line.y2();
+    if (x1 < xmin) {
+      if (x2 <= xmin) continue;
+      y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
+      x1 = xmin;
+    } else if (x1 > xmax) {
+      if (x2 >= xmax) continue;
+      y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
+      x1 = xmax;
+    }
+    if (x2 < xmin) {
+      y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
+      x2 = xmin;
+    } else if (x2 > xmax) {
+      y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
+      x2 = xmax;
+    }
+    if (y1 < ymin) {
+      if (y2 <= ymin) continue;
+      x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
+      y1 = ymin;
+    } else if (y1 > ymax) {
+      if (y2 >= ymax) continue;
+      x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
+      y1 = ymax;
+    }
+    if (y2 < ymin) {
+      x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
+      y2 = ymin;
+    } else if (y2 > ymax) {
+      x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
+      y2 = ymax;
+    }
+    int a1 = static_cast<int>(x1 * 64.);
+    int b1 = static_cast<int>(y1 * 64.);
+    int a2 = static_cast<int>(x2 * 64.);
+    int b2 = static_cast<int>(y2 * 64.);
+    const bool steep = std::abs(a2 - a1) < std::abs(b2 - b1);
+    if (!steep) {
+      // The same walk with the axes exchanged.
+      std::swap(a1, b1);
+      std::swap(a2, b2);
+    }
+    if (a1 == a2 && b1 == b2) continue;
+    int dir = steep ? Down : Right;
+    bool swapped = false;
+    if (b1 > b2) {
+      swapped = true;
+      std::swap(b1, b2);
+      std::swap(a1, a2);
+      dir = steep ? Up : Left;
+    }
+    const int inc = FixedDiv(a2 - a1, b2 - b1);
+    int across = a1 * 1024;
+    if ((lastDir ^ (steep ? Vertical : Horizontal)) == dir) {
+      if (swapped) {
+        b2 += 32;
+      } else {
+        b1 -= 32;
+        across -= inc >> 1;
+      }
+    }
+    int along = (b1 + 32) >> 6;
+    const int end = (b2 + 32) >> 6;
+    if (along == end) continue;
+    across += ((along * 64) + (inc > 0 ? 32 : 0) - b1) * inc >> 6;
+    lastDir = dir;
+    if (steep) {
+      for (; along < end; ++along, across += inc) Dot(across >> 16, along, c);
+    } else {
+      for (; along < end; ++along, across += inc) Dot(along, across >> 16, c);
     }
   }
 }
