@@ -33,7 +33,7 @@ inline bool SegmentMayShow(QPoint a, QPoint b, int w, int h, int margin) {
 }  // namespace
 
 MapPainter::MapPainter(const IconSet& icons, const QFont& font)
-    : Icons(icons), Font(font), Metrics(font) {
+    : Icons(icons), Font(font), Metrics(font), Texts(font) {
   CaptionHalfHeight = Metrics.height() / 2;
   LabelHalfHeight = Metrics.height() / 2;
   Poly.reserve(MaxShapePoints);
@@ -78,6 +78,7 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setFont(Font);
   p.setBrush(Qt::NoBrush);
+  Texts.StartPaint();
 
   const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
   if (img)
@@ -90,6 +91,7 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   if (sel) DrawItem(p, s, *sel, true);
   DrawCursor(p, s);
   Canvas.reset();
+  Texts.EndPaint();
   InPaint = false;
 }
 
@@ -483,8 +485,13 @@ void MapPainter::DrawCaption(QPainter& p, const MapScene& s, int x, int y, const
       px > DeviceWidthOr(p) + 1)
     return;
   if (Canvas) {
-    const CaptionSprite& sprite = CaptionOf(text);
-    Canvas->Caption(sprite, CaptionBits.data(), px - 1, py - t);
+    const CaptionSprite* sprite = Texts.MadeCaption(text);
+    // Drawing from the topmost down, a caption not made yet whose place is covered already
+    // need not be made at all: most captions of a crowded overview lie under others.
+    if (!sprite && Canvas->Covering() && Canvas->Hidden(Texts.CaptionBounds(text, px - 1, py - t)))
+      return;
+    if (!sprite) sprite = &Texts.Caption(text);
+    Canvas->Caption(*sprite, Texts.Bits(), px - 1, py - t);
     return;
   }
   Text(p, px, py - t + 1, text, ColorWhite);
@@ -587,60 +594,9 @@ void MapPainter::DrawCursor(QPainter& p, const MapScene& s) {
 
 void MapPainter::Text(QPainter& p, int x, int y, const QString& text, int colour) {
   if (Canvas) {
-    Canvas->FillRuns(TextMaskOf(text), x, y, Rgb(colour));
+    Canvas->FillRuns(Texts.Mask(text), x, y, Rgb(colour));
     return;
   }
   p.setPen(ThinPen(colour));
   p.drawText(QPoint(x, y + Metrics.ascent()), text);
-}
-
-const CaptionSprite& MapPainter::CaptionOf(const QString& text) {
-  // First by the text's buffer: the entry keeps a reference to it, so the same address and
-  // length mean the same, unchanged text, found without hashing its characters.
-  auto byBuffer = CaptionsByBuffer.find(text.constData());
-  if (byBuffer != CaptionsByBuffer.end() && byBuffer->second.Text.size() == text.size())
-    return *byBuffer->second.Sprite;
-  if (Captions.size() > 50000 || CaptionsByBuffer.size() > 200000) {
-    CaptionsByBuffer.clear();  // bounded: names come and go
-    Captions.clear();
-    CaptionBits.clear();
-  }
-  auto found = Captions.find(text);
-  if (found == Captions.end())
-    found = Captions.emplace(text, MakeCaptionSprite(TextMaskOf(text), CaptionBits)).first;
-  CaptionsByBuffer[text.constData()] = {text, &found->second};
-  return found->second;
-}
-
-const std::vector<MaskRun>& MapPainter::TextMaskOf(const QString& text) {
-  auto found = TextMasks.find(text);
-  if (found != TextMasks.end()) return found->second;
-  if (TextMasks.size() > 50000) TextMasks.clear();  // bounded: names come and go
-
-  // Draw the text once, as the painter would, and keep its pixels as runs.
-  const int pad = 4;
-  const int w = std::min(Metrics.horizontalAdvance(text) + 2 * pad + Metrics.maxWidth(), 4096);
-  const int h = Metrics.height() + 2 * pad;
-  QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
-  mask.fill(Qt::transparent);
-  {
-    QPainter mp(&mask);
-    mp.setFont(Font);
-    mp.setPen(Qt::black);
-    mp.drawText(QPoint(pad, pad + Metrics.ascent()), text);
-  }
-  std::vector<MaskRun> runs;
-  for (int y = 0; y < h; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-    int x = 0;
-    while (x < w) {
-      while (x < w && qAlpha(line[x]) < 128) ++x;
-      const int start = x;
-      while (x < w && qAlpha(line[x]) >= 128) ++x;
-      if (x > start)
-        runs.push_back({static_cast<int16_t>(y - pad), static_cast<int16_t>(start - pad),
-                        static_cast<int16_t>(x - pad)});
-    }
-  }
-  return TextMasks.emplace(text, std::move(runs)).first->second;
 }

@@ -23,6 +23,7 @@
 #include "mapview/MapFonts.h"
 #include "mapview/PixelCanvas.h"
 #include "mapview/ShapeCache.h"
+#include "mapview/TextCache.h"
 #include "mapview/ViewGeometry.h"
 #include "world/ItemRow.h"
 #include "world/ShapeText.h"
@@ -109,10 +110,6 @@ class MapPainter {
   void DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step);
   void DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected);
   void DrawItemCaption(QPainter& p, const MapScene& s, const Node& item);
-  // The caption picture of a text (black over its white shadow), made once per text.
-  const CaptionSprite& CaptionOf(const QString& text);
-  // The pixels of a text in Font, relative to its top-left corner, rendered once per text.
-  const std::vector<MaskRun>& TextMaskOf(const QString& text);
   // Text with its top-left corner at (x, y).
   void Text(QPainter& p, int x, int y, const QString& text, int colour);
   static QImage* DirectTarget(QPainter& p);
@@ -129,14 +126,7 @@ class MapPainter {
   QList<QLine> GridLines;     // scratch batch of grid lines
   std::vector<int> Found;     // scratch: positions the index gave
   ShapeCache Cache;
-  std::unordered_map<QString, std::vector<MaskRun>> TextMasks;
-  std::unordered_map<QString, CaptionSprite> Captions;
-  std::vector<uint64_t> CaptionBits;  // the store of the sprites' bit rows
-  struct CaptionRef {
-    QString Text;  // holds the buffer the key points to
-    const CaptionSprite* Sprite = nullptr;
-  };
-  std::unordered_map<const void*, CaptionRef> CaptionsByBuffer;
+  TextCache Texts;  // the rendered captions and labels
   // What the paint collects before drawing (see Collect).
   std::vector<DrawnItem> PortalSteps;
   QList<QLine> Lines;

@@ -186,6 +186,15 @@ bool PixelCanvas::Covered(int y1, int y2, int x1, int x2) const {
   return true;
 }
 
+bool PixelCanvas::Hidden(const QRect& r) const {
+  if (!Cov) return false;
+  const int x1 = std::max(r.left(), 0);
+  const int y1 = std::max(r.top(), 0);
+  const int x2 = std::min(r.left() + r.width(), W);
+  const int y2 = std::min(r.top() + r.height(), H);
+  return x1 >= x2 || y1 >= y2 || Covered(y1, y2, x1, x2);
+}
+
 void PixelCanvas::Caption(const CaptionSprite& sprite, const uint64_t* data, int x, int y) {
   const QRgb black = qRgb(0, 0, 0);
   const QRgb white = qRgb(255, 255, 255);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLine>
 #include <QPoint>
+#include <QRect>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -56,6 +57,10 @@ class PixelCanvas {
   // Coverage on (store: scratch memory kept by the caller, cleared here) or off.
   void StartCoverage(std::vector<uint64_t>& store);
   void StopCoverage() { Cov = nullptr; }
+  bool Covering() const { return Cov != nullptr; }
+  // With coverage on: whether every pixel of r (right and bottom exclusive) that lies on the
+  // image is claimed already, so that nothing drawn there would show.
+  bool Hidden(const QRect& r) const;
 
   // Rectangle from (x1,y1) to (x2,y2), right and bottom exclusive.
   void FillRect(int x1, int y1, int x2, int y2, QRgb c);
