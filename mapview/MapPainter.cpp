@@ -34,8 +34,10 @@ inline bool SegmentMayShow(QPoint a, QPoint b, int w, int h, int margin) {
 
 MapPainter::MapPainter(const IconSet& icons, const QFont& font)
     : Icons(icons), Font(font), Metrics(font), Texts(font) {
-  CaptionHalfHeight = Metrics.height() / 2;
-  LabelHalfHeight = Metrics.height() / 2;
+  TextHeight = Metrics.height();
+  TextAscent = Metrics.ascent();
+  CaptionHalfHeight = TextHeight / 2;
+  LabelHalfHeight = TextHeight / 2;
   Poly.reserve(MaxShapePoints);
   Lines.reserve(4096);
   GridLines.reserve(256);
@@ -314,6 +316,14 @@ bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* k
   return false;
 }
 
+bool MapPainter::ThroughEngine(const ViewState& v, const DrawnItem& step) {
+  // What DrawBody hands to the engine above the overview levels: roads, lines, and buildings
+  // with notes from level 8 on (their shapes, when the notes hold points).
+  if (step.Part == ItemPart::Names || v.ZoomLevel <= 2) return false;
+  return step.Kind == KindRoad || step.Kind == KindLines ||
+         (step.Kind == KindBuilding && v.Scale < 100 && step.NotesSize > 0);
+}
+
 void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
                            const std::vector<DrawnItem>& steps) {
   if (s.Options.ShowGrid) DrawGrid(p, s);
@@ -322,12 +332,16 @@ void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
   if (left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0))
     DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
 
-  // At the overview levels the items are only marks, icons and captions, which the pixel
-  // path draws from the topmost down, each pixel once: with thousands of overlapping captions
-  // that skips most of the hidden work (without captions the marks alone are cheaper drawn
-  // as they come). Elsewhere plan shapes go through the engine, which must see the items in
-  // their own order.
-  Reverse = Canvas && s.View.ZoomLevel <= 2 && s.Options.ShowCaptions;
+  // Items that are only marks, icons, labels and captions (at the overview levels all are)
+  // the pixel path draws from the topmost down, each pixel once: with thousands of
+  // overlapping captions that skips most of the hidden work (without captions the marks and
+  // icons alone are cheaper drawn as they come). Shapes go through the engine, which must see
+  // the items in their own order.
+  Reverse =
+      Canvas && s.Options.ShowCaptions &&
+      (s.View.ZoomLevel <= 2 || std::none_of(steps.begin(), steps.end(), [&](const DrawnItem& d) {
+         return ThroughEngine(s.View, d);
+       }));
   if (Reverse) {
     Canvas->StartCoverage(Coverage);
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) DrawStep(p, s, *it);
@@ -481,8 +495,7 @@ void MapPainter::DrawCaption(QPainter& p, const MapScene& s, int x, int y, const
   const int py = pt.y();
   const int t = CaptionHalfHeight;
   // Skip captions that cannot reach the device (a caption is at most a few hundred pixels).
-  if (py - t + Metrics.height() + 1 < 0 || py - t - 1 > DeviceHeightOr(p) ||
-      px > DeviceWidthOr(p) + 1)
+  if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeightOr(p) || px > DeviceWidthOr(p) + 1)
     return;
   if (Canvas) {
     const CaptionSprite* sprite = Texts.MadeCaption(text);
@@ -563,7 +576,7 @@ void MapPainter::DrawLabel(QPainter& p, const MapScene& s, const Node& item, boo
   }
   const QPoint pt = WorldToScreen(s.View, item.SrcX, item.SrcY);
   const int top = pt.y() - LabelHalfHeight;
-  if (top > DeviceHeightOr(p) || top + Metrics.height() < 0 || pt.x() > DeviceWidthOr(p)) return;
+  if (top > DeviceHeightOr(p) || top + TextHeight < 0 || pt.x() > DeviceWidthOr(p)) return;
   Text(p, pt.x(), top, item.Name, selected ? ColorRed : ColorBlack);
 }
 
@@ -598,5 +611,5 @@ void MapPainter::Text(QPainter& p, int x, int y, const QString& text, int colour
     return;
   }
   p.setPen(ThinPen(colour));
-  p.drawText(QPoint(x, y + Metrics.ascent()), text);
+  p.drawText(QPoint(x, y + TextAscent), text);
 }

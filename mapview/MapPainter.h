@@ -105,6 +105,8 @@ class MapPainter {
   // levels on the pixel path).
   void DrawLayer(QPainter& p, const MapScene& s, const Node* left,
                  const std::vector<DrawnItem>& steps);
+  // Whether the step's body is drawn through the engine (a shape), never straight into pixels.
+  static bool ThroughEngine(const ViewState& v, const DrawnItem& step);
   void DrawPortalLines(QPainter& p);
   void DrawRoute(QPainter& p, const MapScene& s);
   void DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step);
@@ -120,6 +122,8 @@ class MapPainter {
   const IconSet& Icons;
   QFont Font;
   QFontMetrics Metrics;
+  int TextHeight = 0;  // of the font (asked once: each question takes a lock in Qt)
+  int TextAscent = 0;
   int CaptionHalfHeight = 0;  // text height div 2
   int LabelHalfHeight = 0;    // height of "X" div 2
   QPolygon Poly;              // scratch polygon, reserved once

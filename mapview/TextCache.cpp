@@ -13,7 +13,13 @@ constexpr int MaxMaskWidth = 4096;
 }  // namespace
 
 TextCache::TextCache(const QFont& font, int keep)
-    : Font(font), Metrics(font), Keep(keep), Limit(keep) {
+    : Font(font),
+      Metrics(font),
+      Height(Metrics.height()),
+      Ascent(Metrics.ascent()),
+      MaxWidth(Metrics.maxWidth()),
+      Keep(keep),
+      Limit(keep) {
   for (int c = 0; c < 256; ++c)
     Advance[static_cast<size_t>(c)] = Metrics.horizontalAdvance(QChar(c));
 }
@@ -52,17 +58,17 @@ int TextCache::MaskWidth(const QString& text) const {
     }
     width += Advance[u] + 1;
   }
-  return std::min(width + 2 * Pad + Metrics.maxWidth(), MaxMaskWidth);
+  return std::min(width + 2 * Pad + MaxWidth, MaxMaskWidth);
 }
 
 QRect TextCache::CaptionBounds(const QString& text, int x, int y) const {
   // The mask's rectangle with the shadow's extra column and row.
-  return QRect(x - Pad, y - Pad, MaskWidth(text) + 1, Metrics.height() + 2 * Pad + 1);
+  return QRect(x - Pad, y - Pad, MaskWidth(text) + 1, Height + 2 * Pad + 1);
 }
 
 void TextCache::Render(const QString& text, std::vector<MaskRun>& runs) {
   ++RenderCount;
-  const int h = Metrics.height() + 2 * Pad;
+  const int h = Height + 2 * Pad;
   const int w = MaskWidth(text);
   // Just as wide as the texts need: rows of a wide image lie so far apart in memory that the
   // few of one mask crowd each other out of the cache.
@@ -84,7 +90,7 @@ void TextCache::Render(const QString& text, std::vector<MaskRun>& runs) {
   for (int y = 0; y < h; ++y) std::memset(bits + y * stride, 0, static_cast<size_t>(clear) * 4);
   ScratchDirty = w;
   // Drawn once, as the painter would, and kept as runs.
-  ScratchPainter->drawText(QPoint(Pad, Pad + Metrics.ascent()), text);
+  ScratchPainter->drawText(QPoint(Pad, Pad + Ascent), text);
   for (int y = 0; y < h; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
     int x = 0;
@@ -112,19 +118,26 @@ const std::vector<MaskRun>& TextCache::Mask(const QString& text) {
   return Masks.emplace(text, std::move(runs)).first->second;
 }
 
-const CaptionSprite* TextCache::MadeCaption(const QString& text) const {
-  if (const int* slot = BufferSlot.Find(text.constData())) {
-    const ByBuffer& b = Buffers[static_cast<size_t>(*slot)];
-    if (b.Text.size() == text.size()) return b.Sprite;
-  }
+const CaptionSprite* TextCache::MadeCaption(const QString& text) {
+  const int* slot = BufferSlot.Find(text.constData());
+  if (slot && Buffers[static_cast<size_t>(*slot)].Text.size() == text.size())
+    return Buffers[static_cast<size_t>(*slot)].Sprite;
   auto found = Captions.find(text);
-  return found == Captions.end() ? nullptr : &found->second;
+  const CaptionSprite* sprite = found == Captions.end() ? nullptr : &found->second;
+  if (slot) {
+    Buffers[static_cast<size_t>(*slot)] = {text, sprite};
+  } else if (!text.isEmpty()) {
+    BufferSlot.Set(text.constData(), static_cast<int>(Buffers.size()));
+    Buffers.push_back({text, sprite});
+  }
+  return sprite;
 }
 
 const CaptionSprite& TextCache::Caption(const QString& text) {
   ++Asked;
   const int* slot = BufferSlot.Find(text.constData());
-  if (slot && Buffers[static_cast<size_t>(*slot)].Text.size() == text.size())
+  if (slot && Buffers[static_cast<size_t>(*slot)].Text.size() == text.size() &&
+      Buffers[static_cast<size_t>(*slot)].Sprite)
     return *Buffers[static_cast<size_t>(*slot)].Sprite;
   auto found = Captions.find(text);
   if (found == Captions.end())

@@ -33,8 +33,9 @@ class TextCache {
   const std::vector<MaskRun>& Mask(const QString& text);
   // The caption picture of text (black over its white shadow); its bit rows are in Bits().
   const CaptionSprite& Caption(const QString& text);
-  // The same when it is made already, else null (nothing is rendered).
-  const CaptionSprite* MadeCaption(const QString& text) const;
+  // The same when it is made already, else null (nothing is rendered; the text is noted, so
+  // that asking again for a caption that is not made costs no hashing of its characters).
+  const CaptionSprite* MadeCaption(const QString& text);
   const uint64_t* Bits() const { return CaptionBits.data(); }
   // A rectangle (right and bottom exclusive) that holds every pixel of text's caption drawn
   // with its black text's top-left corner at (x, y), worked out without rendering the text.
@@ -49,6 +50,10 @@ class TextCache {
 
   QFont Font;
   QFontMetrics Metrics;
+  // The font's measures, asked once (each question takes a lock in Qt).
+  int Height = 0;
+  int Ascent = 0;
+  int MaxWidth = 0;
   std::array<int, 256> Advance{};  // of the Latin-1 characters
   int Asked = 0;                   // captions and masks asked for since StartPaint
   int Keep = 0;                    // entries kept between paints at the least
@@ -59,7 +64,7 @@ class TextCache {
   std::unordered_map<QString, CaptionSprite> Captions;
   std::vector<uint64_t> CaptionBits;  // the store of the sprites' bit rows
   // Captions by text buffer: the entry keeps the text, so the same address and length mean the
-  // same, unchanged text, found without hashing its characters.
+  // same, unchanged text, found without hashing its characters. Sprite null: not made yet.
   struct ByBuffer {
     QString Text;
     const CaptionSprite* Sprite = nullptr;

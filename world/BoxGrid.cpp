@@ -11,7 +11,7 @@ size_t LooseLimit(size_t members) { return std::clamp<size_t>(members / 64, 256,
 
 }  // namespace
 
-void BoxGrid::Reset(const WorldRect& extent, int count) {
+void BoxGrid::Reset(const WorldRect& extent, int count, int ids) {
   // Kept well inside int, so that offsets into it and cell sizes never overflow.
   constexpr int Far = 1 << 29;
   Extent = WorldRect{std::clamp(extent.MinX, -Far, Far), std::clamp(extent.MaxX, -Far, Far),
@@ -19,8 +19,9 @@ void BoxGrid::Reset(const WorldRect& extent, int count) {
   if (Extent.MaxX < Extent.MinX) Extent.MaxX = Extent.MinX;
   if (Extent.MaxY < Extent.MinY) Extent.MaxY = Extent.MinY;
   Around = WorldRect{1, 0, 1, 0};
-  Slot.clear();
+  Slot.assign(static_cast<size_t>(std::max(ids, 0)), -1);
   Members.clear();
+  Members.reserve(static_cast<size_t>(std::max(count, 0)));
   Packed.clear();
   Loose.clear();
   Filling = true;

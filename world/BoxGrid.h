@@ -17,9 +17,9 @@
 
 class BoxGrid {
  public:
-  // Lays the grid over extent (a box outside it is filed at its edge) for about count members,
-  // and forgets every member.
-  void Reset(const WorldRect& extent, int count);
+  // Lays the grid over extent (a box outside it is filed at its edge) for about count members
+  // with ids below about ids, and forgets every member.
+  void Reset(const WorldRect& extent, int count, int ids);
   // Adds member id (0 or more) with box, or moves it there; a box with Min above Max is taken
   // as its corners in order.
   void Put(int id, const WorldRect& box);

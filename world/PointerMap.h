@@ -1,6 +1,7 @@
-// A hash map from object addresses to a small value, open addressing in one array: the spatial
-// index finds the list and number of a changed item through it. A million items take 32 MB
-// and are filed in a few milliseconds, several times less than a node-based map.
+// A hash map from object addresses to a small value, open addressing in one array, at most 70 %
+// full: the spatial index finds the list and number of a changed item through it. A million
+// items take 32 MB and are filed in a few milliseconds, several times less than a node-based
+// map.
 #pragma once
 
 #include <algorithm>
@@ -17,12 +18,12 @@ class PointerMap {
   }
   // Room for n keys without growing.
   void Reserve(size_t n) {
-    if (n * 2 > Keys.size()) Grow(n * 2);
+    if (Full(n)) Grow(n * 10 / 7 + 1);
   }
   size_t Size() const { return Used; }
 
   void Set(const void* key, Value v) {
-    if ((Used + 1) * 2 > Keys.size()) Grow(std::max<size_t>(16, Keys.size() * 2));
+    if (Full(Used + 1)) Grow(std::max<size_t>(16, Keys.size() * 2));
     size_t i = Home(key);
     while (Keys[i] && Keys[i] != key) i = (i + 1) & Mask();
     if (!Keys[i]) ++Used;
@@ -55,6 +56,7 @@ class PointerMap {
   }
 
  private:
+  bool Full(size_t n) const { return n * 10 > Keys.size() * 7; }
   size_t Mask() const { return Keys.size() - 1; }
   size_t Home(const void* key) const {
     const uint64_t h = (reinterpret_cast<uintptr_t>(key) >> 3) * 0x9E3779B97F4A7C15ull;

@@ -1,6 +1,7 @@
 #include "world/SpatialIndex.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "world/BoxGrid.h"
 #include "world/PointerMap.h"
@@ -71,6 +72,7 @@ struct ListIndex {
   const pList<Node>* List = nullptr;
   const DetailNode* Plan = nullptr;  // null: the world's Items
   std::vector<int> ByPos;            // number at each position
+  std::vector<const Node*> NodeAt;   // item at each position, as the list held it
   std::vector<const Node*> Items;    // by number; nullptr: free
   std::vector<int> Pos;              // by number
   std::vector<int> Free;
@@ -200,13 +202,15 @@ struct SpatialIndex::Impl {
     }
     if (extent.MinX > extent.MaxX)
       extent = WorldRect{-GridReach / 8, GridReach / 8, -GridReach / 8, GridReach / 8};
-    l->Locations.Reset(extent, count);
-    l->Ends.Reset(extent, ends);
-    l->Shapes.Reset(extent, shaped);
-    l->Lines.Reset(extent, plan ? 0 : ends);
+    l->Locations.Reset(extent, count, count);
+    l->Ends.Reset(extent, ends, count);
+    l->Shapes.Reset(extent, shaped, count);
+    l->Lines.Reset(extent, plan ? 0 : ends, count);
     l->ByPos.resize(static_cast<size_t>(count));
+    l->NodeAt.assign(list.begin(), list.end());
     l->Items.reserve(static_cast<size_t>(count));
     l->Pos.reserve(static_cast<size_t>(count));
+    l->PathAt.assign(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i) {
       const int id = Add(*l, listNo, list.Get(i));
       l->ByPos[static_cast<size_t>(i)] = id;
@@ -326,24 +330,47 @@ void SpatialIndex::ListChanged(const pList<Node>& list, std::span<const Node* co
   }
   // Positions from here on are renumbered at the end (those before the first item taken out
   // above, or before the first difference, stay as they are).
-  auto dead = [&](int id) { return !l.Items[static_cast<size_t>(id)]; };
-  size_t renumber =
-      static_cast<size_t>(std::find_if(l.ByPos.begin(), l.ByPos.end(), dead) - l.ByPos.begin());
-  l.ByPos.erase(std::remove_if(l.ByPos.begin(), l.ByPos.end(), dead), l.ByPos.end());
+  size_t renumber = l.ByPos.size();
+  if (!touched.empty()) {
+    size_t kept = 0;
+    for (size_t k = 0; k < l.ByPos.size(); ++k) {
+      if (!l.Items[static_cast<size_t>(l.ByPos[k])]) {
+        renumber = std::min(renumber, k);
+        continue;
+      }
+      l.ByPos[kept] = l.ByPos[k];
+      l.NodeAt[kept++] = l.NodeAt[k];
+    }
+    l.ByPos.resize(kept);
+    l.NodeAt.resize(kept);
+  }
 
   const size_t was = l.ByPos.size();
   const size_t now = static_cast<size_t>(list.Count());
-  auto oldItem = [&](size_t i) { return l.Items[static_cast<size_t>(l.ByPos[i])]; };
-  size_t head = 0;
-  while (head < was && head < now && oldItem(head) == list.Get(static_cast<int>(head))) ++head;
-  size_t tail = 0;
-  while (tail < was - head && tail < now - head &&
-         oldItem(was - 1 - tail) == list.Get(static_cast<int>(now - 1 - tail)))
-    ++tail;
+  // The equal ends, compared in one sweep over both arrays of addresses.
+  const size_t shorter = std::min(was, now);
+  const size_t head = static_cast<size_t>(
+      std::mismatch(l.NodeAt.begin(), l.NodeAt.begin() + static_cast<std::ptrdiff_t>(shorter),
+                    list.begin())
+          .first -
+      l.NodeAt.begin());
+  const size_t tail = static_cast<size_t>(
+      std::mismatch(l.NodeAt.rbegin(),
+                    l.NodeAt.rbegin() + static_cast<std::ptrdiff_t>(shorter - head),
+                    std::make_reverse_iterator(list.end()))
+          .first -
+      l.NodeAt.rbegin());
+  auto oldItem = [&](size_t i) { return l.NodeAt[i]; };
   renumber = std::min(renumber, head);
-  if (head == was && head == now) {
-    for (size_t k = renumber; k < now; ++k)
+  auto renumberFrom = [&](size_t from) {
+    l.NodeAt.resize(now);
+    std::copy(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(),
+              l.NodeAt.begin() + static_cast<std::ptrdiff_t>(from));
+    for (size_t k = from; k < now; ++k)
       l.Pos[static_cast<size_t>(l.ByPos[k])] = static_cast<int>(k);
+  };
+  if (head == was && head == now) {
+    renumberFrom(renumber);
     return;
   }
 
@@ -402,8 +429,7 @@ void SpatialIndex::ListChanged(const pList<Node>& list, std::span<const Node* co
       D->Note(l.List, byPos[k], Ver);
     }
   l.ByPos.swap(byPos);
-  for (size_t k = renumber; k < now; ++k)
-    l.Pos[static_cast<size_t>(l.ByPos[k])] = static_cast<int>(k);
+  renumberFrom(renumber);
 }
 
 bool SpatialIndex::Find(const pList<Node>& list, const WorldRect& box, Reach reach,

@@ -16,18 +16,33 @@ class SceneTest : public QObject {
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("captions");
     QTest::addColumn<bool>("editPage");
+    QTest::addColumn<bool>("shapes");
     for (const int level : {1, 2, 4, 5, 7, 8, 10})
       for (const bool captions : {false, true})
         QTest::addRow("level %d captions %s", level, captions ? "on" : "off")
-            << level << captions << (level >= 8);
+            << level << captions << (level >= 8) << true;
+    // Without roads, lines and buildings nothing goes through the engine, and the pixel path
+    // draws from the topmost item down at every level.
+    for (const int level : {4, 7, 10})
+      QTest::addRow("level %d captions on, no shapes", level) << level << true << false << false;
   }
   void bothWaysAlike() {
     QFETCH(int, level);
     QFETCH(bool, captions);
     QFETCH(bool, editPage);
+    QFETCH(bool, shapes);
     TestScene s;
     s.SetLevel(level);
     FillBusyScene(s, level, 400);
+    if (!shapes) {
+      auto noShape = [](Node* n) {
+        if (n->Kind == KindRoad || n->Kind == KindLines || n->Kind == KindBuilding)
+          n->Kind = KindTower;
+      };
+      for (Node* n : s.Data->Items) noShape(n);
+      for (DetailNode* d : s.Data->DetailFiles)
+        for (Node* n : d->Items) noShape(n);
+    }
     s.View.Zoomed = true;
     s.View.ShowDetails = true;
     s.Options.ShowCaptions = captions;
