@@ -19,9 +19,12 @@ void BoxGrid::Reset(const WorldRect& extent, int count, int ids) {
   if (Extent.MaxX < Extent.MinX) Extent.MaxX = Extent.MinX;
   if (Extent.MaxY < Extent.MinY) Extent.MaxY = Extent.MinY;
   Around = WorldRect{1, 0, 1, 0};
+  // Room for some more, so that the first ones put do not move the arrays.
+  const auto room = [](int n) { return static_cast<size_t>(std::max(n, 0)) * 17 / 16 + 64; };
+  Slot.reserve(room(ids));
   Slot.assign(static_cast<size_t>(std::max(ids, 0)), -1);
   Members.clear();
-  Members.reserve(static_cast<size_t>(std::max(count, 0)));
+  Members.reserve(room(count));
   Packed.clear();
   Loose.clear();
   Filling = true;

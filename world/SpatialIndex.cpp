@@ -208,8 +208,11 @@ struct SpatialIndex::Impl {
     l->Lines.Reset(extent, plan ? 0 : ends, count);
     l->ByPos.resize(static_cast<size_t>(count));
     l->NodeAt.assign(list.begin(), list.end());
-    l->Items.reserve(static_cast<size_t>(count));
-    l->Pos.reserve(static_cast<size_t>(count));
+    // Room for some items more, so that the first ones added do not move every array.
+    const auto room = static_cast<size_t>(count) + static_cast<size_t>(count) / 16 + 64;
+    l->Items.reserve(room);
+    l->Pos.reserve(room);
+    l->PathAt.reserve(room);
     l->PathAt.assign(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i) {
       const int id = Add(*l, listNo, list.Get(i));
