@@ -253,6 +253,28 @@ void PixelCanvas::Dot(int x, int y, QRgb c) {
 
 namespace {
 
+// Clips a segment to lo <= u <= hi along one axis, moving its other coordinate v along with
+// it, in the engine's steps and order; false when nothing of it is left.
+bool ClipAxis(double& u1, double& v1, double& u2, double& v2, double lo, double hi) {
+  if (u1 < lo) {
+    if (u2 <= lo) return false;
+    v1 += (v2 - v1) / (u2 - u1) * (lo - u1);
+    u1 = lo;
+  } else if (u1 > hi) {
+    if (u2 >= hi) return false;
+    v1 += (v2 - v1) / (u2 - u1) * (hi - u1);
+    u1 = hi;
+  }
+  if (u2 < lo) {
+    v2 += (v2 - v1) / (u2 - u1) * (lo - u2);
+    u2 = lo;
+  } else if (u2 > hi) {
+    v2 += (v2 - v1) / (u2 - u1) * (hi - u2);
+    u2 = hi;
+  }
+  return true;
+}
+
 // x * 65536 / y in 32 bits, through 64 bits when x is large.
 int FixedDiv(int x, int y) {
   if (std::abs(x) > 0x7fff) return static_cast<int>(static_cast<long long>(x) * 65536 / y);
@@ -280,38 +302,7 @@ void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c) {
     double y1 = line.y1();
     double x2 = line.x2();
     double y2 = line.y2();
-    if (x1 < xmin) {
-      if (x2 <= xmin) continue;
-      y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
-      x1 = xmin;
-    } else if (x1 > xmax) {
-      if (x2 >= xmax) continue;
-      y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
-      x1 = xmax;
-    }
-    if (x2 < xmin) {
-      y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
-      x2 = xmin;
-    } else if (x2 > xmax) {
-      y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
-      x2 = xmax;
-    }
-    if (y1 < ymin) {
-      if (y2 <= ymin) continue;
-      x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
-      y1 = ymin;
-    } else if (y1 > ymax) {
-      if (y2 >= ymax) continue;
-      x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
-      y1 = ymax;
-    }
-    if (y2 < ymin) {
-      x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
-      y2 = ymin;
-    } else if (y2 > ymax) {
-      x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
-      y2 = ymax;
-    }
+    if (!ClipAxis(x1, y1, x2, y2, xmin, xmax) || !ClipAxis(y1, x1, y2, x2, ymin, ymax)) continue;
     int a1 = static_cast<int>(x1 * 64.);
     int b1 = static_cast<int>(y1 * 64.);
     int a2 = static_cast<int>(x2 * 64.);

@@ -148,19 +148,6 @@ std::vector<Change> Changes() {
   };
 }
 
-// "" when the images are alike, else where they first differ.
-QString FirstDifference(const QImage& a, const QImage& b) {
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
-        return QStringLiteral("pixel %1,%2: %3, fresh %4")
-            .arg(x)
-            .arg(y)
-            .arg(PixelInt(a, x, y))
-            .arg(PixelInt(b, x, y));
-  return {};
-}
-
 }  // namespace
 
 class RepaintTest : public QObject {

@@ -1,6 +1,6 @@
-// Small worlds and views for the map view tests: a World in a temporary folder, a view at
-// a zoom level scrolled so that world (0,0) sits at view pixel (100,100), and a 200x200
-// frame to paint into.
+// Small worlds and views for the map view tests (and the comparison of the spatial index with
+// the walk over every item): a World in a temporary folder, a view at a zoom level scrolled so
+// that world (0,0) sits at view pixel (100,100), and a 200x200 frame to paint into.
 #pragma once
 
 #include <QImage>
@@ -167,3 +167,16 @@ inline void FillBusyScene(TestScene& s, int level, int count) {
 }
 
 inline int PixelInt(const QImage& img, int x, int y) { return ColorToInt(QColor(img.pixel(x, y))); }
+
+// "" when the images are alike, else where they first differ and the colours there.
+inline QString FirstDifference(const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y))
+        return QStringLiteral("pixel %1,%2: %3 against %4")
+            .arg(x)
+            .arg(y)
+            .arg(PixelInt(a, x, y))
+            .arg(PixelInt(b, x, y));
+  return {};
+}

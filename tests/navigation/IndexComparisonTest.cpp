@@ -15,25 +15,20 @@
 #include <memory>
 
 #include "TestMain.h"
-#include "mapview/DisplayOptions.h"
+#include "TestWorld.h"
 #include "mapview/HitTest.h"
-#include "mapview/Icons.h"
-#include "mapview/MapPainter.h"
-#include "mapview/ViewGeometry.h"
 #include "navigation/NearbyRows.h"
-#include "world/ShapeText.h"
-#include "world/SpatialIndex.h"
-#include "world/World.h"
 
 namespace {
 
 constexpr int FrameWidth = 320;
 constexpr int FrameHeight = 240;
 
-// A world filled at random from one seed, and the changes a session makes to it.
+// A world filled at random from one seed, the changes a session makes to it, and the scene
+// the map shows of it.
 struct Sandbox {
-  QTemporaryDir Dir;
-  std::unique_ptr<World> Data = std::make_unique<World>(Dir.path());
+  TestScene Scene;
+  std::unique_ptr<World>& Data = Scene.Data;
   QRandomGenerator Rng;
   std::vector<QPoint> Centres;
 
@@ -228,20 +223,13 @@ QString Change(Sandbox& b, SpatialIndex& index) {
   }
 }
 
-struct Look {
-  ViewState View;
-  DisplayOptions Options;
-  SelectionState Selection;
-  QImage Buffer;
-  int SelItem = -1;
-  bool ShowRoute = false;
-  ItemRows Route;
-  bool ShowVertices = false;
-};
-
-// A view of a random map tab at a random level, centred near an item or anywhere.
-Look RandomLook(Sandbox& b) {
-  Look k;
+// A view of a random map tab at a random level, centred near an item or anywhere, and random
+// options, selection, route and cursor.
+void RandomLook(Sandbox& b) {
+  TestScene& k = b.Scene;
+  k.Route.clear();
+  k.SelItem = -1;
+  k.Buffer = QImage();
   ViewState& v = k.View;
   v.FitLevel = 2;
   v.BoxWidth = FrameWidth;
@@ -277,39 +265,6 @@ Look RandomLook(Sandbox& b) {
     k.Buffer = QImage(FrameWidth - 40, FrameHeight - 30, QImage::Format_RGB32);
     k.Buffer.fill(QColor(90, 140, 60));
   }
-  return k;
-}
-
-QImage Paint(MapPainter& painter, const World& w, const Look& k, const SpatialIndex* index,
-             bool viaEngine) {
-  QImage frame(FrameWidth, FrameHeight, QImage::Format_RGB32);
-  frame.fill(ColorFromInt(k.Options.TownColor));
-  const MapScene scene{.View = k.View,
-                       .Options = k.Options,
-                       .Selection = k.Selection,
-                       .Data = w,
-                       .Buffer = k.Buffer,
-                       .SelItem = k.SelItem,
-                       .ShowRoute = k.ShowRoute,
-                       .Route = k.Route,
-                       .ShowVertices = k.ShowVertices,
-                       .Index = index};
-  QPainter p(&frame);
-  if (viaEngine) p.setClipRect(frame.rect());
-  painter.OverlayPaint(p, scene);
-  return frame;
-}
-
-QString FirstDifference(const QImage& a, const QImage& b) {
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
-        return QStringLiteral("pixel %1,%2: %3 indexed, %4 walked")
-            .arg(x)
-            .arg(y)
-            .arg(a.pixel(x, y), 0, 16)
-            .arg(b.pixel(x, y), 0, 16);
-  return {};
 }
 
 // The plain answers, item by item, that the index must give.
@@ -412,7 +367,8 @@ class IndexComparisonTest : public QObject {
     for (int step = 0; step < 45; ++step) {
       history += QStringLiteral("%1: %2; ").arg(step).arg(Change(b, index));
       if (b.Chance(20)) (void)rows.Prepare(b.Data->Items, index, b.Between(1, 300));
-      const Look k = RandomLook(b);
+      RandomLook(b);
+      const TestScene& k = b.Scene;
       const World& w = *b.Data;
       const QByteArray where = history.right(300).toUtf8();
 
@@ -423,11 +379,11 @@ class IndexComparisonTest : public QObject {
       if (QTest::currentTestFailed()) QFAIL(where.constData());
 
       MapPainter fresh(Icons);
-      const QImage walked = Paint(fresh, w, k, nullptr, false);
-      QVERIFY2(FirstDifference(Paint(kept, w, k, &index, false), walked).isEmpty(), where);
-      QVERIFY2(FirstDifference(Paint(kept, w, k, &index, false), walked).isEmpty(), where);
+      const QImage walked = k.Paint(fresh);
+      QVERIFY2(FirstDifference(k.Paint(kept, false, &index), walked).isEmpty(), where);
+      QVERIFY2(FirstDifference(k.Paint(kept, false, &index), walked).isEmpty(), where);
       MapPainter engine(Icons);
-      QVERIFY2(FirstDifference(Paint(engine, w, k, &index, true), walked).isEmpty(), where);
+      QVERIFY2(FirstDifference(k.Paint(engine, true, &index), walked).isEmpty(), where);
 
       for (int probe = 0; probe < 12; ++probe) {
         const int radius = PickRadius[k.View.ZoomLevel];
@@ -473,7 +429,8 @@ class IndexComparisonTest : public QObject {
     b.Populate();
     SpatialIndex index;
     index.Rebuild(*b.Data);
-    Look k = RandomLook(b);
+    RandomLook(b);
+    TestScene& k = b.Scene;
     k.View.Zoomed = true;
     k.Options.ShowKinds = 0x3fffffu;
     auto added = std::make_unique<Node>();
@@ -487,9 +444,7 @@ class IndexComparisonTest : public QObject {
     QVERIFY(!index.Find(b.Data->Items, ViewRect(k.View), SpatialIndex::Reach::Located, found));
     MapPainter painter(Icons);
     MapPainter fresh(Icons);
-    QCOMPARE(FirstDifference(Paint(painter, *b.Data, k, &index, false),
-                             Paint(fresh, *b.Data, k, nullptr, false)),
-             QString());
+    QCOMPARE(FirstDifference(k.Paint(painter, false, &index), k.Paint(fresh)), QString());
     int point = 0;
     QCOMPARE(
         FindItemAt(*b.Data, k.View, k.Options, late->SrcX, late->SrcY, 1, point, nullptr, &index),
