@@ -1,7 +1,7 @@
 #include "mapview/ShapeCache.h"
 
-#include "world/Node.h"
 #include "world/ShapeText.h"
+#include "world/Node.h"
 
 const std::vector<QPoint>& ShapeCache::WorldPoints(const Node& item) {
   if (Entries.size() > 200000) Entries.clear();  // items come and go: start afresh now and then

@@ -186,9 +186,8 @@ World::FileRead World::ReadDataFile(const QString& name, QByteArray& bytes, File
     QString entry;
     if (const QString what = NotAFile(Dir, name, &entry); !what.isEmpty()) {
       Unreadable.insert(key);
-      result.Notices << QStringLiteral(
-                            "%1 is %2, not a file: it was not read, and the program "
-                            "will not write over it.")
+      result.Notices << QStringLiteral("%1 is %2, not a file: it was not read, and the program "
+                                       "will not write over it.")
                             .arg(entry, what);
       return FileRead::Missing;
     }
