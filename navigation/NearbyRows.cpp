@@ -155,6 +155,7 @@ std::vector<NearbyRowBuilder::Listed> NearbyRowBuilder::WorldByIndex(
 
 void NearbyRowBuilder::Forget(const SpatialIndex* index) {
   Index = index;
+  Sorting = SortSteps{};
   ById.clear();
   Order.clear();
   OrderReady = false;
@@ -253,12 +254,86 @@ bool NearbyRowBuilder::Prepare(const pList<Node>& items, const SpatialIndex& ind
   if (OrderReady) return true;
   const int ids = index.IdCount(items);
   ById.resize(std::max(ById.size(), static_cast<size_t>(ids)));
-  const int end = std::min(ids, Prepared + std::max(budget, 1));
-  for (int id = Prepared; id < end; ++id)
-    if (const Node* n = index.ItemOf(items, id)) Renew(ById, static_cast<size_t>(id), *n);
-  Prepared = end;
-  if (Prepared < ids) return false;
-  SortAll(items, index);  // every label is made: this is the sort alone
+  if (Prepared < ids) {
+    const int end = std::min(ids, Prepared + std::max(budget, 1));
+    for (int id = Prepared; id < end; ++id)
+      if (const Node* n = index.ItemOf(items, id)) Renew(ById, static_cast<size_t>(id), *n);
+    Prepared = end;
+    return false;
+  }
+  return SortStep(items, index, static_cast<size_t>(std::max(budget, 1)));
+}
+
+bool NearbyRowBuilder::SortStep(const pList<Node>& items, const SpatialIndex& index,
+                                size_t budget) {
+  SortSteps& s = Sorting;
+  if (!s.Active || s.Version != index.Version()) {
+    // Afresh: every item number with the position it has now.
+    s = SortSteps{};
+    s.Active = true;
+    s.Version = index.Version();
+    const int ids = index.IdCount(items);
+    ById.resize(std::max(ById.size(), static_cast<size_t>(ids)));
+    s.Pos.assign(static_cast<size_t>(ids), -1);
+    for (int pos = 0; pos < items.Count(); ++pos) {
+      const int id = index.IdAt(items, pos);
+      s.Pos[static_cast<size_t>(id)] = pos;
+      s.From.push_back(id);
+    }
+    s.To.resize(s.From.size());
+    s.Run = budget;
+    return false;
+  }
+  auto before = [&](int a, int b) {
+    const int c = CompareKeys(ById[static_cast<size_t>(a)].Key, ById[static_cast<size_t>(b)].Key);
+    return c != 0 ? c < 0 : s.Pos[static_cast<size_t>(a)] < s.Pos[static_cast<size_t>(b)];
+  };
+  const size_t n = s.From.size();
+  if (s.Width == 0) {
+    // A run: its labels checked (the world may have changed since they were made), sorted.
+    const size_t end = std::min(n, s.At + s.Run);
+    for (size_t k = s.At; k < end; ++k) {
+      const int id = s.From[k];
+      Renew(ById, static_cast<size_t>(id), *items.Get(s.Pos[static_cast<size_t>(id)]));
+    }
+    std::sort(s.From.begin() + static_cast<std::ptrdiff_t>(s.At),
+              s.From.begin() + static_cast<std::ptrdiff_t>(end), before);
+    s.At = end;
+    if (s.At < n) return false;
+    s.Width = s.Run;
+    s.At = 0;
+  }
+  for (size_t moved = 0; moved < budget && s.Width < n;) {
+    if (!s.Merging) {
+      if (s.At >= n) {  // a pass is done: the runs are twice as long
+        s.From.swap(s.To);
+        s.Width *= 2;
+        s.At = 0;
+        continue;
+      }
+      s.Left = s.At;
+      s.Mid = std::min(n, s.At + s.Width);
+      s.Right = s.Mid;
+      s.End = std::min(n, s.At + 2 * s.Width);
+      s.Out = s.At;
+      s.Merging = true;
+    }
+    for (; moved < budget && (s.Left < s.Mid || s.Right < s.End); ++moved)
+      s.To[s.Out++] =
+          s.Right >= s.End || (s.Left < s.Mid && !before(s.From[s.Right], s.From[s.Left]))
+              ? s.From[s.Left++]
+              : s.From[s.Right++];
+    if (s.Left == s.Mid && s.Right == s.End) {
+      s.Merging = false;
+      s.At = s.End;
+    }
+  }
+  if (s.Width < n) return false;
+  Order.swap(s.From);
+  for (const int id : Order) ById[static_cast<size_t>(id)].Ordered = true;
+  OrderReady = true;
+  Synced = s.Version;
+  s = SortSteps{};
   return true;
 }
 

@@ -41,8 +41,10 @@ class NearbyRowBuilder {
  public:
   NearbyRows Build(const pList<Node>& items, const pList<DetailNode>& detailFiles,
                    const NearbyFilter& filter, const SpatialIndex* index = nullptr);
-  // Makes the texts of at most budget world items not yet made, through index; once all are
-  // made, sorts them (in one go). True when the order of all world items is ready, so that a
+  // One step of the preparation, through index, of the texts and the order of all world
+  // items: makes the texts of at most budget items, or sorts them in steps of about budget
+  // items each (sorted runs, then merges that go on where the last step stopped). A change the
+  // index is told of meanwhile starts the sort afresh. True once the order is ready, so that a
   // build listing most of the world has nothing left to prepare.
   bool Prepare(const pList<Node>& items, const SpatialIndex& index, int budget);
 
@@ -94,7 +96,21 @@ class NearbyRowBuilder {
   std::vector<int> Order;  // item numbers by key (equal keys by position)
   bool OrderReady = false;
   uint64_t Synced = 0;
-  int Prepared = 0;         // numbers below it have their labels (Prepare)
+  int Prepared = 0;  // numbers below it have their labels (Prepare)
+  // Prepare's sort in steps: runs of From sorted, then merged pair by pair into To.
+  struct SortSteps {
+    bool Active = false;
+    uint64_t Version = 0;  // of the index when it began
+    std::vector<int> From;
+    std::vector<int> To;
+    std::vector<int> Pos;  // position of each number when it began
+    size_t Run = 0;        // length of the runs sorted first
+    size_t Width = 0;      // runs of From in order; 0 while they are being sorted
+    size_t At = 0;         // where the next run or pair of runs begins
+    size_t Left = 0, Mid = 0, Right = 0, End = 0, Out = 0;  // a merge under way
+    bool Merging = false;
+  } Sorting;
+  bool SortStep(const pList<Node>& items, const SpatialIndex& index, size_t budget);
   std::deque<Label> Fresh;  // labels made for one build only (see WorldByIndex)
 };
 

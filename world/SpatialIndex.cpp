@@ -110,9 +110,11 @@ struct SpatialIndex::Impl {
   mutable std::vector<int> Scratch;
   mutable std::vector<uint64_t> Bits;
 
+  mutable ListIndex* LastFound = nullptr;  // callers ask about one list many times in a row
   ListIndex* Of(const pList<Node>& list) const {
+    if (LastFound && LastFound->List == &list) return LastFound;
     for (const auto& l : Lists)
-      if (l && l->List == &list) return l.get();
+      if (l && l->List == &list) return LastFound = l.get();
     return nullptr;
   }
 
@@ -248,6 +250,7 @@ struct SpatialIndex::Impl {
       // The plan is gone with its items: their addresses may already belong to others.
       for (size_t id = 0; id < Lists[k]->Items.size(); ++id)
         if (Lists[k]->Items[id]) Remove(*Lists[k], static_cast<int>(id));
+      if (LastFound == Lists[k].get()) LastFound = nullptr;
       Lists[k].reset();
     }
     for (const DetailNode* d : *Plans)
@@ -291,6 +294,7 @@ void SpatialIndex::Rebuild(const pList<Node>& items, const pList<DetailNode>& pl
   D->WorldItems = &items;
   D->Plans = &plans;
   D->Lists.clear();
+  D->LastFound = nullptr;
   D->Where.Clear();
   D->ItemCount = 0;
   size_t total = static_cast<size_t>(items.Count());

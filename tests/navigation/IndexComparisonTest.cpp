@@ -422,6 +422,45 @@ class IndexComparisonTest : public QObject {
     }
   }
 
+  // The texts and the order of all world items prepared in small steps, while the world
+  // changes during the first of them: a build listing the whole world then gives the rows of
+  // the walk, with nothing left to prepare.
+  void preparedInStepsEqualsWalk_data() {
+    QTest::addColumn<int>("budget");
+    QTest::newRow("steps of 1") << 1;
+    QTest::newRow("steps of 37") << 37;
+    QTest::newRow("steps of 5000") << 5000;
+  }
+  void preparedInStepsEqualsWalk() {
+    QFETCH(int, budget);
+    Sandbox b(21);
+    b.Populate();
+    SpatialIndex index;
+    index.Rebuild(*b.Data);
+    NearbyRowBuilder rows;
+    int steps = 0;
+    while (!rows.Prepare(b.Data->Items, index, budget)) {
+      if (++steps % 97 == 0 && steps < 2000) (void)Change(b, index);
+      QVERIFY(steps < 100000);
+    }
+    QVERIFY(rows.Prepare(b.Data->Items, index, budget));
+    NearbyFilter all;
+    all.View = WorldRect{-400000, 400000, -400000, 400000};
+    all.Zoomed = true;
+    all.ShowDetails = true;
+    const NearbyRows built = rows.Build(b.Data->Items, b.Data->DetailFiles, all, &index);
+    const NearbyRows walked = BuildNearbyRows(b.Data->Items, b.Data->DetailFiles, all);
+    QCOMPARE(
+        built.Nearby.size(), static_cast<size_t>(b.Data->Items.Count()) + [&] {
+          size_t plans = 0;
+          for (const DetailNode* d : b.Data->DetailFiles)
+            plans += static_cast<size_t>(d->Items.Count());
+          return plans;
+        }());
+    QVERIFY(built.Nearby == walked.Nearby);
+    QVERIFY(built.RouteChoices == walked.RouteChoices);
+  }
+
   // Items put into a list without telling the index: it does not answer for that list, and
   // the painter, the hit test and the rows walk it instead of missing the new items.
   void untoldListIsWalked() {
