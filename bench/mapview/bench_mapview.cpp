@@ -464,7 +464,7 @@ int main(int argc, char** argv) {
   }
   {
     // Every world item listed (the Full tab with every kind): the first build makes every
-    // text and sorts; Prepare does that in steps beforehand; a change then costs one search.
+    // text and sorts; Prepare does both in steps beforehand; a change then costs one search.
     NearbyFilter all;
     all.View = WorldRect{-20000, 20000, -20000, 20000};
     all.ShowKinds = options.ShowKinds;
@@ -491,8 +491,8 @@ int main(int argc, char** argv) {
         TimeMs([&] { (void)BuildNearbyRows(world.Items, world.DetailFiles, all); });
     std::printf(
         "\nNearby rows, every world item listed (%d rows): first build %.1f ms; or Prepare in %zu "
-        "steps of 20,000 items (longest %.1f ms, the last one sorts) and the build %.1f ms; after "
-        "an item renamed %.1f ms; a fresh build walking every item %.1f ms\n",
+        "steps of 20,000 items each (texts, then the sort; longest %.1f ms) and the build %.1f ms; "
+        "after an item renamed %.1f ms; a fresh build walking every item %.1f ms\n",
         world.Items.Count(), coldMs, steps.size(), *std::max_element(steps.begin(), steps.end()),
         built, renamed, walkMs);
   }
