@@ -415,19 +415,24 @@ class PainterTest : public QObject {
   void paint_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("viaEngine");
+    QTest::addColumn<bool>("indexed");
     const std::vector<Case> cases = Cases();
-    for (const bool engine : {false, true})
-      for (int i = 0; i < static_cast<int>(cases.size()); ++i)
-        QTest::addRow("%s%s", cases[i].Name, engine ? " (paint engine)" : "") << i << engine;
+    for (const bool indexed : {false, true})
+      for (const bool engine : {false, true})
+        for (int i = 0; i < static_cast<int>(cases.size()); ++i)
+          QTest::addRow("%s%s%s", cases[i].Name, engine ? " (paint engine)" : "",
+                        indexed ? " (spatial index)" : "")
+              << i << engine << indexed;
   }
   void paint() {
     QFETCH(int, index);
     QFETCH(bool, viaEngine);
+    QFETCH(bool, indexed);
     const Case c = Cases()[static_cast<size_t>(index)];
     TestScene s;
     s.SetLevel(c.Level);
     c.Setup(s);
-    const QImage img = s.Paint(Icons, viaEngine);
+    const QImage img = indexed ? s.PaintIndexed(Icons, viaEngine) : s.Paint(Icons, viaEngine);
 
     for (const Check& k : c.Checks) {
       int hits = 0;
