@@ -361,7 +361,8 @@ void MapCanvas::OverlayPaint(QPainter& p) {
                          .SelItem = From.Refs.SelItem,
                          .ShowRoute = ShowRoute,
                          .Route = From.Refs.Route,
-                         .ShowVertices = Editing};
+                         .ShowVertices = Editing,
+                         .Index = From.Index};
     QPainter fp(&Frame);
     fp.setFont(Drawer->font());
     fp.setBrush(ColorFromInt(From.Options.TownColor));
@@ -383,7 +384,7 @@ bool MapCanvas::ShowMapHint(QHelpEvent* event) {
   // The hint's search never moves EditPoint: that stays the point of the selected item, which
   // the vertex marks and the map edits rely on.
   const QString text =
-      MapHintText(From.Data, V, From.Options, w.x(), w.y(), nullptr, &Paint->Shapes());
+      MapHintText(From.Data, V, From.Options, w.x(), w.y(), nullptr, &Paint->Shapes(), From.Index);
   if (text.isEmpty()) {
     QToolTip::hideText();
     return false;

@@ -27,6 +27,7 @@ class QScrollBar;
 class QTimer;
 class MapInput;
 class PaintBox;
+class SpatialIndex;
 class World;
 
 class MapCanvas : public QWidget {
@@ -41,6 +42,7 @@ class MapCanvas : public QWidget {
     const SelectionState& Selection;
     const World& Data;
     const ItemRefs& Refs;
+    const SpatialIndex* Index = nullptr;  // where the items are (none: every item is visited)
   };
   // view: the one view state, the window's; the canvas makes every move of it.
   MapCanvas(ViewState& view, const Sources& sources, QWidget* parent = nullptr);

@@ -289,6 +289,7 @@ void TMain::FormShow() {
   RestorePlacement(*this, *Ini, PlacementSection);
   MainPage->setCurrentIndex(0);
   const FileResult loaded = world->LoadAll(true);
+  IndexLoadedWorld();
   Loaded = true;
   Canvas->SetReady(true);
   View.BoxWidth = Canvas->Box->contentsRect().width();

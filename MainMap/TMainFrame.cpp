@@ -151,7 +151,7 @@ void TMain::BuildMapArea() {
   }
   column->addWidget(TabPanel);
 
-  Canvas = new MapCanvas(View, {Icons, Options, Selection, *world, Refs}, BoxPanel);
+  Canvas = new MapCanvas(View, {Icons, Options, Selection, *world, Refs, &Index}, BoxPanel);
   column->addWidget(Canvas, 1);
 
   connect(ZoomInBtn, &QToolButton::clicked, this, [this] { ZoomInBtnClick(); });

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include "MainMap/ItemListView.h"
@@ -15,6 +16,7 @@ RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
 }
 
 void TMain::SessionChanged(const SessionChange& change) {
+  FollowWorld(change);
   if (change.Renewed) ShowRenewedRefs(*change.Renewed);
   for (const int ref : change.Rows) RefreshItemRows(ref);
   if (change.Texts) ShowEditorTexts();
@@ -62,4 +64,27 @@ void TMain::ShowHistoryStep(int focus) {
     if (MainPage->currentWidget() == EditSheet) EditorLoad();
     RefreshMap();
   }
+}
+
+void TMain::FollowWorld(const SessionChange& change) {
+  if (change.Reloaded) {
+    IndexLoadedWorld();
+    return;
+  }
+  if (!change.Items.empty()) Index.ItemsChanged(change.Items);
+  for (const ListTouch& list : change.Lists) Index.ListChanged(*list.List, list.Items);
+}
+
+void TMain::IndexLoadedWorld() {
+  Index.Rebuild(*world);
+  // The first Nearby list of most of the world makes every row text and sorts them all: done
+  // now in small steps, so that no click waits for it.
+  if (!NearbyPreparation) {
+    NearbyPreparation = new QTimer(this);
+    NearbyPreparation->setInterval(0);
+    connect(NearbyPreparation, &QTimer::timeout, this, [this] {
+      if (Closing || NearbyBuilder.Prepare(world->Items, Index, 20000)) NearbyPreparation->stop();
+    });
+  }
+  NearbyPreparation->start();
 }

@@ -182,6 +182,8 @@ void EditSession::Run(const ChangeScope& scope, int dragSession, const std::func
   if (!step.Made) return;
   std::unique_ptr<StoredChange> change =
       recorder.Finish(*Host, step.Text, step.Focus, std::move(step.Taken));
+  // What changed in the world is told before anything shows it.
+  if (change) emit Changed({.Items = change->ItemsTouched(), .Lists = change->ListsTouched()});
   if (change && !InHistoryStep) {
     const MarkerPlace markerAfter{LastMarkerX, LastMarkerY};
     if (!(markerBefore == markerAfter)) change->SetLastMarker(markerBefore, markerAfter);
@@ -191,12 +193,13 @@ void EditSession::Run(const ChangeScope& scope, int dragSession, const std::func
   if (!step.Saved.Ok) Dlg.ShowMessage(step.Saved.Error);
 }
 
-RenewedRefs EditSession::Renew(const std::function<void()>& change) {
+RenewedRefs EditSession::Renew(const std::function<void()>& change, bool reloaded) {
   const RefRenewal renewal = RefRenewal::Capture(W, Refs);
   change();
   const RenewedRefs renewed = renewal.Apply(W, Refs);
   // At once: the lists over the renewed rows must not show them before they know.
   SessionChange shown;
+  shown.Reloaded = reloaded;
   shown.Renewed = renewed;
   emit Changed(shown);
   return renewed;
@@ -316,8 +319,10 @@ EditSession::MapEditOutcome EditSession::MapEdit(int code, int editPoint, int x,
 void EditSession::NewPlan() {
   const ::NewPlan made = CreateDetailFile(W);
   Refs.CurDetail = made.Index;
+  SessionChange shown{.Plan = true};
+  if (const DetailNode* plan = W.DetailFiles.Get(made.Index)) shown.Lists.push_back({&plan->Items, {}});
   if (!made.Saved.Ok) Dlg.ShowMessage(made.Saved.Error);
-  emit Changed({.Plan = true});
+  emit Changed(shown);
 }
 
 void EditSession::ChoosePlan(int index) {
@@ -375,7 +380,7 @@ void EditSession::ForgetHistory() { Undo.clear(); }
 RenewedRefs EditSession::ChangeItems(const std::function<void()>& change) {
   // The history holds items by identity; a change it does not record may free them.
   ForgetHistory();
-  return Renew(change);
+  return Renew(change, true);
 }
 
 void EditSession::ShowHistoryStep(const ChangeShown& shown) {
@@ -386,7 +391,11 @@ void EditSession::ShowHistoryStep(const ChangeShown& shown) {
   SessionChange change;
   change.FromHistory = true;
   change.Map = true;
-  for (Node* n : shown.Changed) change.Rows.push_back(W.RefOf(n));
+  change.Lists = shown.Lists;
+  for (Node* n : shown.Changed) {
+    change.Items.push_back(n);
+    change.Rows.push_back(W.RefOf(n));
+  }
   QStringList problems = shown.Errors;
   if (shown.HistoryBroken) {
     problems << QStringLiteral(

@@ -27,6 +27,12 @@ enum class EditorField { Name, SrcY, SrcX, DestY, DestX, Desc };
 
 // What a change of the session leaves for the window to show.
 struct SessionChange {
+  // What changed in the world, for what keeps itself in step with it (the spatial index): the
+  // items whose fields changed, the lists that gained or lost items (with those items), or a
+  // reload of everything.
+  std::vector<const Node*> Items;
+  std::vector<ListTouch> Lists;
+  bool Reloaded = false;
   bool Texts = false;     // the page's texts are new: the boxes show them
   bool Map = false;       // what the map draws changed
   bool Plan = false;      // the plan new items go to (ItemRefs::CurDetail) changed
@@ -125,7 +131,8 @@ class EditSession : public QObject {
   void Run(const ChangeScope& scope, int dragSession, const std::function<Step()>& op);
   // Runs change, which takes items out or puts them back, and renews every reference;
   // Changed says so at once, before anything is shown.
-  RenewedRefs Renew(const std::function<void()>& change);
+  // reloaded: the change reloaded the world (what keeps itself in step rebuilds).
+  RenewedRefs Renew(const std::function<void()>& change, bool reloaded = false);
   void SetModified(bool modified);
   void ShowHistoryStep(const ChangeShown& shown);
 

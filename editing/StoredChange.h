@@ -33,11 +33,18 @@ struct MarkerPlace {
   friend bool operator==(const MarkerPlace&, const MarkerPlace&) = default;
 };
 
+// A list that gained or lost items through a change, with the items put in or taken out.
+struct ListTouch {
+  const pList<Node>* List = nullptr;
+  std::vector<const Node*> Items;
+};
+
 // What an undo or redo leaves for the window to show.
 struct ChangeShown {
   bool Undone = false;
   Node* Focus = nullptr;       // the item the change concerns (in a list or not)
   std::vector<Node*> Changed;  // items whose fields were set back or again
+  std::vector<ListTouch> Lists;  // lists whose items were put back or taken out again
   bool ItemsMoved = false;     // items were put back or taken out (through ChangeItems)
   std::optional<MarkerPlace> LastMarker;
   QStringList Errors;          // what could not be written or put back
@@ -74,6 +81,10 @@ class StoredChange : public QUndoCommand {
     MarkerAfter = after;
   }
   QStringList FileNames() const;
+  // What the change touched: the items whose fields it set, and the lists it changed with the
+  // items it put in or took out.
+  std::vector<const Node*> ItemsTouched() const;
+  std::vector<ListTouch> ListsTouched() const;
   // About what the record keeps in memory: the files' bytes and the items' texts.
   qint64 BytesHeld() const;
 
