@@ -193,8 +193,9 @@ int main(int argc, char** argv) {
   Print("loadall.heap_bytes_per_item", perItem);
   PrintTableLine(
       "loadall",
-      Format("%.1f ms (%.2f us/record, %.0f B/item; Updates.dat %.2f ms)", all.Time.Project.Median,
-             all.Time.Project.Median * 1000 / records, perItem, all.UpdatesMs.Median),
+      Format("%.1f ms for %d records (%.2f us/record, %.0f B/item; Updates.dat %.2f ms)",
+             all.Time.Project.Median, records, all.Time.Project.Median * 1000 / records, perItem,
+             all.UpdatesMs.Median),
       Format("raw read + line count %.1f ms: %.1fx", all.Time.Reference.Median,
              all.Time.MedianRatio()));
   const double files = static_cast<double>(FileBytes(DataFiles(folder, true)));
