@@ -19,14 +19,17 @@
 
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
 #include "mapview/MapPicture.h"
 #include "platform/AppFiles.h"
+#include "platform/CommandKeys.h"
 #include "platform/EditEvents.h"
 #include "platform/IniValues.h"
 #include "platform/Placement.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsKeys.h"
 #include "platform/WidgetDialogs.h"
@@ -128,11 +131,15 @@ void TMain::FormCreate() {
   setObjectName(PlacementSection);
   setWindowTitle(QStringLiteral("Vorlith"));
   setFont(RulerFont());
-  Painter = std::make_unique<MapPainter>(Icons, MapFont());
   for (int k = 0; k < IconCount; ++k) IconPixmaps[static_cast<size_t>(k)] = Icons.Pixmap(k);
   RowPainter = std::make_unique<ItemRowDelegate>([this](int ref) { return RowIcon(ref); });
+  Session = new EditSession(*world, Refs, *Dlg, this);
+  connect(Session, &EditSession::Changed, this,
+          [this](const SessionChange& change) { SessionChanged(change); });
   BuildFrame();
   BuildMenus();
+  NameControls();
+  RouteCommandKeys(this);
   // The settings file is read now, so that what is wrong with it is told before the picture.
   Ini->SetNotice([this](const QString& text) { Dlg->ShowMessage(text); });
   Ini->Open();
@@ -146,15 +153,11 @@ void TMain::FormCreate() {
   View.Zoomed = View.ShowDetails = false;
   View.ShowTerrain = true;
   NearbyRect = WorldRect{-1, 0, 0, 0};
-  Refs = ItemRefs{};
-  MouseDown = false;
-  Modified = false;
-  LastMarkerX = LastMarkerY = NoLastMarker;
   SetZoomLevel(View, View.FitLevel);
   Options.ShowKinds = DisplayOptions{}.ShowKinds;
   LoadSettings();
-  LeftGrid->setVisible(Options.ShowGrid);
-  BottomGrid->setVisible(Options.ShowGrid);
+  Canvas->LeftGrid->setVisible(Options.ShowGrid);
+  Canvas->BottomGrid->setVisible(Options.ShowGrid);
 }
 
 void TMain::ShowProgress(int percent) {
@@ -179,8 +182,7 @@ void TMain::LoadMapImage() {
     // The program can do without the picture: items, lists and routes work as before and the
     // map area shows its background colour. The geometry keeps the size of the supplied
     // picture so that locations stay where they belong.
-    MapPictureMissing = true;
-    MapImage = QImage();
+    Canvas->SetPicture(QImage());
     View.MapWidth = 2048;
     View.MapHeight = 2048;
     ShowProgress(100);
@@ -189,10 +191,10 @@ void TMain::LoadMapImage() {
                          .arg(MapPictureName, error));
     return;
   }
-  MapPictureMissing = false;
-  MapImage = PrepareMapImage(picture);
-  View.MapWidth = MapImage.width();
-  View.MapHeight = MapImage.height();
+  const QImage prepared = PrepareMapImage(picture);
+  Canvas->SetPicture(prepared);
+  View.MapWidth = prepared.width();
+  View.MapHeight = prepared.height();
   ShowProgress(100);
 }
 
@@ -231,32 +233,47 @@ void TMain::SetInitialSize() {
   const int scale = LevelScale[View.FitLevel];
   const QSize map(View.MapWidth * 1000 / scale, View.MapHeight * 1000 / scale);
   const int panelFrame = 2 * BoxPanel->frameWidth();
-  const int boxFrame = 2 * Box->frameWidth();
+  const int boxFrame = 2 * Canvas->Box->frameWidth();
   const int h = menuBar()->sizeHint().height() + Toolbar->height() + TabPanel->height() +
                 panelFrame + boxFrame + map.height() + statusBar()->sizeHint().height();
   const int m = map.width() + boxFrame + panelFrame;
-  resize(std::max(609, m + 300), h);
+  resize(WithinScreen(QSize(std::max(609, m + 300), h)));
   BoxSplit->setSizes({width() - m - BoxSplit->handleWidth(), m});
   View.BoxWidth = map.width();
   View.BoxHeight = map.height();
-  Buffer = QImage();
+  Canvas->Buffer = QImage();
+}
+
+QSize TMain::WithinScreen(const QSize& wished) const {
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  // The window system's frame once the window has one (nothing before it is shown).
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  return SizeWithinScreen(wished, shown ? shown->availableGeometry() : QRect(), frame);
 }
 
 void TMain::FitMapArea() {
+  // Now that the window has its frame, the frame too must lie within the screen.
+  resize(WithinScreen(size()));
   const int scale = LevelScale[View.FitLevel];
   const QSize map(View.MapWidth * 1000 / scale, View.MapHeight * 1000 / scale);
   for (int pass = 0; pass < 3; ++pass) {
     QCoreApplication::sendPostedEvents();
-    const QSize now = Box->contentsRect().size();
+    const QSize now = Canvas->Box->contentsRect().size();
     if (now == map) break;
-    const int m = map.width() + (Box->width() - now.width()) +
+    const int m = map.width() + (Canvas->Box->width() - now.width()) +
                   (BoxPanel->width() - BoxPanel->contentsRect().width());
     const int w = std::max(width(), m + 300);
-    resize(w, height() + map.height() - now.height());
+    const QSize wished(w, height() + map.height() - now.height());
+    const QSize fits = WithinScreen(wished);
+    resize(fits);
+    if (fits != wished) break;  // a picture larger than the screen: the area as the window fits
     QCoreApplication::sendPostedEvents();
     BoxSplit->setSizes({BoxSplit->width() - m - BoxSplit->handleWidth(), m});
   }
-  LayoutBoxChildren();
+  Canvas->LayoutBoxChildren();
 }
 
 void TMain::showEvent(QShowEvent* event) {
@@ -273,11 +290,17 @@ void TMain::FormShow() {
   MainPage->setCurrentIndex(0);
   const FileResult loaded = world->LoadAll(true);
   Loaded = true;
-  View.BoxWidth = Box->contentsRect().width();
-  View.BoxHeight = Box->contentsRect().height();
-  SetZoom(View.FitLevel);
-  ShowNearby();
+  Canvas->SetReady(true);
+  View.BoxWidth = Canvas->Box->contentsRect().width();
+  View.BoxHeight = Canvas->Box->contentsRect().height();
+  SetZoom(View.FitLevel);  // the view settles: the Nearby list is filled
   ShowCursor();  // the location boxes show the cursor from the start
+  // Which folder the program uses, when it is not the one the player may expect.
+  if (const QString folder = FolderStatusText(FolderInUse()); !folder.isEmpty()) {
+    auto* label = new QLabel(folder, statusBar());
+    label->setObjectName(QStringLiteral("FolderPanel"));
+    statusBar()->addWidget(label);
+  }
   if (!loaded.Ok) Dlg->ShowMessage(loaded.Error);
   if (!loaded.Notices.isEmpty()) Dlg->ShowMessage(loaded.Notices.join(u'\n'));
 }
@@ -288,7 +311,7 @@ void TMain::closeEvent(QCloseEvent* event) {
 }
 
 void TMain::FormCloseQuery() {
-  if (Modified) EditorSave();
+  if (Session->Modified()) EditorSave();
   SaveSettings();
   SavePlacement(*this, *Ini, PlacementSection);
 }
@@ -298,7 +321,7 @@ void TMain::resizeEvent(QResizeEvent* event) {
   // FormResize: the first status panel takes what the other two leave (the status bar's
   // message area does so by itself); then a buffer for the new size.
   if (Closing) return;
-  RebuildBuffer(HScroll->value(), VScroll->value(), false);
+  Canvas->RebuildBuffer(Canvas->HScroll->value(), Canvas->VScroll->value(), false);
 }
 
 void TMain::Exit1Click() { close(); }

@@ -1,29 +1,25 @@
 #pragma once
-// The main window: the frame, the map area with its rulers, the Map page with the details
-// panel and the Nearby list, and the menus. It owns the world, the view and selection state
-// and the widgets; its handlers are short and call into navigation/ and mapview/.
+// The main window: the frame, the notebook of pages (Map, Route, Search, Edit), the map area
+// (MapCanvas) with its tabs and zoom buttons, and the menus. It holds the widgets, the world
+// and the state the specification names, and wires them together: the Edit page's state and
+// every stored change are the edit session's (editing/EditSession), the map's moves and
+// gestures the canvas's, the logic of the lists, the search and the routes navigation/'s. Its
+// handlers are short forwarders into those.
 
-#include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
-#include <QUndoStack>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
-#include "editing/KindList.h"
-#include "editing/StoredChange.h"
+#include "editing/EditSession.h"
 #include "mapview/DisplayOptions.h"
 #include "mapview/Icons.h"
-#include "mapview/MapPainter.h"
 #include "mapview/ViewGeometry.h"
-#include "markers/LastMarker.h"
 #include "navigation/ItemRefs.h"
-#include "navigation/ItemRow.h"
 #include "navigation/KeywordSearch.h"
 #include "navigation/NearbyRows.h"
 #include "navigation/RoutePlanner.h"
@@ -32,29 +28,25 @@
 #include "world/World.h"
 
 class QAction;
-class QPlainTextEdit;
 class QComboBox;
 class QFrame;
-class QHelpEvent;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
-class QScrollBar;
 class QSplitter;
 class QTabBar;
 class QTabWidget;
 class QTextEdit;
-class QTimer;
 class QToolButton;
 class DatabaseDownload;
 class HelpWindow;
-class QWheelEvent;
-class ItemRowDelegate;
 class ItemListView;
+class ItemRowDelegate;
 class ItemRowModel;
-class PaintBox;
+class MapCanvas;
+struct RoutePlan;
 namespace Ui {
 class SourcePage;
 class RoutePage;
@@ -75,179 +67,90 @@ class TMain : public QMainWindow {
                  LoadObserver* progress = nullptr);
   ~TMain() override;
 
-  // --- State (names as the rest of the program knows them) ---
+  // --- State ---
   std::unique_ptr<World> world;
-  ViewState View;
+  ViewState View;  // the one view state; the canvas makes every move of it
   DisplayOptions Options;
   SelectionState Selection;  // the cursor and the point of the item last hit
   // Every reference to items: SelItem, the Edit page's item, RouteStart/RouteEnd, CurDetail,
   // and the rows of Nearby, Results, RouteList and the route boxes. Items that are removed or
   // reloaded go through ChangeItems, which renews them all.
   ItemRefs Refs;
-  QImage MapImage;  // the world picture, never shown itself
-  QImage Buffer;    // the visible part of the picture at the zoom level
   bool Reacting = true;
   bool Loaded = false;
-  bool MapPictureMissing = false;     // "velmarch.bmp" could not be loaded
-  WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
-  int MouseX = 0;
+  int MouseX = 0;  // the world location of the last press on the map
   int MouseY = 0;
-  bool MouseDown = false;
-  bool Modified = false;  // the item editor holds unsaved changes (editing comes later)
-  int LastMarkerX = NoLastMarker;  // the last marker's location (markers/LastMarker.h)
-  int LastMarkerY = NoLastMarker;
   QString DBURL;
   QString ProxyServer;
   int ProxyPort = 1080;
-  int BufferBuilds = 0;  // number of buffers built so far (a cheap diagnostic)
+  bool FollowClipboard = false;  // "Follow clipboard /loc", off by default
+  QString NewMarkerName;         // the name typed into the Add Marker dialog
+  EditSession* Session = nullptr;  // the Edit page, every stored change, the undo history
+  MapCanvas* Canvas = nullptr;     // the map area
 
   // --- Operations ---
   Node* ItemByRef(int ref, bool anyDetail) const;
-  // Every change that removes items or reloads the world runs inside this: change runs, then
-  // every reference of Refs names the item it meant before, or is cleared when that item is
-  // gone; the lists, the details panel and the map show the result. Returns what changed.
+  // Every change that removes items or reloads the world and that the history does not record
+  // runs inside this: change runs, then every reference of Refs names the item it meant
+  // before, or is cleared when that item is gone; the lists, the details panel and the map
+  // show the result. Returns what changed.
   RenewedRefs ChangeItems(const std::function<void()>& change);
   // The splash's progress while the picture and the data load (nothing without an observer).
   void ShowProgress(int percent);
   void ShowLoadStep(const QString& text);  // also sets the progress to 0
-  void LoadMapImage();
-  void LoadSettings();
-  void SaveSettings();
-
-  void ComputeView(int hpos, int vpos);
-  void RebuildBuffer(int hpos, int vpos, bool immediate);
   void RefreshMap();
   void SetZoom(int level);
   void CenterOn(int x, int y);
-  QPoint PointerPos() const;
+  // text: a "/loc" readout or an 8-character location code, put into the location boxes and
+  // gone to as if typed there (LatExit). false, and nothing moves, when it cannot be read.
+  bool GoToLocationText(const QString& text);
 
-  void ShowCursor();
-  void ShowItem(int ref);
   void SelectItem(int ref);
   void SelectAt(int x, int y);
   void ShowNearby();
   // Makes the next ShowNearby rebuild even on an unchanged zoomed view: for operations that
   // remove items, whose later rows would otherwise keep references that no longer fit.
   void ForgetNearbyView() { NearbyRect = WorldRect{-1, 0, 0, 0}; }
-  void UpdateCount();
-
-  // The item editor (TMainEditor.cpp): fill the Edit page from the selected item, store it
-  // into its item. A map edit (TMainMapEdit.cpp) at MouseX, MouseY: the operation code is
-  // entry's data (a map menu entry), or a drag step without an entry.
+  // The item editor: fill the Edit page from the selected item, store it into its item. A map
+  // edit at MouseX, MouseY: the operation code is entry's data (a map menu entry), or a drag
+  // step without an entry.
   void EditorSave();
   void EditorLoad();
   void MapEdit(const QAction* entry = nullptr);
 
   // --- Event handlers ---
   void ZoomInBtnClick();
-  void ZoomOutBtnClick();
   void MapPageChange(int tab);
-  void HScrollChange();
-  void VScrollChange();
-  void BoxResize();
-  void OverlayPaint(QPainter& p);
-  void LeftGridPaintHandler(QPainter& p);
-  void BottomGridPaintHandler(QPainter& p);
-  void OverlayMouseDown(Qt::MouseButton button);
-  void OverlayMouseMove();
-  void OverlayMouseUp();
-  // The map's hint handler; true when a hint is shown.
-  bool ShowMapHint(QHelpEvent* event);
   void LatExit();
   void NearbyClick(ItemListView* list);
   void NearbyDblClick();
-  void Exit1Click();
   void View1Click();
   // The handler of every entry of the Show menu (All, None and each kind), not only Towns.
   void TownBtnClick(QAction* entry, Qt::KeyboardModifiers modifiers);
   void Options1Click();
-  void Gridlines1Click();
-  void PortalLines1Click();
-  void Captions1Click();
-  void TownBackgroundColor1Click();
-  void BuildingColor1Click();
-
-  // --- Item editor (TMainEditor.cpp) ---
-  // NodeNameChange, the change handler of every box of the page, is this alone.
-  void MarkModified();
-  void NodeKindListChange();
   void SaveBtnClick();
-  void CancelBtnClick();
   void NewBtnClick();
   void ExplorerButton1Click();  // Delete
-  void NodeSrcYExit();          // also Enter in the box
-  void NodeDestYExit();
-  // The rows of the Nearby and Results lists that show the item ref names take its text again.
-  void RefreshItemRows(int ref);
-  // Adds a Nearby row for the item ref names, unless it has one (new items and markers).
-  void AddNearbyRow(int ref);
-
-  // --- Detail files (TMainDetailFiles.cpp) ---
+  // Detail files
   void File1Click();
   void NewDetailFile1Click();
   void OpenDetailFile1Click();
   void CloseDetailFile1Click();
   void ShowDetailFile();
-
-  // --- Context menus (TMainContextMenus.cpp) ---
+  // Context menus
   enum class RouteRole { Start, End };
   void MapMenuPopup();
   // list: the list the menu opens on; at: the pointer in its viewport.
   void ListMenuPopup(ItemListView* list, QPoint at);
-  void SetRoutePoint(int ref, RouteRole role);
-  void CenterHere();
-  void CenterOnItem(int ref);
-  void GotoDestination(int ref);
-  void GotoMarker(int ref);
-  void MainPageChange();
-
-  // --- Markers (TMainMarkers.cpp) ---
-  QString NewMarkerName;  // the name typed into the Add Marker dialog
+  // Markers
   void Markers2Click();
-  // entry: the menu entry chosen (data 1: the map menu's, at MouseX, MouseY), or none after
-  // the Add Marker dialog (the name is NewMarkerName, the place the cursor).
-  void AddMarkerClick(const QAction* entry);
-  void AddMarker1Click();
-  void Gotolastmarker1Click();
   void RemoveAllMarkers1Click();
-
-  // --- Undo (TMainUndo.cpp) ---
-  // Every stored change, for the run: Undo and Redo write the files back byte for byte.
-  QUndoStack* History() const { return Undo.get(); }
+  // Undo and Redo of the Edit menu: the files written back byte for byte.
   void UndoClick();
   void RedoClick();
-  // Ends the history: its items may be gone (a reload, a change it did not record).
-  void ForgetHistory();
-  // --- Search page ---
-  // Leaving SearchStr, and Enter in it (SearchStrKeyPress: the key is swallowed).
-  void SearchStrExit();
-  void ResultsDblClick();
   // Fills Results for a search text; the selected row stays selected when still listed.
   void RunSearch(const QString& text);
-
-  // --- Route page ---
-  void StartPChange(int choice);
-  void EndPChange(int choice);
-  // The route from RouteStart to RouteEnd into RouteList and Total. Without a route Total says
-  // why (what is missing, or an end that cannot be reached) and RouteList is emptied.
-  void FindBtnClick();
-  // The same from the cursor location (where the player stands) to RouteEnd; the first row
-  // says that the route starts at the cursor.
-  void FromCursorBtnClick();
-  void RouteListDblClick();
-
-  // --- Map moves: wheel zoom, dragging, keys, the clipboard "/loc" ---
-  // Zooms steps levels in (out when negative, within FitLevel..MaxZoomLevel), keeping the
-  // world location under view pixel at where it is on the screen; one buffer build.
-  void WheelZoom(int steps, QPoint at);
-  // Scrolls to the scroll positions (clamped to the bars) with one buffer build; the Nearby
-  // list follows once the view settles. Nothing moves at FitLevel.
-  void PanTo(int hpos, int vpos);
-  void FollowClipboard1Click();
-  // A text copied by the player: while FollowClipboard is on, a "/loc" readout or an
-  // 8-character location code in it moves the cursor there as if typed into Lat.
-  void ClipboardChanged(const QString& text);
-  bool FollowClipboard = false;  // "Follow clipboard /loc", off by default
+  void Updatedatafiles1Click();
 
   // --- Controls (objectName = the member's name) ---
   QWidget* Toolbar = nullptr;
@@ -258,20 +161,11 @@ class TMain : public QMainWindow {
   QWidget* SearchSheet = nullptr;
   QWidget* EditSheet = nullptr;
   QSplitter* BoxSplit = nullptr;
-  QFrame* BoxPanel = nullptr;
+  QFrame* BoxPanel = nullptr;  // the map column: the tabs with the zoom buttons, the canvas
   QWidget* TabPanel = nullptr;
   QTabBar* MapPage = nullptr;
   QToolButton* ZoomInBtn = nullptr;
   QToolButton* ZoomOutBtn = nullptr;
-  QWidget* HScrollPanel = nullptr;
-  QScrollBar* HScroll = nullptr;
-  QWidget* Panel11 = nullptr;
-  QScrollBar* VScroll = nullptr;
-  QFrame* Box = nullptr;       // the map area: the frame that holds the four paint boxes
-  PaintBox* Drawer = nullptr;  // the map canvas: paints the picture and the items
-  PaintBox* BottomGrid = nullptr;
-  PaintBox* LeftGrid = nullptr;
-  PaintBox* MouseBox = nullptr;
   QLabel* CountPanel = nullptr;    // second status panel: number of listed items
   QLabel* PointerPanel = nullptr;  // third status panel: the pointer's location
   // Map page
@@ -281,33 +175,17 @@ class TMain : public QMainWindow {
   QLabel* Loc = nullptr;
   QTextEdit* SourceMemo = nullptr;
   ItemListView* Nearby = nullptr;
-  // Route and Search pages (their own logic comes later)
+  // Route page
   QComboBox* StartP = nullptr;
   QComboBox* EndP = nullptr;
+  QPushButton* FindBtn = nullptr;
+  QLabel* Total = nullptr;
+  QPushButton* FromCursorBtn = nullptr;
   ItemListView* RouteList = nullptr;
+  // Search page
+  QLineEdit* SearchStr = nullptr;
   ItemListView* Results = nullptr;
-  // The models of the lists over the rows in Refs.
-  ItemRowModel* NearbyModel = nullptr;
-  ItemRowModel* ResultsModel = nullptr;
-  ItemRowModel* RouteModel = nullptr;
-  ItemRowModel* RouteChoices = nullptr;  // the choices of StartP and EndP
-  // Menus
-  QMenu* File1 = nullptr;
-  QMenu* Options1 = nullptr;
-  QMenu* Show1 = nullptr;
-  QMenu* Markers = nullptr;
-  QMenu* Help1 = nullptr;
-  QAction* Exit1 = nullptr;
-  QAction* Gridlines1 = nullptr;
-  QAction* PortalLines1 = nullptr;
-  QAction* Captions1 = nullptr;
-  QAction* TownBackgroundColor1 = nullptr;
-  QAction* BuildingColor1 = nullptr;
-  QAction* All1 = nullptr;
-  QAction* None1 = nullptr;
-  QList<QAction*> KindEntries;  // Towns1 .. Markers1 in menu order
-  // Edit page, the Edit menu, the detail-file entries of File, the Markers menu, the context
-  // menus
+  // Edit page
   QWidget* Panel9 = nullptr;
   QToolButton* SaveBtn = nullptr;
   QToolButton* CancelBtn = nullptr;
@@ -323,58 +201,118 @@ class TMain : public QMainWindow {
   QLineEdit* NodeDestX = nullptr;
   QComboBox* NodeKindList = nullptr;
   QPlainTextEdit* NodeDesc = nullptr;
+  // The models of the lists over the rows in Refs.
+  ItemRowModel* NearbyModel = nullptr;
+  ItemRowModel* ResultsModel = nullptr;
+  ItemRowModel* RouteModel = nullptr;
+  ItemRowModel* RouteChoices = nullptr;  // the choices of StartP and EndP
+  // Menus
+  QMenu* File1 = nullptr;
   QMenu* Edit1 = nullptr;
-  QAction* Undo1 = nullptr;
-  QAction* Redo1 = nullptr;
+  QMenu* Options1 = nullptr;
+  QMenu* Show1 = nullptr;
+  QMenu* Markers2 = nullptr;
+  QMenu* Help1 = nullptr;
   QAction* NewDetailFile1 = nullptr;
   QAction* OpenDetailFile1 = nullptr;
   QAction* CloseDetailFile1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* Gridlines1 = nullptr;
+  QAction* PortalLines1 = nullptr;
+  QAction* Captions1 = nullptr;
+  QAction* TownBackgroundColor1 = nullptr;
+  QAction* BuildingColor1 = nullptr;
+  QAction* FollowClipboard1 = nullptr;
+  QAction* All1 = nullptr;
+  QAction* None1 = nullptr;
+  QList<QAction*> KindEntries;  // Towns1 .. Markers1 in menu order
   QAction* AddMarker1 = nullptr;
   QAction* AddMarkerHere1 = nullptr;
   QAction* Gotolastmarker1 = nullptr;
   QMenu* GotoMarker1 = nullptr;
   QAction* RemoveAllMarkers1 = nullptr;
+  QAction* Contents1 = nullptr;
+  QAction* Updatedatafiles1 = nullptr;
+  QAction* About1 = nullptr;
   QMenu* MapMenu = nullptr;
   QMenu* ListMenu = nullptr;
-  // Search page
-  QLineEdit* SearchStr = nullptr;
-  // Route page
-  QPushButton* FindBtn = nullptr;
-  QLabel* Total = nullptr;
-  QPushButton* FromCursorBtn = nullptr;
-  // Map moves
-  QAction* FollowClipboard1 = nullptr;
 
-  const IconSet& Images() const { return Icons; }
   // The kind's icon (that of "Other" for a kind outside the table).
   const QPixmap& KindPixmap(int kind) const {
     return IconPixmaps[static_cast<size_t>(kind >= 0 && kind < IconCount ? kind : KindOther)];
   }
   SettingsStore& Settings() { return *Ini; }
-  Dialogs& UserDialogs() { return *Dlg; }
-
-  // --- Help menu: the guide, the database download, the About box (update/) ---
-  QAction* Contents1 = nullptr;
-  QAction* Updatedatafiles1 = nullptr;
-  QAction* About1 = nullptr;
   std::unique_ptr<DatabaseDownload> Download;  // the command; one download at a time
   QPointer<HelpWindow> Help;                   // the help viewer while it is open
-  int DownloadStallMs = 60000;                 // a transfer silent this long fails
-  void Contents1Click();
-  void Updatedatafiles1Click();
-  void About1Click();
-  // text: a "/loc" readout or an 8-character location code, put into the location boxes and
-  // gone to as if typed there (LatExit). false, and nothing moves, when it cannot be read.
-  bool GoToLocationText(const QString& text);
-  void BuildHelpMenu();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // --- Handlers and operations that only the window's own controls and wiring call ---
+  void LoadMapImage();
+  void LoadSettings();
+  void SaveSettings();
+  void ShowCursor();
+  void ShowItem(int ref);
+  void UpdateCount();
+  void ZoomOutBtnClick();
+  // The map's gestures in world terms (MapInput): a press, a move of the pointer, and a step
+  // of a drag that edits a shape.
+  void OverlayMouseDown(int x, int y, Qt::MouseButton button);
+  void OverlayMouseMove(int x, int y);
+  void MapDragStep(int x, int y);
+  void Exit1Click();
+  void Gridlines1Click();
+  void PortalLines1Click();
+  void Captions1Click();
+  void TownBackgroundColor1Click();
+  void BuildingColor1Click();
+  // Item editor
+  void NodeKindListChange();
+  void CancelBtnClick();
+  void NodeSrcYExit();  // also Enter in the box
+  void NodeDestYExit();
+  void SetRoutePoint(int ref, RouteRole role);
+  void CenterHere();
+  void CenterOnItem(int ref);
+  void GotoDestination(int ref);
+  void GotoMarker(int ref);
+  void MainPageChange();
+  // entry: the menu entry chosen (data 1: the map menu's, at MouseX, MouseY), or none after
+  // the Add Marker dialog (the name is NewMarkerName, the place the cursor).
+  void AddMarkerClick(const QAction* entry);
+  void AddMarker1Click();
+  void Gotolastmarker1Click();
+  // Search page: leaving SearchStr, and Enter in it (SearchStrKeyPress: the key is swallowed).
+  void SearchStrExit();
+  void ResultsDblClick();
+  // Route page: a pick in a route box's drop-down (the same entry again too); Return in it or
+  // leaving it takes its text when that names a choice.
+  void StartPChange(int choice);
+  void EndPChange(int choice);
+  // The route from RouteStart to RouteEnd into RouteList and Total. Without a route Total says
+  // why (what is missing, or an end that cannot be reached) and RouteList is emptied.
+  void FindBtnClick();
+  // The same from the cursor location (where the player stands) to RouteEnd; the first row
+  // says that the route starts at the cursor.
+  void FromCursorBtnClick();
+  void RouteListDblClick();
+  // Map moves and the clipboard.
+  void FollowClipboard1Click();
+  // A text copied by the player: while FollowClipboard is on, a "/loc" readout or an
+  // 8-character location code in it moves the cursor there as if typed into Lat.
+  void ClipboardChanged(const QString& text);
+  // Help menu: the guide, the database download, the About box (update/).
+  void Contents1Click();
+  void About1Click();
+
+  // Building the window: the frame, the map column, the pages (each page's part in its own
+  // file), the menus.
   void FormCreate();
   void FormShow();
   void FormCloseQuery();
@@ -382,25 +320,53 @@ class TMain : public QMainWindow {
   void BuildMapArea();
   void BuildPages();
   void BuildMenus();
-  // What each page adds to its form's controls (connections, pictures, models), each in the
-  // page's own file: TMainRoute.cpp, TMainSearch.cpp, TMainEditor.cpp.
   void BuildRoutePage();
   void BuildSearchPage();
   void BuildEditPage();
-  // The Markers menu's entries (TMainMarkers.cpp).
   void BuildMarkersMenu();
+  void BuildDetailFilesMenu();
+  void BuildEditMenu();
+  void BuildContextMenus();
+  void BuildHelpMenu();
+  void BuildMapMoves();
+  void BuildClipboardFollow();
+  // Names for the controls that show no caption, as a screen reader says them.
+  void NameControls();
   void SetInitialSize();
   void FitMapArea();
-  void LayoutBoxChildren();
-  ItemListView* CurrentItemList() const;
-  // After ChangeItems renewed the references: the models, the details panel and the map.
+  // A size of the window that the screen's available area holds.
+  QSize WithinScreen(const QSize& wished) const;
+  void LayOutEditPage();
+  // The one answer to every change of the edit session: the renewed references, the rows whose
+  // texts changed, the page's boxes, the Save and Cancel buttons, the current plan, the item an
+  // undo step concerns, and the map.
+  void SessionChanged(const SessionChange& change);
   void ShowRenewedRefs(const RenewedRefs& renewed);
+  void ShowEditorTexts();
+  void ShowHistoryStep(int focus);
+  // The rows of the Nearby and Results lists that show the item ref names take its text again.
+  void RefreshItemRows(int ref);
+  // Adds a Nearby row for the item ref names, unless it has one (new items and markers).
+  void AddNearbyRow(int ref);
+  void ClearDetails();
+  ItemListView* CurrentItemList() const;
   // The Options menu: flips an option or lets the user pick a colour, writes it at once
   // under key and repaints.
   void ToggleOption(bool& option, QLatin1String key);
   void ChooseOptionColor(int& colour, QLatin1String key);
-  void ClearDetails();
-  void PlaceHintAt(QPoint at);  // moves the shown tool tip's window to at
+  // Route page: the end that role names becomes ref (-1 none), and its box shows it. A route
+  // box's text after Return or leaving it: the choice it names, nothing when empty; any other
+  // text gives way to the end the box had.
+  void SetRouteEnd(RouteRole role, int ref);
+  void TakeRouteBoxText(RouteRole role);
+  void ShowRouteEnds();
+  void ShowRoute(const RoutePlan& plan, const std::optional<CoordPair>& from);
+  // After a double click in the Route or Search list has centred the map on the selected
+  // item: its Nearby row is highlighted as a selection from the map would be.
+  void MarkSelectedNearby();
+  // The row painter's icon for a row's reference: the item's kind, the cursor mark for a row
+  // that names no item (the start of a route from the cursor), none for an item that is gone.
+  const QPixmap* RowIcon(int ref) const;
 
   // The notebook's pages, one form each.
   std::unique_ptr<Ui::SourcePage> MapForm;
@@ -409,73 +375,16 @@ class TMain : public QMainWindow {
   std::unique_ptr<Ui::EditPage> EditForm;
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;
+  QPixmap CursorPicture;
   std::unique_ptr<SettingsStore> Ini;
   std::unique_ptr<Dialogs> Dlg;
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
-  std::unique_ptr<MapPainter> Painter;
   std::unique_ptr<ItemRowDelegate> RowPainter;
   NearbyRowBuilder NearbyBuilder;
-  // Drawer's picture of one paint, painted into memory and copied to the screen (an image
-  // frame, not a window frame).
-  QImage Frame;
+  WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
+  ItemSearch Searcher;
+  RoutePlanner Planner;
+  int DownloadStallMs = 60000;  // a transfer silent this long fails
   bool FirstShow = true;
   bool Closing = false;
-
-  // --- Item editor, map edits, detail files, context menus, markers, undo ---
-  friend class TMainChangeHost;
-  void BuildDetailFilesMenu();
-  void BuildEditMenu();
-  void BuildContextMenus();
-  void LayOutEditPage();
-  void ClearModified();
-  // Stores the page into Refs.EditorItem (the item its texts belong to); undoText names the
-  // change in the history, dragSession >= 0 merges the steps of one drag.
-  void StoreEditorPage(const QString& undoText, int dragSession);
-  // Pushes what recorder saw change as one step of the history.
-  void RecordChange(ChangeRecorder& recorder, const QString& text, Node* focus, int dragSession,
-                    int markerX, int markerY, std::vector<std::unique_ptr<Node>> taken = {});
-  // ChangeItems for a change that the history records (it keeps the history).
-  void ChangeItemsRecorded(const std::function<void()>& change);
-  KindList EditorKinds;        // the entries of NodeKindList
-  int DragSession = 0;         // counts the presses on the map: one drag, one step of history
-  bool RecordingChange = false;
-  bool InHistoryStep = false;  // an undo or redo is running
-  std::unique_ptr<ChangeHost> UndoHost;
-  std::unique_ptr<QUndoStack> Undo;
-  // --- Search page (private) ---
-  ItemSearch Searcher;
-
-  // --- Route page (private) ---
-  // The row painter's icon for a row's reference: the item's kind, the cursor mark for a row
-  // that names no item (the start of a route from the cursor), none for an item that is gone.
-  const QPixmap* RowIcon(int ref) const;
-  void ShowRoute(const RoutePlan& plan, const std::optional<CoordPair>& from);
-  // After a double click in the Route or Search list has centred the map on the selected
-  // item: its Nearby row is highlighted as a selection from the map would be.
-  void MarkSelectedNearby();
-  RoutePlanner Planner;
-  QPixmap CursorPicture;
-
-  // --- Map moves (private) ---
-  void BuildMapMoves();
-  void BuildClipboardFollow();
-  void MapWheel(QWheelEvent* event);
-  bool MapKeyPress(QKeyEvent* event);
-  // The pointer handlers' part: a press notes the gesture, a move drags the map when the
-  // gesture is a drag (true then: nothing else happens), a release ends it and, after a left
-  // click that was no drag, selects.
-  void StartMapDrag(Qt::MouseButton button);
-  bool DragMap();
-  void EndMapDrag();
-  void RefreshNearbySoon();  // ShowNearby once the view settles, a few times a second at most
-  struct MapDrag {
-    Qt::MouseButton Button = Qt::NoButton;
-    QPoint From;  // view pixel of the press
-    int HPos = 0;
-    int VPos = 0;
-    bool Panning = false;
-    bool ClickPending = false;  // a left press off the Edit page selects at its release
-  } Drag;
-  QTimer* NearbySettle = nullptr;
-  int WheelRest = 0;  // wheel turns below one step, in eighths of a degree
 };

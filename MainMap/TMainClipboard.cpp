@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "MainMap/TMain.h"
-#include "navigation/ClipboardLocation.h"
+#include "navigation/LocationCode.h"
 #include "platform/SettingsKeys.h"
 
 void TMain::BuildClipboardFollow() {
@@ -24,7 +24,7 @@ void TMain::BuildClipboardFollow() {
 
 void TMain::ClipboardChanged(const QString& text) {
   if (!FollowClipboard || !Loaded || Closing) return;
-  const std::optional<QString> lat = LocationTextIn(text);
+  const std::optional<QString> lat = FindLocationCode(text);
   if (!lat) return;
   Lat->setText(*lat);
   LatExit();

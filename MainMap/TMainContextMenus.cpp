@@ -2,35 +2,16 @@
 // of notebook page.
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTabWidget>
 
 #include "MainMap/ItemListView.h"
-#include "MainMap/PaintBox.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "editing/MapEditText.h"
 #include "markers/MarkerOps.h"
 #include "world/Coords.h"
-
-namespace {
-
-// Counts the left-button presses on the map: each starts a drag of its own.
-class PressCounter : public QObject {
- public:
-  PressCounter(QObject* parent, int& count) : QObject(parent), Count(count) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-      ++Count;
-    return false;
-  }
-
- private:
-  int& Count;
-};
-
-}  // namespace
 
 void TMain::BuildContextMenus() {
   MapMenu = new QMenu(this);
@@ -39,15 +20,6 @@ void TMain::BuildContextMenus() {
   MapMenu->setSeparatorsCollapsible(false);
   ListMenu = new QMenu(this);
   ListMenu->setObjectName(QStringLiteral("ListMenu"));
-  auto* presses = new PressCounter(this, DragSession);
-  for (PaintBox* box : {Drawer, MouseBox, LeftGrid, BottomGrid}) {
-    box->installEventFilter(presses);
-    box->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(box, &QWidget::customContextMenuRequested, this, [this, box](QPoint at) {
-      MapMenuPopup();
-      MapMenu->popup(box->mapToGlobal(at));
-    });
-  }
   for (ItemListView* list : {Nearby, RouteList, Results}) {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint at) {
@@ -58,16 +30,14 @@ void TMain::BuildContextMenus() {
 }
 
 void TMain::MapMenuPopup() {
-  // The menu takes the button's release: no drag may go on after it.
-  MouseDown = false;
   MapMenu->clear();
   auto add = [this](const QString& caption, auto action) {
     QAction* entry = MapMenu->addAction(caption);
     connect(entry, &QAction::triggered, this, action);
     return entry;
   };
-  if (MainPage->currentWidget() == EditSheet) {
-    const QString kind = NodeKindList->currentText();
+  if (Canvas->EditingShapes()) {
+    const QString kind = KindName(Session->Texts().Kind);
     auto edit = [&](const QString& caption, int code) {
       QAction* entry = MapMenu->addAction(caption);
       entry->setData(code);
@@ -102,14 +72,14 @@ void TMain::MapMenuPopup() {
                      role == RouteRole::Start ? QStringLiteral("Start") : QStringLiteral("End"));
         add(caption, [this, ref, role] {
           SetRoutePoint(ref, role);
-        })->setIcon(Images().Icon(n->Kind));
+        })->setIcon(Icons.Icon(n->Kind));
       }
     }
   }
   MapMenu->addSeparator();
   add(QStringLiteral("Center map on this location"), [this] { CenterHere(); });
   QAction* marker =
-      MapMenu->addAction(Images().Icon(KindMarker), QStringLiteral("Add marker here"));
+      MapMenu->addAction(Icons.Icon(KindMarker), QStringLiteral("Add marker here"));
   marker->setData(1);  // at the pointer, not at the cursor
   connect(marker, &QAction::triggered, this, [this, marker] { AddMarkerClick(marker); });
 }
@@ -142,24 +112,11 @@ void TMain::ListMenuPopup(ItemListView* list, QPoint at) {
 void TMain::SetRoutePoint(int ref, RouteRole role) {
   const Node* n = world->ItemByRef(ref, true);
   if (!n || world->Items.IndexOf(n) < 0) return;
-  const QString label = n->LabelText();
-  const bool saved = Reacting;
-  Reacting = false;
-  if (role == RouteRole::End) {
-    Refs.RouteEnd = ref;
-    EndP->setEditText(label);
-  } else {
-    SelectItem(ref);
-    Refs.RouteStart = ref;
-    StartP->setEditText(label);
-  }
-  Reacting = saved;
+  if (role == RouteRole::Start) SelectItem(ref);
+  SetRouteEnd(role, ref);
 }
 
-void TMain::CenterHere() {
-  CenterOn(MouseX, MouseY);
-  ShowNearby();
-}
+void TMain::CenterHere() { CenterOn(MouseX, MouseY); }
 
 void TMain::CenterOnItem(int ref) {
   if (const Node* n = world->ItemByRef(ref, true)) CenterOn(n->SrcX, n->SrcY);
@@ -167,9 +124,7 @@ void TMain::CenterOnItem(int ref) {
 
 void TMain::GotoDestination(int ref) {
   const Node* n = world->ItemByRef(ref, true);
-  if (!n) return;
-  CenterOn(n->DestX, n->DestY);
-  ShowNearby();
+  if (n) CenterOn(n->DestX, n->DestY);
 }
 
 void TMain::GotoMarker(int ref) {
@@ -182,21 +137,24 @@ void TMain::GotoMarker(int ref) {
   } else {
     SelectAt(x, y);
   }
-  LastMarkerX = x;
-  LastMarkerY = y;
+  Session->LastMarkerX = x;
+  Session->LastMarkerY = y;
 }
 
 void TMain::MainPageChange() {
   QWidget* page = MainPage->currentWidget();
+  // The route is drawn while the Route page shows it; on the Edit page the map edits shapes.
+  Canvas->SetShowRoute(page == RouteSheet);
+  Canvas->SetEditingShapes(page == EditSheet);
   if (page == RouteSheet) {
     StartP->setFocus();
   } else if (page == SearchSheet) {
-    if (auto* box = SearchSheet->findChild<QWidget*>(QStringLiteral("SearchStr"))) box->setFocus();
+    SearchStr->setFocus();
   } else if (page == EditSheet) {
     // Changes left pending on the page come back with it; they are stored at the next change
     // of the selection. Otherwise the page shows the selected item.
-    if (!Modified || Refs.EditorItem != Refs.SelItem) {
-      if (Modified) EditorSave();
+    if (!Session->Modified() || Refs.EditorItem != Refs.SelItem) {
+      if (Session->Modified()) EditorSave();
       EditorLoad();
     }
   }

@@ -7,7 +7,6 @@
 
 #include "MainMap/TMain.h"
 #include "editing/EditPictures.h"
-#include "editing/PlanFiles.h"
 #include "editing/TSelectFileD.h"
 #include "platform/Hints.h"
 
@@ -56,33 +55,28 @@ void TMain::File1Click() {
 }
 
 void TMain::NewDetailFile1Click() {
-  if (MainPage->currentWidget() != EditSheet) return;
-  const NewPlan made = CreateDetailFile(*world);
-  Refs.CurDetail = made.Index;
-  if (!made.Saved.Ok) Dlg->ShowMessage(made.Saved.Error);
-  ShowDetailFile();
+  if (MainPage->currentWidget() == EditSheet) Session->NewPlan();
 }
 
 void TMain::OpenDetailFile1Click() {
   if (MainPage->currentWidget() != EditSheet) return;
   int result = TSelectFileD::CancelResult;
+  int chosen = -1;
   {
     TSelectFileD dialog(*world, this);
     result = dialog.exec();
-    const int chosen = dialog.SelectedPlan();
-    if (result == TSelectFileD::OkResult && chosen >= 0) {
-      Refs.CurDetail = chosen;
-      ChooseDetailFile(*world, chosen);
-    }
+    chosen = dialog.SelectedPlan();
   }
-  ShowDetailFile();
+  if (result == TSelectFileD::OkResult && chosen >= 0) {
+    Session->ChoosePlan(chosen);
+  } else {
+    ShowDetailFile();
+  }
   if (result == TSelectFileD::NewResult) NewDetailFile1Click();
 }
 
 void TMain::CloseDetailFile1Click() {
-  if (MainPage->currentWidget() != EditSheet) return;
-  Refs.CurDetail = -1;
-  ShowDetailFile();
+  if (MainPage->currentWidget() == EditSheet) Session->ClosePlan();
 }
 
 void TMain::ShowDetailFile() {

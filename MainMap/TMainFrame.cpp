@@ -1,4 +1,5 @@
 // TMain: building the controls of the frame, the map area and the notebook pages.
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -6,18 +7,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
 #include "mapview/MapFonts.h"
@@ -147,76 +151,12 @@ void TMain::BuildMapArea() {
   }
   column->addWidget(TabPanel);
 
-  auto* middle = new QHBoxLayout;
-  middle->setContentsMargins(0, 0, 0, 0);
-  middle->setSpacing(0);
-  Box = Named(new QFrame(BoxPanel), "Box");
-  Box->setFrameShape(QFrame::NoFrame);
-  Box->setAutoFillBackground(true);
-  Box->setMinimumSize(1, 1);
-  Box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  middle->addWidget(Box, 1);
-  VScroll = Named(new QScrollBar(Qt::Vertical, BoxPanel), "VScroll");
-  VScroll->setFixedWidth(16);
-  VScroll->setMinimum(0);
-  VScroll->hide();
-  middle->addWidget(VScroll);
-  column->addLayout(middle, 1);
-
-  HScrollPanel = PlainPanel("HScrollPanel", BoxPanel, 16);
-  auto* bottom = new QHBoxLayout(HScrollPanel);
-  bottom->setContentsMargins(0, 0, 0, 0);
-  bottom->setSpacing(0);
-  HScroll = Named(new QScrollBar(Qt::Horizontal, HScrollPanel), "HScroll");
-  HScroll->setMinimum(0);
-  bottom->addWidget(HScroll, 1);
-  Panel11 = Named(new QWidget(HScrollPanel), "Panel11");
-  Panel11->setFixedSize(16, 16);
-  bottom->addWidget(Panel11);
-  HScrollPanel->hide();
-  column->addWidget(HScrollPanel);
-
-  // Stacked bottom to top: the map, the two rulers, and the box that takes the mouse.
-  Drawer = new PaintBox(QStringLiteral("Drawer"), Box);
-  BottomGrid = new PaintBox(QStringLiteral("BottomGrid"), Box);
-  LeftGrid = new PaintBox(QStringLiteral("LeftGrid"), Box);
-  MouseBox = new PaintBox(QStringLiteral("MouseBox"), Box);
-  Drawer->setFont(MapFont());
-  BottomGrid->setFont(RulerFont());
-  LeftGrid->setFont(RulerFont());
-  {
-    QPalette pal = Drawer->palette();
-    pal.setColor(QPalette::Window, ColorFromInt(DefaultTownColor));
-    Drawer->setPalette(pal);
-  }
-  Drawer->OnPaint = [this](QPainter& p) { OverlayPaint(p); };
-  LeftGrid->OnPaint = [this](QPainter& p) { LeftGridPaintHandler(p); };
-  BottomGrid->OnPaint = [this](QPainter& p) { BottomGridPaintHandler(p); };
-  // A mouse event over a ruler acts exactly like one over the map.
-  for (PaintBox* b : {MouseBox, LeftGrid, BottomGrid}) {
-    b->OnMouseDown = [this](QMouseEvent* e) { OverlayMouseDown(e->button()); };
-    b->OnMouseMove = [this](QMouseEvent*) { OverlayMouseMove(); };
-    b->OnMouseUp = [this](QMouseEvent*) { OverlayMouseUp(); };
-  }
-  MouseBox->OnHint = [this](QHelpEvent* e) { return ShowMapHint(e); };
-  Box->installEventFilter(this);
+  Canvas = new MapCanvas(View, {Icons, Options, Selection, *world, Refs}, BoxPanel);
+  column->addWidget(Canvas, 1);
 
   connect(ZoomInBtn, &QToolButton::clicked, this, [this] { ZoomInBtnClick(); });
   connect(ZoomOutBtn, &QToolButton::clicked, this, [this] { ZoomOutBtnClick(); });
   connect(MapPage, &QTabBar::currentChanged, this, [this](int tab) { MapPageChange(tab); });
-  connect(HScroll, &QScrollBar::valueChanged, this, [this] { HScrollChange(); });
-  connect(VScroll, &QScrollBar::valueChanged, this, [this] { VScrollChange(); });
-}
-
-void TMain::LayoutBoxChildren() {
-  const QRect area = Box->contentsRect();
-  View.BoxWidth = area.width();
-  View.BoxHeight = area.height();
-  Drawer->setGeometry(area);
-  MouseBox->setGeometry(area);
-  const RulerGeometry rulers = ComputeRulers(View, RulerFont());
-  BottomGrid->setGeometry(rulers.BottomGrid.translated(area.topLeft()));
-  LeftGrid->setGeometry(rulers.LeftGrid.translated(area.topLeft()));
 }
 
 void TMain::BuildPages() {
@@ -287,13 +227,42 @@ void TMain::BuildPages() {
   connect(MainPage, &QTabWidget::currentChanged, this, [this] { MainPageChange(); });
 }
 
-bool TMain::eventFilter(QObject* watched, QEvent* event) {
-  // While the controls are being destroyed, the focused box still loses its focus and Box
-  // may still be resized: neither may reach the handlers, which use the other controls.
-  if (Closing) return QMainWindow::eventFilter(watched, event);
-  if (watched == Box && event->type() == QEvent::Resize) {
-    LayoutBoxChildren();
-    BoxResize();
+void TMain::NameControls() {
+  const std::pair<QWidget*, const char*> names[] = {
+      {ZoomInBtn, "Zoom In"},
+      {ZoomOutBtn, "Zoom Out"},
+      {Canvas->MouseBox, "Map"},
+      {Canvas->HScroll, "Map, west to east"},
+      {Canvas->VScroll, "Map, north to south"},
+      {Lat, "Latitude (N/S), or a /loc location"},
+      {Long, "Longitude (E/W)"},
+      {CurImage, "Kind of the selected item"},
+      {SourceMemo, "Notes of the selected item"},
+      {Nearby, "Items in view"},
+      {StartP, "Start of the route"},
+      {EndP, "End of the route"},
+      {RouteList, "Route"},
+      {SearchStr, "Search for keywords or a date"},
+      {Results, "Search results"},
+      {NodeName, "Name"},
+      {NodeSrcY, "Latitude (N/S), or a /loc location"},
+      {NodeSrcX, "Longitude (E/W)"},
+      {NodeDestY, "Destination latitude (N/S), or a /loc location"},
+      {NodeDestX, "Destination longitude (E/W)"},
+      {NodeImage, "Kind of the edited item"},
+      {NodeKindList, "Kind"},
+      {NodeDesc, "Notes"},
+  };
+  for (const auto& [control, name] : names) control->setAccessibleName(QString::fromLatin1(name));
+  Canvas->MouseBox->setAccessibleDescription(
+      QStringLiteral("Click to select, drag to move the map, right-click for the map menu"));
+  // What a drop-down's text box and a list's own scroll bars are, they say by their control.
+  for (QComboBox* box : {StartP, EndP})
+    box->lineEdit()->setAccessibleName(box->accessibleName());
+  for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
+    const QString name = area->accessibleName();
+    if (name.isEmpty()) continue;
+    area->horizontalScrollBar()->setAccessibleName(name + QStringLiteral(", across"));
+    area->verticalScrollBar()->setAccessibleName(name + QStringLiteral(", up and down"));
   }
-  return QMainWindow::eventFilter(watched, event);
 }

@@ -1,8 +1,6 @@
-// TMain: the Help menu, with the guide, the database download and the About box; and the
-// location given on the command line.
+// TMain: the Help menu, with the guide, the database download and the About box.
 #include <QAction>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -13,29 +11,6 @@
 #include "update/HelpPictures.h"
 #include "update/HelpWindow.h"
 #include "update/TAboutD.h"
-#include "world/Coords.h"
-
-namespace {
-
-// The location code of a command-line location: the 8 hexadecimal digits of a bare code or
-// the ones a "/loc" readout "(xxxxxxxx, x: .., y: ..)" begins with. Empty when there are none:
-// the reader takes any text, and a typing error must not send the cursor somewhere.
-QString LocationCode(const QString& text) {
-  QString code = text;
-  if (code.startsWith(u'(')) {
-    qsizetype end = code.indexOf(u',');
-    if (end < 0) end = code.indexOf(u')');
-    code = code.mid(1, end < 0 ? -1 : end - 1).trimmed();
-  }
-  if (code.size() != 8) return {};
-  for (QChar c : code) {
-    const char16_t u = c.toLower().unicode();
-    if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f'))) return {};
-  }
-  return code;
-}
-
-}  // namespace
 
 void TMain::BuildHelpMenu() {
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -94,16 +69,4 @@ void TMain::Updatedatafiles1Click() {
 void TMain::About1Click() {
   TAboutD about(world->ProgramDir(), this);
   about.exec();
-}
-
-bool TMain::GoToLocationText(const QString& text) {
-  const QString location = text.trimmed();
-  if (LocationCode(location).isEmpty()) return false;
-  bool ok = false;
-  ParseLocation(location, &ok);
-  if (!ok) return false;
-  Lat->setText(location);
-  Long->clear();
-  LatExit();
-  return true;
 }

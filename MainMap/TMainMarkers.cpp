@@ -4,8 +4,6 @@
 #include <QMenu>
 
 #include "MainMap/TMain.h"
-#include "editing/EditorStore.h"
-#include "editing/NewIds.h"
 #include "markers/MarkerOps.h"
 #include "markers/TAddMarkD.h"
 #include "markers/TPrompter.h"
@@ -27,28 +25,27 @@ QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const cha
 }  // namespace
 
 void TMain::BuildMarkersMenu() {
-  Markers->setObjectName(QStringLiteral("Markers2"));
   AddMarker1 =
-      MenuEntry(Markers, "AddMarker1", "&New Marker", "|Add a new temporary marker to the map",
+      MenuEntry(Markers2, "AddMarker1", "&New Marker", "|Add a new temporary marker to the map",
                 QKeySequence(Qt::CTRL | Qt::Key_A));
-  AddMarker1->setIcon(Images().Icon(KindMarker));
+  AddMarker1->setIcon(Icons.Icon(KindMarker));
   AddMarkerHere1 =
-      MenuEntry(Markers, "AddMarkerHere1", "&Add Marker Here",
+      MenuEntry(Markers2, "AddMarkerHere1", "&Add Marker Here",
                 "|Add a marker at the current cursor location", QKeySequence(Qt::CTRL | Qt::Key_M));
-  Markers->addSeparator()->setObjectName(QStringLiteral("N4"));
+  Markers2->addSeparator()->setObjectName(QStringLiteral("N4"));
   Gotolastmarker1 =
-      MenuEntry(Markers, "Gotolastmarker1", "Goto last &marker",
+      MenuEntry(Markers2, "Gotolastmarker1", "Goto last &marker",
                 "|Center map on last marker location", QKeySequence(Qt::CTRL | Qt::Key_G));
-  GotoMarker1 = Markers->addMenu(QStringLiteral("Go&to Marker"));
+  GotoMarker1 = Markers2->addMenu(QStringLiteral("Go&to Marker"));
   GotoMarker1->setObjectName(QStringLiteral("GotoMarker1"));
   SetHint(GotoMarker1->menuAction(), QStringLiteral("|Center map on a specific marker"));
-  Markers->addSeparator()->setObjectName(QStringLiteral("N5"));
-  RemoveAllMarkers1 = MenuEntry(Markers, "RemoveAllMarkers1", "&Remove All Markers",
+  Markers2->addSeparator()->setObjectName(QStringLiteral("N5"));
+  RemoveAllMarkers1 = MenuEntry(Markers2, "RemoveAllMarkers1", "&Remove All Markers",
                                 "|Remove all temporary markers from the database");
-  connect(Markers, &QMenu::aboutToShow, this, [this] { Markers2Click(); });
+  connect(Markers2, &QMenu::aboutToShow, this, [this] { Markers2Click(); });
   // The short cut of Goto last marker works whatever the menu showed when it last opened; the
   // handler itself knows whether there is a last marker.
-  connect(Markers, &QMenu::aboutToHide, this, [this] { Gotolastmarker1->setEnabled(true); });
+  connect(Markers2, &QMenu::aboutToHide, this, [this] { Gotolastmarker1->setEnabled(true); });
   connect(AddMarker1, &QAction::triggered, this, [this] { AddMarker1Click(); });
   connect(AddMarkerHere1, &QAction::triggered, this, [this] { AddMarkerClick(AddMarkerHere1); });
   connect(Gotolastmarker1, &QAction::triggered, this, [this] { Gotolastmarker1Click(); });
@@ -69,36 +66,19 @@ void TMain::Markers2Click() {
     const int ref = m.Ref;
     connect(entry, &QAction::triggered, this, [this, ref] { GotoMarker(ref); });
   }
-  Gotolastmarker1->setEnabled(HasLastMarker(LastMarkerX));
+  Gotolastmarker1->setEnabled(HasLastMarker(Session->LastMarkerX));
   GotoMarker1->menuAction()->setEnabled(!GotoMarker1->isEmpty());
 }
 
 void TMain::AddMarkerClick(const QAction* entry) {
-  const std::optional<int> id = NextWorldId(*world);
-  if (!id) {
-    Dlg->ShowMessage(QStringLiteral("No new marker can be made: every Id is taken."));
-    return;
-  }
   const QString name =
       entry ? Dlg->PromptText(QStringLiteral("Add Marker"), QStringLiteral("Name of marker:"),
                               QStringLiteral("Marker"))
             : NewMarkerName;
   const bool atPointer = entry && entry->data().toInt() != 0;
-  const int x = atPointer ? MouseX : Selection.CursorX;
-  const int y = atPointer ? MouseY : Selection.CursorY;
-  const int markerX = LastMarkerX;
-  const int markerY = LastMarkerY;
-  ChangeRecorder recorder(*world, ScopeOfMarkers(*world));
-  const int ref = AddMarker(*world, *id, name, x, y);
-  LastMarkerX = x;
-  LastMarkerY = y;
-  AddNearbyRow(ref);
-  RefreshMap();
-  const FileResult saved = world->SaveMarkers();
-  Node* marker = world->ItemByRef(ref, true);
-  RecordChange(recorder, QStringLiteral("Add marker %1").arg(marker->Name), marker, -1, markerX,
-               markerY);
-  if (!saved.Ok) Dlg->ShowMessage(saved.Error);
+  const int ref = Session->AddMarker(name, atPointer ? MouseX : Selection.CursorX,
+                                     atPointer ? MouseY : Selection.CursorY);
+  if (ref >= 0) AddNearbyRow(ref);
 }
 
 void TMain::AddMarker1Click() {
@@ -112,26 +92,17 @@ void TMain::AddMarker1Click() {
 }
 
 void TMain::Gotolastmarker1Click() {
-  if (!HasLastMarker(LastMarkerX)) return;
+  const int x = Session->LastMarkerX;
+  const int y = Session->LastMarkerY;
+  if (!HasLastMarker(x)) return;
   if (GotoCentresOnly(View.ZoomLevel)) {
-    CenterOn(LastMarkerX, LastMarkerY);
+    CenterOn(x, y);
   } else {
-    SelectAt(LastMarkerX, LastMarkerY);
+    SelectAt(x, y);
   }
 }
 
 void TMain::RemoveAllMarkers1Click() {
-  // Pending changes go into their item first, while every reference still names it.
-  if (Modified) EditorSave();
-  const int markerX = LastMarkerX;
-  const int markerY = LastMarkerY;
-  ChangeRecorder recorder(*world, ScopeOfMarkers(*world));
-  std::vector<std::unique_ptr<Node>> removed;
-  ChangeItemsRecorded([&] { removed = RemoveAllMarkers(*world); });
-  const FileResult saved = world->SaveMarkers();
-  RecordChange(recorder, QStringLiteral("Remove all markers"), nullptr, -1, markerX, markerY,
-               std::move(removed));
-  if (!saved.Ok) Dlg->ShowMessage(saved.Error);
-  RefreshMap();
+  Session->RemoveAllMarkers();
   SelectAt(Selection.CursorX, Selection.CursorY);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/Hints.h"
 #include "platform/IniValues.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "platform/SettingsKeys.h"
 #include "MainMap/TMain.h"
@@ -122,8 +123,8 @@ void TMain::BuildMenus() {
             [this, a] { TownBtnClick(a, QGuiApplication::keyboardModifiers()); });
   }
 
-  Markers = bar->addMenu(QStringLiteral("&Markers"));
-  Markers->setObjectName(QStringLiteral("Markers"));
+  Markers2 = bar->addMenu(QStringLiteral("&Markers"));
+  Markers2->setObjectName(QStringLiteral("Markers2"));
   BuildMarkersMenu();
   BuildHelpMenu();
   // The detail-file entries of File, the Edit menu with undo and redo, the context menus.
@@ -172,8 +173,8 @@ void TMain::ChooseOptionColor(int& colour, QLatin1String key) {
 
 void TMain::Gridlines1Click() {
   ToggleOption(Options.ShowGrid, SettingsKey::Grid);
-  LeftGrid->setVisible(Options.ShowGrid);
-  BottomGrid->setVisible(Options.ShowGrid);
+  Canvas->LeftGrid->setVisible(Options.ShowGrid);
+  Canvas->BottomGrid->setVisible(Options.ShowGrid);
 }
 
 void TMain::PortalLines1Click() { ToggleOption(Options.ShowPortalLines, SettingsKey::PortalLines); }

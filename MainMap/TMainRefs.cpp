@@ -1,20 +1,28 @@
-// TMain: renewing every item reference when items are removed or the world is reloaded.
+// TMain: the answer to every change of the world: the edit session's changes, the renewal of
+// every item reference when items are removed or the world is reloaded.
 #include <QComboBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/TMain.h"
 
 RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
-  // The history holds items by identity; a change it does not record may free them.
-  if (!RecordingChange) ForgetHistory();
-  const RefRenewal renewal = RefRenewal::Capture(*world, Refs);
-  change();
-  const RenewedRefs renewed = renewal.Apply(*world, Refs);
-  ShowRenewedRefs(renewed);
-  return renewed;
+  return Session->ChangeItems(change);
+}
+
+void TMain::SessionChanged(const SessionChange& change) {
+  if (change.Renewed) ShowRenewedRefs(*change.Renewed);
+  for (const int ref : change.Rows) RefreshItemRows(ref);
+  if (change.Texts) ShowEditorTexts();
+  SaveBtn->setEnabled(Session->Modified());
+  CancelBtn->setEnabled(Session->Modified());
+  if (change.Plan) ShowDetailFile();
+  if (change.FromHistory) ShowHistoryStep(change.Focus);
+  if (change.Map && Canvas) RefreshMap();
 }
 
 void TMain::ShowRenewedRefs(const RenewedRefs& renewed) {
@@ -24,16 +32,8 @@ void TMain::ShowRenewedRefs(const RenewedRefs& renewed) {
       {renewed.Nearby, NearbyModel}, {renewed.Results, ResultsModel}, {renewed.Route, RouteModel}};
   for (const auto& [changed, model] : lists)
     if (changed) model->Reset();
-  if (renewed.RouteChoices) {
-    const bool saved = Reacting;
-    Reacting = false;
-    const QString startText = StartP->currentText();
-    const QString endText = EndP->currentText();
-    RouteChoices->Reset();
-    StartP->setEditText(startText);
-    EndP->setEditText(endText);
-    Reacting = saved;
-  }
+  if (renewed.RouteChoices) RouteChoices->Reset();
+  if (renewed.RouteChoices || renewed.RouteEnds) ShowRouteEnds();
   // A zoomed view skips rebuilding an unchanged Nearby list; after a change of items it must
   // not, or rows would stay for items that are gone.
   ForgetNearbyView();
@@ -45,5 +45,21 @@ void TMain::ShowRenewedRefs(const RenewedRefs& renewed) {
     }
   }
   UpdateCount();
-  RefreshMap();
+  if (Canvas) RefreshMap();
+}
+
+void TMain::ShowHistoryStep(int focus) {
+  // Names and places may have changed back: the lists are built again, and the item the step
+  // concerns is shown, when it is there.
+  ForgetNearbyView();
+  if (focus >= 0) {
+    SelectItem(focus);
+    AddNearbyRow(focus);
+    // The selection above came before the rebuilt list had the item's row.
+    Nearby->setCurrentRow(Nearby->RowOfRef(focus));
+  } else {
+    ShowNearby();
+    if (MainPage->currentWidget() == EditSheet) EditorLoad();
+    RefreshMap();
+  }
 }

@@ -6,10 +6,12 @@
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
+#include "MainMap/NotReacting.h"
 #include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
 #include "mapview/Colors.h"
 #include "navigation/RouteListing.h"
+#include "platform/EditEvents.h"
 #include "ui_RoutePage.h"
 
 namespace {
@@ -62,19 +64,57 @@ void TMain::BuildRoutePage() {
   StretchToRight(Total, 8);
   connect(RouteList, &QListView::clicked, this, [this] { NearbyClick(RouteList); });
   connect(RouteList, &QListView::doubleClicked, this, [this] { RouteListDblClick(); });
-  connect(StartP, &QComboBox::currentIndexChanged, this, [this](int i) { StartPChange(i); });
-  connect(EndP, &QComboBox::currentIndexChanged, this, [this](int i) { EndPChange(i); });
+  // Every pick in a drop-down names that end, the entry shown already too; so do Return and
+  // leaving the box with a text that names a choice.
+  connect(StartP, &QComboBox::activated, this, [this](int i) { StartPChange(i); });
+  connect(EndP, &QComboBox::activated, this, [this](int i) { EndPChange(i); });
+  for (const auto& [box, role] : {std::pair{StartP, RouteRole::Start}, std::pair{EndP, RouteRole::End}}) {
+    OnEnter(box, [this, role] { TakeRouteBoxText(role); });
+    OnExit(box, [this, role] { TakeRouteBoxText(role); });
+  }
   connect(FindBtn, &QPushButton::clicked, this, [this] { FindBtnClick(); });
   connect(FromCursorBtn, &QPushButton::clicked, this, [this] { FromCursorBtnClick(); });
 }
 
-// A chosen entry names the route's end; typed text does not.
 void TMain::StartPChange(int choice) {
-  if (Reacting && choice >= 0) Refs.RouteStart = StartP->itemData(choice).toInt();
+  if (Reacting && choice >= 0) SetRouteEnd(RouteRole::Start, StartP->itemData(choice).toInt());
 }
 
 void TMain::EndPChange(int choice) {
-  if (Reacting && choice >= 0) Refs.RouteEnd = EndP->itemData(choice).toInt();
+  if (Reacting && choice >= 0) SetRouteEnd(RouteRole::End, EndP->itemData(choice).toInt());
+}
+
+void TMain::SetRouteEnd(RouteRole role, int ref) {
+  (role == RouteRole::Start ? Refs.RouteStart : Refs.RouteEnd) = ref;
+  ShowRouteEnds();
+}
+
+void TMain::TakeRouteBoxText(RouteRole role) {
+  if (!Reacting) return;
+  QComboBox* box = role == RouteRole::Start ? StartP : EndP;
+  const int end = role == RouteRole::Start ? Refs.RouteStart : Refs.RouteEnd;
+  const Node* n = world->ItemByRef(end, false);
+  const QString text = box->currentText();
+  if (n && text == n->LabelText()) return;  // what the box shows already
+  if (text.trimmed().isEmpty()) {
+    SetRouteEnd(role, -1);
+    return;
+  }
+  const int choice = box->findText(text.trimmed(), Qt::MatchFixedString);
+  if (choice >= 0) {
+    SetRouteEnd(role, box->itemData(choice).toInt());
+  } else {
+    ShowRouteEnds();  // a text that names no place in view gives way to the end there is
+  }
+}
+
+void TMain::ShowRouteEnds() {
+  const NotReacting quiet(Reacting);
+  for (const auto& [box, ref] : {std::pair{StartP, Refs.RouteStart}, std::pair{EndP, Refs.RouteEnd}}) {
+    const Node* n = world->ItemByRef(ref, false);
+    const QString label = n ? n->LabelText() : QString();
+    if (box->currentText() != label) box->setEditText(label);
+  }
 }
 
 void TMain::FindBtnClick() {
@@ -110,7 +150,6 @@ void TMain::ShowRoute(const RoutePlan& plan, const std::optional<CoordPair>& fro
 void TMain::RouteListDblClick() {
   // The click before the double click has selected the leg's item and put the cursor on it.
   CenterOn(Selection.CursorX, Selection.CursorY);
-  ShowNearby();
   MarkSelectedNearby();
 }
 

@@ -44,7 +44,6 @@ void TMain::RunSearch(const QString& text) {
 void TMain::ResultsDblClick() {
   // The click before the double click has selected the item and put the cursor on it.
   CenterOn(Selection.CursorX, Selection.CursorY);
-  ShowNearby();
   MarkSelectedNearby();
   {
     // Back to the Map page without the page-change handlers, which a page change by the user

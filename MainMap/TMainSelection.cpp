@@ -9,20 +9,14 @@
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
+#include "MainMap/BoxText.h"
+#include "MainMap/MapCanvas.h"
+#include "MainMap/NotReacting.h"
 #include "MainMap/TMain.h"
 #include "mapview/HitTest.h"
 #include "navigation/CursorInput.h"
+#include "navigation/LocationCode.h"
 #include "navigation/ListScroll.h"
-
-namespace {
-
-QString MemoText(const QString& notes) {
-  QString text = notes;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  return text;
-}
-
-}  // namespace
 
 void TMain::ShowCursor() {
   Lat->setText(FormatLat(Selection.CursorY));
@@ -31,7 +25,7 @@ void TMain::ShowCursor() {
 
 void TMain::ShowItem(int ref) {
   if (!world->ItemByRef(ref, true)) return;
-  if (Modified) EditorSave();
+  if (Session->Modified()) EditorSave();
   // Saving may change the lists: look the item up again.
   const Node* n = world->ItemByRef(ref, true);
   if (!n) return;
@@ -57,8 +51,8 @@ void TMain::SelectItem(int ref) {
   Selection.CursorX = n->SrcX;
   Selection.CursorY = n->SrcY;
   if (n->Kind == KindMarker) {
-    LastMarkerX = n->SrcX;
-    LastMarkerY = n->SrcY;
+    Session->LastMarkerX = n->SrcX;
+    Session->LastMarkerY = n->SrcY;
   }
   ShowCursor();
   ShowNearby();
@@ -79,12 +73,12 @@ void TMain::SelectAt(int x, int y) {
   ShowCursor();
   int editPoint = Selection.EditPoint;
   const int found = FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel], editPoint,
-                               &Painter->Shapes());
+                               &Canvas->Painter().Shapes());
   if (found >= 0) {
     ShowItem(found);
     Selection.EditPoint = editPoint;
   } else {
-    if (Modified) EditorSave();
+    if (Session->Modified()) EditorSave();
     Refs.SelItem = -1;
     ClearDetails();
     if (MainPage->currentWidget() == EditSheet) EditorLoad();
@@ -104,8 +98,7 @@ void TMain::ShowNearby() {
     w->setUpdatesEnabled(false);
   const QString startText = StartP->currentText();
   const QString endText = EndP->currentText();
-  const bool saved = Reacting;
-  Reacting = false;
+  const NotReacting quiet(Reacting);
 
   NearbyFilter filter;
   filter.View = view;
@@ -126,7 +119,6 @@ void TMain::ShowNearby() {
   EndP->setEditText(endText);
   StartP->setEditText(startText);
   UpdateCount();
-  Reacting = saved;
 }
 
 ItemListView* TMain::CurrentItemList() const {
@@ -150,6 +142,15 @@ void TMain::LatExit() {
   const int y = p->Y;
   if (!ViewRect(View).Contains(x, y)) CenterOn(x, y);
   SelectAt(x, y);
+}
+
+bool TMain::GoToLocationText(const QString& text) {
+  const std::optional<QString> location = FindLocationCode(text);
+  if (!location) return false;
+  Lat->setText(*location);
+  Long->clear();
+  LatExit();
+  return true;
 }
 
 void TMain::NearbyClick(ItemListView* list) {

@@ -1,6 +1,5 @@
 #include "editing/EditorStore.h"
 
-#include "navigation/CursorInput.h"
 #include "world/Records.h"
 
 namespace {
@@ -83,11 +82,6 @@ bool SameFields(const Node& item, const Node& record) {
   return item.Name == record.Name && item.Desc == record.Desc && item.DestY == record.DestY &&
          item.DestX == record.DestX && item.SrcX == record.SrcX && item.SrcY == record.SrcY &&
          item.Kind == record.Kind;
-}
-
-std::optional<CoordPair> LocationReadout(const QString& text) {
-  if (text.size() != 8 && !text.startsWith(u'(')) return std::nullopt;
-  return ReadCursorText(text, QString());
 }
 
 StoreResult StoreTexts(World& w, ItemRef ref, const EditorTexts& texts) {
@@ -260,8 +254,11 @@ ChangeScope ScopeOfNewWorldItem(World& w) {
 
 ChangeScope ScopeOfMarkers(World& w) {
   ChangeScope scope;
-  scope.Lists.push_back(&w.Items);
-  scope.Files << kMarkers;
+  scope.Lists = {&w.Items, &w.Changes};
+  scope.Files << kMarkers << kUser;
+  // Remove All Markers makes database items of kind Marker their own delete records.
+  for (Node* n : w.Items)
+    if (n->Kind == KindMarker && !n->UserMade && !w.InMarkersFile(*n)) scope.Items.push_back(n);
   return scope;
 }
 

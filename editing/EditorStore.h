@@ -41,9 +41,6 @@ QString FileOf(const World& w, ItemRef ref);
 Node RecordOf(const EditorTexts& t);
 // Whether record leaves every field of item as it is (Name, Desc, DestY, DestX, SrcX, SrcY, Kind).
 bool SameFields(const Node& item, const Node& record);
-// A location readout typed into a location box: the game's 8-character code or its "(...)"
-// output. Nothing for any other text (it stays as typed) or a readout that cannot be read.
-std::optional<CoordPair> LocationReadout(const QString& text);
 
 enum class StoreOutcome {
   NoItem,     // ref names no item: nothing to store into
@@ -87,5 +84,6 @@ ChangeScope ScopeOfStore(World& w, ItemRef ref);
 ChangeScope ScopeOfDelete(World& w, ItemRef ref);
 ChangeScope ScopeOfNewWorldItem(World& w);
 ChangeScope ScopeOfNewPlanItem(DetailNode& plan);
-// Markers added or removed: Items and Markers.dat.
+// Markers added or removed: Items and Markers.dat; for Remove All Markers also Changes,
+// User.dat and the database items of kind Marker (see RemoveAllMarkers).
 ChangeScope ScopeOfMarkers(World& w);

@@ -1,12 +1,9 @@
 #include "editing/StoredChange.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <unordered_set>
 
-#include "world/FileNames.h"
 
 namespace {
 
@@ -25,35 +22,6 @@ std::unique_ptr<Node> CopyOf(const Node& n) {
   auto copy = std::make_unique<Node>();
   copy->Assign(n);
   return copy;
-}
-
-// The bytes of name in the program folder; nothing when there is no such file. false when it
-// exists but cannot be read.
-bool ReadState(const QString& dir, const QString& name, std::optional<QByteArray>& bytes) {
-  bytes.reset();
-  const QString path = FindFile(dir, name);
-  if (path.isEmpty()) return true;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  bytes = file.readAll();
-  return file.error() == QFileDevice::NoError;
-}
-
-// Makes name hold bytes, or not exist; atomically, so that a failure leaves the file as it was.
-QString WriteState(const QString& dir, const QString& name,
-                   const std::optional<QByteArray>& bytes) {
-  if (!bytes) {
-    const QString path = FindFile(dir, name);
-    QFile file(path);
-    if (path.isEmpty() || file.remove()) return {};
-    return QStringLiteral("%1 could not be removed: %2").arg(name, file.errorString());
-  }
-  QSaveFile file(SavePath(dir, name));
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size();
-  if (written && file.commit()) return {};
-  const QString error = file.errorString();
-  file.cancelWriting();
-  return QStringLiteral("%1 could not be written back: %2").arg(name, error);
 }
 
 // Merges theirs into mine: an entry with the key of one of mine gives it its after-state (mine
@@ -99,6 +67,17 @@ QStringList StoredChange::FileNames() const {
   QStringList names;
   for (const FileState& f : Files) names << f.Name;
   return names;
+}
+
+qint64 StoredChange::BytesHeld() const {
+  qint64 bytes = sizeof(*this);
+  for (const FileState& f : Files)
+    bytes += (f.Before ? f.Before->size() : 0) + (f.After ? f.After->size() : 0);
+  auto texts = [](const Node& n) { return qint64(sizeof(Node)) + 2 * (n.Name.size() + n.Desc.size()); };
+  for (const FieldEdit& f : Fields) bytes += texts(*f.Before) + texts(*f.After);
+  for (const ListEdit& e : Lists)
+    bytes += qint64(e.Removed.size() + e.Added.size()) * qint64(sizeof(std::pair<int, Node*>));
+  return bytes;
 }
 
 void StoredChange::undo() { Apply(false); }
@@ -163,7 +142,7 @@ void StoredChange::Apply(bool forward) {
   shown.Undone = !forward;
   shown.Focus = Focus;
   for (const FileState& f : Files) {
-    const QString error = WriteState(w.ProgramDir(), f.Name, forward ? f.After : f.Before);
+    const QString error = w.WriteWholeFile(f.Name, forward ? f.After : f.Before);
     if (!error.isEmpty()) shown.Errors << error;
   }
   if (!Lists.empty()) {
@@ -204,7 +183,8 @@ ChangeRecorder::ChangeRecorder(World& w, const ChangeScope& scope) : W(w) {
     f.Name = QFileInfo(name).fileName();
     // A file that cannot be read is left alone: the change could not have written it either
     // (saves of such files are refused), and undo must not replace what it holds.
-    if (!w.IsProtected(name) && ReadState(w.ProgramDir(), f.Name, f.Before)) Files.push_back(f);
+    QString error;
+    if (!w.IsProtected(name) && w.ReadWholeFile(f.Name, f.Before, error)) Files.push_back(f);
   }
 }
 
@@ -232,7 +212,8 @@ std::unique_ptr<StoredChange> ChangeRecorder::Finish(ChangeHost& host, const QSt
   for (const auto& [plan, before] : Plans)
     if (BoundsOf(*plan) != before) change->Plans.push_back({plan, before, BoundsOf(*plan)});
   for (StoredChange::FileState& f : Files) {
-    if (!ReadState(W.ProgramDir(), f.Name, f.After)) continue;
+    QString error;
+    if (!W.ReadWholeFile(f.Name, f.After, error)) continue;
     if (f.After != f.Before) change->Files.push_back(std::move(f));
   }
   change->Focus = focus;

@@ -2,7 +2,7 @@
 // and after, and the items, lists and plan extents it changed, so that undo writes the files
 // back byte for byte and puts the very same items back where they were, and redo does it
 // again. Items are held by identity: a change that the history does not record (a reload of
-// the world) must end the history (QUndoStack::clear), since the items it names may be gone.
+// the world) must end the history (ChangeHistory::clear), since the items it names may be gone.
 #pragma once
 
 #include <QByteArray>
@@ -74,6 +74,8 @@ class StoredChange : public QUndoCommand {
     MarkerAfter = after;
   }
   QStringList FileNames() const;
+  // About what the record keeps in memory: the files' bytes and the items' texts.
+  qint64 BytesHeld() const;
 
  private:
   friend class ChangeRecorder;

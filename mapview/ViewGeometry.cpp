@@ -101,6 +101,10 @@ void RecordCenter(ViewState& v, int x, int y) {
   v.CenterY = y;
 }
 
+QPoint ViewCentre(const ViewState& v) {
+  return QPoint(ScreenToX(v, v.HPos + v.BoxWidth / 2), ScreenToY(v, v.VPos + v.BoxHeight / 2));
+}
+
 int ZoomInLevel(const ViewState& v) { return std::min(v.ZoomLevel + 1, MaxZoomLevel); }
 
 int ZoomOutLevel(const ViewState& v) { return std::max(v.ZoomLevel - 1, v.FitLevel); }

@@ -114,6 +114,10 @@ ScrollSetup ZoomScrollSetup(const ViewState& v, int hpos, int vpos);
 // (see RecordCenter) and rebuilds only when a position changed.
 QPoint CenterOnTarget(const ViewState& v, int x, int y, int hmax, int vmax);
 void RecordCenter(ViewState& v, int x, int y);
+// The world location at the middle of the map area as the view shows it now: what the view
+// is centred on after the player scrolled, dragged or zoomed at the pointer. CenterOn of it
+// keeps the view where it is (to a map pixel).
+QPoint ViewCentre(const ViewState& v);
 
 // Level after the zoom buttons: one up (at most MaxZoomLevel) or one down (at least
 // FitLevel).

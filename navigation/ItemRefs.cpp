@@ -175,6 +175,14 @@ int RefOfKey(const World& w, const ItemKey& key) {
   return r.RefOf(key);
 }
 
+std::vector<int> RefsOfKeys(const World& w, const std::vector<ItemKey>& keys) {
+  Resolver r(w);
+  std::vector<int> refs;
+  refs.reserve(keys.size());
+  for (const ItemKey& k : keys) refs.push_back(r.RefOf(k));
+  return refs;
+}
+
 RefRenewal RefRenewal::Capture(const World& w, const ItemRefs& refs) {
   RefRenewal c;
   c.SelItem = KeyOfRef(w, refs.SelItem);

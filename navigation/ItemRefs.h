@@ -62,6 +62,8 @@ ItemKey KeyOfRef(const World& w, int ref);
 // location); then a database item by its Id alone when exactly one item carries it, and any
 // other item by its name, kind and location when exactly one item of its list has them.
 int RefOfKey(const World& w, const ItemKey& key);
+// The refs of many keys, each as RefOfKey finds it, with one index of each list for them all.
+std::vector<int> RefsOfKeys(const World& w, const std::vector<ItemKey>& keys);
 
 class RefRenewal {
  public:

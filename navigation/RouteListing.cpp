@@ -1,35 +1,63 @@
 #include "navigation/RouteListing.h"
 
+namespace {
+
+QString LocationText(CoordPair at) {
+  QString text;
+  AppendLat(text, at.Y);
+  text.append(u',');
+  AppendLong(text, at.X);
+  return text;
+}
+
+QString TotalText(int total) { return FormatCoord(total) + QStringLiteral("km"); }
+
+QString RouteTextFrom(const RoutePlan& plan, const pList<Node>& items, const QString& from,
+                      const Node* start) {
+  if (plan.Status != RouteStatus::Found && plan.Status != RouteStatus::SameItem) return {};
+  const Node* end = plan.Legs.empty() ? start : items.Get(plan.Legs.back().ItemPos);
+  if (!end) return {};
+  QString text = QStringLiteral("Route from %1 to %2\n").arg(from, end->LabelText());
+  int number = 0;
+  for (const ItemRow& row : RouteRows(plan, items))
+    text += QStringLiteral("%1. %2\n").arg(++number).arg(row.Text);
+  text += QStringLiteral("Total: %1\n").arg(TotalText(plan.Total));
+  return text;
+}
+
+}  // namespace
+
 QString LegText(const Node& item, int length) {
   QString text = item.LabelText();
   text.append(u' ').append(FormatCoord(length)).append(QLatin1StringView("km"));
   return text;
 }
 
+QString RecallText(const Node& item) { return QStringLiteral("Recall to ") + LegText(item, 0); }
+
 ItemRows RouteRows(const RoutePlan& plan, const pList<Node>& items) {
   ItemRows rows;
   rows.reserve(plan.Legs.size());
   for (const RouteLeg& leg : plan.Legs) {
     const Node* n = items.Get(leg.ItemPos);
-    if (n) rows.push_back({LegText(*n, leg.Length), WorldRef(leg.ItemPos)});
+    if (!n) continue;
+    if (leg.Recall)
+      rows.push_back({RecallText(*n), RecallRowRef});
+    else
+      rows.push_back({LegText(*n, leg.Length), WorldRef(leg.ItemPos)});
   }
   return rows;
 }
 
 ItemRow CursorStartRow(CoordPair at) {
-  QString text = QStringLiteral("Start at cursor (");
-  AppendLat(text, at.Y);
-  text.append(u',');
-  AppendLong(text, at.X);
-  text.append(u')');
-  return {text, -1};
+  return {QStringLiteral("Start at cursor (%1)").arg(LocationText(at)), CursorRowRef};
 }
 
 RouteTotal RouteTotalText(const RoutePlan& plan) {
   switch (plan.Status) {
     case RouteStatus::Found:
     case RouteStatus::SameItem:
-      return {FormatCoord(plan.Total) + QStringLiteral("km"), QString()};
+      return {TotalText(plan.Total), QString()};
     case RouteStatus::NoStart:
       return {QStringLiteral("Start missing"),
               QStringLiteral("Choose the start of the route in the Start box.")};
@@ -48,6 +76,18 @@ RouteTotal RouteTotalText(const RoutePlan& plan) {
       return {QStringLiteral("End unreachable"),
               QStringLiteral("The end is a portal without a destination: no route leads to "
                              "it. Choose another end.")};
+    case RouteStatus::EndAvoided:
+      return {QStringLiteral("End unreachable"),
+              QStringLiteral("The end is a portal that routes avoid: no route leads to it. "
+                             "Choose another end, or stop avoiding it.")};
   }
   return {};
+}
+
+QString RouteText(const RoutePlan& plan, const pList<Node>& items, const Node* start) {
+  return start ? RouteTextFrom(plan, items, start->LabelText(), start) : QString();
+}
+
+QString RouteText(const RoutePlan& plan, const pList<Node>& items, CoordPair from) {
+  return RouteTextFrom(plan, items, LocationText(from), nullptr);
 }

@@ -14,6 +14,8 @@
 //   shorter are skipped without the square root: with L the node's distance less the settled
 //   one's, round(sqrt(d2)) < L holds exactly when d2 <= L*L - L. Whole cells of a grid over
 //   the nodes' locations are skipped when even their nearest point lies L away.
+// - Recall nodes (distance 0, reached only from the start) take the lowest indices, so queue
+//   order stays node order; no offer is below 0, so none ever changes them.
 // - Once the end is settled its predecessor chain is final (settled nodes never change), so
 //   the search stops there.
 
@@ -23,6 +25,10 @@ namespace {
 // halfway between two integers, so adding one half and cutting off rounds as std::lround
 // would, without its library call.
 int RoundedRoot(double d2) { return static_cast<int>(std::sqrt(d2) + 0.5); }
+
+// The distance of a node that no way has reached yet: above every route (sums of walks
+// across the record files' range stay far below it).
+constexpr int NotReached = 1 << 30;
 
 uint64_t QueueKey(int dist, int node) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(dist)) << 32) | static_cast<uint32_t>(node);
@@ -36,9 +42,28 @@ int WalkCost(int x1, int y1, int x2, int y2) {
   return RoundedRoot(static_cast<double>(dx * dx + dy * dy));  // exact: below 2^53
 }
 
-void RoutePlanner::CollectNodes(const pList<Node>& items, const Node* start, const Node* end) {
+void RoutePlanner::CollectNodes(const pList<Node>& items, const Node* start, const Node* end,
+                                const RouteOptions& options) {
   for (std::vector<int>* v : {&LocX, &LocY, &ExitX, &ExitY, &ItemPos}) v->clear();
   StartPos = EndPos = EndNode = -1;
+  EndIsAvoided = false;
+  Avoided.assign(options.AvoidedPortals.begin(), options.AvoidedPortals.end());
+  std::sort(Avoided.begin(), Avoided.end());
+  // The recall points first: the start offers its recalls before its walks. A recall lands
+  // on the item's location and walks on from there, whatever the item is.
+  RecallCount = 0;
+  if (options.UseRecalls) {
+    for (const Node* r : options.RecallPoints) {
+      const int pos = items.IndexOf(r);
+      if (pos < 0) continue;
+      LocX.push_back(r->SrcX);
+      LocY.push_back(r->SrcY);
+      ExitX.push_back(r->SrcX);
+      ExitY.push_back(r->SrcY);
+      ItemPos.push_back(pos);
+      ++RecallCount;
+    }
+  }
   int pos = 0;
   for (const Node* n : items) {
     if (!n) {
@@ -50,13 +75,17 @@ void RoutePlanner::CollectNodes(const pList<Node>& items, const Node* start, con
       if (n == end) EndPos = pos;
     } else if (n == end || IsRoutePortal(*n)) {
       if (n == end) EndPos = pos;
-      // A portal without a destination never takes part, not even as the end.
-      if (n->Kind != KindPortal || IsRoutePortal(*n)) {
+      const bool portal = IsRoutePortal(*n);
+      // A portal without a destination never takes part, not even as the end; nor does an
+      // avoided one.
+      if (portal && IsAvoided(n)) {
+        if (n == end) EndIsAvoided = true;
+      } else if (n->Kind != KindPortal || portal) {
         if (n == end) EndNode = static_cast<int>(LocX.size());
         LocX.push_back(n->SrcX);
         LocY.push_back(n->SrcY);
-        ExitX.push_back(IsRoutePortal(*n) ? n->DestX : n->SrcX);
-        ExitY.push_back(IsRoutePortal(*n) ? n->DestY : n->SrcY);
+        ExitX.push_back(portal ? n->DestX : n->SrcX);
+        ExitY.push_back(portal ? n->DestY : n->SrcY);
         ItemPos.push_back(pos);
       }
     }
@@ -64,8 +93,17 @@ void RoutePlanner::CollectNodes(const pList<Node>& items, const Node* start, con
   }
 }
 
-RoutePlan RoutePlanner::Plan(const pList<Node>& items, const Node* start, const Node* end) {
-  CollectNodes(items, start, end);
+bool RoutePlanner::IsAvoided(const Node* n) const {
+  return !Avoided.empty() && std::binary_search(Avoided.begin(), Avoided.end(), n);
+}
+
+RouteStatus RoutePlanner::EndProblem() const {
+  return EndIsAvoided ? RouteStatus::EndAvoided : RouteStatus::EndUnreachable;
+}
+
+RoutePlan RoutePlanner::Plan(const pList<Node>& items, const Node* start, const Node* end,
+                             const RouteOptions& options) {
+  CollectNodes(items, start, end, options);
   RoutePlan plan;
   const bool haveStart = StartPos >= 0;
   const bool haveEnd = EndPos >= 0;
@@ -75,7 +113,10 @@ RoutePlan RoutePlanner::Plan(const pList<Node>& items, const Node* start, const 
                                          : RouteStatus::NoEnd;
     return plan;
   }
-  if (start->Kind == KindPortal && !IsRoutePortal(*start)) {
+  // Where a portal without a destination leads is not known, so no walk leaves it; a recall
+  // still does.
+  const bool startWalks = start->Kind != KindPortal || IsRoutePortal(*start);
+  if (!startWalks && RecallCount == 0) {
     plan.Status = RouteStatus::StartUnusable;
     return plan;
   }
@@ -84,26 +125,29 @@ RoutePlan RoutePlanner::Plan(const pList<Node>& items, const Node* start, const 
     return plan;
   }
   if (EndNode < 0) {
-    plan.Status = RouteStatus::EndUnreachable;
+    plan.Status = EndProblem();
     return plan;
   }
-  // A start portal is taken at once: the first walk begins at its destination.
-  return IsRoutePortal(*start) ? Search(start->DestX, start->DestY)
-                               : Search(start->SrcX, start->SrcY);
+  // A start portal is taken at once: the first walk begins at its destination. One the player
+  // avoids is left where it stands.
+  const bool taken = IsRoutePortal(*start) && !IsAvoided(start);
+  return taken ? Search(start->DestX, start->DestY, true)
+               : Search(start->SrcX, start->SrcY, startWalks);
 }
 
-RoutePlan RoutePlanner::PlanFrom(const pList<Node>& items, CoordPair from, const Node* end) {
-  CollectNodes(items, nullptr, end);
+RoutePlan RoutePlanner::PlanFrom(const pList<Node>& items, CoordPair from, const Node* end,
+                                 const RouteOptions& options) {
+  CollectNodes(items, nullptr, end, options);
   RoutePlan plan;
   if (EndPos < 0) {
     plan.Status = RouteStatus::NoEnd;
     return plan;
   }
   if (EndNode < 0) {
-    plan.Status = RouteStatus::EndUnreachable;
+    plan.Status = EndProblem();
     return plan;
   }
-  return Search(from.X, from.Y);
+  return Search(from.X, from.Y, true);
 }
 
 void RoutePlanner::BuildGrid() {
@@ -226,14 +270,22 @@ void RoutePlanner::Relax(int p) {
   }
 }
 
-RoutePlan RoutePlanner::Search(int startExitX, int startExitY) {
+RoutePlan RoutePlanner::Search(int startExitX, int startExitY, bool startWalks) {
   const int count = static_cast<int>(LocX.size());
   Dist.resize(static_cast<size_t>(count));
   Prev.assign(static_cast<size_t>(count), -1);  // -1: reached straight from the start
   Settled.assign(static_cast<size_t>(count), 0);
   Heap.clear();
   for (int i = 0; i < count; ++i) {
-    Dist[i] = WalkCost(startExitX, startExitY, LocX[i], LocY[i]);
+    if (i < RecallCount) {
+      Dist[i] = 0;
+    } else if (startWalks) {
+      Dist[i] = WalkCost(startExitX, startExitY, LocX[i], LocY[i]);
+    } else {
+      // Reached from a recall point only; each of them offers every node a way.
+      Dist[i] = NotReached;
+      continue;
+    }
     Heap.push_back(QueueKey(Dist[i], i));
   }
   std::make_heap(Heap.begin(), Heap.end(), std::greater<>());
@@ -253,6 +305,10 @@ RoutePlan RoutePlanner::Search(int startExitX, int startExitY) {
   RoutePlan plan;
   plan.Status = RouteStatus::Found;
   for (int n = EndNode; n >= 0; n = Prev[n]) {
+    if (n < RecallCount) {
+      plan.Legs.push_back({ItemPos[n], 0, true});
+      continue;
+    }
     const int from = Prev[n];
     const int fx = from >= 0 ? ExitX[from] : startExitX;
     const int fy = from >= 0 ? ExitY[from] : startExitY;

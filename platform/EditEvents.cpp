@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/CommandKeys.h"
+
 namespace {
 
 constexpr char kStopped[] = "vorlith_edit_events_stopped";
@@ -25,11 +27,15 @@ class EditEventFilter : public QObject {
     if (window && window->property(kStopped).toBool()) return false;
     if (Kind == What::Exit && event->type() == QEvent::FocusOut) {
       const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-      if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) Run();
+      if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+        Run();
+        if (Control) TakeTyping(Control);
+      }
     } else if (Kind == What::Enter && event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         Run();
+        if (Control) TakeTyping(Control);
         return true;
       }
     }

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "mapview/Colors.h"
 #include "platform/Fonts.h"
@@ -92,9 +94,14 @@ TSplashD::TSplashD(QWidget* parent)
   RzLabel2->setGeometry(232, 24, 118, 40);
 
   Label2 = PlainLabel("Label2", "Loading:", 176, 72, RzPanel1);
-  FileName = PlainLabel("FileName", "Initializing...", 224, 72, RzPanel1);
+  // The step name begins at 224, or a blank after "Loading:" where the face this system falls
+  // back to is wider than the one the splash was laid out for.
+  const QFontMetrics label2(Label2->font());
+  const int nameLeft = std::max(
+      224, Label2->x() + label2.horizontalAdvance(Label2->text()) + label2.horizontalAdvance(u' '));
+  FileName = PlainLabel("FileName", "Initializing...", nameLeft, 72, RzPanel1);
   // Long step names must not be cut at the first text's width.
-  FileName->resize(413 - 2 - 224, FileName->height());
+  FileName->resize(413 - 2 - nameLeft, FileName->height());
 
   Progress = new SplashProgressBar(RzPanel1);
   Progress->setObjectName("Progress");

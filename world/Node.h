@@ -57,8 +57,6 @@ uint8_t MatchKindText(TextView<Ch> field);
 // One map item. Plain record; the list that holds it owns it.
 class Node {
  public:
-  virtual ~Node() = default;
-
   int Id = 0;
   QString Name;
   int SrcX = 0;
@@ -69,16 +67,13 @@ class Node {
   int DestY = 0;
   QString Desc;  // notes, lines joined by CR LF
   uint8_t Kind = 0;
-  uint8_t RouteState = 0;  // 0 untouched, 2 queued, 1 settled
-  int RouteDist = 0;
-  Node* RoutePrev = nullptr;  // not owned
   uint8_t UserMade = 0;
   // 1: read from Places.dat or Updates.dat (what ResetChanges counts as database data). Markers
   // have UserMade 0 as well; this tells them apart, so that SaveMarkers writes markers only.
   uint8_t DatabaseItem = 0;
   QDateTime Updated;  // invalid = no date
 
-  // Copies everything except the three route fields.
+  // Copies every field.
   void Assign(const Node& other);
   // "Name (12.3N,45.6E)".
   QString LabelText() const;
@@ -87,8 +82,6 @@ class Node {
 // One loaded detail file (town plan) with its own items and their extent.
 class DetailNode {
  public:
-  virtual ~DetailNode() = default;
-
   QString FileName;  // lower case, no folder; empty until named
   pList<Node> Items;
   int BaseId = 0;

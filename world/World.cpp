@@ -2,12 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
 
+#include "world/AtomicFile.h"
 #include "world/Coords.h"
 #include "world/FileNames.h"
 #include "world/Places.h"
@@ -74,21 +74,35 @@ bool World::ReadFileBytes(const QString& path, QByteArray& bytes, QString& error
 }
 
 bool World::WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  if (file.write(bytes) != bytes.size()) {
-    error = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    error = file.errorString();
-    return false;
-  }
+  return WriteFileAtomically(path, bytes, error);
+}
+
+bool World::RemoveFile(const QString& path, QString& error) {
+  QFile file(path);
+  if (file.remove()) return true;
+  error = file.errorString();
+  return false;
+}
+
+bool World::ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes, QString& error) {
+  bytes.reset();
+  const QString path = FindFile(Dir, name);
+  if (path.isEmpty()) return true;
+  QByteArray read;
+  if (!ReadFileBytes(path, read, error)) return false;
+  bytes = std::move(read);
   return true;
+}
+
+QString World::WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes) {
+  QString error;
+  if (!bytes) {
+    const QString path = FindFile(Dir, name);
+    if (path.isEmpty() || RemoveFile(path, error)) return {};
+    return QStringLiteral("%1 could not be removed: %2").arg(name, error);
+  }
+  if (WriteFileBytes(SavePath(Dir, name), *bytes, error)) return {};
+  return QStringLiteral("%1 could not be written back: %2").arg(name, error);
 }
 
 // Items and Changes by Id, so that record files of any length are filed in linear time, and
@@ -376,6 +390,10 @@ void World::ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<
   // ends that is the file's bytes as they are, read in place. Lines before the first record
   // (joined behind a CR LF of their own) and LF-only line ends are joined in a buffer.
   if (!list && !markerMode && !Index) Index = std::make_unique<IdIndex>(Items, Changes);
+  // Every Id up to here is the database's: User.dat's changes of items this load lacks keep them.
+  const bool userFile =
+      !list && !markerMode && QFileInfo(name).fileName().compare(kUser, Qt::CaseInsensitive) == 0;
+  UserFileIdEnd = userFile ? LastId : 0;
   LineScanner scan(bytes);
   LineScanner::Line line;
   bool pending = false, inPlace = true;
@@ -414,6 +432,7 @@ void World::ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<
     if ((i + 1) % 20 == 0) ProgressAt(line.Next, scan.Bytes.size());
   }
   fileRecord();
+  UserFileIdEnd = 0;
   if (Index && !Index->Deleted.isEmpty()) {
     Items.DeleteIf([this](const Node* n) { return Index->Deleted.contains(n); });
     Index->Deleted.clear();
@@ -476,6 +495,10 @@ bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail,
     MergeRecord(existing, std::move(node));
     return true;
   }
+  if (!ownItem && IsChangeOfMissingItem(*node)) {
+    Changes.Add(std::move(node));
+    return true;
+  }
   const std::optional<int> id = NextId(IdCounter::World);
   if (!id) return false;
   node->UserMade = 1;
@@ -489,6 +512,11 @@ bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail,
   Items.Add(std::move(node));
   Changes.Add(std::move(copy));
   return true;
+}
+
+bool World::IsChangeOfMissingItem(const Node& record) const {
+  if (UserFileIdEnd == 0 || record.Id < 1 || FirstWithId(Items, record.Id)) return false;
+  return record.Desc == QLatin1String("delete") || record.Id <= UserFileIdEnd;
 }
 
 void World::MergeRecord(Node* item, std::unique_ptr<Node> record) {
@@ -582,7 +610,8 @@ FileResult World::WriteRecords(const QString& name, const pList<Node>& list, Kin
   const QString path = SavePath(Dir, fileName);
   QString error;
   if (!WriteFileBytes(path, bytes, error))
-    result.Fail(QStringLiteral("%1 could not be saved: %2").arg(QFileInfo(path).fileName(), error));
+    result.Fail(QStringLiteral("%1 could not be saved: %2. The file was left as it was.")
+                    .arg(QFileInfo(path).fileName(), error));
   return result;
 }
 
@@ -612,6 +641,15 @@ bool World::InMarkersFile(const Node& item) const {
   return item.Kind == KindMarker && !item.UserMade && !item.DatabaseItem;
 }
 
+QString World::PlanFileName(const QString& answer) {
+  // A plan is always saved in the program folder. Blanks at the ends of a name are dropped (a
+  // file "trail.map " would never be found again), and only a name that ends in ".map" is loaded
+  // as a plan: "b.maps" and "x.map.txt" get the ending too.
+  const QString name = QFileInfo(answer.trimmed()).fileName().trimmed();
+  if (name.isEmpty() || name.endsWith(QLatin1StringView(".map"), Qt::CaseInsensitive)) return name;
+  return name + QStringLiteral(".map");
+}
+
 FileResult World::SaveDetail(DetailNode* detail) {
   FileResult result;
   if (!detail) return result;
@@ -620,9 +658,7 @@ FileResult World::SaveDetail(DetailNode* detail) {
     if (Prompt)
       answer =
           Prompt(QStringLiteral("Save Details"), QStringLiteral("Name of detail file:"), QString());
-    answer = QFileInfo(answer).fileName();  // a plan is always saved in the program folder
-    if (!answer.isEmpty() && !answer.toLower().contains(QStringLiteral(".map")))
-      answer += QStringLiteral(".map");
+    answer = PlanFileName(answer);
     if (answer.isEmpty()) return result;
     // A new plan must not take over the file of another plan.
     bool taken = !FindFile(Dir, answer).isEmpty();

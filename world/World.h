@@ -82,7 +82,9 @@ class World {
   // Turns one record into a Node and files it: detail file (numbered from LastDetailId),
   // marker mode (new item, never merged), or world: merged into the first item with its Id
   // when that item is database data (UserMade 0) and the record does not carry the "+" mark of
-  // the user's own item; otherwise a new user item (next LastId, copy in Changes). Returns
+  // the user's own item; a change of User.dat whose database item this load lacks is kept in
+  // Changes as it is (see IsChangeOfMissingItem); otherwise a new user item (next LastId, copy
+  // in Changes). Returns
   // false when the record needed a new Id and NextId refused it: nothing is filed then.
   bool ParseRecord(const QString& text, pList<Node>* list = nullptr, DetailNode* detail = nullptr,
                    bool markerMode = false);
@@ -115,9 +117,12 @@ class World {
   // would come back once more at every start.
   bool InMarkersFile(const Node& item) const;
   // Writes a detail file; an unnamed one is named through the prompt first ("Save Details",
-  // "Name of detail file:"), ".map" appended when missing. Unnamed after the prompt: nothing
-  // is written and the result is Ok.
+  // "Name of detail file:"), as PlanFileName makes the answer. Unnamed after the prompt:
+  // nothing is written and the result is Ok.
   FileResult SaveDetail(DetailNode* detail);
+  // The file name of a plan named answer at the prompt: no folder, no blanks at its ends, and
+  // ending in ".map" (in any case; appended when it does not). Empty for an empty answer.
+  static QString PlanFileName(const QString& answer);
 
   // New empty detail file: BaseId := NextDetailBase, LastDetailId := BaseId,
   // NextDetailBase += 10000, appended to DetailFiles. Returns it (owned by DetailFiles), or
@@ -135,6 +140,14 @@ class World {
   // records of it could not be loaded.
   bool IsProtected(const QString& name) const;
 
+  // A file of the program folder (name in any letter case) as a whole, for the undo history,
+  // which puts back the bytes a change replaced. Reading: the bytes, or nothing when there is
+  // no such file; false (with error) when it exists but cannot be read. Writing: name holds
+  // bytes afterwards, or is removed for nothing; the empty text when that worked, else what
+  // went wrong. Both go through the file layer below, as every other read and write does.
+  bool ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes, QString& error);
+  QString WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes);
+
   // The largest data file read (1 GiB, some ten million records): a larger one is a read error.
   static constexpr qint64 MaxDataFileBytes = qint64(1) << 30;
 
@@ -143,6 +156,7 @@ class World {
   // on failure the previous file stays as it was.
   virtual bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error);
   virtual bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error);
+  virtual bool RemoveFile(const QString& path, QString& error);
 
  private:
   struct IdIndex;
@@ -169,6 +183,13 @@ class World {
   template <class Ch>
   bool FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail, bool markerMode);
   Node* FirstWithId(const pList<Node>& list, int id) const;
+  // Whether record, a User.dat record without the "+" mark whose Id names no item, changes
+  // or deletes a database item that this load lacks (a database cut short, a place dropped for
+  // a while): it then stays in Changes as it is, with its Id, so that the next save writes it
+  // again and it applies once the item is back. A delete record always is one; any other is one
+  // when its Id lies among those the database items were given (up to UserFileIdEnd). An older
+  // file's own items lie above them, or have the Id 0, and are added as before.
+  bool IsChangeOfMissingItem(const Node& record) const;
   FileResult WriteRecords(const QString& name, const pList<Node>& list, KindSet kinds,
                           const QSet<int>* ownIds);
   void Progress(int percent);
@@ -179,6 +200,7 @@ class World {
   PromptFunc Prompt;
   QSet<QString> Unreadable;  // lower-cased names that must not be overwritten
   PlaceDates Dates;          // the dates of the places file being read
+  int UserFileIdEnd = 0;     // while User.dat is read: LastId before it; else 0
   // Items and Changes by Id while world record files are read: made by the first of them, kept
   // with every change the reading makes, and dropped after the file, or with KeepIndex (set by
   // LoadAll through its world files) after the last one: between reads anyone may change the

@@ -16,7 +16,7 @@ class pList {
   pList() = default;
   pList(const pList&) = delete;
   pList& operator=(const pList&) = delete;
-  virtual ~pList() { Clear(); }
+  ~pList() { Clear(); }
 
   // Takes ownership of obj (nullptr is ignored) and appends it.
   void Add(T* obj) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "MainMap/PaintBox.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "world/Coords.h"
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
   const Timing drag = MedianMs(200, [&](int i) {
     w.MouseX += (i % 20 < 10) ? 1 : -1;
     w.MapEdit();
-    w.Drawer->repaint();
+    w.Canvas->Drawer->repaint();
   });
   std::printf(
       "drag step (MapEdit + save of %d items + repaint) at level %d (goal <= 16 ms): "
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
   DetailNode* written = w.world->DetailFiles.Get(0);
   const Timing user = MedianMs(100, [&](int) { w.world->SaveUser(); });
   const Timing detail = MedianMs(100, [&](int) { w.world->SaveDetail(written); });
-  const Timing paint = MedianMs(100, [&](int) { w.Drawer->repaint(); });
+  const Timing paint = MedianMs(100, [&](int) { w.Canvas->Drawer->repaint(); });
   const Timing edit = MedianMs(100, [&](int i) {
     w.MouseX += (i % 20 < 10) ? 1 : -1;
     w.MapEdit();

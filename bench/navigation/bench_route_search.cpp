@@ -27,6 +27,7 @@
 #include "../support/TableLine.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "navigation/KeywordSearch.h"
 #include "navigation/RoutePlanner.h"
@@ -372,30 +373,30 @@ void Moves(QTextStream& out, TMain& main) {
   for (int level = 5; level <= MaxZoomLevel; ++level) {
     QString line = QString("level %1:").arg(level);
     if (level > 5) {
-      const int builds = main.BufferBuilds, paints = main.Drawer->Paints;
+      const int builds = main.Canvas->BufferBuilds, paints = main.Canvas->Drawer->Paints;
       QElapsedTimer t;
       t.start();
-      QWheelEvent e(QPointF(at), QPointF(main.MouseBox->mapToGlobal(at)), QPoint(), QPoint(0, 120),
+      QWheelEvent e(QPointF(at), QPointF(main.Canvas->MouseBox->mapToGlobal(at)), QPoint(), QPoint(0, 120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(main.MouseBox, &e);
+      QApplication::sendEvent(main.Canvas->MouseBox, &e);
       settle();
       line += QString(" wheel in %1 build(s) + %2 paint(s), %3 ms;")
-                  .arg(main.BufferBuilds - builds)
-                  .arg(main.Drawer->Paints - paints)
+                  .arg(main.Canvas->BufferBuilds - builds)
+                  .arg(main.Canvas->Drawer->Paints - paints)
                   .arg(Millis(t), 0, 'f', 2);
     }
     int builds = 0, paints = 0;
     double ms = 0;
     const int steps = 10;
     for (int i = 0; i < steps; ++i) {
-      const int b = main.BufferBuilds, p = main.Drawer->Paints;
+      const int b = main.Canvas->BufferBuilds, p = main.Canvas->Drawer->Paints;
       QElapsedTimer t;
       t.start();
-      main.PanTo(main.HScroll->value() + (i % 2 ? -25 : 30), main.VScroll->value() + 12);
+      main.Canvas->PanTo(main.Canvas->HScroll->value() + (i % 2 ? -25 : 30), main.Canvas->VScroll->value() + 12);
       settle();
       ms += Millis(t);
-      builds += main.BufferBuilds - b;
-      paints += main.Drawer->Paints - p;
+      builds += main.Canvas->BufferBuilds - b;
+      paints += main.Canvas->Drawer->Paints - p;
     }
     line += QString(" %1 pan steps: %2 build(s) + %3 paint(s), %4 ms a step")
                 .arg(steps)

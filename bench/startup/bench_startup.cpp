@@ -25,6 +25,7 @@
 #include "../support/TableLine.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "platform/WidgetDialogs.h"
 #include "shell/Splash.h"
@@ -133,7 +134,7 @@ int ChildVorlith(int argc, char** argv, const QString& folder, long long startNs
   TMain main(folder, std::move(dialogs), nullptr, settings.filePath("vorlith.ini"), &progress);
   const double constructedMs = (MonotonicNs() - startNs) / 1e6;
   FirstPaint first(
-      main.Drawer, [&] { return main.Loaded && main.View.BufferReady; },
+      main.Canvas->Drawer, [&] { return main.Loaded && main.View.BufferReady; },
       [&] {
         const double ms = (MonotonicNs() - startNs) / 1e6;
         std::printf(

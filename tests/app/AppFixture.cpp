@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -80,14 +81,14 @@ OpenedMain OpenMain(const SampleFolder& folder, bool show) {
 }
 
 void PointAtView(TMain& m, int vx, int vy) {
-  QCursor::setPos(m.Drawer->mapToGlobal(QPoint(vx, vy)));
+  QCursor::setPos(m.Canvas->Drawer->mapToGlobal(QPoint(vx, vy)));
 }
 
 QPoint ViewPixelOf(const TMain& m, int x, int y) { return WorldToScreen(m.View, x, y); }
 
 QImage GrabMap(TMain& m) {
   QCoreApplication::processEvents();
-  return m.Drawer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return m.Canvas->Drawer->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QStringList RowTexts(const ItemListView* list) {
@@ -108,12 +109,24 @@ QList<int> ChoiceRefs(const QComboBox* box) {
   return refs;
 }
 
+bool PickChoice(QComboBox* box, int row) {
+  if (row < 0 || row >= box->count()) return false;
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  if (!view->isVisible()) return false;
+  const QModelIndex index = view->model()->index(row, box->modelColumn());
+  view->scrollTo(index);
+  const QPoint at = view->visualRect(index).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  return !view->isVisible();
+}
+
 QString Label(TMain& m, int ref) { return m.ItemByRef(ref, true)->LabelText(); }
 
 void Press(TMain& m, int vx, int vy, Qt::MouseButton button) {
   PointAtView(m, vx, vy);
-  QTest::mousePress(m.MouseBox, button, Qt::NoModifier, QPoint(vx, vy));
-  QTest::mouseRelease(m.MouseBox, button, Qt::NoModifier, QPoint(vx, vy));
+  QTest::mousePress(m.Canvas->MouseBox, button, Qt::NoModifier, QPoint(vx, vy));
+  QTest::mouseRelease(m.Canvas->MouseBox, button, Qt::NoModifier, QPoint(vx, vy));
 }
 
 QRgb At(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
@@ -153,13 +166,30 @@ int RefNamed(const TMain& m, const QString& name) {
 
 void Drag(TMain& m, QPoint from, const QList<QPoint>& steps) {
   PointAtView(m, from.x(), from.y());
-  QTest::mousePress(m.MouseBox, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mousePress(m.Canvas->MouseBox, Qt::LeftButton, Qt::NoModifier, from);
   for (const QPoint& at : steps) {
     PointAtView(m, at.x(), at.y());
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), m.MouseBox->mapToGlobal(QPointF(at)),
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), m.Canvas->MouseBox->mapToGlobal(QPointF(at)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m.MouseBox, &move);
+    QApplication::sendEvent(m.Canvas->MouseBox, &move);
   }
   const QPoint last = steps.isEmpty() ? from : steps.back();
-  QTest::mouseRelease(m.MouseBox, Qt::LeftButton, Qt::NoModifier, last);
+  QTest::mouseRelease(m.Canvas->MouseBox, Qt::LeftButton, Qt::NoModifier, last);
+}
+
+void ActivateWindow(TMain& w) {
+  w.activateWindow();
+  if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
+}
+
+QStringList NearbyTextsOfTheView(const TMain& w) {
+  NearbyFilter filter;
+  filter.View = ViewRect(w.View);
+  filter.ShowKinds = w.Options.ShowKinds;
+  filter.Zoomed = w.View.Zoomed;
+  filter.ShowDetails = w.View.ShowDetails;
+  QStringList texts;
+  for (const ItemRow& row : BuildNearbyRows(w.world->Items, w.world->DetailFiles, filter).Nearby)
+    texts << row.Text;
+  return texts;
 }

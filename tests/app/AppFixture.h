@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "MainMap/MapCanvas.h"
+#include "MainMap/MapInput.h"
 #include "MainMap/TMain.h"
 #include "platform/ScriptedDialogs.h"
 
@@ -60,6 +62,9 @@ QStringList RowTexts(const ItemListView* list);
 QList<int> RowRefs(const ItemListView* list);
 // The references of a route box's choices.
 QList<int> ChoiceRefs(const QComboBox* box);
+// Picks the entry at row of a drop-down box as the player does: opens the drop-down and clicks
+// the entry. false when the drop-down did not open, or did not close on the click.
+bool PickChoice(QComboBox* box, int row);
 // LabelText of the item ref names.
 QString Label(TMain& m, int ref);
 // A click (press and release) at view pixel (vx, vy) of the map area.
@@ -77,5 +82,9 @@ bool ExistsInFolder(const SampleFolder& folder, const QString& name);
 QStringList RowsNamingOthers(TMain& m);
 // The ref of the first item named name (world items first, then the plans), or -1.
 int RefNamed(const TMain& m, const QString& name);
+// Makes the window the active one, so that the keyboard reaches its controls.
+void ActivateWindow(TMain& w);
+// The Nearby rows' texts a fresh build gives for the view as it is now.
+QStringList NearbyTextsOfTheView(const TMain& w);
 // A drag with the left button: pressed at view pixel from, moved through steps, released.
 void Drag(TMain& m, QPoint from, const QList<QPoint>& steps);

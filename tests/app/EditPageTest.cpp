@@ -158,13 +158,13 @@ void EditPageTest::selectingFillsThePage() {
   QCOMPARE(w.NodeKindList->count(), 9);
   QCOMPARE(w.NodeKindList->currentText(), QString("Portal"));
   QVERIFY(!w.NodeImage->pixmap().isNull());
-  QVERIFY(!w.SaveBtn->isEnabled() && !w.CancelBtn->isEnabled() && !w.Modified);
+  QVERIFY(!w.SaveBtn->isEnabled() && !w.CancelBtn->isEnabled() && !w.Session->Modified());
   QTest::keyClicks(w.NodeName, "s");
-  QVERIFY(w.SaveBtn->isEnabled() && w.CancelBtn->isEnabled() && w.Modified);
+  QVERIFY(w.SaveBtn->isEnabled() && w.CancelBtn->isEnabled() && w.Session->Modified());
   // Cancel shows the stored values again.
   QTest::mouseClick(w.CancelBtn, Qt::LeftButton);
   QCOMPARE(w.NodeName->text(), QString("Gate"));
-  QVERIFY(!w.SaveBtn->isEnabled() && !w.Modified);
+  QVERIFY(!w.SaveBtn->isEnabled() && !w.Session->Modified());
 }
 
 void EditPageTest::notesOfADatabaseItemMakeOneRecord() {
@@ -196,11 +196,11 @@ void EditPageTest::savingWithoutAChangeWritesNothing() {
   w.SelectItem(RefNamed(w, "Old Mill"));
   QTest::keyClicks(w.NodeName, "x");
   QTest::keyClick(w.NodeName, Qt::Key_Backspace);  // typed and taken back
-  QVERIFY(w.Modified);
+  QVERIFY(w.Session->Modified());
   QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
   QCOMPARE(ReadInFolder(e->Folder, "User.dat"), user);
-  QVERIFY(!w.Modified && !w.SaveBtn->isEnabled());
-  QCOMPARE(w.History()->count(), 0);
+  QVERIFY(!w.Session->Modified() && !w.SaveBtn->isEnabled());
+  QCOMPARE(w.Session->History()->count(), 0);
 }
 
 void EditPageTest::kindChoices_data() {
@@ -231,7 +231,7 @@ void EditPageTest::kindChoices() {
   w.SelectItem(ref);
   if (w.NodeKindList->currentText() != choice) {
     w.NodeKindList->setCurrentIndex(w.NodeKindList->findText(choice));
-    QVERIFY(w.Modified);
+    QVERIFY(w.Session->Modified());
   }
   QCOMPARE(w.NodeKindList->currentText(), choice);
   w.NodeDesc->setPlainText("kind chosen");
@@ -240,7 +240,7 @@ void EditPageTest::kindChoices() {
   QVERIFY(ReadInFolder(folder, file).contains("," + KindName(kind).toLatin1() + ","));
   if (kind == KindMarker) {
     QCOMPARE(w.NodeKindList->count(), 1);
-    QCOMPARE(w.LastMarkerX, -300);  // storing a marker makes it the last one
+    QCOMPARE(w.Session->LastMarkerX, -300);  // storing a marker makes it the last one
   }
 }
 
@@ -308,7 +308,7 @@ void EditPageTest::deleteTheUsersItemAndTheLastMarker() {
   QVERIFY(!ReadInFolder(folder, "User.dat").contains("Crypt"));
   // The marker at the last-marker location: going there is no longer offered.
   w.SelectItem(RefNamed(w, "Pin"));
-  QCOMPARE(w.LastMarkerX, -300);
+  QCOMPARE(w.Session->LastMarkerX, -300);
   m.Dialogs->QueueYesNo(true);
   w.ExplorerButton1Click();
   QCOMPARE(ReadInFolder(folder, "Markers.dat"), QByteArray());
@@ -355,7 +355,7 @@ void EditPageTest::locationReadout() {
   }
   QCOMPARE(y->text(), lat.isEmpty() ? typed : lat);
   QCOMPARE(x->text(), lng.isEmpty() ? before : lng);
-  QVERIFY(w.Modified);
+  QVERIFY(w.Session->Modified());
 }
 
 // Text typed while no item is selected has no item to go to: it never reaches the item that
@@ -391,7 +391,7 @@ void EditPageTest::pendingChangesOutliveLeavingThePage() {
   w.MainPage->setCurrentWidget(w.SourceTab);
   w.MainPage->setCurrentWidget(w.EditSheet);
   QCOMPARE(w.NodeDesc->toPlainText(), QString("bones"));  // still there, still pending
-  QVERIFY(w.Modified && w.SaveBtn->isEnabled());
+  QVERIFY(w.Session->Modified() && w.SaveBtn->isEnabled());
   // Off the page, the next selection stores them into the item they were made for.
   w.MainPage->setCurrentWidget(w.SourceTab);
   w.SelectItem(RefNamed(w, "Alpha"));

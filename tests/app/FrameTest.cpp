@@ -94,8 +94,8 @@ void FrameTest::settingsAreRead() {
     QCOMPARE(m.Main->DBURL, dbUrl);
   }
   // The rulers are visible exactly when the grid is on.
-  QCOMPARE(m.Main->LeftGrid->isVisibleTo(m.Main.get()), m.Main->Options.ShowGrid);
-  QCOMPARE(m.Main->BottomGrid->isVisibleTo(m.Main.get()), m.Main->Options.ShowGrid);
+  QCOMPARE(m.Main->Canvas->LeftGrid->isVisibleTo(m.Main.get()), m.Main->Options.ShowGrid);
+  QCOMPARE(m.Main->Canvas->BottomGrid->isVisibleTo(m.Main.get()), m.Main->Options.ShowGrid);
 }
 
 void FrameTest::closingSavesSettingsAndPlacement() {
@@ -137,15 +137,15 @@ void FrameTest::initialSizeShowsWholePictureAtFitLevel() {
   TMain& w = *m.Main;
   QCOMPARE(w.View.FitLevel, 2);  // the offscreen screen is wider than 700 pixels
   QCOMPARE(w.View.ZoomLevel, 2);
-  QCOMPARE(w.Box->contentsRect().size(), QSize(512, 512));
-  QCOMPARE(w.Drawer->size(), QSize(512, 512));
-  QCOMPARE(w.MouseBox->size(), QSize(512, 512));
+  QCOMPARE(w.Canvas->Box->contentsRect().size(), QSize(512, 512));
+  QCOMPARE(w.Canvas->Drawer->size(), QSize(512, 512));
+  QCOMPARE(w.Canvas->MouseBox->size(), QSize(512, 512));
   QVERIFY(w.width() >= 512 + 300);
-  QVERIFY(!w.HScrollPanel->isVisible());
-  QVERIFY(!w.VScroll->isVisible());
-  QCOMPARE(w.HScroll->value(), 0);
+  QVERIFY(!w.Canvas->HScrollPanel->isVisible());
+  QVERIFY(!w.Canvas->VScroll->isVisible());
+  QCOMPARE(w.Canvas->HScroll->value(), 0);
   QCOMPARE(w.View.BufWidth, 512);
-  QCOMPARE(w.Buffer.size(), QSize(512, 512));
+  QCOMPARE(w.Canvas->Buffer.size(), QSize(512, 512));
   QCOMPARE(w.CountPanel->width(), 70);
   QCOMPARE(w.PointerPanel->width(), 100);
   QCOMPARE(w.MapPage->currentIndex(), 0);
@@ -160,12 +160,12 @@ void FrameTest::initialSizeShowsWholePictureAtFitLevel() {
   // Zoomed in, the bars take 16 pixels at the right and bottom, with the square between.
   w.ZoomInBtn->click();
   QCoreApplication::processEvents();
-  QCOMPARE(w.VScroll->width(), 16);
-  QCOMPARE(w.HScrollPanel->height(), 16);
-  QCOMPARE(w.Panel11->size(), QSize(16, 16));
-  QCOMPARE(w.Panel11->mapTo(w.BoxPanel, QPoint(0, 0)).x(),
-           w.VScroll->mapTo(w.BoxPanel, QPoint(0, 0)).x());
-  QCOMPARE(w.HScroll->width(), w.Box->width());
+  QCOMPARE(w.Canvas->VScroll->width(), 16);
+  QCOMPARE(w.Canvas->HScrollPanel->height(), 16);
+  QCOMPARE(w.Canvas->Panel11->size(), QSize(16, 16));
+  QCOMPARE(w.Canvas->Panel11->mapTo(w.BoxPanel, QPoint(0, 0)).x(),
+           w.Canvas->VScroll->mapTo(w.BoxPanel, QPoint(0, 0)).x());
+  QCOMPARE(w.Canvas->HScroll->width(), w.Canvas->Box->width());
 }
 
 // Hints "short|long": the short part is the tool tip, the long part goes to the first status
@@ -251,7 +251,7 @@ void FrameTest::missingPictureIsReportedAndMapShowsBackground() {
   QVERIFY(m.Dialogs->Messages.first().contains("velmarch.bmp"));
   TMain& w = *m.Main;
   QVERIFY(w.Loaded);
-  QCOMPARE(w.Box->contentsRect().size(), QSize(512, 512));  // geometry as with the picture
+  QCOMPARE(w.Canvas->Box->contentsRect().size(), QSize(512, 512));  // geometry as with the picture
   const QImage img = GrabMap(w);
   QCOMPARE(At(img, 10, 10), Rgb(w.Options.TownColor));
   QCOMPARE(At(img, 500, 20), Rgb(w.Options.TownColor));
@@ -379,16 +379,16 @@ void FrameTest::optionsToggleAndSave() {
   QVERIFY(w.Options.ShowGrid);
   QVERIFY(!w.Options.ShowPortalLines);
   QVERIFY(w.Options.ShowCaptions);
-  QVERIFY(w.LeftGrid->isVisible());
-  QVERIFY(w.BottomGrid->isVisible());
+  QVERIFY(w.Canvas->LeftGrid->isVisible());
+  QVERIFY(w.Canvas->BottomGrid->isVisible());
   w.Options1Click();
   QVERIFY(w.Gridlines1->isChecked() && !w.PortalLines1->isChecked() && w.Captions1->isChecked());
   QSettings ini(folder.IniPath(), QSettings::IniFormat);
   QCOMPARE(ini.value("Settings/Grid").toString(), QString("1"));
   QCOMPARE(ini.value("Settings/PortalLines").toString(), QString("0"));
   w.Gridlines1->trigger();
-  QVERIFY(!w.LeftGrid->isVisible());
-  QVERIFY(!w.BottomGrid->isVisible());
+  QVERIFY(!w.Canvas->LeftGrid->isVisible());
+  QVERIFY(!w.Canvas->BottomGrid->isVisible());
   QCOMPARE(w.Gridlines1->statusTip(), QString("Toggle gridline display on map"));
 }
 
@@ -400,7 +400,7 @@ void FrameTest::colourDialogs() {
   w.TownBackgroundColor1->trigger();
   QCOMPARE(m.Dialogs->ColorPresets.last(), ColorFromInt(1605144));
   QCOMPARE(w.Options.TownColor, 30 * 65536 + 20 * 256 + 10);
-  QCOMPARE(w.Box->palette().color(QPalette::Window), QColor(10, 20, 30));
+  QCOMPARE(w.Canvas->Box->palette().color(QPalette::Window), QColor(10, 20, 30));
   m.Dialogs->QueueColor(std::nullopt);  // cancelled
   w.BuildingColor1->trigger();
   QCOMPARE(w.Options.BuildingColor, 5416406);

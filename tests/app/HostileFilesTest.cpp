@@ -55,7 +55,7 @@ class HostileFilesTest : public QObject {
         qPrintable(m.Dialogs->Messages[0]));
     QVERIFY(m.Main->Options.ShowPortalLines);  // the defaults
     m.Main->Gridlines1->trigger();             // an option still works for the run
-    QVERIFY(m.Main->LeftGrid->isVisible());
+    QVERIFY(m.Main->Canvas->LeftGrid->isVisible());
     Close(m);
     QCOMPARE(Snapshot(folder.IniPath()), before);
     QVERIFY(!QFileInfo::exists(folder.IniPath() + ".bad"));
@@ -131,8 +131,8 @@ class HostileFilesTest : public QObject {
     QVERIFY2(
         m.Dialogs->Messages[0].contains("velmarch.bmp") && m.Dialogs->Messages[0].contains(told),
         qPrintable(m.Dialogs->Messages[0]));
-    QVERIFY(w.MapPictureMissing);
-    QCOMPARE(w.Box->contentsRect().size(), QSize(512, 512));
+    QVERIFY(!w.Canvas->HasPicture());
+    QCOMPARE(w.Canvas->Box->contentsRect().size(), QSize(512, 512));
     QCOMPARE(At(GrabMap(w), 200, 200), Rgb(w.Options.TownColor));
     const QSize outer = w.frameGeometry().size();
     Close(m);
@@ -143,8 +143,9 @@ class HostileFilesTest : public QObject {
     QCOMPARE(Snapshot(PicturePath(folder)), before);
   }
 
-  // The largest picture the window takes: 16384 pixels wide, shown whole at FitLevel and
-  // scrolled to its far edge at level 10 without any conversion leaving 32 bits.
+  // The largest picture the window takes: 16384 pixels wide. The window stays within the screen
+  // (its menus and edges where the player reaches them), and at level 10 the map scrolls to
+  // the picture's far edge without any conversion leaving 32 bits.
   void widestPictureAtEveryLevel() {
     SampleFolder folder(Picture::None);
     QVERIFY(Write(PicturePath(folder), bmp::File(16384, 64)));
@@ -152,19 +153,20 @@ class HostileFilesTest : public QObject {
     TMain& w = *m.Main;
     QVERIFY2(m.Dialogs->Messages.isEmpty(), qPrintable(m.Dialogs->Messages.join('\n')));
     QCOMPARE(w.View.MapWidth, 16384);
-    // The map area is as wide as the picture at FitLevel; the page beside it keeps the window
-    // taller than the 16 rows the picture has there.
-    QCOMPARE(w.Box->contentsRect().width(), 4096);
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY2(screen.contains(w.frameGeometry()),
+             qPrintable(QString("%1 x %2").arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
+    QVERIFY(w.Canvas->Box->contentsRect().width() < 4096);
     w.MapPage->setCurrentIndex(3);                  // level 10
     const int east = -MapOriginX + 16384 * 10 - 1;  // the last picture column
     w.CenterOn(east, -MapOriginY + 320);
     QCOMPARE(w.View.ZoomLevel, 10);
     // The maximum is taken with the area as wide as it was before the vertical bar came.
-    QCOMPARE(w.HScroll->maximum(),
-             16384 * 1000 / 15 - (w.Box->contentsRect().width() + w.VScroll->width()));
-    QCOMPARE(w.HScroll->value(), w.HScroll->maximum());
+    QCOMPARE(w.Canvas->HScroll->maximum(),
+             16384 * 1000 / 15 - (w.Canvas->Box->contentsRect().width() + w.Canvas->VScroll->width()));
+    QCOMPARE(w.Canvas->HScroll->value(), w.Canvas->HScroll->maximum());
     // The buffer shows the picture's last columns (the bar's 16 pixels short of its very end).
-    QCOMPARE(w.View.BufWidth, w.Box->contentsRect().width());
+    QCOMPARE(w.View.BufWidth, w.Canvas->Box->contentsRect().width());
     QVERIFY(w.View.SrcLeft > 16384 - 100 && w.View.SrcLeft + w.View.SrcWidth <= 16384);
     QVERIFY(w.View.ViewMinX < east && east <= w.View.ViewMaxX);
   }

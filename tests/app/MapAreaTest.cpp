@@ -80,8 +80,8 @@ void MapAreaTest::mapTabs() {
   QCOMPARE(w.View.Zoomed, zoomed);
   QCOMPARE(w.View.ShowDetails, details);
   QCOMPARE(w.View.ShowTerrain, terrain);
-  QCOMPARE(w.HScrollPanel->isVisibleTo(&w), level != w.View.FitLevel);
-  QCOMPARE(w.VScroll->isVisibleTo(&w), level != w.View.FitLevel);
+  QCOMPARE(w.Canvas->HScrollPanel->isVisibleTo(&w), level != w.View.FitLevel);
+  QCOMPARE(w.Canvas->VScroll->isVisibleTo(&w), level != w.View.FitLevel);
   // Detail items are listed only on the tabs that show them.
   QCOMPARE(RowRefs(w.Nearby).contains(RefHall), details);
 }
@@ -122,7 +122,7 @@ void MapAreaTest::zoomSetsUpTheScrollBars() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   for (int i = 0; i < clicks; ++i) w.ZoomInBtn->click();
-  for (QScrollBar* bar : {w.HScroll, w.VScroll}) {
+  for (QScrollBar* bar : {w.Canvas->HScroll, w.Canvas->VScroll}) {
     QCOMPARE(bar->minimum(), 0);
     QCOMPARE(bar->maximum(), maximum);
     QCOMPARE(bar->pageStep(), page);
@@ -132,9 +132,9 @@ void MapAreaTest::zoomSetsUpTheScrollBars() {
   // Back at FitLevel the bars are hidden and the view is centred on the world origin in the
   // whole 512 by 512 area again: column 0, and row 1 for an origin 9 rows below the middle.
   for (int i = 0; i < clicks; ++i) w.ZoomOutBtn->click();
-  QVERIFY(!w.HScrollPanel->isVisibleTo(&w) && !w.VScroll->isVisibleTo(&w));
-  QCOMPARE(w.Box->contentsRect().size(), QSize(512, 512));
-  QCOMPARE(QPoint(w.HScroll->value(), w.VScroll->value()), QPoint(0, 1));
+  QVERIFY(!w.Canvas->HScrollPanel->isVisibleTo(&w) && !w.Canvas->VScroll->isVisibleTo(&w));
+  QCOMPARE(w.Canvas->Box->contentsRect().size(), QSize(512, 512));
+  QCOMPARE(QPoint(w.Canvas->HScroll->value(), w.Canvas->VScroll->value()), QPoint(0, 1));
   QCOMPARE(QSize(w.View.BufWidth, w.View.BufHeight), QSize(512, 511));
 }
 
@@ -143,13 +143,13 @@ void MapAreaTest::centerOnAtFitLevelRecordsTheLocation() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   w.CenterOn(0, 0);
-  const QPoint origin(w.HScroll->value(), w.VScroll->value());
+  const QPoint origin(w.Canvas->HScroll->value(), w.Canvas->VScroll->value());
   w.CenterOn(4000, -4000);
   QCOMPARE(w.View.CenterX, 4000);
   QCOMPARE(w.View.CenterY, -4000);
   // At FitLevel the view centres the world origin whatever was asked.
-  QCOMPARE(QPoint(w.HScroll->value(), w.VScroll->value()), origin);
-  QVERIFY(!w.VScroll->isVisible());
+  QCOMPARE(QPoint(w.Canvas->HScroll->value(), w.Canvas->VScroll->value()), origin);
+  QVERIFY(!w.Canvas->VScroll->isVisible());
   w.ZoomInBtnClick();  // level 3: now the view centres on the recorded location
   const QPoint flag = ViewPixelOf(w, 4000, -4000);
   QVERIFY2(qAbs(flag.x() - w.View.BoxWidth / 2) <= 1 && qAbs(flag.y() - w.View.BoxHeight / 2) <= 1,
@@ -174,16 +174,16 @@ void MapAreaTest::zoomedViewCentresInTheShownArea() {
     w.ZoomInBtn->click();
   else
     w.MapPage->setCurrentIndex(1);
-  const int builds = w.BufferBuilds;
-  const QSize area = w.Box->contentsRect().size();
+  const int builds = w.Canvas->BufferBuilds;
+  const QSize area = w.Canvas->Box->contentsRect().size();
   QCOMPARE(area, QSize(512 - 16, 512 - 16));
   QCOMPARE(QSize(w.View.BufWidth, w.View.BufHeight), area);
   const QPoint flag = ViewPixelOf(w, 4000, -4000);
   QVERIFY2(qAbs(flag.x() - area.width() / 2) <= 1 && qAbs(flag.y() - area.height() / 2) <= 1,
            qPrintable(QString("%1,%2").arg(flag.x()).arg(flag.y())));
   QCoreApplication::processEvents();
-  QCOMPARE(w.BufferBuilds, builds);  // no later rebuild for the bars' resize
-  QCOMPARE(w.Drawer->size(), area);
+  QCOMPARE(w.Canvas->BufferBuilds, builds);  // no later rebuild for the bars' resize
+  QCOMPARE(w.Canvas->Drawer->size(), area);
 }
 
 void MapAreaTest::scrollingRebuildsOnce() {
@@ -192,15 +192,15 @@ void MapAreaTest::scrollingRebuildsOnce() {
   TMain& w = *m.Main;
   w.MapPage->setCurrentIndex(1);
   QCoreApplication::processEvents();
-  int before = w.BufferBuilds;
+  int before = w.Canvas->BufferBuilds;
   w.CenterOn(-5000, 3000);
-  QCOMPARE(w.BufferBuilds, before + 1);
-  before = w.BufferBuilds;
+  QCOMPARE(w.Canvas->BufferBuilds, before + 1);
+  before = w.Canvas->BufferBuilds;
   w.CenterOn(-5000, 3000);  // no move, no rebuild
-  QCOMPARE(w.BufferBuilds, before);
-  w.HScroll->setValue(w.HScroll->value() + 10);  // the user scrolls
-  QCOMPARE(w.BufferBuilds, before + 1);
-  QCOMPARE(w.View.HPos, w.HScroll->value());
+  QCOMPARE(w.Canvas->BufferBuilds, before);
+  w.Canvas->HScroll->setValue(w.Canvas->HScroll->value() + 10);  // the user scrolls
+  QCOMPARE(w.Canvas->BufferBuilds, before + 1);
+  QCOMPARE(w.View.HPos, w.Canvas->HScroll->value());
 }
 
 void MapAreaTest::widerAreaThanPictureGivesZeroScrollMaximum() {
@@ -210,14 +210,14 @@ void MapAreaTest::widerAreaThanPictureGivesZeroScrollMaximum() {
   w.resize(1900, w.height());
   w.BoxSplit->setSizes({300, 1600});
   QCoreApplication::processEvents();
-  QVERIFY(w.Box->contentsRect().width() > 1024);
+  QVERIFY(w.Canvas->Box->contentsRect().width() > 1024);
   w.SetZoom(3);  // the zoomed picture is 1024 pixels wide
-  QCOMPARE(w.HScroll->maximum(), 0);
-  QCOMPARE(w.HScroll->value(), 0);
-  QVERIFY(w.VScroll->maximum() > 0);
+  QCOMPARE(w.Canvas->HScroll->maximum(), 0);
+  QCOMPARE(w.Canvas->HScroll->value(), 0);
+  QVERIFY(w.Canvas->VScroll->maximum() > 0);
   QVERIFY(w.Reacting);
   w.CenterOn(0, 0);
-  QCOMPARE(w.HScroll->value(), 0);
+  QCOMPARE(w.Canvas->HScroll->value(), 0);
 }
 
 void MapAreaTest::clickSelectsOrClears_data() {
@@ -242,7 +242,7 @@ void MapAreaTest::clickSelectsOrClears() {
   const QPoint v = ViewPixelOf(w, x, y);
   Press(w, v.x(), v.y());
   QCOMPARE(w.Refs.SelItem, selected);
-  QVERIFY(!w.MouseDown);
+  QVERIFY(!w.Canvas->Input->Pressed());
   // The cursor stays at the clicked location, not on the item.
   const int cx = ScreenToX(w.View, v.x());
   const int cy = ScreenToY(w.View, v.y());
@@ -267,22 +267,23 @@ void MapAreaTest::rightClickOnlyRecordsTheLocation() {
   TMain& w = *m.Main;
   const QPoint v = ViewPixelOf(w, -5000, 3000);
   PointAtView(w, v.x(), v.y());
-  QTest::mousePress(w.MouseBox, Qt::RightButton, Qt::NoModifier, v);
-  QVERIFY(w.MouseDown);
+  QTest::mousePress(w.Canvas->MouseBox, Qt::RightButton, Qt::NoModifier, v);
+  QVERIFY(w.Canvas->Input->Pressed());
   QCOMPARE(w.MouseX, ScreenToX(w.View, v.x()));
   QCOMPARE(w.MouseY, ScreenToY(w.View, v.y()));
   QCOMPARE(w.Refs.SelItem, -1);
-  QTest::mouseRelease(w.MouseBox, Qt::RightButton, Qt::NoModifier, v);
-  QVERIFY(!w.MouseDown);
+  QTest::mouseRelease(w.Canvas->MouseBox, Qt::RightButton, Qt::NoModifier, v);
+  QVERIFY(!w.Canvas->Input->Pressed());
   // A right press drags nothing, on the Edit page neither (drags: MapEditTest).
   w.MainPage->setCurrentWidget(w.EditSheet);
-  QTest::mousePress(w.MouseBox, Qt::RightButton, Qt::NoModifier, v);
+  QTest::mousePress(w.Canvas->MouseBox, Qt::RightButton, Qt::NoModifier, v);
   PointAtView(w, v.x() + 30, v.y());
-  QMouseEvent drag(QEvent::MouseMove, QPointF(v + QPoint(30, 0)), QPointF(), Qt::NoButton,
+  QMouseEvent drag(QEvent::MouseMove, QPointF(v + QPoint(30, 0)),
+                   w.Canvas->MouseBox->mapToGlobal(QPointF(v + QPoint(30, 0))), Qt::NoButton,
                    Qt::RightButton, Qt::NoModifier);
-  QApplication::sendEvent(w.MouseBox, &drag);
+  QApplication::sendEvent(w.Canvas->MouseBox, &drag);
   QCOMPARE(w.world->ItemByRef(RefBeta, true)->SrcX, -5000);
-  QVERIFY(!w.Modified);
+  QVERIFY(!w.Session->Modified());
 }
 
 void MapAreaTest::pointerLocationInStatusBar() {
@@ -290,8 +291,8 @@ void MapAreaTest::pointerLocationInStatusBar() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   w.Options.ShowGrid = true;  // the rulers pass their moves on like the map
-  w.LeftGrid->show();
-  for (PaintBox* box : {w.MouseBox, w.LeftGrid}) {
+  w.Canvas->LeftGrid->show();
+  for (PaintBox* box : {w.Canvas->MouseBox, w.Canvas->LeftGrid}) {
     PointAtView(w, 3, 40);
     QMouseEvent move(QEvent::MouseMove, QPointF(3, 40), box->mapToGlobal(QPointF(3, 40)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -313,8 +314,9 @@ void MapAreaTest::hintNamesItemWithoutMovingEditPoint() {
   w.Selection.EditPoint = 3;  // as if a shape point had been picked
   const QPoint memo = ViewPixelOf(w, 300, -150);
   PointAtView(w, memo.x(), memo.y());
-  QHelpEvent help(QEvent::ToolTip, memo, w.MouseBox->mapToGlobal(memo));
-  QVERIFY(w.ShowMapHint(&help));
+  QHelpEvent help(QEvent::ToolTip, memo, w.Canvas->MouseBox->mapToGlobal(memo));
+  QApplication::sendEvent(w.Canvas->MouseBox, &help);
+  QVERIFY(QToolTip::isVisible());
   QCOMPARE(QToolTip::text(), QString("Hidden note"));  // a note shows its notes
   QCOMPARE(w.Selection.EditPoint, 3);
   // The hint sits 20 pixels below the pointer's view pixel.
@@ -322,7 +324,7 @@ void MapAreaTest::hintNamesItemWithoutMovingEditPoint() {
   for (QWidget* t : QApplication::topLevelWidgets())
     if (t->objectName() == "qtooltip_label" && t->isVisible()) tip = t;
   QVERIFY(tip);
-  const QPoint want = w.Drawer->mapToGlobal(memo + QPoint(0, 20));
+  const QPoint want = w.Canvas->Drawer->mapToGlobal(memo + QPoint(0, 20));
   QCOMPARE(tip->y(), want.y());
   // Only the screen's right edge may push it to the left (the window is wider than the
   // offscreen screen).
@@ -331,9 +333,9 @@ void MapAreaTest::hintNamesItemWithoutMovingEditPoint() {
   // excluded), and goes once the pointer leaves that square.
   for (const QPoint& d : {QPoint(3, 3), QPoint(-4, -4), QPoint(4, 0)}) {
     QMouseEvent move(QEvent::MouseMove, QPointF(memo + d),
-                     w.MouseBox->mapToGlobal(QPointF(memo + d)), Qt::NoButton, Qt::NoButton,
+                     w.Canvas->MouseBox->mapToGlobal(QPointF(memo + d)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(w.MouseBox, &move);
+    QApplication::sendEvent(w.Canvas->MouseBox, &move);
     if (d.x() < 4) {
       QTest::qWait(400);
       QVERIFY(QToolTip::isVisible());
@@ -343,8 +345,9 @@ void MapAreaTest::hintNamesItemWithoutMovingEditPoint() {
   // Over empty map no hint.
   const QPoint empty = ViewPixelOf(w, -150, 300);
   PointAtView(w, empty.x(), empty.y());
-  QHelpEvent none(QEvent::ToolTip, empty, w.MouseBox->mapToGlobal(empty));
-  QVERIFY(!w.ShowMapHint(&none));
+  QHelpEvent none(QEvent::ToolTip, empty, w.Canvas->MouseBox->mapToGlobal(empty));
+  QApplication::sendEvent(w.Canvas->MouseBox, &none);
+  QVERIFY(!QToolTip::isVisible());
   QToolTip::hideText();
 }
 
@@ -414,21 +417,21 @@ void MapAreaTest::rulersFollowTheGrid() {
   SampleFolder folder(Picture::Real, "[Settings]\nGrid=1\n");
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  QVERIFY(w.LeftGrid->isVisible());
+  QVERIFY(w.Canvas->LeftGrid->isVisible());
   // The rulers lie along the left and bottom edges of the map area.
-  QCOMPARE(w.BottomGrid->geometry().bottom(), w.Drawer->geometry().bottom());
-  QCOMPARE(w.BottomGrid->width(), 512);
-  QCOMPARE(w.LeftGrid->geometry().topLeft(), w.Drawer->geometry().topLeft());
-  QCOMPARE(w.LeftGrid->height(), 512 - w.BottomGrid->height() - 4);
+  QCOMPARE(w.Canvas->BottomGrid->geometry().bottom(), w.Canvas->Drawer->geometry().bottom());
+  QCOMPARE(w.Canvas->BottomGrid->width(), 512);
+  QCOMPARE(w.Canvas->LeftGrid->geometry().topLeft(), w.Canvas->Drawer->geometry().topLeft());
+  QCOMPARE(w.Canvas->LeftGrid->height(), 512 - w.Canvas->BottomGrid->height() - 4);
   // The grid line at x = 0 is silver all the way down the map (where nothing covers it).
   const QImage img = GrabMap(w);
   const QPoint origin = ViewPixelOf(w, 0, 0);
   QCOMPARE(At(img, origin.x(), 60), Rgb(ColorSilver));
   QCOMPARE(At(img, origin.x(), 400), Rgb(ColorSilver));
   // The labels: something black is drawn on the left ruler at the height of y = 0.
-  const QImage box = w.Box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage box = w.Canvas->Box->grab().toImage().convertToFormat(QImage::Format_RGB32);
   bool black = false;
-  for (int x = 0; x < w.LeftGrid->width(); ++x)
+  for (int x = 0; x < w.Canvas->LeftGrid->width(); ++x)
     for (int dy = -4; dy <= 4; ++dy) black |= At(box, x, origin.y() + dy) == 0;
   QVERIFY(black);
 }

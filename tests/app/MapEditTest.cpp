@@ -2,6 +2,9 @@
 // portal's destination, the Edit page's map menu entries, and that only the selected item
 // ever changes.
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +14,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "MainMap/PaintBox.h"
 #include "TestMain.h"
 #include "editing/MapEditText.h"
 #include "world/Coords.h"
@@ -75,11 +79,11 @@ void MapEditTest::dragOfABuildingsCorner() {
   QCOMPARE(hall->SrcX, 100);  // the location stays
   QCOMPARE(hall->SrcY, 200);
   QCOMPARE(w.NodeDesc->toPlainText(), hall->Desc);
-  QVERIFY(!w.Modified);
+  QVERIFY(!w.Session->Modified());
   QCOMPARE(ReadInFolder(folder, "town.map"),
            "!10001,Hall,Building,2S,1E,0S,0E,=1.5S,1E " + corner2.toLatin1() + " 2S,1.5E\r\n");
-  QCOMPARE(w.History()->count(), 1);  // the whole drag is one step
-  QCOMPARE(w.History()->undoText(), QString("Move point of Hall"));
+  QCOMPARE(w.Session->History()->count(), 1);  // the whole drag is one step
+  QCOMPARE(w.Session->History()->undoText(), QString("Move point of Hall"));
 }
 
 void MapEditTest::dragNearTheLocationMovesOnlyIt() {
@@ -117,7 +121,7 @@ void MapEditTest::dragOfAPortalsDestination() {
   QVERIFY(ReadInFolder(folder, "User.dat")
               .contains(",Gate,Portal,5S,10E," + FormatLat(y).toLatin1() + "," +
                         FormatLong(x).toLatin1() + ","));
-  QCOMPARE(w.History()->undoText(), QString("Set destination of Gate"));
+  QCOMPARE(w.Session->History()->undoText(), QString("Set destination of Gate"));
 }
 
 void MapEditTest::mapMenuEdits_data() {
@@ -189,7 +193,7 @@ void MapEditTest::mapMenuEdits() {
   QCOMPARE(FormatLat(n->SrcY) + "," + FormatLong(n->SrcX), location);
   QCOMPARE(FormatLat(n->DestY) + "," + FormatLong(n->DestX), dest);
   QCOMPARE(n->Desc, notes);
-  QVERIFY(!w.Modified);
+  QVERIFY(!w.Session->Modified());
 }
 
 // The point the last press found belongs to the item it found: selected otherwise, another
@@ -215,7 +219,7 @@ void MapEditTest::onlyTheSelectedItemChanges() {
   Drag(w, empty, {empty + QPoint(10, 10), empty + QPoint(20, 20)});
   QCOMPARE(w.Refs.SelItem, -1);
   QVERIFY(w.NodeName->text().isEmpty() && w.NodeSrcX->text().isEmpty());
-  QVERIFY(!w.Modified);
+  QVERIFY(!w.Session->Modified());
   QCOMPARE(ReadInFolder(folder, "town.map"), plan);
   QCOMPARE(ReadInFolder(folder, "User.dat"), user);
 }
@@ -224,9 +228,23 @@ void MapEditTest::theMenuEndsADrag() {
   SampleFolder folder;
   OpenedMain m = OpenOnThePlan(folder);
   TMain& w = *m.Main;
-  w.MouseDown = true;  // the right button's press; the menu takes its release
-  w.MapMenuPopup();
-  QVERIFY(!w.MouseDown);
+  PaintBox* box = w.Canvas->MouseBox;
+  const QPoint corner = ViewPixelOf(w, 150, 150);  // shape point 1 of the hall
+  PointAtView(w, corner.x(), corner.y());
+  QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, corner);
+  QCOMPARE(w.Refs.SelItem, int(RefHall));
+  QVERIFY(w.Canvas->Input->Pressed());
+  // The map menu takes the button's release: the pointer moving on edits nothing.
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, corner, box->mapToGlobal(corner));
+  QApplication::sendEvent(box, &menu);
+  QVERIFY(!w.Canvas->Input->Pressed());
+  w.MapMenu->hide();
+  const QPoint to = corner + QPoint(20, 20);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), box->mapToGlobal(QPointF(to)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &move);
+  QCOMPARE(w.ItemByRef(RefHall, true)->Desc, QString("=1.5S,1E 1.5S,1.5E 2S,1.5E"));
+  QVERIFY(!w.Session->Modified());
 }
 
 REGISTER_TEST(MapEditTest);

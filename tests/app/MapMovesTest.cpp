@@ -2,11 +2,13 @@
 // dragging pans (and selects nothing), the keys zoom and scroll, the lists' keys choose rows,
 // Enter in Long, following the clipboard's /loc, the Nearby list after scrolling, and a long
 // name that must not move the user's splitter.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSettings>
@@ -14,12 +16,14 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include "AppFixture.h"
 #include "MainMap/ElidedLabel.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
 #include "TestMain.h"
 #include "world/Coords.h"
@@ -29,9 +33,9 @@ namespace {
 // One notch of the wheel (away from the user: zoom in) over view pixel at of the map.
 void Wheel(TMain& w, QPoint at, int notches) {
   PointAtView(w, at.x(), at.y());
-  QWheelEvent e(QPointF(at), QPointF(w.MouseBox->mapToGlobal(at)), QPoint(),
+  QWheelEvent e(QPointF(at), QPointF(w.Canvas->MouseBox->mapToGlobal(at)), QPoint(),
                 QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(w.MouseBox, &e);
+  QApplication::sendEvent(w.Canvas->MouseBox, &e);
 }
 
 // The world location under view pixel at.
@@ -42,15 +46,15 @@ QPoint WorldAt(const TMain& w, QPoint at) {
 // A press at from, moves in a few steps to to, and a release there.
 void Drag(TMain& w, Qt::MouseButton button, QPoint from, QPoint to) {
   PointAtView(w, from.x(), from.y());
-  QTest::mousePress(w.MouseBox, button, Qt::NoModifier, from);
+  QTest::mousePress(w.Canvas->MouseBox, button, Qt::NoModifier, from);
   for (int i = 1; i <= 4; ++i) {
     const QPoint p = from + (to - from) * i / 4;
     PointAtView(w, p.x(), p.y());
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w.MouseBox->mapToGlobal(p)),
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w.Canvas->MouseBox->mapToGlobal(p)),
                      Qt::NoButton, button, Qt::NoModifier);
-    QApplication::sendEvent(w.MouseBox, &move);
+    QApplication::sendEvent(w.Canvas->MouseBox, &move);
   }
-  QTest::mouseRelease(w.MouseBox, button, Qt::NoModifier, to);
+  QTest::mouseRelease(w.Canvas->MouseBox, button, Qt::NoModifier, to);
 }
 
 }  // namespace
@@ -73,6 +77,10 @@ class MapMovesTest : public QObject {
   void enterInLong();
   void clipboardLocation();
   void nearbyFollowsScrolling();
+  void zoomAndTabsKeepTheMovedView_data();
+  void zoomAndTabsKeepTheMovedView();
+  void nearbyFollowsTheGoToCommands_data();
+  void nearbyFollowsTheGoToCommands();
   void longNameIsCutShort();
 };
 
@@ -99,7 +107,7 @@ void MapMovesTest::wheelKeepsThePointUnderThePointer() {
   const QPoint before = WorldAt(w, at);
   Wheel(w, at, notches);
   QCOMPARE(w.View.ZoomLevel, level + notches);
-  QCOMPARE(w.HScroll->value(), w.View.HPos);  // the bars follow
+  QCOMPARE(w.Canvas->HScroll->value(), w.View.HPos);  // the bars follow
   // The same location is under the pointer, to the pixel.
   const QPoint shown = WorldToScreen(w.View, before.x(), before.y());
   QVERIFY2((shown - at).manhattanLength() <= 2,
@@ -117,18 +125,18 @@ void MapMovesTest::wheelStopsAtTheLevels() {
   Wheel(w, QPoint(100, 100), 1);
   Wheel(w, QPoint(100, 100), -1);  // back at FitLevel the whole picture shows
   QCOMPARE(w.View.ZoomLevel, fit);
-  QCOMPARE(w.HScroll->value(), 0);
-  QCOMPARE(w.VScroll->value(), 0);
-  QVERIFY(!w.VScroll->isVisible());
+  QCOMPARE(w.Canvas->HScroll->value(), 0);
+  QCOMPARE(w.Canvas->VScroll->value(), 0);
+  QVERIFY(!w.Canvas->VScroll->isVisible());
   Wheel(w, QPoint(100, 100), 20);
   QCOMPARE(w.View.ZoomLevel, MaxZoomLevel);
   // Small turns of a fine wheel add up to a notch.
   w.MapPage->setCurrentIndex(1);
   const int level = w.View.ZoomLevel;
   for (int i = 0; i < 3; ++i) {
-    QWheelEvent e(QPointF(50, 50), QPointF(w.MouseBox->mapToGlobal(QPoint(50, 50))), QPoint(),
+    QWheelEvent e(QPointF(50, 50), QPointF(w.Canvas->MouseBox->mapToGlobal(QPoint(50, 50))), QPoint(),
                   QPoint(0, 40), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w.MouseBox, &e);
+    QApplication::sendEvent(w.Canvas->MouseBox, &e);
   }
   QCOMPARE(w.View.ZoomLevel, level + 1);
 }
@@ -148,21 +156,21 @@ void MapMovesTest::oneBuildAndOnePaintPerStep() {
   settle();
   for (int level = 5; level <= MaxZoomLevel; ++level) {
     if (level > 5) {
-      const int builds = w.BufferBuilds;
-      const int paints = w.Drawer->Paints;
+      const int builds = w.Canvas->BufferBuilds;
+      const int paints = w.Canvas->Drawer->Paints;
       Wheel(w, QPoint(200, 150), 1);
       settle();
       QCOMPARE(w.View.ZoomLevel, level);
-      QCOMPARE(w.BufferBuilds - builds, 1);
-      QCOMPARE(w.Drawer->Paints - paints, 1);
+      QCOMPARE(w.Canvas->BufferBuilds - builds, 1);
+      QCOMPARE(w.Canvas->Drawer->Paints - paints, 1);
     }
     for (const QPoint& step : {QPoint(30, 0), QPoint(0, -20), QPoint(-15, 15)}) {
-      const int builds = w.BufferBuilds;
-      const int paints = w.Drawer->Paints;
-      w.PanTo(w.HScroll->value() + step.x(), w.VScroll->value() + step.y());
+      const int builds = w.Canvas->BufferBuilds;
+      const int paints = w.Canvas->Drawer->Paints;
+      w.Canvas->PanTo(w.Canvas->HScroll->value() + step.x(), w.Canvas->VScroll->value() + step.y());
       settle();
-      QCOMPARE(w.BufferBuilds - builds, 1);
-      QCOMPARE(w.Drawer->Paints - paints, 1);
+      QCOMPARE(w.Canvas->BufferBuilds - builds, 1);
+      QCOMPARE(w.Canvas->Drawer->Paints - paints, 1);
     }
   }
 }
@@ -186,25 +194,25 @@ void MapMovesTest::dragPans() {
   w.CenterOn(0, 0);
   w.MainPage->setCurrentIndex(page);
   w.SelectItem(RefFlag);
-  const int h = w.HScroll->value();
-  const int v = w.VScroll->value();
+  const int h = w.Canvas->HScroll->value();
+  const int v = w.Canvas->VScroll->value();
   const QPoint alpha = ViewPixelOf(w, 0, 0);  // the drag starts on Alpha
   Drag(w, Qt::MouseButton(button), alpha, alpha + QPoint(-40, 25));
   // The picture followed the pointer: the bars moved the other way.
-  QCOMPARE(w.HScroll->value(), h + 40);
-  QCOMPARE(w.VScroll->value(), v - 25);
-  QCOMPARE(w.View.HPos, w.HScroll->value());
+  QCOMPARE(w.Canvas->HScroll->value(), h + 40);
+  QCOMPARE(w.Canvas->VScroll->value(), v - 25);
+  QCOMPARE(w.View.HPos, w.Canvas->HScroll->value());
   QCOMPARE(ViewPixelOf(w, 0, 0), alpha + QPoint(-40, 25));
   // Releasing after the drag selects nothing: Alpha, where it began, is not selected.
   QCOMPARE(w.Refs.SelItem, int(RefFlag));
   QCOMPARE(w.Selection.CursorX, 4000);
-  QVERIFY(!w.MouseDown);
+  QVERIFY(!w.Canvas->Input->Pressed());
   // A click that barely moves still selects.
   const QPoint now = ViewPixelOf(w, 0, 0);
   if (button == Qt::LeftButton) {
     Drag(w, Qt::LeftButton, now, now + QPoint(1, 1));
     QCOMPARE(w.Refs.SelItem, int(RefAlpha));
-    QCOMPARE(w.HScroll->value(), h + 40);
+    QCOMPARE(w.Canvas->HScroll->value(), h + 40);
   }
 }
 
@@ -215,19 +223,19 @@ void MapMovesTest::dragOnTheEditPageDoesNotPan() {
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
   w.MainPage->setCurrentWidget(w.EditSheet);
-  const int h = w.HScroll->value();
+  const int h = w.Canvas->HScroll->value();
   const QPoint alpha = ViewPixelOf(w, 0, 0);
   PointAtView(w, alpha.x(), alpha.y());
-  QTest::mousePress(w.MouseBox, Qt::LeftButton, Qt::NoModifier, alpha);
+  QTest::mousePress(w.Canvas->MouseBox, Qt::LeftButton, Qt::NoModifier, alpha);
   QCOMPARE(w.Refs.SelItem, int(RefAlpha));  // the press selects at once, for the edit drag
   const QPoint to = alpha + QPoint(30, 0);
   PointAtView(w, to.x(), to.y());
-  QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(w.MouseBox->mapToGlobal(to)),
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(w.Canvas->MouseBox->mapToGlobal(to)),
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w.MouseBox, &move);
+  QApplication::sendEvent(w.Canvas->MouseBox, &move);
   QCOMPARE(w.MouseX, ScreenToX(w.View, w.View.HPos + to.x()));  // an edit step's location
-  QTest::mouseRelease(w.MouseBox, Qt::LeftButton, Qt::NoModifier, to);
-  QCOMPARE(w.HScroll->value(), h);
+  QTest::mouseRelease(w.Canvas->MouseBox, Qt::LeftButton, Qt::NoModifier, to);
+  QCOMPARE(w.Canvas->HScroll->value(), h);
   QCOMPARE(w.Refs.SelItem, int(RefAlpha));
 }
 
@@ -243,14 +251,14 @@ void MapMovesTest::clickAfterTheBoxesDoesNotScrollBack() {
   w.SelectAt(0, 0);
   w.Lat->setFocus();
   QCoreApplication::processEvents();
-  w.PanTo(w.HScroll->value() + 900, w.VScroll->value() - 900);  // the cursor is out of view
-  const int h = w.HScroll->value();
+  w.Canvas->PanTo(w.Canvas->HScroll->value() + 900, w.Canvas->VScroll->value() - 900);  // the cursor is out of view
+  const int h = w.Canvas->HScroll->value();
   const QPoint at(120, 130);
   const QPoint world = WorldAt(w, at);
   PointAtView(w, at.x(), at.y());
-  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.MouseBox->mapTo(&w, at));
-  QCOMPARE(QApplication::focusWidget(), w.MouseBox);
-  QCOMPARE(w.HScroll->value(), h);
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.Canvas->MouseBox->mapTo(&w, at));
+  QCOMPARE(QApplication::focusWidget(), w.Canvas->MouseBox);
+  QCOMPARE(w.Canvas->HScroll->value(), h);
   QCOMPARE(w.Selection.CursorX, world.x());
   QCOMPARE(w.Selection.CursorY, world.y());
   // A location typed into the boxes is still taken when they are left.
@@ -258,7 +266,7 @@ void MapMovesTest::clickAfterTheBoxesDoesNotScrollBack() {
   QCoreApplication::processEvents();
   w.Lat->setText("30S");
   w.Long->setText("50W");
-  w.MouseBox->setFocus(Qt::MouseFocusReason);
+  w.Canvas->MouseBox->setFocus(Qt::MouseFocusReason);
   QCOMPARE(w.Selection.CursorX, -5000);
 }
 
@@ -274,23 +282,23 @@ void MapMovesTest::keysZoomAndScroll() {
   const QPoint empty = ViewPixelOf(w, -500, 500);
   // Through the window, as the window system delivers a click.
   PointAtView(w, empty.x(), empty.y());
-  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.MouseBox->mapTo(&w, empty));
-  QCOMPARE(QApplication::focusWidget(), w.MouseBox);
-  const int h = w.HScroll->value();
-  const int v = w.VScroll->value();
-  QTest::keyClick(w.MouseBox, Qt::Key_Right);
-  QCOMPARE(w.HScroll->value(), h + w.HScroll->singleStep());
-  QTest::keyClick(w.MouseBox, Qt::Key_Down);
-  QCOMPARE(w.VScroll->value(), v + w.VScroll->singleStep());
-  QTest::keyClick(w.MouseBox, Qt::Key_Left, Qt::ShiftModifier);
-  QCOMPARE(w.HScroll->value(), h + w.HScroll->singleStep() - w.HScroll->pageStep());
-  QTest::keyClick(w.MouseBox, Qt::Key_Up);
-  QCOMPARE(w.VScroll->value(), v);
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.Canvas->MouseBox->mapTo(&w, empty));
+  QCOMPARE(QApplication::focusWidget(), w.Canvas->MouseBox);
+  const int h = w.Canvas->HScroll->value();
+  const int v = w.Canvas->VScroll->value();
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Right);
+  QCOMPARE(w.Canvas->HScroll->value(), h + w.Canvas->HScroll->singleStep());
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Down);
+  QCOMPARE(w.Canvas->VScroll->value(), v + w.Canvas->VScroll->singleStep());
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Left, Qt::ShiftModifier);
+  QCOMPARE(w.Canvas->HScroll->value(), h + w.Canvas->HScroll->singleStep() - w.Canvas->HScroll->pageStep());
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Up);
+  QCOMPARE(w.Canvas->VScroll->value(), v);
   const int level = w.View.ZoomLevel;
-  QTest::keyClick(w.MouseBox, Qt::Key_Plus);
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Plus);
   QCOMPARE(w.View.ZoomLevel, level + 1);
-  QTest::keyClick(w.MouseBox, Qt::Key_Minus);
-  QTest::keyClick(w.MouseBox, Qt::Key_Minus);
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Minus);
+  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Minus);
   QCOMPARE(w.View.ZoomLevel, level - 1);
   // Keys typed into a box stay there.
   QTest::keyClick(w.Lat, Qt::Key_Minus);
@@ -402,8 +410,8 @@ void MapMovesTest::nearbyFollowsScrolling() {
   QVERIFY(RowRefs(w.Nearby).contains(RefAlpha));
   QVERIFY(!RowRefs(w.Nearby).contains(RefFlag));
   const QPoint flag = WorldToMap(w.View, 4000, -4000);
-  w.HScroll->setValue(flag.x() - w.View.BoxWidth / 2);  // as the user drags the bars
-  w.VScroll->setValue(flag.y() - w.View.BoxHeight / 2);
+  w.Canvas->HScroll->setValue(flag.x() - w.View.BoxWidth / 2);  // as the user drags the bars
+  w.Canvas->VScroll->setValue(flag.y() - w.View.BoxHeight / 2);
   QVERIFY(!RowRefs(w.Nearby).contains(RefFlag));  // not at once: the view may move on
   QTRY_VERIFY_WITH_TIMEOUT(RowRefs(w.Nearby).contains(RefFlag), 2000);
   QVERIFY(!RowRefs(w.Nearby).contains(RefAlpha));
@@ -462,6 +470,136 @@ void MapMovesTest::longNameIsCutShort() {
   QVERIFY(!loc->IsElided());
   QApplication::sendEvent(w.Loc, &help);
   QVERIFY(!QToolTip::isVisible() || QToolTip::text() != Label(w, RefAlpha));
+}
+
+void MapMovesTest::zoomAndTabsKeepTheMovedView_data() {
+  QTest::addColumn<int>("move");  // 0 the wheel, 1 a drag, 2 the arrow keys, 3 the scroll bar
+  QTest::addColumn<int>("then");  // 0 Zoom In, 1 the plus key, 2 the Detailed tab
+  const char* moves[] = {"wheel", "drag", "arrow keys", "scroll bar"};
+  const char* thens[] = {"Zoom In", "plus key", "Detailed tab"};
+  for (int move = 0; move < 4; ++move)
+    for (int then = 0; then < 3; ++then)
+      QTest::addRow("%s, then %s", moves[move], thens[then]) << move << then;
+}
+
+// A click sets the cursor and the centre; a move by hand after it moves what the player looks
+// at, and zooming or another tab keeps that in the middle instead of going back to the click.
+void MapMovesTest::zoomAndTabsKeepTheMovedView() {
+  QFETCH(int, move);
+  QFETCH(int, then);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.MapPage->setCurrentIndex(1);  // level 5
+  Press(w, 256, 256);
+  const QPoint clicked(w.View.CenterX, w.View.CenterY);
+  switch (move) {
+    case 0:
+      Wheel(w, QPoint(60, 60), 1);
+      break;
+    case 1:
+      Drag(w, Qt::LeftButton, QPoint(400, 400), QPoint(150, 150));
+      break;
+    case 2:
+      w.Canvas->MouseBox->setFocus();
+      for (int i = 0; i < 3; ++i) QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Right, Qt::ShiftModifier);
+      break;
+    case 3:
+      for (int i = 0; i < 3; ++i) w.Canvas->VScroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      break;
+  }
+  const QPoint looked = ViewCentre(w.View);
+  const int pixel = w.View.Scale / 100;  // hundredths a map pixel at the level of the move
+  QVERIFY((looked - clicked).manhattanLength() > 50 * pixel);
+  switch (then) {
+    case 0:
+      QTest::mouseClick(w.ZoomInBtn, Qt::LeftButton);
+      break;
+    case 1:
+      w.Canvas->MouseBox->setFocus();
+      QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Plus);
+      break;
+    case 2:
+      w.MapPage->setCurrentIndex(2);
+      break;
+  }
+  const QPoint now = ViewCentre(w.View);
+  QVERIFY2((now - looked).manhattanLength() <= 2 * pixel,
+           qPrintable(QString("centre %1,%2, looked at %3,%4, clicked %5,%6")
+                          .arg(now.x()).arg(now.y()).arg(looked.x()).arg(looked.y())
+                          .arg(clicked.x()).arg(clicked.y())));
+}
+
+void MapMovesTest::nearbyFollowsTheGoToCommands_data() {
+  QTest::addColumn<int>("command");
+  QTest::newRow("Ctrl+G") << 0;
+  QTest::newRow("Go to Marker") << 1;
+  QTest::newRow("Center map on ...") << 2;
+  QTest::newRow("a double click on a Nearby row") << 3;
+}
+
+// After each of these the Nearby list lists what the view shows, at once.
+void MapMovesTest::nearbyFollowsTheGoToCommands() {
+  QFETCH(int, command);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.SelectItem(RefFlag);  // the last marker, at 40E 40N
+  w.MapPage->setCurrentIndex(1);
+  w.CenterOn(-5000, 3000);
+  w.SelectAt(-5000, 3000);  // Beta
+  const QStringList before = RowTexts(w.Nearby);
+  QVERIFY(before.contains(Label(w, RefBeta)));
+  QVERIFY(!before.contains(Label(w, RefFlag)));
+  switch (command) {
+    case 0:
+      w.Nearby->setFocus();
+      QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+      break;
+    case 1:
+      w.Markers2Click();
+      for (QAction* a : w.GotoMarker1->actions())
+        if (a->text() == "Flag") a->trigger();
+      break;
+    case 2: {
+      w.MapPage->setCurrentIndex(0);  // Full: Flag is listed, to open the menu on
+      const int row = w.Nearby->RowOfRef(RefFlag);
+      w.ListMenuPopup(w.Nearby, w.Nearby->visualRect(w.NearbyModel->index(row)).center());
+      w.MapPage->setCurrentIndex(1);
+      w.CenterOn(-5000, 3000);
+      w.SelectAt(-5000, 3000);
+      QVERIFY(!RowTexts(w.Nearby).contains(Label(w, RefFlag)));
+      QAction* centre = nullptr;
+      for (QAction* a : w.ListMenu->actions())
+        if (a->text().startsWith("Center map on Flag")) centre = a;
+      QVERIFY(centre);
+      centre->trigger();
+      break;
+    }
+    case 3: {
+      // A row at the edge of the view: the double click centres the map on it.
+      w.CenterOn(4000 - 1100, -4000 - 1000);
+      QVERIFY(RowTexts(w.Nearby).contains(Label(w, RefFlag)));
+      QWidget* vp = w.Nearby->viewport();
+      const int row = w.Nearby->RowOfRef(RefFlag);
+      w.Nearby->scrollTo(w.NearbyModel->index(row));
+      const QPoint at = w.Nearby->RowRect(row).center();
+      QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
+      QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at);
+      const QPoint again = w.Nearby->RowRect(w.Nearby->RowOfRef(RefFlag)).center();
+      QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, again);
+      QMouseEvent dc(QEvent::MouseButtonDblClick, QPointF(again), vp->mapToGlobal(QPointF(again)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(vp, &dc);
+      QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, again);
+      break;
+    }
+  }
+  QCOMPARE(QPoint(w.View.CenterX, w.View.CenterY), QPoint(4000, -4000));
+  QVERIFY(RowTexts(w.Nearby).contains(Label(w, RefFlag)));
+  QCOMPARE(RowTexts(w.Nearby), NearbyTextsOfTheView(w));
 }
 
 REGISTER_TEST(MapMovesTest);

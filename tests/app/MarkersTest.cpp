@@ -22,11 +22,6 @@ namespace {
 
 const QByteArray kMarkers = "!1,Pin,Marker,3S,3W,0S,0E,\r\n!2,Post,Marker,1S,1W,0S,0E,\r\n";
 
-void ActivateWindow(TMain& w) {
-  w.activateWindow();
-  if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
-}
-
 }  // namespace
 
 class MarkersAppTest : public QObject {
@@ -51,9 +46,9 @@ void MarkersAppTest::markersMenu() {
   WriteInFolder(folder, "User.dat", user);
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  QCOMPARE(w.Markers->objectName(), QString("Markers2"));
+  QCOMPARE(w.Markers2->objectName(), QString("Markers2"));
   QStringList captions;
-  for (QAction* a : w.Markers->actions()) captions << (a->isSeparator() ? "-" : a->text());
+  for (QAction* a : w.Markers2->actions()) captions << (a->isSeparator() ? "-" : a->text());
   QCOMPARE(captions, (QStringList{"&New Marker", "&Add Marker Here", "-", "Goto last &marker",
                                   "Go&to Marker", "-", "&Remove All Markers"}));
   QCOMPARE(w.AddMarker1->shortcut(), QKeySequence("Ctrl+A"));
@@ -95,7 +90,7 @@ void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor() {
   QCOMPARE(Label(w, RefNamed(w, name)), row);
   QCOMPARE(ReadInFolder(folder, "Markers.dat"),
            "!5007," + name.toLatin1() + ",Marker,12.3N,45.6E,0S,0E,\r\n");
-  QCOMPARE(w.LastMarkerX, 4560);
+  QCOMPARE(w.Session->LastMarkerX, 4560);
   w.Markers2Click();
   QVERIFY(w.Gotolastmarker1->isEnabled());
 }
@@ -160,7 +155,7 @@ void MarkersAppTest::gotoLastMarker() {
   TMain& w = *m.Main;
   const int west = RefNamed(w, "West");
   w.SelectItem(west);
-  QCOMPARE(w.LastMarkerX, -1);
+  QCOMPARE(w.Session->LastMarkerX, -1);
   w.MapPage->setCurrentIndex(tab);
   w.CenterOn(-5000, 3000);
   w.SelectAt(-5000, 3000);
@@ -188,7 +183,7 @@ void MarkersAppTest::gotoMarkerSubmenu() {
   QCOMPARE(names, (QStringList{"Flag", "Pin", "Post"}));
   QVERIFY(w.GotoMarker1->menuAction()->isEnabled());
   w.GotoMarker1->actions().at(1)->trigger();
-  QCOMPARE(w.LastMarkerX, -300);
+  QCOMPARE(w.Session->LastMarkerX, -300);
   QCOMPARE(w.Refs.SelItem, RefNamed(w, "Pin"));  // at the whole map: selected there
 }
 
@@ -203,9 +198,12 @@ void MarkersAppTest::removeAllWithAMarkerSelected() {
   QVERIFY(w.Loc->text().isEmpty());
   QCOMPARE(ReadInFolder(folder, "Markers.dat"), QByteArray());
   QCOMPARE(RefNamed(w, "Pin"), -1);
-  QVERIFY(RefNamed(w, "Flag") >= 0);  // User.dat's: it would come back from there
+  // User.dat's own marker goes too, from the file as well; the rest of User.dat stays.
+  QCOMPARE(RefNamed(w, "Flag"), -1);
+  QVERIFY(!ReadInFolder(folder, "User.dat").contains(",Flag,"));
+  QVERIFY(ReadInFolder(folder, "User.dat").contains(",Memo,Note,"));
   QCOMPARE(RowsNamingOthers(w), QStringList());
-  QCOMPARE(w.LastMarkerX, -300);  // left as it was
+  QCOMPARE(w.Session->LastMarkerX, -300);  // left as it was
 }
 
 // Removing markers shifts every item after them: the selection, the rows, the route ends and
@@ -225,10 +223,10 @@ void MarkersAppTest::removeAllKeepsEveryOtherReference() {
   w.Refs.RouteStart = RefNamed(w, "Post");
   w.NodeName->setText("Late");
   w.NodeDesc->setPlainText("typed before the removal");
-  QVERIFY(w.Modified);
+  QVERIFY(w.Session->Modified());
   w.RemoveAllMarkers1Click();
   const int late = RefNamed(w, "Late");
-  QCOMPARE(late, made - 2);
+  QCOMPARE(late, made - 3);  // Flag of User.dat, Pin and Post lay before it
   QCOMPARE(w.ItemByRef(late, true)->Desc, QString("typed before the removal"));
   QVERIFY(ReadInFolder(folder, "User.dat").contains(",Late,Other,1N,1W,0S,0E,typed before"));
   QCOMPARE(w.Refs.RouteEnd, late);

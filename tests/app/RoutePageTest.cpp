@@ -4,6 +4,8 @@
 // from the cursor, and the double click on a leg.
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -57,7 +59,7 @@ QList<int> AddPlaces(TMain& w, std::initializer_list<Place> places) {
 void Choose(QComboBox* box, int ref) {
   const int i = box->findData(ref);
   QVERIFY2(i >= 0, "no such choice");
-  box->setCurrentIndex(i);
+  QVERIFY(PickChoice(box, i));
 }
 
 QString Leg(TMain& w, int ref, int length) {
@@ -81,6 +83,8 @@ class RoutePageTest : public QObject {
   void controlsAtTheirPlaces();
   void routes_data();
   void routes();
+  void routeBoxesShowTheEndsFindUses_data();
+  void routeBoxesShowTheEndsFindUses();
   void deletedStartOrEndIsMissing_data();
   void deletedStartOrEndIsMissing();
   void routeDrawnOnTheRoutePageOnly();
@@ -225,6 +229,63 @@ void RoutePageTest::routes() {
   QCOMPARE(w.Total->toolTip().isEmpty(), total.endsWith("km"));
 }
 
+void RoutePageTest::routeBoxesShowTheEndsFindUses_data() {
+  QTest::addColumn<bool>("start");  // the Start box; else the End box
+  QTest::addColumn<int>("way");     // back to A: 0 picked again, 1 typed and Return, 2 typed and left
+  for (const bool start : {true, false}) {
+    const char* box = start ? "Start" : "End";
+    QTest::addRow("%s: the same entry picked again", box) << start << 0;
+    QTest::addRow("%s: its text and Return", box) << start << 1;
+    QTest::addRow("%s: its text and leaving the box", box) << start << 2;
+  }
+}
+
+// A is picked in the drop-down, then the map menu makes B the end, then A is chosen again: the
+// box shows A, and Find plans from (or to) A.
+void RoutePageTest::routeBoxesShowTheEndsFindUses() {
+  QFETCH(bool, start);
+  QFETCH(int, way);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const QList<int> refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
+                                        {"B", KindTown, 2000, 0, 0, 0},
+                                        {"Goal", KindTown, 0, 3000, 0, 0}});
+  const int a = refs[0];
+  const int b = refs[1];
+  ActivateWindow(w);
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  QComboBox* box = start ? w.StartP : w.EndP;
+  const int& end = start ? w.Refs.RouteStart : w.Refs.RouteEnd;
+  Choose(box, a);
+  QCOMPARE(end, a);
+  w.MouseX = Ox + 2000;
+  w.MouseY = Oy;
+  w.MapMenuPopup();
+  const QString entry = QString("Set %1 as %2").arg(Label(w, b), start ? "Start" : "End");
+  QAction* setB = nullptr;
+  for (QAction* e : w.MapMenu->actions())
+    if (e->text() == entry) setB = e;
+  QVERIFY2(setB, qPrintable(entry));
+  setB->trigger();
+  QCOMPARE(end, b);
+  QCOMPARE(box->currentText(), Label(w, b));
+  if (way == 0) {
+    Choose(box, a);
+  } else {
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, Label(w, a));
+    QTest::keyClick(box, way == 1 ? Qt::Key_Return : Qt::Key_Tab);
+    if (way == 2) QVERIFY(!box->hasFocus());
+  }
+  QCOMPARE(end, a);
+  QCOMPARE(box->currentText(), Label(w, a));
+  Choose(start ? w.EndP : w.StartP, refs[2]);
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, start ? refs[2] : a, 3000)});
+}
+
 void RoutePageTest::deletedStartOrEndIsMissing_data() {
   QTest::addColumn<bool>("deleteStart");
   QTest::addColumn<bool>("deleteEnd");
@@ -258,6 +319,9 @@ void RoutePageTest::deletedStartOrEndIsMissing() {
   });
   QCOMPARE(w.Refs.RouteStart, deleteStart ? -1 : refs[1] - 1);
   QCOMPARE(w.Refs.RouteEnd, deleteEnd ? -1 : refs[2] - 1 - (deleteStart ? 1 : 0));
+  // The boxes show the ends Find uses: nothing for one that is gone.
+  QCOMPARE(w.StartP->currentText(), deleteStart ? QString() : Label(w, w.Refs.RouteStart));
+  QCOMPARE(w.EndP->currentText(), deleteEnd ? QString() : Label(w, w.Refs.RouteEnd));
   QTest::mouseClick(w.FindBtn, Qt::LeftButton);
   QCOMPARE(w.Total->text(), total);
   QCOMPARE(w.RouteList->count(), 0);

@@ -127,7 +127,7 @@ void UndoTest::everyChangeComesBackByteForByte() {
   const QString item = Make(w, *m.Dialogs, Change(change));
   const QMap<QString, QByteArray> after = Files(folder);
   QVERIFY(after != before);
-  QCOMPARE(w.History()->count(), 1);
+  QCOMPARE(w.Session->History()->count(), 1);
   QCOMPARE(w.Undo1->text(), undoText);
   QVERIFY(w.Undo1->isEnabled());
 
@@ -190,12 +190,12 @@ void UndoTest::pendingTypingIsTakenBackFirst() {
   w.EditorSave();
   const QByteArray stored = ReadInFolder(folder, "User.dat");
   w.NodeDesc->setPlainText("typed");
-  QVERIFY(w.Modified);
+  QVERIFY(w.Session->Modified());
   w.UndoClick();
   QCOMPARE(w.NodeDesc->toPlainText(), QString("stored"));
   QCOMPARE(ReadInFolder(folder, "User.dat"), stored);
-  QVERIFY(!w.Modified);
-  QCOMPARE(w.History()->count(), 2);  // the typing became a step of its own
+  QVERIFY(!w.Session->Modified());
+  QCOMPARE(w.Session->History()->count(), 2);  // the typing became a step of its own
   w.RedoClick();
   QCOMPARE(w.NodeDesc->toPlainText(), QString("typed"));
   QCOMPARE(w.ItemByRef(RefAlpha, true)->Desc, QString("typed"));
@@ -227,10 +227,10 @@ void UndoTest::aReloadEndsTheHistory() {
   w.SelectItem(RefAlpha);
   w.NodeDesc->setPlainText("x");
   w.EditorSave();
-  QCOMPARE(w.History()->count(), 1);
+  QCOMPARE(w.Session->History()->count(), 1);
   // The reload frees every item the history names.
   w.ChangeItems([&] { w.world->LoadAll(false); });
-  QCOMPARE(w.History()->count(), 0);
+  QCOMPARE(w.Session->History()->count(), 0);
   QVERIFY(!w.Undo1->isEnabled());
 }
 

@@ -48,8 +48,6 @@ class StoreRulesTest : public QObject {
   void deleteOfTheUsersItemLeavesNoTrace();
   void newItems();
   void newPlanIdsNeverRepeat();
-  void locationReadouts_data();
-  void locationReadouts();
 };
 
 void StoreRulesTest::kindLists_data() {
@@ -280,23 +278,6 @@ void StoreRulesTest::newPlanIdsNeverRepeat() {
   QCOMPARE(id, plan->BaseId + 4);
   w->LastId = std::numeric_limits<int>::max();
   QVERIFY(!NextWorldId(*w));  // no Id left: refused, not wrapped round
-}
-
-void StoreRulesTest::locationReadouts_data() {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<bool>("read");
-  QTest::newRow("location code") << "a0a00024" << true;
-  QTest::newRow("readout") << "(a0a00024, x: 130.0, y: 10.0)" << true;
-  QTest::newRow("compass text stays as typed") << "12.3N" << false;
-  QTest::newRow("a readout that cannot be read") << "(a0a00024, x: 1.2.3, y: 1)" << false;
-}
-
-void StoreRulesTest::locationReadouts() {
-  QFETCH(QString, text);
-  QFETCH(bool, read);
-  const std::optional<CoordPair> p = LocationReadout(text);
-  QCOMPARE(p.has_value(), read);
-  if (read) QCOMPARE(*p, ParseLocation(text));
 }
 
 REGISTER_TEST(StoreRulesTest);

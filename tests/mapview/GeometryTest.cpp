@@ -164,6 +164,37 @@ class GeometryTest : public QObject {
     QCOMPARE(QPoint(v.CenterX, v.CenterY), target);
   }
 
+  // Centring on the middle of the view keeps the view where it is, at every level and scroll
+  // position away from the picture's edges: to a map pixel, or to the hundredth a location
+  // holds where a hundredth is several pixels.
+  void viewCentreIsWhatCenterOnKeeps_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QPoint>("scroll");
+    for (int level = 3; level <= MaxZoomLevel; ++level) {
+      const ViewState v = AtLevel(level);
+      const QPoint size = ZoomedMapSize(v);
+      QTest::addRow("level %d, near the top-left", level) << level << QPoint(120, 90);
+      QTest::addRow("level %d, in the middle", level)
+          << level << QPoint(size.x() / 2 - 37, size.y() / 2 + 11);
+    }
+  }
+  void viewCentreIsWhatCenterOnKeeps() {
+    QFETCH(int, level);
+    QFETCH(QPoint, scroll);
+    ViewState v = AtLevel(level);
+    v.FitLevel = 2;
+    v.BoxWidth = 511;
+    v.BoxHeight = 300;
+    v.HPos = scroll.x();
+    v.VPos = scroll.y();
+    const QPoint c = ViewCentre(v);
+    const QPoint max = ZoomedMapSize(v);
+    const QPoint back = CenterOnTarget(v, c.x(), c.y(), max.x(), max.y());
+    const int slack = 1 + 100 / v.Scale;
+    QVERIFY2(qAbs(back.x() - scroll.x()) <= slack && qAbs(back.y() - scroll.y()) <= slack,
+             qPrintable(QString("%1,%2").arg(back.x()).arg(back.y())));
+  }
+
   void zoomButtons_data() {
     QTest::addColumn<int>("fit");
     QTest::addColumn<int>("level");

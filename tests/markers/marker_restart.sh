@@ -9,7 +9,7 @@ BINARY="$1"
 SOURCE_DIR="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
-skip_without Xvfb xdotool xclip import convert
+skip_without Xvfb xdotool xprop xclip import convert
 
 WORK="$(mktemp -d)"
 PROGRAM_PID=""
@@ -48,9 +48,10 @@ click_at() {
   sleep 0.3
 }
 
-# The text of the focused edit box, through the clipboard.
+# The text of the focused edit box, through the clipboard. (Ctrl+A in a box the player has not
+# typed into is the window's New Marker, so the text is selected with the keys that move.)
 focused_text() {
-  xdotool key --clearmodifiers ctrl+a ctrl+c
+  xdotool key --clearmodifiers End shift+Home ctrl+c
   sleep 0.3
   xclip -o -selection clipboard 2>/dev/null || true
 }
@@ -63,9 +64,9 @@ LAT_Y=60
 # --- First run: a marker at 12.3N 45.6E ---
 start_program
 click_at "$LAT_X" "$LAT_Y"
-xdotool key --clearmodifiers ctrl+a
+xdotool key --clearmodifiers End shift+Home
 xdotool type --delay 20 "12.3N"
-xdotool key --clearmodifiers Tab ctrl+a
+xdotool key --clearmodifiers Tab End shift+Home
 xdotool type --delay 20 "45.6E"
 xdotool key --clearmodifiers shift+Tab  # leaving Long moves the cursor there
 sleep 0.5

@@ -3,33 +3,12 @@
 #include <QTest>
 #include <memory>
 
+#include "TestEntries.h"
 #include "TestMain.h"
 #include "navigation/ItemRefs.h"
 #include "world/World.h"
 
 namespace {
-
-// One test item: its record fields and whether it is the user's own.
-struct Entry {
-  int Id;
-  const char* Name;
-  int Kind;
-  int X;
-  int Y;
-  int UserMade;
-};
-
-Node* Add(pList<Node>& list, const Entry& s) {
-  auto* n = new Node;
-  n->Id = s.Id;
-  n->Name = QString::fromLatin1(s.Name);
-  n->Kind = static_cast<uint8_t>(s.Kind);
-  n->SrcX = s.X;
-  n->SrcY = s.Y;
-  n->UserMade = static_cast<uint8_t>(s.UserMade);
-  list.Add(n);
-  return n;
-}
 
 // Positions 0..4 of the world list: three database items, a user item and a marker.
 const Entry Mill{12, "Mill", KindTown, 100, 100, 0};
@@ -37,11 +16,6 @@ const Entry Gate{13, "Gate", KindPortal, 200, 200, 0};
 const Entry Well{14, "Well", KindOther, 300, 300, 0};
 const Entry Camp{5001, "Camp", KindOther, 400, 400, 1};
 const Entry Flag{5002, "Flag", KindMarker, 500, 500, 0};
-
-void Fill(World& w, std::initializer_list<Entry> specs) {
-  w.Items.Clear();
-  for (const Entry& s : specs) Add(w.Items, s);
-}
 
 QList<int> RefsOf(const ItemRows& rows) {
   QList<int> refs;
@@ -166,9 +140,10 @@ class ItemRefsTest : public QObject {
     // takes the Camp's old Id.
     Entry mill = Mill;
     if (renameMill) mill.Name = "Old Mill";
-    Fill(w, {Entry{11, "Inn", KindShop, 50, 50, 0}, mill, Gate,
-             Entry{5002, "Camp", KindOther, 400, 400, 1},
-             Entry{5003, "Flag", KindMarker, 500, 500, 0}, Entry{5001, "Tent", KindOther, 1, 1, 1}});
+    Fill(w,
+         {Entry{11, "Inn", KindShop, 50, 50, 0}, mill, Gate,
+          Entry{5002, "Camp", KindOther, 400, 400, 1}, Entry{5003, "Flag", KindMarker, 500, 500, 0},
+          Entry{5001, "Tent", KindOther, 1, 1, 1}});
     renewal.Apply(w, refs);
     QCOMPARE(refs.SelItem, after);
   }

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "TestMain.h"
-#include "navigation/ClipboardLocation.h"
 #include "navigation/CursorInput.h"
+#include "navigation/LocationCode.h"
 #include "navigation/ListScroll.h"
 #include "navigation/NearbyRows.h"
 #include "navigation/ShowKindsRule.h"
@@ -46,6 +46,8 @@ class TestNavigation : public QObject {
   void cursorText();
   void clipboardLocation_data();
   void clipboardLocation();
+  void locationCode_data();
+  void locationCode();
 };
 
 void TestNavigation::nearbyRows_data() {
@@ -315,8 +317,27 @@ void TestNavigation::clipboardLocation_data() {
 void TestNavigation::clipboardLocation() {
   QFETCH(QString, copied);
   QFETCH(QString, lat);
-  const std::optional<QString> found = LocationTextIn(copied);
+  const std::optional<QString> found = FindLocationCode(copied);
   QCOMPARE(found.value_or(QString()), lat);
+}
+
+// What the location boxes of the Map and Edit pages read as a code: the same text reads the same
+// everywhere.
+void TestNavigation::locationCode_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("read");
+  QTest::newRow("location code") << "a0a00024" << true;
+  QTest::newRow("readout") << "(a0a00024, x: 130.0, y: 10.0)" << true;
+  QTest::newRow("compass text stays as typed") << "12.3N" << false;
+  QTest::newRow("a readout that cannot be read") << "(a0a00024, x: 1.2.3, y: 1)" << false;
+}
+
+void TestNavigation::locationCode() {
+  QFETCH(QString, text);
+  QFETCH(bool, read);
+  const std::optional<CoordPair> p = ReadLocationCode(text);
+  QCOMPARE(p.has_value(), read);
+  if (read) QCOMPARE(*p, ParseLocation(text));
 }
 
 REGISTER_TEST(TestNavigation);

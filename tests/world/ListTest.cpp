@@ -7,10 +7,14 @@
 namespace {
 
 // Counts live instances so that the tests see what was freed.
-struct Tracked : Node {
+struct Tracked {
   explicit Tracked(int* alive) : Alive(alive) { ++*Alive; }
-  ~Tracked() override { --*Alive; }
+  ~Tracked() { --*Alive; }
+  Tracked(const Tracked&) = delete;
+  Tracked& operator=(const Tracked&) = delete;
   int* Alive;
+  int Id = 0;
+  QString Name;
 };
 
 }  // namespace
@@ -46,14 +50,15 @@ class ListTest : public QObject {
   void removeReleasesDeleteFrees() {
     int alive = 0;
     {
-      pList<Node> list;
+      pList<Tracked> list;
       auto* a = new Tracked(&alive);
       auto* b = new Tracked(&alive);
       auto* c = new Tracked(&alive);
       list.Add(a);
       list.Add(b);
       list.Add(c);
-      Node stranger;
+      int others = 0;
+      Tracked stranger(&others);
       QVERIFY(list.Remove(&stranger) == nullptr);
       QCOMPARE(list.Count(), 3);
       QCOMPARE(list.Remove(b), b);
@@ -73,17 +78,17 @@ class ListTest : public QObject {
 
   void deleteIfFreesInOnePassKeepingOrder() {
     int alive = 0;
-    pList<Node> list;
+    pList<Tracked> list;
     for (int i = 0; i < 6; ++i) {
       auto* n = new Tracked(&alive);
       n->Id = i;
       list.Add(n);
     }
-    QCOMPARE(list.DeleteIf([](const Node* n) { return n->Id % 2 == 0; }), 3);
+    QCOMPARE(list.DeleteIf([](const Tracked* n) { return n->Id % 2 == 0; }), 3);
     QCOMPARE(alive, 3);
     QCOMPARE(list.Count(), 3);
     for (int i = 0; i < 3; ++i) QCOMPARE(list.Get(i)->Id, 2 * i + 1);
-    QCOMPARE(list.DeleteIf([](const Node*) { return false; }), 0);
+    QCOMPARE(list.DeleteIf([](const Tracked*) { return false; }), 0);
   }
 
   void dropAllKeepsObjects() {
@@ -91,7 +96,7 @@ class ListTest : public QObject {
     std::vector<std::unique_ptr<Tracked>> owners;
     for (int i = 0; i < 3; ++i) owners.push_back(std::make_unique<Tracked>(&alive));
     {
-      pList<Node> work;
+      pList<Tracked> work;
       for (auto& o : owners) work.Add(o.get());
       work.DropAll();
       QCOMPARE(work.Count(), 0);
@@ -99,7 +104,7 @@ class ListTest : public QObject {
       work.DropAll();
     }
     QCOMPARE(alive, 3);
-    pList<Node> owning;
+    pList<Tracked> owning;
     for (auto& o : owners) owning.Add(o.release());
     owning.Clear();
     QCOMPARE(alive, 0);
@@ -137,18 +142,11 @@ class ListTest : public QObject {
     a.SrcY = -1230;
     a.Kind = KindShop;
     a.UserMade = 1;
-    a.RouteDist = 99;
     Node b;
-    b.RouteState = 2;
-    b.RouteDist = 5;
-    b.RoutePrev = &a;
     b.Assign(a);
     QCOMPARE(b.Id, 7);
     QCOMPARE(b.Kind, uint8_t(KindShop));
     QCOMPARE(b.UserMade, uint8_t(1));
-    QCOMPARE(b.RouteState, uint8_t(2));
-    QCOMPARE(b.RouteDist, 5);
-    QCOMPARE(b.RoutePrev, &a);
     QCOMPARE(b.LabelText(), QString("Old Mill (12.3N,45.6E)"));
     DetailNode d;
     QCOMPARE(d.MinX, 2147483647);

@@ -1,10 +1,20 @@
-#include "navigation/ClipboardLocation.h"
+#include "navigation/LocationCode.h"
 
 #include <QRegularExpression>
 
-#include "navigation/CursorInput.h"
+bool IsLocationCodeForm(const QString& boxText) {
+  return boxText.size() == 8 || boxText.startsWith(QLatin1Char('('));
+}
 
-std::optional<QString> LocationTextIn(const QString& text) {
+std::optional<CoordPair> ReadLocationCode(const QString& boxText) {
+  if (!IsLocationCodeForm(boxText)) return std::nullopt;
+  bool ok = true;
+  const CoordPair p = ParseLocation(boxText, &ok);
+  if (!ok) return std::nullopt;
+  return p;
+}
+
+std::optional<QString> FindLocationCode(const QString& text) {
   static const QRegularExpression code(QStringLiteral("^[0-9A-Fa-f]{8}$"));
   // The code right after the opening parenthesis, up to the first comma or the closing one,
   // as the Lat box reads a readout; the offsets follow up to the closing parenthesis.
@@ -18,6 +28,6 @@ std::optional<QString> LocationTextIn(const QString& text) {
     if (!m.hasMatch()) return std::nullopt;
     found = m.captured(0);
   }
-  if (!ReadCursorText(found, QString())) return std::nullopt;
+  if (!ReadLocationCode(found)) return std::nullopt;
   return found;
 }

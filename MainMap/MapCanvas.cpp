@@ -1,0 +1,412 @@
+#include "MainMap/MapCanvas.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "MainMap/MapInput.h"
+#include "MainMap/PaintBox.h"
+#include "mapview/Colors.h"
+#include "mapview/HitTest.h"
+#include "mapview/MapBuffer.h"
+#include "mapview/MapFonts.h"
+#include "mapview/Rulers.h"
+#include "world/World.h"
+
+namespace {
+
+// How long the view must rest after a move by hand before it counts as settled.
+constexpr int SettleMs = 250;
+
+template <class W>
+W* Named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+}  // namespace
+
+MapCanvas::MapCanvas(ViewState& view, const Sources& sources, QWidget* parent)
+    : QWidget(parent), V(view), From(sources) {
+  setObjectName(QStringLiteral("MapCanvas"));
+  Paint = std::make_unique<MapPainter>(From.Icons, MapFont());
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  middle->setSpacing(0);
+  Box = Named(new QFrame(this), "Box");
+  Box->setFrameShape(QFrame::NoFrame);
+  Box->setAutoFillBackground(true);
+  Box->setMinimumSize(1, 1);
+  Box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  middle->addWidget(Box, 1);
+  VScroll = Named(new QScrollBar(Qt::Vertical, this), "VScroll");
+  VScroll->setFixedWidth(16);
+  VScroll->setMinimum(0);
+  VScroll->hide();
+  middle->addWidget(VScroll);
+  column->addLayout(middle, 1);
+
+  HScrollPanel = Named(new QWidget(this), "HScrollPanel");
+  HScrollPanel->setFixedHeight(16);
+  auto* bottom = new QHBoxLayout(HScrollPanel);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  bottom->setSpacing(0);
+  HScroll = Named(new QScrollBar(Qt::Horizontal, HScrollPanel), "HScroll");
+  HScroll->setMinimum(0);
+  bottom->addWidget(HScroll, 1);
+  Panel11 = Named(new QWidget(HScrollPanel), "Panel11");
+  Panel11->setFixedSize(16, 16);
+  bottom->addWidget(Panel11);
+  HScrollPanel->hide();
+  column->addWidget(HScrollPanel);
+
+  // Stacked bottom to top: the map, the two rulers, and the box that takes the pointer.
+  Drawer = new PaintBox(QStringLiteral("Drawer"), Box);
+  BottomGrid = new PaintBox(QStringLiteral("BottomGrid"), Box);
+  LeftGrid = new PaintBox(QStringLiteral("LeftGrid"), Box);
+  MouseBox = new PaintBox(QStringLiteral("MouseBox"), Box);
+  Drawer->setFont(MapFont());
+  BottomGrid->setFont(RulerFont());
+  LeftGrid->setFont(RulerFont());
+  {
+    QPalette pal = Drawer->palette();
+    pal.setColor(QPalette::Window, ColorFromInt(DefaultTownColor));
+    Drawer->setPalette(pal);
+  }
+  Drawer->OnPaint = [this](QPainter& p) { OverlayPaint(p); };
+  LeftGrid->OnPaint = [this](QPainter& p) { LeftGridPaintHandler(p); };
+  BottomGrid->OnPaint = [this](QPainter& p) { BottomGridPaintHandler(p); };
+  MouseBox->OnHint = [this](QHelpEvent* e) { return ShowMapHint(e); };
+  Box->installEventFilter(this);
+  Input = new MapInput(*this);
+
+  SettleTimer = new QTimer(this);
+  SettleTimer->setSingleShot(true);
+  SettleTimer->setInterval(SettleMs);
+  connect(SettleTimer, &QTimer::timeout, this, [this] { Settle(); });
+  connect(HScroll, &QScrollBar::valueChanged, this, [this] { HScrollChange(); });
+  connect(VScroll, &QScrollBar::valueChanged, this, [this] { VScrollChange(); });
+}
+
+MapCanvas::~MapCanvas() {
+  // The boxes go with the canvas; while they do, nothing may reach the painter or the view.
+  Closing = true;
+  Box->removeEventFilter(this);
+}
+
+bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
+  if (!Closing && watched == Box && event->type() == QEvent::Resize) {
+    LayoutBoxChildren();
+    BoxResize();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MapCanvas::SetShowRoute(bool show) {
+  if (ShowRoute == show) return;
+  ShowRoute = show;
+  Refresh();
+}
+
+void MapCanvas::SetEditingShapes(bool editing) {
+  if (Editing == editing) return;
+  Editing = editing;
+  Input->EndGesture();
+  Refresh();
+}
+
+// --- Geometry and the buffer ---
+
+void MapCanvas::ComputeView(int hpos, int vpos) {
+  V.BoxWidth = Box->contentsRect().width();
+  V.BoxHeight = Box->contentsRect().height();
+  ::ComputeView(V, hpos, vpos);
+  LayoutBoxChildren();
+}
+
+void MapCanvas::RebuildBuffer(int hpos, int vpos, bool immediate) {
+  if (!Ready) return;
+  ComputeView(hpos, vpos);
+  if (V.BufWidth <= 0 || V.BufHeight <= 0) return;
+  // Without a picture there is nothing to stretch: the painter leaves the terrain out and the
+  // background colour shows (see OverlayPaint).
+  ++BufferBuilds;
+  if (!Picture.isNull()) StretchBuffer(Picture, V, Buffer);
+  if (immediate) {
+    Drawer->repaint();
+    if (LeftGrid->isVisible()) LeftGrid->repaint();
+    if (BottomGrid->isVisible()) BottomGrid->repaint();
+  } else {
+    Drawer->update();
+    LeftGrid->update();
+    BottomGrid->update();
+  }
+}
+
+void MapCanvas::Refresh() {
+  const QColor back = ColorFromInt(From.Options.TownColor);
+  for (QWidget* w : {static_cast<QWidget*>(Drawer), static_cast<QWidget*>(Box)}) {
+    QPalette pal = w->palette();
+    if (pal.color(QPalette::Window) != back) {
+      pal.setColor(QPalette::Window, back);
+      w->setPalette(pal);
+    }
+  }
+  Drawer->update();
+  LeftGrid->update();
+  BottomGrid->update();
+}
+
+void MapCanvas::LayoutBoxChildren() {
+  const QRect area = Box->contentsRect();
+  V.BoxWidth = area.width();
+  V.BoxHeight = area.height();
+  Drawer->setGeometry(area);
+  MouseBox->setGeometry(area);
+  const RulerGeometry rulers = ComputeRulers(V, RulerFont());
+  BottomGrid->setGeometry(rulers.BottomGrid.translated(area.topLeft()));
+  LeftGrid->setGeometry(rulers.LeftGrid.translated(area.topLeft()));
+}
+
+QPoint MapCanvas::PointerPos(QPoint global) const {
+  return ::PointerPos(V, Drawer->mapFromGlobal(global));
+}
+
+QPoint MapCanvas::WorldAt(QPoint global) const {
+  const QPoint p = PointerPos(global);
+  return QPoint(ScreenToX(V, p.x()), ScreenToY(V, p.y()));
+}
+
+// --- Commands ---
+
+void MapCanvas::ZoomTo(int level) {
+  SetZoomLevel(V, level);
+  V.BoxWidth = Box->contentsRect().width();
+  V.BoxHeight = Box->contentsRect().height();
+  const ScrollSetup s = ZoomScrollSetup(V, HScroll->value(), VScroll->value());
+  {
+    const QSignalBlocker quietH(HScroll);
+    const QSignalBlocker quietV(VScroll);
+    // The maximum first, so that a position above the new maximum is lowered to it.
+    HScroll->setRange(0, s.HMax);
+    VScroll->setRange(0, s.VMax);
+    HScroll->setValue(s.HPos);
+    VScroll->setValue(s.VPos);
+    if (s.Visible) {
+      HScroll->setPageStep(s.HLargeStep);
+      VScroll->setPageStep(s.VLargeStep);
+      HScroll->setSingleStep(std::max(1, s.HSmallStep));
+      VScroll->setSingleStep(std::max(1, s.VSmallStep));
+    }
+  }
+  HScrollPanel->setVisible(s.Visible);
+  VScroll->setVisible(s.Visible);
+  // Lay the map area out now, not at the next event cycle: the buffer below and the centring
+  // that callers run next must see the area the bars leave (hiding them would otherwise only
+  // take effect later, and Full would be centred on a narrower area).
+  if (QWidget* panel = parentWidget(); panel && panel->layout()) panel->layout()->activate();
+  layout()->activate();
+  RebuildBuffer(HScroll->value(), VScroll->value(), false);
+}
+
+void MapCanvas::MoveTo(int x, int y) {
+  V.BoxWidth = Box->contentsRect().width();
+  V.BoxHeight = Box->contentsRect().height();
+  RecordCenter(V, x, y);
+  const QPoint target = CenterOnTarget(V, x, y, HScroll->maximum(), VScroll->maximum());
+  if (HScroll->value() != target.x() || VScroll->value() != target.y()) {
+    {
+      const QSignalBlocker quietH(HScroll);
+      const QSignalBlocker quietV(VScroll);
+      HScroll->setValue(target.x());
+      VScroll->setValue(target.y());
+    }
+    RebuildBuffer(HScroll->value(), VScroll->value(), true);
+  }
+  Refresh();
+}
+
+void MapCanvas::SetZoom(int level) {
+  ZoomTo(level);
+  Settle();
+}
+
+void MapCanvas::CenterOn(int x, int y) {
+  MoveTo(x, y);
+  Settle();
+}
+
+void MapCanvas::ZoomIn() {
+  ZoomTo(ZoomInLevel(V));
+  MoveTo(V.CenterX, V.CenterY);
+  Settle();
+}
+
+void MapCanvas::ZoomOut() {
+  ZoomTo(ZoomOutLevel(V));
+  MoveTo(V.CenterX, V.CenterY);
+  Settle();
+}
+
+void MapCanvas::ShowTab(int tab) {
+  const MapPageMode mode = MapPageModeFor(tab, V.FitLevel);
+  V.Zoomed = mode.Zoomed;
+  V.ShowDetails = mode.ShowDetails;
+  V.ShowTerrain = mode.ShowTerrain;
+  ZoomTo(mode.Level);
+  MoveTo(V.CenterX, V.CenterY);
+  Settle();
+}
+
+// --- Moves by hand ---
+
+void MapCanvas::WheelZoom(int steps, QPoint at) {
+  const int level = std::clamp(V.ZoomLevel + steps, V.FitLevel, MaxZoomLevel);
+  if (level == V.ZoomLevel) return;
+  const int x = ScreenToX(V, V.HPos + at.x());
+  const int y = ScreenToY(V, V.VPos + at.y());
+  ViewState next = V;
+  SetZoomLevel(next, level);
+  const QPoint target = WorldToMap(next, x, y) - at;
+  // ZoomTo keeps the scroll positions it finds, lowered to the new maxima (and 0 at FitLevel):
+  // hand it those that keep x,y under the pointer, and it builds the one buffer.
+  for (const auto& [bar, pos] : {std::pair{HScroll, target.x()}, std::pair{VScroll, target.y()}}) {
+    const QSignalBlocker quiet(bar);
+    bar->setMaximum(std::max(bar->maximum(), pos));
+    bar->setValue(std::max(0, pos));
+  }
+  ZoomTo(level);
+  MovedByHand(true);
+}
+
+void MapCanvas::PanTo(int hpos, int vpos) {
+  if (V.ZoomLevel == V.FitLevel) return;  // the whole picture is shown
+  const int h = std::clamp(hpos, 0, HScroll->maximum());
+  const int v = std::clamp(vpos, 0, VScroll->maximum());
+  if (h == HScroll->value() && v == VScroll->value()) return;
+  {
+    const QSignalBlocker quietH(HScroll);
+    const QSignalBlocker quietV(VScroll);
+    HScroll->setValue(h);
+    VScroll->setValue(v);
+  }
+  RebuildBuffer(h, v, false);
+  MovedByHand(true);
+}
+
+void MapCanvas::HScrollChange() {
+  RebuildBuffer(HScroll->value(), VScroll->value(), true);
+  MovedByHand(true);
+}
+
+void MapCanvas::VScrollChange() {
+  RebuildBuffer(HScroll->value(), VScroll->value(), true);
+  MovedByHand(true);
+}
+
+void MapCanvas::BoxResize() {
+  RebuildBuffer(HScroll->value(), VScroll->value(), false);
+  // The view's corner stays where it is; what the player last centred on stays the centre.
+  MovedByHand(false);
+}
+
+void MapCanvas::MovedByHand(bool recentre) {
+  if (!Ready) return;
+  if (recentre && V.ZoomLevel > V.FitLevel) {
+    const QPoint c = ViewCentre(V);
+    RecordCenter(V, c.x(), c.y());
+  }
+  SettleTimer->start();  // again: the view rests once no move came for a while
+}
+
+void MapCanvas::Settle() {
+  SettleTimer->stop();
+  if (!Ready || Closing) return;
+  const Shown now{ViewRect(V), V.ZoomLevel, V.Zoomed, V.ShowDetails};
+  if (now == Settled) return;
+  Settled = now;
+  emit ViewSettled();
+}
+
+// --- Painting and the hint ---
+
+void MapCanvas::OverlayPaint(QPainter& p) {
+  const QSize size = Drawer->size();
+  if (size.isEmpty()) return;
+  // Paint into memory first: the painter writes its small marks straight into an image, and
+  // the finished frame goes to the screen in one copy.
+  if (Frame.size() != size) Frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  Frame.fill(ColorFromInt(From.Options.TownColor));
+  if (V.BufferReady) {
+    ViewState view = V;
+    if (Picture.isNull()) view.ShowTerrain = false;
+    const MapScene scene{.View = view,
+                         .Options = From.Options,
+                         .Selection = From.Selection,
+                         .Data = From.Data,
+                         .Buffer = Buffer,
+                         .SelItem = From.Refs.SelItem,
+                         .ShowRoute = ShowRoute,
+                         .Route = From.Refs.Route,
+                         .ShowVertices = Editing};
+    QPainter fp(&Frame);
+    fp.setFont(Drawer->font());
+    fp.setBrush(ColorFromInt(From.Options.TownColor));
+    Paint->OverlayPaint(fp, scene);
+  }
+  p.drawImage(0, 0, Frame);
+}
+
+void MapCanvas::LeftGridPaintHandler(QPainter& p) {
+  if (V.BufferReady) ::LeftGridPaint(p, V, From.Options, RulerFont());
+}
+
+void MapCanvas::BottomGridPaintHandler(QPainter& p) {
+  if (V.BufferReady) ::BottomGridPaint(p, V, From.Options, RulerFont());
+}
+
+bool MapCanvas::ShowMapHint(QHelpEvent* event) {
+  const QPoint w = WorldAt(event->globalPos());
+  // The hint's search never moves EditPoint: that stays the point of the selected item, which
+  // the vertex marks and the map edits rely on.
+  const QString text =
+      MapHintText(From.Data, V, From.Options, w.x(), w.y(), nullptr, &Paint->Shapes());
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    return false;
+  }
+  const HintPlace place = MapHintPlace(V, w.x(), w.y());
+  const QPoint at = Drawer->mapToGlobal(place.ViewPixel + QPoint(0, 20));
+  const QRect valid(place.RectTopLeft, place.RectBottomRight - QPoint(1, 1));
+  QToolTip::showText(at, text, MouseBox, valid);
+  PlaceHintAt(at);
+  return true;
+}
+
+void MapCanvas::PlaceHintAt(QPoint at) {
+  // QToolTip puts its window below the pointer's own picture; the map's hint belongs where
+  // the hint handler says, kept on the screen.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() != QLatin1String("qtooltip_label") || !w->isVisible()) continue;
+    QPoint p = at;
+    if (const QScreen* screen = MouseBox->screen()) {
+      const QRect area = screen->geometry();
+      p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() - w->width() + 1)));
+      p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - w->height() + 1)));
+    }
+    w->move(p);
+  }
+}

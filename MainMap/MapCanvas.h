@@ -1,0 +1,155 @@
+#pragma once
+// The map area: the world picture and the buffer of its visible part at the zoom level, the
+// painter, the four paint boxes (the map, the two rulers and the box over them that takes the
+// pointer), the scroll bars, and every move of the view. Gestures on it are MapInput's, which
+// says what the player did in world terms; the canvas says once, through ViewSettled, when the
+// view has rested after any move.
+//
+// Moves come in two sorts. Commands (the zoom buttons, a map tab, going to a place) leave the
+// view at rest at once. Moves by hand (the wheel, dragging, the arrow keys, the scroll bars, a
+// resize) come in runs, and the view has rested once none came for a moment. Either way the
+// view state remembers what the player looks at: a command records the place it centred on; a
+// move by hand records the middle of the view, so that a later zoom or tab keeps it there.
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+#include <memory>
+
+#include "mapview/DisplayOptions.h"
+#include "mapview/MapPainter.h"
+#include "mapview/ViewGeometry.h"
+#include "navigation/ItemRefs.h"
+
+class QFrame;
+class QHelpEvent;
+class QScrollBar;
+class QTimer;
+class MapInput;
+class PaintBox;
+class World;
+
+class MapCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  // What a paint shows besides the view; read at every paint and never changed by it. Each
+  // must outlive the canvas.
+  struct Sources {
+    const IconSet& Icons;
+    const DisplayOptions& Options;
+    const SelectionState& Selection;
+    const World& Data;
+    const ItemRefs& Refs;
+  };
+  // view: the one view state, the window's; the canvas makes every move of it.
+  MapCanvas(ViewState& view, const Sources& sources, QWidget* parent = nullptr);
+  ~MapCanvas() override;
+
+  // --- Controls (objectName = the member's name) ---
+  QFrame* Box = nullptr;  // the frame that holds the four paint boxes
+  PaintBox* Drawer = nullptr;  // paints the picture and the items
+  PaintBox* BottomGrid = nullptr;
+  PaintBox* LeftGrid = nullptr;
+  PaintBox* MouseBox = nullptr;  // on top: takes the pointer, the wheel, the keys and hints
+  QWidget* HScrollPanel = nullptr;
+  QScrollBar* HScroll = nullptr;
+  QWidget* Panel11 = nullptr;
+  QScrollBar* VScroll = nullptr;
+  MapInput* Input = nullptr;  // the gestures
+
+  // The world picture (PrepareMapImage's); a null one leaves the terrain out and the
+  // background colour shows. The view's MapWidth/MapHeight are the caller's.
+  void SetPicture(const QImage& picture) { Picture = picture; }
+  bool HasPicture() const { return !Picture.isNull(); }
+  // Until the data are loaded nothing builds a buffer or paints.
+  void SetReady(bool ready) { Ready = ready; }
+  // While the window shows the route (the Route page): its legs are drawn.
+  void SetShowRoute(bool show);
+  // While shapes are edited (the Edit page): the selected shape's vertices are marked, and the
+  // left button edits instead of dragging the map (MapInput).
+  void SetEditingShapes(bool editing);
+  bool EditingShapes() const { return Editing; }
+
+  // --- The view's moves. Commands: each settles the view at once. ---
+  void SetZoom(int level);
+  void CenterOn(int x, int y);
+  void ZoomIn();
+  void ZoomOut();
+  // A map tab: its level and flags (MapPageModeFor), centred on the view's centre.
+  void ShowTab(int tab);
+  // --- Moves by hand: the view settles once they rest. ---
+  // Zooms steps levels in (out when negative, within FitLevel..MaxZoomLevel), keeping the
+  // world location under view pixel at where it is on the screen; one buffer build.
+  void WheelZoom(int steps, QPoint at);
+  // Scrolls to the scroll positions (clamped to the bars) with one buffer build. Nothing
+  // moves at FitLevel.
+  void PanTo(int hpos, int vpos);
+
+  // ComputeView for the scroll positions and the area's size now; the rulers are laid out.
+  void ComputeView(int hpos, int vpos);
+  // The buffer for the scroll positions; immediate: painted before returning.
+  void RebuildBuffer(int hpos, int vpos, bool immediate);
+  // RefreshMap: a repaint of the map and its rulers, in the background colour (TownColor).
+  void Refresh();
+  // Lays out the paint boxes over Box's client area (the rulers by their labels).
+  void LayoutBoxChildren();
+  // The map pixel under a point of the screen.
+  QPoint PointerPos(QPoint global) const;
+  // The world location under a point of the screen.
+  QPoint WorldAt(QPoint global) const;
+
+  const ViewState& View() const { return V; }
+  MapPainter& Painter() { return *Paint; }
+  // The buffer of the visible part (what RebuildBuffer built last).
+  QImage Buffer;
+  int BufferBuilds = 0;  // number of buffers built so far (a cheap diagnostic)
+
+ signals:
+  // The view has rested after a move that changed what it shows (its rectangle, level or
+  // flags): once after a command, once after a run of moves by hand.
+  void ViewSettled();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class MapInput;
+  // The scroll bars moved by the player, and Box resized (also by the splitter).
+  void HScrollChange();
+  void VScrollChange();
+  void BoxResize();
+  void OverlayPaint(QPainter& p);
+  void LeftGridPaintHandler(QPainter& p);
+  void BottomGridPaintHandler(QPainter& p);
+  bool ShowMapHint(QHelpEvent* event);
+  void PlaceHintAt(QPoint at);
+  // The two halves of the commands: the zoom level with its scroll bars, and the scroll
+  // positions that centre x, y (recorded as the centre); neither settles.
+  void ZoomTo(int level);
+  void MoveTo(int x, int y);
+  // After a move by hand: the centre follows the view (above FitLevel, where the view can
+  // move), and the settle waits for the moves to rest.
+  void MovedByHand(bool recentre);
+  void Settle();
+
+  ViewState& V;
+  Sources From;
+  QImage Picture;
+  std::unique_ptr<MapPainter> Paint;
+  // Drawer's picture of one paint, painted into memory and copied to the screen in one go.
+  QImage Frame;
+  bool Ready = false;
+  bool ShowRoute = false;
+  bool Editing = false;
+  bool Closing = false;
+  QTimer* SettleTimer = nullptr;
+  // What the view showed when it last settled.
+  struct Shown {
+    WorldRect Rect{-1, 0, 0, 0};
+    int Level = 0;
+    bool Zoomed = false;
+    bool ShowDetails = false;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  } Settled;
+};

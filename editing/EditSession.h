@@ -1,0 +1,143 @@
+#pragma once
+// The Edit page's state and every stored change, without widgets. The session holds the texts
+// the page shows (the window's boxes show them and report what the player types), whether they
+// differ from their item's (Modified), the undo history, the last marker's place, and the one
+// way in which a change reaches the files: note what it may touch, make it, record what changed
+// as one step of the history, tell the player what could not be written. Every change says
+// what it changed through Changed, which the window answers by refreshing its lists, the page
+// and the map.
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "editing/ChangeHistory.h"
+#include "editing/EditorStore.h"
+#include "editing/KindList.h"
+#include "editing/StoredChange.h"
+#include "markers/LastMarker.h"
+#include "navigation/ItemRefs.h"
+
+class Dialogs;
+
+// The Edit page's boxes by what they hold.
+enum class EditorField { Name, SrcY, SrcX, DestY, DestX, Desc };
+
+// What a change of the session leaves for the window to show.
+struct SessionChange {
+  bool Texts = false;     // the page's texts are new: the boxes show them
+  bool Map = false;       // what the map draws changed
+  bool Plan = false;      // the plan new items go to (ItemRefs::CurDetail) changed
+  std::vector<int> Rows;  // items whose row texts may have changed
+  // Items were taken out, put back or reloaded: every reference was renewed, and this says
+  // which changed.
+  std::optional<RenewedRefs> Renewed;
+  // An undo or a redo ran; Focus is the item its step concerns (-1: none, or it is gone).
+  bool FromHistory = false;
+  int Focus = -1;
+};
+
+class EditSession : public QObject {
+  Q_OBJECT
+
+ public:
+  // refs: the window's references; the session reads the selection, the page's item and the
+  // current plan there, and renews them all when items are taken out or put back. dialogs
+  // tells the player what went wrong and asks before a delete. All must outlive the session.
+  EditSession(World& world, ItemRefs& refs, Dialogs& dialogs, QObject* parent = nullptr);
+  ~EditSession() override;
+
+  // --- The page ---
+  const EditorTexts& Texts() const { return Page; }
+  const KindList& Kinds() const { return PageKinds; }
+  // The page holds texts that differ from what is stored.
+  bool Modified() const { return PageModified; }
+  // EditorLoad: the page holds the fields of the selected item (it becomes the page's item),
+  // or nothing when none is selected; what was pending is gone.
+  void Load();
+  // The player typed into a box, or chose a kind: the page is modified.
+  void Type(EditorField field, const QString& text);
+  void ChooseKind(int kind);
+  // A location readout typed into the location box or the destination box (SrcY, DestY)
+  // becomes the two coordinates it reads as.
+  void ReadLocationBox(EditorField field);
+  // EditorSave: stores the page into its item (and only into it: texts of no item, or of one
+  // that is gone, are dropped). undoText names the step (default "Save <name>"); dragSession
+  // >= 0 merges the steps of one press. Returns whether the page is left unmodified.
+  bool Store(const QString& undoText = QString(), int dragSession = -1);
+
+  // --- Changes; each is one step of the history ---
+  // A new item at x, y: a Building of the current plan, or a world item. Pending changes are
+  // stored first. Its ref, or -1 when none was made.
+  int NewItem(int x, int y);
+  // Asks, then deletes the item ref names. Whether it was deleted.
+  bool Delete(int ref);
+  // A marker named name at x, y, which becomes the last marker. Its ref, or -1.
+  int AddMarker(const QString& name, int x, int y);
+  // Every marker of Markers.dat. Pending changes are stored first.
+  void RemoveAllMarkers();
+  // A map edit at world location x, y of the page's item, which must be the selected one:
+  // code is an EditOp of the map menu, or a drag step's (dragStep: merged with the steps of
+  // the press that began it). editPoint: the point the last press found (SelectionState).
+  enum class MapEditOutcome { Done, NoItem, Refused };
+  MapEditOutcome MapEdit(int code, int editPoint, int x, int y, bool dragStep);
+  // A press on the map: the drag steps after it are one step of the history.
+  void BeginPress() { ++Presses; }
+
+  // --- Plans: which plan new items go to ---
+  void NewPlan();  // named through the world's prompt and written empty
+  void ChoosePlan(int index);
+  void ClosePlan();
+
+  // --- The history ---
+  ChangeHistory* History() { return &Undo; }
+  // Typing not yet stored is what the player takes back first: it is stored as a step of its
+  // own and undone, so that Redo brings it back.
+  void UndoStep();
+  void RedoStep();
+  void ForgetHistory();
+  // A change the history does not record (a reload of the world): it ends the history, since
+  // the items the history names may be gone, and every reference is renewed.
+  RenewedRefs ChangeItems(const std::function<void()>& change);
+
+  // The last marker's place (NoLastMarker when there is none).
+  int LastMarkerX = NoLastMarker;
+  int LastMarkerY = NoLastMarker;
+
+ signals:
+  void Changed(const SessionChange& change);
+
+ private:
+  class HistoryHost;
+  // What the operation of a stored change reports.
+  struct Step {
+    bool Made = false;  // something changed (else nothing is recorded; the operation said why)
+    QString Text;       // the step's name in the history
+    Node* Focus = nullptr;
+    FileResult Saved;
+    std::vector<std::unique_ptr<Node>> Taken;  // what it took out of the lists
+  };
+  // The one way a change reaches the files: notes what scope names, runs op, records what
+  // changed as one step (merged with the other steps of dragSession when >= 0) and tells the
+  // player what op's save could not write.
+  void Run(const ChangeScope& scope, int dragSession, const std::function<Step()>& op);
+  // Runs change, which takes items out or puts them back, and renews every reference;
+  // Changed says so at once, before anything is shown.
+  RenewedRefs Renew(const std::function<void()>& change);
+  void SetModified(bool modified);
+  void ShowHistoryStep(const ChangeShown& shown);
+
+  World& W;
+  ItemRefs& Refs;
+  Dialogs& Dlg;
+  EditorTexts Page;
+  KindList PageKinds;
+  bool PageModified = false;
+  int Presses = 0;
+  bool RecordingChange = false;
+  bool InHistoryStep = false;
+  std::unique_ptr<HistoryHost> Host;
+  ChangeHistory Undo;
+};

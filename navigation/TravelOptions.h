@@ -1,0 +1,124 @@
+#pragma once
+// The player's travel options, kept between runs: the recall points and whether routes use
+// them, and the portals routes avoid. Each entry names a world item by its ItemRef and by what
+// identifies it across a reload (its ItemKey), so that after a reload or a new database it is
+// found again or dropped with a word to the player, never left naming another item. The
+// settings file keeps them in a section of their own, one key per entry.
+
+#include <QLatin1String>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "navigation/ItemRefs.h"
+#include "navigation/RoutePlanner.h"
+
+class World;
+
+// One list of kept world items. Each entry has a slot of its own, which is its key in the
+// settings file: adding takes the first free slot and removing frees one, so that one change
+// rewrites one value, however long the list.
+class KeptItems {
+ public:
+  struct Entry {
+    ItemKey Key;       // invalid: a free slot
+    ItemRef Ref = -1;  // -1 until the world it names is loaded (read from the settings)
+  };
+
+  explicit KeptItems(int max) : Max(max) {}
+
+  int Count() const;
+  bool Contains(ItemRef ref) const;
+  // The refs of the entries in slot order (entries not yet found again are left out).
+  std::vector<ItemRef> Refs() const;
+  const std::vector<Entry>& Slots() const { return Entries; }
+
+  enum class Result {
+    Kept,
+    AlreadyKept,
+    Full,
+    NotAllowed,  // no world item, or not one the list takes
+  };
+  // Keeps the world item ref names.
+  Result Add(const World& w, ItemRef ref);
+  bool Remove(ItemRef ref);
+  int Clear();  // how many went
+
+  // Each entry's key as its item is now: an item changed in place (renamed, moved by the
+  // editor) keeps its Id within a run, and is followed; a ref that names an item of another
+  // Id is not trusted.
+  void Follow(const World& w);
+  // Finds every entry again in w; those not found, or found as an item that accept refuses,
+  // are dropped and their LabelTexts (as they were kept) returned. Two entries found as one
+  // item become one.
+  QStringList Renew(const World& w, const std::function<bool(const Node&)>& accept);
+
+  // The key of each slot and its value ("" for a free slot). Slots are written up to the
+  // highest ever used or read, so that a freed slot is cleared in the file.
+  // The keys are prefix and the slot number from 1; each value is written from the entry's
+  // item as it is now (see Follow).
+  void Write(const World& w, QLatin1String prefix,
+             std::vector<std::pair<QString, QString>>& out) const;
+  void Read(const std::function<std::optional<QString>(const QString& key)>& value,
+            QLatin1String prefix);
+
+ private:
+  ItemKey CurrentKey(const World& w, const Entry& e) const;
+
+  int Max;
+  std::vector<Entry> Entries;
+};
+
+class TravelOptions {
+ public:
+  // A handful: the bound lifestone and a few favourite spots, all shown in the Route page's
+  // small list without a scroll bar; each adds one node to every plan.
+  static constexpr int MaxRecallPoints = 5;
+  // Each avoided portal is a key of its own in the settings file, which holds at most 1,024
+  // keys in all; 200 is far more than players avoid and leaves the file room.
+  static constexpr int MaxAvoidedPortals = 200;
+
+  using Result = KeptItems::Result;
+
+  bool UseRecalls = false;
+
+  // Any world item may be a recall point.
+  Result AddRecallPoint(const World& w, ItemRef ref);
+  bool RemoveRecallPoint(ItemRef ref) { return Recalls.Remove(ref); }
+  bool IsRecallPoint(ItemRef ref) const { return Recalls.Contains(ref); }
+  const KeptItems& RecallPoints() const { return Recalls; }
+
+  // Only portals of the world are avoided (NotAllowed for any other item).
+  Result AvoidPortal(const World& w, ItemRef ref);
+  bool StopAvoiding(ItemRef ref) { return Avoided.Remove(ref); }
+  bool IsAvoided(ItemRef ref) const { return Avoided.Contains(ref); }
+  int ClearAvoided() { return Avoided.Clear(); }
+  const KeptItems& AvoidedPortals() const { return Avoided; }
+
+  // What the planner takes: the items of the entries found in w.
+  RouteOptions ForRoutes(const World& w) const;
+
+  // Before a change that may move or reload items (with RefRenewal::Capture).
+  void Capture(const World& w);
+  // After it: every entry found again, or dropped. The status message names what was dropped;
+  // empty when nothing was.
+  QString Renew(const World& w);
+
+  // The section of the settings file, and every key it may hold (for the file's list of the
+  // program's own keys).
+  static constexpr QLatin1String Section{"Travel"};
+  static const std::vector<QLatin1String>& SettingKeys();
+  // Reads every key of the section; entries wait for Renew to find their items.
+  void ReadSettings(const std::function<std::optional<QString>(const QString& key)>& value);
+  // The keys and values to write to the section; unchanged values need not reach the file.
+  std::vector<std::pair<QString, QString>> SettingValues(const World& w) const;
+
+  // The status message when a list is full.
+  static QString FullText(bool recall);
+
+ private:
+  KeptItems Recalls{MaxRecallPoints};
+  KeptItems Avoided{MaxAvoidedPortals};
+};
