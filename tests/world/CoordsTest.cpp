@@ -180,9 +180,7 @@ class CoordsTest : public QObject {
     QRandomGenerator rng(7);
     const QString alphabet = QStringLiteral("+-+-..0123456789999  NSEWnsew\t");
     for (int round = 0; round < 200000; ++round) {
-      QString text;
-      const int n = static_cast<int>(rng.bounded(1, 28));
-      for (int i = 0; i < n; ++i) text += alphabet[rng.bounded(static_cast<int>(alphabet.size()))];
+      const QString text = RandomText(rng, alphabet, 1, 28);
       const int coord = ParseCoord(text);
       const int number = ParseCoordNumber(text);
       const int exact = ParseCoordExact(text);
@@ -225,10 +223,7 @@ class CoordsTest : public QObject {
     QRandomGenerator rng(11);
     const QString alphabet = QStringLiteral("+-.0123456789999  NSEWnsew\t");
     for (int round = 0; round < 200000; ++round) {
-      QString text;
-      const int n = static_cast<int>(rng.bounded(0, 10));
-      for (int i = 0; i < n; ++i) text += alphabet[rng.bounded(static_cast<int>(alphabet.size()))];
-      const QString d = check(text);
+      const QString d = check(RandomText(rng, alphabet, 0, 10));
       if (!d.isEmpty()) QFAIL(qPrintable(d));
     }
   }

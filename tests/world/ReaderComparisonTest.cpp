@@ -158,13 +158,10 @@ class ReaderComparisonTest : public QObject {
   // The markup cleaner, which does its three passes in one sweep, against the passes one by one
   // on texts made of little but markup.
   void stripHtmlAsItsRuleReads() {
-    static const char kChars[] = "<<>>bBrR&&gt;; x\r\n";
+    const QString alphabet = QStringLiteral("<<>>bBrR&&gt;; x\r\n");
     QRandomGenerator rng(7031);
     for (int round = 0; round < 20000; ++round) {
-      QString text;
-      const int length = rng.bounded(24);
-      for (int i = 0; i < length; ++i)
-        text += QLatin1Char(kChars[rng.bounded(static_cast<int>(sizeof kChars) - 1)]);
+      const QString text = RandomText(rng, alphabet, 0, 24);
       QString plain = text, swept = text;
       reference::StripHtmlPlain(plain);
       StripHtml(swept);
