@@ -24,6 +24,19 @@ TSplashD* SplashD = nullptr;
 // Whether SplashD was made by OpenSplash, and so is to be freed by CloseSplash.
 bool SplashOwned = false;
 
+// When the splash last painted, and whether the bar holds a percent not painted yet.
+int FrameMs = SplashFrameMs;
+std::function<qint64()> FrameClock;
+qint64 LastPaint = 0;
+bool ProgressPending = false;
+
+qint64 NowMs() {
+  if (FrameClock) return FrameClock();
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  return clock.elapsed();
+}
+
 QLabel* PlainLabel(const QString& name, const QString& caption, int left, int top,
                    QWidget* parent) {
   auto* label = new QLabel(caption, parent);
@@ -39,6 +52,7 @@ TSplashD::TSplashD(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   SplashD = this;
   SplashOwned = false;
+  ProgressPending = false;
   setObjectName("SplashD");
   // Closing the splash must never end the program, even while the main window, in the middle
   // of being shown for the first time, is not yet on the screen.
@@ -149,14 +163,27 @@ TSplashD* OpenSplash() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
   }
   splash->repaint();
+  LastPaint = NowMs();
+  ProgressPending = false;
   return splash;
 }
 
 void ShowProgress(int percent) {
   if (!SplashD) return;
   // Loaders report far more often than the whole percent changes: only a new value is
-  // painted, and only the bar, the one part that shows it.
-  if (SplashD->Progress->SetValueQuietly(qBound(0, percent, 100))) SplashD->Progress->repaint();
+  // painted, only the bar, the one part that shows it, and no more than once a frame.
+  if (SplashD->Progress->SetValueQuietly(qBound(0, percent, 100))) ProgressPending = true;
+  if (ProgressPending && NowMs() - LastPaint >= FrameMs) {
+    SplashD->Progress->repaint();
+    LastPaint = NowMs();
+    ProgressPending = false;
+  }
+}
+
+void SetSplashFrame(int ms, std::function<qint64()> clock) {
+  FrameMs = ms;
+  FrameClock = std::move(clock);
+  LastPaint = NowMs();
 }
 
 void ShowLoadStep(const QString& text) {
@@ -166,10 +193,14 @@ void ShowLoadStep(const QString& text) {
     SplashD->FileName->setText(text);
     changed += QRect(SplashD->FileName->mapTo(SplashD, QPoint(0, 0)), SplashD->FileName->size());
   }
-  if (SplashD->Progress->SetValueQuietly(0))
+  if (SplashD->Progress->SetValueQuietly(0) || ProgressPending)
     changed += QRect(SplashD->Progress->mapTo(SplashD, QPoint(0, 0)), SplashD->Progress->size());
   // One repaint for the name and the bar together.
-  if (!changed.isEmpty()) SplashD->repaint(changed);
+  if (!changed.isEmpty()) {
+    SplashD->repaint(changed);
+    LastPaint = NowMs();
+    ProgressPending = false;
+  }
 }
 
 void CloseSplash() {

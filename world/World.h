@@ -173,6 +173,8 @@ class World {
   void ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<Node>* list,
                        DetailNode* detail, bool markerMode, FileResult& result);
   void SetLastIdAfterPlaces();
+  // ResetChanges right after the updates file of LoadAll, when only its additions need it.
+  void ResetUpdates();
   template <class Ch>
   Node* AddPlace(TextView<Ch> line);
   // Progress after a line that ends at byte offset end of a file of size bytes.
@@ -199,7 +201,10 @@ class World {
   QSet<QString> Unreadable;  // lower-cased names that must not be overwritten
   PlaceDates Dates;          // the dates of the places file being read
   int UserFileIdEnd = 0;     // while User.dat is read: LastId before it; else 0
-  // Items and Changes by Id while a world record file is read (built for it, kept with every
-  // change the reading makes, dropped after it: between reads anyone may change the lists).
+  // Items and Changes by Id while world record files are read: made by the first of them, kept
+  // with every change the reading makes, and dropped after the file, or with KeepIndex (set by
+  // LoadAll through its world files) after the last one: between reads anyone may change the
+  // lists.
   std::unique_ptr<IdIndex> Index;
+  bool KeepIndex = false;
 };

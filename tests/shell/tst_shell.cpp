@@ -86,6 +86,7 @@ class ShellTest : public QObject {
   }
   void cleanup() {
     DiscardSplash();
+    SetSplashFrame(SplashFrameMs);
     ini_.reset();
     dir_.reset();
   }
@@ -402,6 +403,7 @@ class ShellTest : public QObject {
   void progressRepaintsOnlyNewValues() {
     QFETCH(QList<int>, reports);
     QFETCH(QList<int>, painted);
+    SetSplashFrame(0);  // every new value painted as it comes
     TSplashD* splash = OpenSplash();
     ShowLoadStep("Places.dat");
     SplashPaintLog log(*splash);
@@ -422,6 +424,7 @@ class ShellTest : public QObject {
   // A new step name is painted at once together with the bar's reset; a step that shows
   // nothing new paints nothing. The steps and their progress reach the screen in order.
   void loadStepsRepaintInOrder() {
+    SetSplashFrame(0);
     TSplashD* splash = OpenSplash();
     SplashPaintLog log(*splash);
     for (const QString step : {"Places.dat", "Updates.dat", "north.map"}) {
@@ -444,6 +447,38 @@ class ShellTest : public QObject {
     std::vector<std::pair<QString, int>> got;
     for (const auto& shown : log.Bar) got.emplace_back(shown.Step, shown.Percent);
     QCOMPARE(got, want);
+  }
+
+  // Within a frame the bar keeps what it shows: the newest percent is painted by the first
+  // report a frame after the last paint (the same percent again too), by the next step, or
+  // when the close waits; a percent replaced within the frame is never painted.
+  void progressPaintsOncePerFrame() {
+    qint64 now = 1000;
+    SetSplashFrame(16, [&now] { return now; });
+    QPointer<TSplashD> splash = OpenSplash();
+    splash->SplashTimer->setInterval(30);  // the close waits that long, not two seconds
+    SplashPaintLog log(*splash);
+    ShowLoadStep("a.map");
+    for (int p = 1; p <= 50; ++p) ShowProgress(p);
+    now += 15;
+    ShowProgress(50);
+    QCOMPARE(log.Bar.size(), size_t(0));
+    now += 1;
+    ShowProgress(50);
+    QCOMPARE(log.Bar.size(), size_t(1));
+    for (int p = 51; p <= 60; ++p) ShowProgress(p);
+    now += 5;
+    ShowLoadStep("b.map");
+    now += 1;
+    ShowProgress(30);
+    QCOMPARE(log.Bar.size(), size_t(2));
+    CloseSplash();
+    QVERIFY(splash.isNull());
+    std::vector<std::pair<QString, int>> got;
+    for (const auto& shown : log.Bar) got.emplace_back(shown.Step, shown.Percent);
+    QCOMPARE(got,
+             (std::vector<std::pair<QString, int>>{{"a.map", 50}, {"b.map", 0}, {"b.map", 30}}));
+    QCOMPARE(log.Name, (std::vector<QString>{"a.map", "b.map"}));
   }
 
   void closeWaitsForMinimumTime() {

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "FileSizeLimit.h"
@@ -35,6 +36,24 @@ QStringList Names(const pList<Node>& list) {
   QStringList names;
   for (const Node* n : list) names << n->Name;
   return names;
+}
+
+// Every field the loaders set, one line per item.
+QStringList Fields(const pList<Node>& list) {
+  QStringList lines;
+  for (const Node* n : list)
+    lines << QStringLiteral("%1 %2 %3 %4,%5 %6,%7 %8 user %9 db %10")
+                 .arg(n->Id)
+                 .arg(n->Name)
+                 .arg(n->Kind)
+                 .arg(n->SrcX)
+                 .arg(n->SrcY)
+                 .arg(n->DestX)
+                 .arg(n->DestY)
+                 .arg(n->Desc)
+                 .arg(n->UserMade)
+                 .arg(n->DatabaseItem);
+  return lines;
 }
 
 }  // namespace
@@ -698,6 +717,73 @@ class WorldFilesTest : public QObject {
     QCOMPARE(world.Changes.Get(1)->Desc, QString("delete"));
     QCOMPARE(world.Items.Get(2)->Id, 5001);
     QCOMPARE(world.Items.Get(3)->Id, 5002);  // 5003 names no item yet: an addition
+  }
+
+  // LoadAll files the records of Updates.dat and User.dat through one Id index for the whole
+  // load; ParseRecord outside a load files each one by walking the lists, and a record file read
+  // on its own makes an index for itself. They must come to the same lists, whatever the order
+  // and the repeats of the Ids, with changes, deletions and additions in both files, and
+  // User.dat records naming the updates' additions and items the load lacks.
+  void indexedLoadFilesAsRecordByRecord_data() {
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<bool>("sorted");  // the places file in the order of its Ids
+    QTest::newRow("sorted places") << 1 << true;
+    QTest::newRow("sorted places, other records") << 2 << true;
+    QTest::newRow("shuffled places") << 3 << false;
+    QTest::newRow("shuffled places, other records") << 4 << false;
+  }
+  void indexedLoadFilesAsRecordByRecord() {
+    QFETCH(int, seed);
+    QFETCH(bool, sorted);
+    QRandomGenerator rng(static_cast<quint32>(seed));
+    std::vector<int> ids;
+    for (int i = 0; i < 300; ++i) ids.push_back(1 + static_cast<int>(rng.bounded(200)));
+    if (sorted) std::sort(ids.begin(), ids.end());
+    QByteArray places = "header\r\n";
+    for (size_t i = 0; i < ids.size(); ++i)
+      places += "!" + QByteArray::number(ids[i]) + ",Place " + QByteArray::number(qsizetype(i)) +
+                ",Town,1N 1E,,a,b,c,notes\r\n";
+    auto records = [&](int count, int addedFrom) {
+      QByteArray text;
+      for (int i = 0; i < count; ++i) {
+        const int what = static_cast<int>(rng.bounded(6));
+        // A place's Id (now and then one no place has), an Id the updates' additions took,
+        // an Id nothing has, an own item.
+        int id = 1 + static_cast<int>(rng.bounded(210));
+        if (what == 3) id = addedFrom + static_cast<int>(rng.bounded(12));
+        if (what == 4) id = 700 + static_cast<int>(rng.bounded(50));
+        const QByteArray mark = what == 5 ? "+" : "";
+        const QByteArray notes = rng.bounded(5) == 0 ? "delete" : rng.bounded(3) ? "n" : "";
+        text += "!" + mark + QByteArray::number(id) + "," +
+                (rng.bounded(4) ? "Rec " + QByteArray::number(i) : QByteArray()) + ",Shop," +
+                QByteArray::number(rng.bounded(90)) + "N," + QByteArray::number(rng.bounded(90)) +
+                "E,0S,0E," + notes + "\r\n";
+      }
+      return text;
+    };
+    const QByteArray updates = records(60, 5001);
+    const QByteArray user = records(120, 5001);
+    Folder dir;
+    dir.Write("Places.dat", places);
+    dir.Write("Updates.dat", updates);
+    dir.Write("User.dat", user);
+    World loaded(dir.Path());
+    QVERIFY(loaded.LoadAll(false).Ok);
+
+    // Updates.dat record by record, User.dat read on its own (its rules for the changes of
+    // items the load lacks go with the file), each through an index of its own.
+    World plain(dir.Path());
+    QVERIFY(plain.LoadPlaces().Ok);
+    for (const QByteArray& line : updates.split('\n'))
+      if (!line.trimmed().isEmpty()) plain.ParseRecord(QString::fromLatin1(line.trimmed()));
+    plain.ResetChanges();
+    QVERIFY(plain.LoadRecordFile("User.dat").Ok);
+    QCOMPARE(Fields(loaded.Items), Fields(plain.Items));
+    QCOMPARE(Fields(loaded.Changes), Fields(plain.Changes));
+    QCOMPARE(loaded.LastId, plain.LastId);
+    // The records did reach the updates' additions, deleted and changed items.
+    QVERIFY(loaded.LastId > 5001);
+    QVERIFY(loaded.Items.Count() < static_cast<int>(ids.size()) + loaded.LastId - 5000);
   }
 
   // A data file larger than any the program can hold is a read error, not the end of the
