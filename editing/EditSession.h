@@ -30,16 +30,16 @@ struct SessionChange {
   // What changed in the world, for what keeps itself in step with it (the spatial index): the
   // items whose fields changed, the lists that gained or lost items (with those items), or a
   // reload of everything.
-  std::vector<const Node*> Items;
-  std::vector<ListTouch> Lists;
+  std::vector<const Node*> Items{};
+  std::vector<ListTouch> Lists{};
   bool Reloaded = false;
   bool Texts = false;     // the page's texts are new: the boxes show them
   bool Map = false;       // what the map draws changed
   bool Plan = false;      // the plan new items go to (ItemRefs::CurDetail) changed
-  std::vector<int> Rows;  // items whose row texts may have changed
+  std::vector<int> Rows{};  // items whose row texts may have changed
   // Items were taken out, put back or reloaded: every reference was renewed, and this says
   // which changed.
-  std::optional<RenewedRefs> Renewed;
+  std::optional<RenewedRefs> Renewed{};
   // An undo or a redo ran; Focus is the item its step concerns (-1: none, or it is gone).
   bool FromHistory = false;
   int Focus = -1;
@@ -120,10 +120,10 @@ class EditSession : public QObject {
   // What the operation of a stored change reports.
   struct Step {
     bool Made = false;  // something changed (else nothing is recorded; the operation said why)
-    QString Text;       // the step's name in the history
+    QString Text{};     // the step's name in the history
     Node* Focus = nullptr;
-    FileResult Saved;
-    std::vector<std::unique_ptr<Node>> Taken;  // what it took out of the lists
+    FileResult Saved{};
+    std::vector<std::unique_ptr<Node>> Taken{};  // what it took out of the lists
   };
   // The one way a change reaches the files: notes what scope names, runs op, records what
   // changed as one step (merged with the other steps of dragSession when >= 0) and tells the
