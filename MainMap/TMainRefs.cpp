@@ -78,12 +78,18 @@ void TMain::FollowWorld(const SessionChange& change) {
 void TMain::IndexLoadedWorld() {
   Index.Rebuild(*world);
   // The first Nearby list of most of the world makes every row text and sorts them all: done
-  // now in small steps, so that no click waits for it.
+  // now in small steps, so that no click waits for it; then the search's folded texts, so that
+  // the Search page opens at once.
   if (!NearbyPreparation) {
     NearbyPreparation = new QTimer(this);
     NearbyPreparation->setInterval(0);
     connect(NearbyPreparation, &QTimer::timeout, this, [this] {
-      if (Closing || NearbyBuilder.Prepare(world->Items, Index, 20000)) NearbyPreparation->stop();
+      if (Closing) {
+        NearbyPreparation->stop();
+      } else if (NearbyBuilder.Prepare(world->Items, Index, 20000)) {
+        NearbyPreparation->stop();
+        Searcher.Prepare(world->Items);
+      }
     });
   }
   NearbyPreparation->start();
