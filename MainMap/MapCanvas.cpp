@@ -347,8 +347,15 @@ void MapCanvas::OverlayPaint(QPainter& p) {
   const QSize size = Drawer->size();
   if (size.isEmpty()) return;
   // Paint into memory first: the painter writes its small marks straight into an image, and
-  // the finished frame goes to the screen in one copy.
-  if (Frame.size() != size) Frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  // the finished frame goes to the screen in one copy. On a screen of a higher pixel density
+  // the frame has the screen's own pixels: the picture is enlarged, as it must be, while the
+  // marks, icons, lines, captions and the cursor are drawn at that density.
+  const qreal ratio = Drawer->devicePixelRatioF();
+  const QSize pixels = ratio == 1.0 ? size : (QSizeF(size) * ratio).toSize();
+  if (Frame.size() != pixels || Frame.devicePixelRatio() != ratio) {
+    Frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    Frame.setDevicePixelRatio(ratio);
+  }
   Frame.fill(ColorFromInt(From.Options.TownColor));
   if (V.BufferReady) {
     ViewState view = V;
@@ -362,6 +369,7 @@ void MapCanvas::OverlayPaint(QPainter& p) {
                          .ShowRoute = ShowRoute,
                          .Route = From.Refs.Route,
                          .ShowVertices = Editing,
+                         .Avoided = Avoided,
                          .Index = From.Index};
     QPainter fp(&Frame);
     fp.setFont(Drawer->font());

@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "mapview/DisplayOptions.h"
 #include "mapview/MapPainter.h"
@@ -72,6 +73,11 @@ class MapCanvas : public QWidget {
   // left button edits instead of dragging the map (MapInput).
   void SetEditingShapes(bool editing);
   bool EditingShapes() const { return Editing; }
+  // The portals the routes leave out, marked on the map (world item refs).
+  void SetAvoided(std::vector<int> refs) {
+    Avoided = std::move(refs);
+    Refresh();
+  }
 
   // --- The view's moves. Commands: each settles the view at once. ---
   void SetZoom(int level);
@@ -142,6 +148,7 @@ class MapCanvas : public QWidget {
   // Drawer's picture of one paint, painted into memory and copied to the screen in one go.
   QImage Frame;
   bool Ready = false;
+  std::vector<int> Avoided;
   bool ShowRoute = false;
   bool Editing = false;
   bool Closing = false;

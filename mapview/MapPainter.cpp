@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <algorithm>
+#include <cmath>
 
 #include "mapview/Colors.h"
 #include "world/Node.h"
@@ -74,8 +75,11 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   if (!v.BufferReady) return;
 
   QImage* img = DirectTarget(p);
-  DeviceWidth = p.device() ? p.device()->width() : v.BoxWidth;
-  DeviceHeight = p.device() ? p.device()->height() : v.BoxHeight;
+  // The device in view pixels (on a screen of a higher density it has more pixels of its own).
+  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  DeviceWidth = p.device() ? static_cast<int>(std::ceil(p.device()->width() / ratio)) : v.BoxWidth;
+  DeviceHeight =
+      p.device() ? static_cast<int>(std::ceil(p.device()->height() / ratio)) : v.BoxHeight;
   InPaint = true;
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setFont(Font);
@@ -88,9 +92,12 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   else
     PaintThroughEngine(p, s, sel);
 
-  // The selected item over everything, then the cursor mark.
+  // The selected item over everything, the marks of avoided portals, then the cursor mark.
   if (img) Canvas.emplace(*img);
   if (sel) DrawItem(p, s, *sel, true);
+  Canvas.reset();
+  DrawAvoided(p, s);
+  if (img) Canvas.emplace(*img);
   DrawCursor(p, s);
   Canvas.reset();
   Texts.EndPaint();
@@ -483,7 +490,7 @@ void MapPainter::DrawIcon(QPainter& p, const MapScene& s, int x, int y, bool sel
   if (Canvas)
     Canvas->Blit(Icons.Image(index), Icons.Runs(index), px - h, py - h);
   else
-    p.drawImage(QPoint(px - h, py - h), Icons.Image(index));
+    p.drawImage(QPoint(px - h, py - h), Icons.Image(index, DeviceScale(p)));
   if (selected && Reverse) frame();  // the frame lies under the icon
 }
 
@@ -590,6 +597,27 @@ void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
     GridLines.append(QLine(WorldToScreen(v, v.ViewMinX, y), WorldToScreen(v, v.ViewMaxX, y)));
   p.setPen(ThinPen(ColorSilver));
   p.drawLines(GridLines);
+}
+
+void MapPainter::DrawAvoided(QPainter& p, const MapScene& s) {
+  if (s.Avoided.empty()) return;
+  const bool portalsShown = KindShown(s.Options.ShowKinds, KindPortal) || s.View.Zoomed;
+  if (!portalsShown) return;
+  const WorldRect view = ViewRect(s.View);
+  const int h = IconSize / 2 - 2;
+  p.setPen(QPen(ColorFromInt(ColorRed), 2, Qt::SolidLine, Qt::FlatCap));
+  p.setBrush(Qt::NoBrush);
+  for (const int ref : s.Avoided) {
+    const Node* n = s.Data.ItemByRef(ref, false);
+    if (!n || n->Kind != KindPortal || !view.Contains(n->SrcX, n->SrcY)) continue;
+    const QPoint c = WorldToScreen(s.View, n->SrcX, n->SrcY);
+    p.drawLine(c + QPoint(-h, -h), c + QPoint(h, h));
+  }
+}
+
+int MapPainter::DeviceScale(QPainter& p) {
+  const QPaintDevice* dev = p.device();
+  return dev ? std::max(1, static_cast<int>(std::ceil(dev->devicePixelRatioF()))) : 1;
 }
 
 void MapPainter::DrawCursor(QPainter& p, const MapScene& s) {

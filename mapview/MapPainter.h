@@ -46,6 +46,8 @@ struct MapScene {
   std::span<const ItemRow> Route = {};  // the route's rows in order (world item refs)
   // The selected shape's vertices are marked (while the Edit page is active).
   bool ShowVertices = false;
+  // Portals the routes leave out (world item refs): struck through in red over the map.
+  std::span<const int> Avoided = {};
   // Where the items are (kept in step with Data by the window), or null: then every item is
   // visited. With it, a paint looks only at what meets the view, and a repaint of the same
   // view and index version puts the kept pixels down without looking at any item.
@@ -79,6 +81,8 @@ class MapPainter {
   void DrawGrid(QPainter& p, const MapScene& s);
   // Two circles of 12 pixels around CursorX/CursorY: purple, then fuchsia one pixel lower right.
   void DrawCursor(QPainter& p, const MapScene& s);
+  // A red stroke through each of the scene's avoided portals that lies in view.
+  void DrawAvoided(QPainter& p, const MapScene& s);
 
   // The shapes read while painting; give it to FindItemAt and MapHintText as well.
   ShapeCache& Shapes() { return Cache; }
@@ -115,6 +119,8 @@ class MapPainter {
   // Text with its top-left corner at (x, y).
   void Text(QPainter& p, int x, int y, const QString& text, int colour);
   static QImage* DirectTarget(QPainter& p);
+  // Device pixels to a view pixel on p's device (2 on a screen of twice the density).
+  static int DeviceScale(QPainter& p);
   void FillBox(QPainter& p, int x1, int y1, int x2, int y2, int colour);
   int DeviceWidthOr(QPainter& p) const { return InPaint ? DeviceWidth : p.device()->width(); }
   int DeviceHeightOr(QPainter& p) const { return InPaint ? DeviceHeight : p.device()->height(); }

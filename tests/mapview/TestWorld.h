@@ -53,6 +53,7 @@ struct TestScene {
   bool ShowRoute = false;
   bool ShowVertices = false;
   ItemRows Route;
+  std::vector<int> Avoided;  // portals the routes leave out
 
   TestScene() {
     Selection.CursorX = 90000;  // the cursor mark off the frame unless a test wants it
@@ -124,6 +125,7 @@ struct TestScene {
                          .ShowRoute = ShowRoute,
                          .Route = Route,
                          .ShowVertices = ShowVertices,
+                         .Avoided = Avoided,
                          .Index = index};
     QPainter p(&frame);
     if (viaEngine) p.setClipRect(frame.rect());
