@@ -51,3 +51,30 @@ void KeptLayer::PutOn(QImage& img) const {
                 static_cast<size_t>(r.X1 - r.X0) * 4);
   }
 }
+
+void KeptLayer::KeepTerrain(const QImage& picture) {
+  const QRect t = Key.TerrainRect;
+  if (t.isEmpty() || picture.depth() != 32 || picture.width() < t.width() ||
+      picture.height() < t.height()) {
+    Terrain = QImage();
+    return;
+  }
+  // The memory of the last copy is used again: the layer is drawn anew on every step.
+  if (Terrain.size() != t.size() || Terrain.format() != picture.format())
+    Terrain = QImage(t.size(), picture.format());
+  const size_t bytes = static_cast<size_t>(t.width()) * 4;
+  for (int y = 0; y < t.height(); ++y)
+    std::memcpy(Terrain.scanLine(y), picture.constScanLine(y), bytes);
+}
+
+bool KeptLayer::SameTerrain(const QImage& picture) const {
+  const QRect t = Key.TerrainRect;
+  if (t.isEmpty() || Terrain.size() != t.size() || picture.width() < t.width() ||
+      picture.height() < t.height() || picture.format() != Terrain.format() ||
+      picture.depth() != 32)
+    return false;
+  const size_t bytes = static_cast<size_t>(t.width()) * 4;
+  for (int y = 0; y < t.height(); ++y)
+    if (std::memcmp(picture.constScanLine(y), Terrain.constScanLine(y), bytes) != 0) return false;
+  return true;
+}

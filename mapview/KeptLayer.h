@@ -7,7 +7,9 @@
 // (LayerKey), the portal lines, the route, and each drawn item's kind, location, destination,
 // name and notes (DrawnItem). Names and notes are compared by their text buffers, which the
 // layer holds on to: an item's text that changes, in place or by assignment, gets a buffer of
-// its own and so never compares equal to the kept one.
+// its own and so never compares equal to the kept one. A layer whose items were found through
+// a spatial index without being looked at one by one (ByVersion) holds no steps: it is valid
+// only at the index version it was drawn at.
 #pragma once
 
 #include <QImage>
@@ -143,6 +145,8 @@ struct LayerKey {
 
 struct KeptLayer {
   bool Valid = false;
+  bool ByVersion = false;  // Items and Portals are not kept: only Key.IndexVersion tells
+  uint64_t LastUse = 0;    // when it was last put down, for the choice of one to replace
   LayerKey Key;
   std::vector<DrawnItem> Portals;  // the portals the lines were drawn from
   QList<QLine> PortalLines;
@@ -153,6 +157,9 @@ struct KeptLayer {
   // Device-sized, premultiplied: inside Key.TerrainRect the picture with the layer over it;
   // elsewhere the layer's pixels, transparent where it has none.
   QImage Pixels;
+  // The picture's pixels inside Key.TerrainRect as they were drawn: a picture made anew with
+  // the same pixels (the view left and taken again) still fits the layer.
+  QImage Terrain;
   // The runs of layer pixels outside TerrainRect: row, first column, end column.
   struct Run {
     int Y = 0;
@@ -163,6 +170,10 @@ struct KeptLayer {
 
   // Keeps the text buffers of Items and finds the Runs of Pixels.
   void Seal();
+  // Keeps the pixels of picture inside Key.TerrainRect in Terrain (32-bit pictures only).
+  void KeepTerrain(const QImage& picture);
+  // Whether picture holds, inside Key.TerrainRect, the pixels the layer was drawn over.
+  bool SameTerrain(const QImage& picture) const;
   // Puts the kept pixels on img (32 bits per pixel, the size of Pixels): the terrain
   // rectangle copied whole, then the runs of the other layer pixels.
   void PutOn(QImage& img) const;

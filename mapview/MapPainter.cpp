@@ -168,42 +168,92 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
   }
   CollectRoute(s);
   const DrawnItem leftStep = left ? DrawnItem::Of(*left, ItemPart::Whole) : DrawnItem{};
-  LayerKey anyVersion = key;
-  anyVersion.IndexVersion = Kept.Key.IndexVersion;
-  const bool sameKey =
-      Kept.Valid && anyVersion == Kept.Key && leftStep == Kept.Left && RouteLegs == Kept.Route;
+  bool sameKey = false;
+  KeptLayer& kept = LayerFor(key, leftStep, s.Buffer, sameKey);
+  kept.LastUse = ++Uses;
   // Through an index at the version the layer was drawn at, nothing the layer shows can have
   // changed, and no item needs to be looked at. After a change the items found are compared
-  // with the kept ones, so that a change outside the view redraws nothing.
-  if (sameKey && s.Index && key.IndexVersion == Kept.Key.IndexVersion) {
+  // with the kept ones, so that a change outside the view redraws nothing - unless the layer
+  // is drawn top-down, which costs less than that comparison.
+  if (sameKey && s.Index && key.IndexVersion == kept.Key.IndexVersion) {
     // kept as it is
-  } else if (Collect(s, left, sameKey ? &Kept : nullptr)) {
-    Kept.Key = key;
+  } else if (FindTopDown(s, left)) {
+    Redraw(kept, key, s, left, leftStep, true);
+  } else if (Collect(s, left, sameKey && !kept.ByVersion ? &kept : nullptr)) {
+    kept.Key = key;
   } else {
-    if (Kept.Pixels.size() != img.size())
-      Kept.Pixels = QImage(img.size(), QImage::Format_ARGB32_Premultiplied);
-    Kept.Pixels.fill(Qt::transparent);
-    QPainter lp(&Kept.Pixels);
-    lp.setRenderHint(QPainter::Antialiasing, false);
-    lp.setFont(Font);
-    lp.setBrush(Qt::NoBrush);
-    if (!key.TerrainRect.isEmpty()) lp.drawImage(QPoint(0, 0), s.Buffer, key.TerrainRect);
-    Canvas.emplace(Kept.Pixels);
-    DrawLayer(lp, s, left, SameItems ? Kept.Items : Steps);
-    Canvas.reset();
-    lp.end();
-    Kept.Key = key;
-    Kept.Left = leftStep;
-    if (!SamePortals) {
-      Kept.Portals.swap(PortalSteps);
-      Kept.PortalLines = Lines;
-    }
-    Kept.Route = RouteLegs;
-    if (!SameItems) Kept.Items.swap(Steps);
-    Kept.Seal();
+    Redraw(kept, key, s, left, leftStep, false);
   }
   if (liveTerrain) DrawTerrain(p, s);
-  Kept.PutOn(img);
+  kept.PutOn(img);
+}
+
+KeptLayer& MapPainter::LayerFor(const LayerKey& key, const DrawnItem& left, const QImage& terrain,
+                                bool& same) {
+  same = false;
+  auto fits = [&](const KeptLayer& l) {
+    return l.Valid && l.Left == left && l.Route == RouteLegs;
+  };
+  for (KeptLayer& l : Layers) {
+    if (!fits(l)) continue;
+    LayerKey other = key;
+    other.IndexVersion = l.Key.IndexVersion;
+    if (other == l.Key) {
+      same = true;
+      return l;
+    }
+    // A picture made anew (a view left and taken again) whose pixels are the same.
+    other.Terrain = l.Key.Terrain;
+    if (other == l.Key && l.SameTerrain(terrain)) {
+      l.Key.Terrain = key.Terrain;
+      same = true;
+      return l;
+    }
+  }
+  for (KeptLayer& l : Layers)
+    if (l.Valid && l.Key.ZoomLevel == key.ZoomLevel) return l;
+  for (KeptLayer& l : Layers)
+    if (!l.Valid) return l;
+  if (Layers.size() < MaxKeptLayers) return Layers.emplace_back();
+  return *std::min_element(Layers.begin(), Layers.end(), [](const KeptLayer& a, const KeptLayer& b) {
+    return a.LastUse < b.LastUse;
+  });
+}
+
+void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s, const Node* left,
+                        const DrawnItem& leftStep, bool topDown) {
+  const QSize size(key.DeviceWidth, key.DeviceHeight);
+  if (kept.Pixels.size() != size) kept.Pixels = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  kept.Pixels.fill(Qt::transparent);
+  QPainter lp(&kept.Pixels);
+  lp.setRenderHint(QPainter::Antialiasing, false);
+  lp.setFont(Font);
+  lp.setBrush(Qt::NoBrush);
+  if (!key.TerrainRect.isEmpty()) lp.drawImage(QPoint(0, 0), s.Buffer, key.TerrainRect);
+  kept.Key = key;
+  kept.KeepTerrain(s.Buffer);
+  Canvas.emplace(kept.Pixels);
+  if (topDown)
+    DrawTopDown(lp, s, left);
+  else
+    DrawLayer(lp, s, left, SameItems ? kept.Items : Steps);
+  Canvas.reset();
+  lp.end();
+  kept.Left = leftStep;
+  kept.Route = RouteLegs;
+  kept.ByVersion = topDown;
+  if (topDown) {
+    kept.Portals.clear();
+    kept.PortalLines.clear();
+    kept.Items.clear();
+  } else {
+    if (!SamePortals) {
+      kept.Portals.swap(PortalSteps);
+      kept.PortalLines = Lines;
+    }
+    if (!SameItems) kept.Items.swap(Steps);
+  }
+  kept.Seal();
 }
 
 void MapPainter::DrawTerrain(QPainter& p, const MapScene& s) {
@@ -323,6 +373,227 @@ bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* k
   return false;
 }
 
+bool MapPainter::FindTopDown(const MapScene& s, const Node* left) {
+  const ViewState& v = s.View;
+  if (!s.Index) return false;
+  const bool allKinds = v.Zoomed;
+  const uint32_t kinds = s.Options.ShowKinds;
+  // Above the overview levels roads and lines are shapes drawn through the engine, and from
+  // level 8 on buildings as well.
+  const bool pathsShown = allKinds || KindShown(kinds, KindRoad) || KindShown(kinds, KindLines);
+  if (v.ZoomLevel > 2 && v.Scale < 100) return false;
+  const WorldRect view = ViewRect(v);
+  TopLists.clear();
+  TopFound.clear();
+  auto add = [&](const pList<Node>& list) {
+    TopDownList l;
+    l.List = &list;
+    if (!s.Index->SpotsOf(list, l.Spots) ||
+        !s.Index->Find(list, view, SpatialIndex::Reach::Drawn, Found))
+      return false;
+    if (v.ZoomLevel > 2 && pathsShown && s.Index->PathCount(list) > 0) return false;
+    if (Found.size() == static_cast<size_t>(list.Count())) {
+      l.All = true;  // every position, as for a view over the whole world: none copied
+    } else {
+      l.First = TopFound.size();
+      TopFound.insert(TopFound.end(), Found.begin(), Found.end());
+      l.End = TopFound.size();
+    }
+    if (s.Options.ShowCaptions) {
+      auto m = std::find_if(Memos.begin(), Memos.end(),
+                            [&](const CaptionMemo& c) { return c.List == &list; });
+      if (m == Memos.end()) {
+        // One for each list seen, as long as they are few (plans come and go).
+        if (Memos.size() >= 64) Memos.clear();
+        m = Memos.insert(Memos.end(), CaptionMemo{});
+      }
+      KeepCaptionsInStep(*m, *s.Index, list);
+      l.Memo = static_cast<size_t>(m - Memos.begin());
+    }
+    TopLists.push_back(l);
+    return true;
+  };
+  if (!add(s.Data.Items)) return false;
+  if (v.ShowDetails)
+    for (const DetailNode* d : s.Data.DetailFiles)
+      if (PlanRect(d->MinX, d->MaxX, d->MinY, d->MaxY).Meets(view) && !add(d->Items)) return false;
+
+  // The portal lines, as Collect finds them.
+  Lines.clear();
+  if (!PortalLinesShown(s)) return true;
+  const WorldRect device{
+      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + DeviceWidth + ViewMargin),
+      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + DeviceHeight + ViewMargin)};
+  if (!s.Index->FindPortalLines(s.Data.Items, device, Found)) return false;
+  const SpatialIndex::Spots& spots = TopLists[0].Spots;
+  const bool allPortals = KindShown(kinds, KindPortal);
+  const ScreenMapping screen(v);
+  for (const int pos : Found) {
+    const SpatialIndex::Spot& d = spots.At(pos);
+    if (d.DestX == 0 && d.DestY == 0) continue;
+    if (left && s.Data.Items.Get(pos) == left) continue;
+    if (!allPortals && !view.Contains(d.DestX, d.DestY) && !view.Contains(d.SrcX, d.SrcY)) continue;
+    const QPoint a = screen(d.SrcX, d.SrcY);
+    const QPoint b = screen(d.DestX, d.DestY);
+    if (SegmentMayShow(a, b, DeviceWidth, DeviceHeight, 1)) Lines.append(QLine(a, b));
+  }
+  return true;
+}
+
+void MapPainter::DrawTopDown(QPainter& p, const MapScene& s, const Node* left) {
+  if (s.Options.ShowGrid) DrawGrid(p, s);
+  // The route and the selected portal's line lie over the portal lines and under the items,
+  // and go through the engine, which knows nothing of coverage: with either of them the lines
+  // come first. Else they come last, where coverage leaves out what the items cover.
+  const bool leftLine = left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0);
+  const bool linesLast = !leftLine && !(s.ShowRoute && !RouteLegs.empty());
+  if (!linesLast) {
+    DrawPortalLines(p);
+    if (s.ShowRoute) DrawRoute(p, s);
+    if (leftLine) DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+  }
+  Canvas->StartCoverage(Coverage);
+  Reverse = true;
+  // The steps of Collect from the last: the plans' names, the plans' bodies, the world.
+  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(p, s, left, k, ItemPart::Names);
+  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(p, s, left, k, ItemPart::Body);
+  DrawTopDownPass(p, s, left, 0, ItemPart::Whole);
+  Reverse = false;
+  if (linesLast) {
+    Canvas->FindFullTiles();
+    DrawPortalLines(p);
+  }
+  Canvas->StopCoverage();
+}
+
+void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* left, size_t list,
+                                 ItemPart part) {
+  const ViewState& v = s.View;
+  const WorldRect view = ViewRect(v);
+  const bool allKinds = v.Zoomed;
+  const uint32_t kinds = s.Options.ShowKinds;
+  const bool captions = s.Options.ShowCaptions;
+  const TopDownList& l = TopLists[list];
+  const ScreenMapping screen(v);
+  CaptionMemo* memo = captions ? &Memos[l.Memo] : nullptr;
+  int drawn = 0;
+  const size_t first = l.All ? 0 : l.First;
+  for (size_t i = l.All ? static_cast<size_t>(l.List->Count()) : l.End; i-- > first;) {
+    const int pos = l.All ? static_cast<int>(i) : TopFound[i];
+    const SpatialIndex::Spot& sp = l.Spots.At(pos);
+    if (!allKinds && !KindShown(kinds, sp.Kind)) continue;
+    if (sp.Kind != KindRoad && sp.Kind != KindLines && !view.Contains(sp.SrcX, sp.SrcY)) continue;
+    // A plan's labels are drawn with the names, its other items' captions too (when shown).
+    if (part == ItemPart::Body && sp.Kind == KindLabel) continue;
+    if (part == ItemPart::Names && sp.Kind != KindLabel && !captions) continue;
+    // What may show of the item: its caption (over the body, so drawn first) and its body - a
+    // mark or an icon, drawn from the spot alone, else a shape or a text. A part that the
+    // coverage hides wholly would write no pixel: passing it over changes nothing.
+    const bool label = part == ItemPart::Names && sp.Kind == KindLabel;
+    const bool named = part != ItemPart::Body && !label && captions && sp.NameLength > 0;
+    const bool mark = part != ItemPart::Names && DrawnAsMark(v, sp.Kind);
+    const bool shape = part != ItemPart::Names && !mark;
+    // The caption, with the sprite drawn for the item before when its name is the same: then
+    // the very pixels it would claim are tested, and it is drawn without reading the item.
+    const QRect markRect = mark ? MarkRect(v, screen, sp) : QRect();
+    const size_t slot = static_cast<size_t>(l.Spots.Id(pos));
+    const CaptionSprite* sprite = named ? memo->ById[slot] : nullptr;
+    QPoint at;
+    const bool placed = named && CaptionPlace(screen, sp, at);
+    QRect captionRect;  // holds every pixel of the caption; empty when none shows
+    if (placed && sprite)
+      captionRect = QRect(at.x() + sprite->Left, at.y() + sprite->Top, sprite->Width, sprite->Rows);
+    else if (placed && memo->Widths[slot])  // not made: the box that PutCaption tests
+      captionRect = Texts.CaptionBox(memo->Widths[slot], at.x(), at.y());
+    else if (placed && sp.PlainName)  // a box for any name of its length
+      captionRect = Texts.CaptionReach(sp.NameLength, at.x(), at.y());
+    const bool unsure = shape || label || (placed && captionRect.isEmpty());
+    // Mostly, in a crowded view, both lie where everything is claimed already.
+    if (!unsure && Canvas->InFullTiles(markRect | captionRect)) continue;
+    const bool body =
+        shape || (!markRect.isEmpty() && !Canvas->InFullTiles(markRect) && !Canvas->Hidden(markRect));
+    bool caption = placed;
+    if (placed && !captionRect.isEmpty()) {
+      if (Canvas->InFullTiles(captionRect)) {
+        caption = false;
+      } else if (sprite) {
+        Texts.NoteUse();
+        caption = Canvas->CaptionShows(*sprite, Texts.Bits(), at.x(), at.y());
+      } else {
+        caption = !Canvas->Hidden(captionRect);
+      }
+    }
+    if (!caption && !body && !label) continue;
+    const Node* n = l.List->Get(pos);
+    if (n == left) continue;
+    if (++drawn % 256 == 0) Canvas->FindFullTiles();
+    if (label) {
+      DrawItem(p, s, *n, false);
+      continue;
+    }
+    if (caption && sprite) {
+      Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());
+    } else if (caption) {
+      memo->ById[slot] = DrawItemCaption(p, s, *n);
+      // A caption not made because it is covered: its box, for the next paint to test.
+      if (!memo->ById[slot]) memo->Widths[slot] = static_cast<uint16_t>(Texts.CaptionWidth(n->Name));
+    }
+    if (mark && body)
+      DrawMark(p, s, sp.Kind, sp.SrcX, sp.SrcY, false);
+    else if (body)
+      DrawBody(p, s, *n, false);
+  }
+}
+
+QRect MapPainter::MarkRect(const ViewState& v, const ScreenMapping& screen,
+                           const SpatialIndex::Spot& sp) {
+  const QPoint pt = screen(sp.SrcX, sp.SrcY);
+  if (sp.Kind != KindMarker && v.ZoomLevel <= 2) {
+    if (!ViewRect(v).Contains(sp.SrcX, sp.SrcY)) return {};  // no mark drawn
+    return v.ZoomLevel == 2 ? QRect(pt.x() - 3, pt.y() - 3, 6, 6)
+                            : QRect(pt.x() - 1, pt.y() - 1, 4, 4);
+  }
+  const int h = IconSize / 2;
+  return QRect(pt.x() - h, pt.y() - h, IconSize, IconSize);
+}
+
+bool MapPainter::CaptionPlace(const ScreenMapping& screen, const SpatialIndex::Spot& sp,
+                              QPoint& at) const {
+  // As DrawItemCaption and PutCaption place it.
+  const bool atSource = sp.Kind == KindPortal || (sp.DestX == 0 && sp.DestY == 0);
+  const QPoint pt = atSource ? screen(sp.SrcX, sp.SrcY) : screen(sp.DestX, sp.DestY);
+  const int px = pt.x() + (atSource ? IconSize / 2 : 0);
+  const int py = pt.y();
+  const int t = CaptionHalfHeight;
+  if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeight || px > DeviceWidth + 1) return false;
+  at = QPoint(px - 1, py - t);
+  return true;
+}
+
+void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
+                                    const pList<Node>& list) {
+  const bool afresh = m.Index != &index || m.Generation != Texts.Generation() ||
+                      (m.Version != index.Version() &&
+                       !index.ChangedSince(list, m.Version, ChangedIds));
+  const auto ids = static_cast<size_t>(index.IdCount(list));
+  if (afresh) {
+    m.ById.assign(ids, nullptr);
+    m.Widths.assign(ids, 0);
+  } else if (m.Version != index.Version()) {
+    for (const int id : ChangedIds)
+      if (static_cast<size_t>(id) < m.ById.size()) {
+        m.ById[static_cast<size_t>(id)] = nullptr;
+        m.Widths[static_cast<size_t>(id)] = 0;
+      }
+  }
+  m.ById.resize(ids, nullptr);
+  m.Widths.resize(ids, 0);
+  m.Index = &index;
+  m.List = &list;
+  m.Version = index.Version();
+  m.Generation = Texts.Generation();
+}
+
 bool MapPainter::ThroughEngine(const ViewState& v, const DrawnItem& step) {
   // What DrawBody hands to the engine above the overview levels: roads, lines, and buildings
   // with notes from level 8 on (their shapes, when the notes hold points).
@@ -391,8 +662,11 @@ void MapPainter::DrawRoute(QPainter& p, const MapScene& s) {
 }
 
 void MapPainter::DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step) {
-  const Node& n = *step.Item;
-  switch (step.Part) {
+  DrawPart(p, s, *step.Item, step.Part);
+}
+
+void MapPainter::DrawPart(QPainter& p, const MapScene& s, const Node& n, ItemPart part) {
+  switch (part) {
     case ItemPart::Whole:
       DrawItem(p, s, n, false);
       break;
@@ -415,33 +689,40 @@ void MapPainter::DrawItem(QPainter& p, const MapScene& s, const Node& item, bool
   if (!Reverse) DrawItemCaption(p, s, item);
 }
 
-void MapPainter::DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected) {
-  const ViewState& v = s.View;
-  const int kind = item.Kind;
-  if (kind == KindMarker) {
-    DrawIcon(p, s, item.SrcX, item.SrcY, selected, KindMarker);
-  } else if (v.ZoomLevel <= 2) {
-    DrawDot(p, s, item.SrcX, item.SrcY, selected ? ColorRed : KindColor(kind));
-  } else if (kind == KindRoad) {
-    DrawShape(p, s, item, selected, true, false);
-  } else if (kind == KindLines) {
-    DrawShape(p, s, item, selected, false, false);
-  } else if (kind == KindLabel) {
-    DrawLabel(p, s, item, selected);
-  } else if (kind == KindBuilding && v.Scale < 100) {
-    DrawShape(p, s, item, selected, false, true);
-  } else {
-    DrawIcon(p, s, item.SrcX, item.SrcY, selected, kind);
-  }
+bool MapPainter::DrawnAsMark(const ViewState& v, int kind) {
+  return kind == KindMarker || v.ZoomLevel <= 2 ||
+         !(kind == KindRoad || kind == KindLines || kind == KindLabel ||
+           (kind == KindBuilding && v.Scale < 100));
 }
 
-void MapPainter::DrawItemCaption(QPainter& p, const MapScene& s, const Node& item) {
-  if (!s.Options.ShowCaptions) return;
+void MapPainter::DrawMark(QPainter& p, const MapScene& s, int kind, int x, int y, bool selected) {
+  if (kind != KindMarker && s.View.ZoomLevel <= 2)
+    DrawDot(p, s, x, y, selected ? ColorRed : KindColor(kind));
+  else
+    DrawIcon(p, s, x, y, selected, kind);
+}
+
+void MapPainter::DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected) {
+  const int kind = item.Kind;
+  if (DrawnAsMark(s.View, kind))
+    DrawMark(p, s, kind, item.SrcX, item.SrcY, selected);
+  else if (kind == KindRoad)
+    DrawShape(p, s, item, selected, true, false);
+  else if (kind == KindLines)
+    DrawShape(p, s, item, selected, false, false);
+  else if (kind == KindLabel)
+    DrawLabel(p, s, item, selected);
+  else
+    DrawShape(p, s, item, selected, false, true);
+}
+
+const CaptionSprite* MapPainter::DrawItemCaption(QPainter& p, const MapScene& s,
+                                                 const Node& item) {
+  if (!s.Options.ShowCaptions) return nullptr;
   // A portal's destination is its far end; for other kinds it is the caption's position.
   if (item.Kind == KindPortal || (item.DestX == 0 && item.DestY == 0))
-    DrawCaption(p, s, item.SrcX, item.SrcY, item.Name, true);
-  else
-    DrawCaption(p, s, item.DestX, item.DestY, item.Name, false);
+    return PutCaption(p, s, item.SrcX, item.SrcY, item.Name, true);
+  return PutCaption(p, s, item.DestX, item.DestY, item.Name, false);
 }
 
 void MapPainter::DrawDot(QPainter& p, const MapScene& s, int x, int y, int colour) {
@@ -496,26 +777,32 @@ void MapPainter::DrawIcon(QPainter& p, const MapScene& s, int x, int y, bool sel
 
 void MapPainter::DrawCaption(QPainter& p, const MapScene& s, int x, int y, const QString& text,
                              bool shift) {
-  if (text.isEmpty()) return;
+  (void)PutCaption(p, s, x, y, text, shift);
+}
+
+const CaptionSprite* MapPainter::PutCaption(QPainter& p, const MapScene& s, int x, int y,
+                                            const QString& text, bool shift) {
+  if (text.isEmpty()) return nullptr;
   const QPoint pt = WorldToScreen(s.View, x, y);
   const int px = pt.x() + (shift ? IconSize / 2 : 0);
   const int py = pt.y();
   const int t = CaptionHalfHeight;
   // Skip captions that cannot reach the device (a caption is at most a few hundred pixels).
   if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeightOr(p) || px > DeviceWidthOr(p) + 1)
-    return;
+    return nullptr;
   if (Canvas) {
     const CaptionSprite* sprite = Texts.MadeCaption(text);
     // Drawing from the topmost down, a caption not made yet whose place is covered already
     // need not be made at all: most captions of a crowded overview lie under others.
     if (!sprite && Canvas->Covering() && Canvas->Hidden(Texts.CaptionBounds(text, px - 1, py - t)))
-      return;
+      return nullptr;
     if (!sprite) sprite = &Texts.Caption(text);
     Canvas->Caption(*sprite, Texts.Bits(), px - 1, py - t);
-    return;
+    return sprite;
   }
   Text(p, px, py - t + 1, text, ColorWhite);
   Text(p, px - 1, py - t, text, ColorBlack);
+  return nullptr;
 }
 
 void MapPainter::DrawLine(QPainter& p, const MapScene& s, int x1, int y1, int x2, int y2,

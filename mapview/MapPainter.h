@@ -1,7 +1,10 @@
 // Paints the map area: picture buffer, grid, portal lines, route, items, captions, the
 // selected item in red and the cursor mark. Reads the state through MapScene and changes
 // none of it; the painter object only keeps reusable scratch memory, font metrics, caches
-// of shapes and rendered texts, and the pixels of its last paint for the next one.
+// of shapes and rendered texts, and the pixels of its last paints for the next ones: one
+// layer per zoom level for the last MaxKeptLayers levels painted (each the device's size in
+// 32-bit pixels twice over, and the steps of its items), so that a wheel step back to a level
+// just left puts its pixels down again.
 #pragma once
 
 #include <QFont>
@@ -27,10 +30,10 @@
 #include "mapview/ViewGeometry.h"
 #include "world/ItemRow.h"
 #include "world/ShapeText.h"
+#include "world/SpatialIndex.h"
 
 class World;
 class Node;
-class SpatialIndex;
 
 // What one paint reads. All references must outlive the paint.
 struct MapScene {
@@ -89,7 +92,10 @@ class MapPainter {
   // Drops the pixels kept for the next paint, which then draws everything (the rendered texts
   // and the shapes stay known). Painting never needs it: the kept pixels are renewed by
   // themselves whenever anything they were drawn from changes.
-  void DropKeptLayer() { Kept.Valid = false; }
+  void DropKeptLayer() {
+    for (KeptLayer& l : Layers) l.Valid = false;
+  }
+  static constexpr size_t MaxKeptLayers = 4;
 
  private:
   // The pixel path: the kept layer of the last paint, renewed when anything it was drawn from
@@ -104,6 +110,30 @@ class MapPainter {
   static bool PortalLinesShown(const MapScene& s);
   void CollectRoute(const MapScene& s);
   bool Collect(const MapScene& s, const Node* left, const KeptLayer* kept);
+  // The kept layer drawn for key with left out and the route of RouteLegs (same: it was), else
+  // the one to draw it in: the layer of the same zoom level, a new one, or the one put down
+  // longest ago.
+  KeptLayer& LayerFor(const LayerKey& key, const DrawnItem& left, const QImage& terrain,
+                      bool& same);
+  // Draws the layer anew into kept (top-down: as DrawTopDown, else as DrawLayer with steps).
+  void Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s, const Node* left,
+              const DrawnItem& leftStep, bool topDown);
+  // Top-down painting through the index: when nothing in view goes through the engine, the
+  // items are found through the index and drawn from the topmost down, and an item whose
+  // every pixel is covered already is passed over on what the index keeps of it (its spot),
+  // without reading the item. FindTopDown finds the lists' items and the portal lines; false
+  // when the index cannot tell or something in view needs the engine.
+  bool FindTopDown(const MapScene& s, const Node* left);
+  void DrawTopDown(QPainter& p, const MapScene& s, const Node* left);
+  void DrawTopDownPass(QPainter& p, const MapScene& s, const Node* left, size_t list,
+                       ItemPart part);
+  // A rectangle that holds every pixel of the mark or icon of the item with spot sp; empty
+  // when none is drawn.
+  static QRect MarkRect(const ViewState& v, const ScreenMapping& screen,
+                        const SpatialIndex::Spot& sp);
+  // Where the top-left corner of the black text of its caption goes; false when the caption
+  // cannot reach the device.
+  bool CaptionPlace(const ScreenMapping& screen, const SpatialIndex::Spot& sp, QPoint& at) const;
   // Steps 3 to 7 from what was collected: grid, portal lines, route, the line of left when it
   // is a portal, and the items (from the topmost down, each pixel once, at the overview
   // levels on the pixel path).
@@ -114,8 +144,16 @@ class MapPainter {
   void DrawPortalLines(QPainter& p);
   void DrawRoute(QPainter& p, const MapScene& s);
   void DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step);
+  void DrawPart(QPainter& p, const MapScene& s, const Node& n, ItemPart part);
   void DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected);
-  void DrawItemCaption(QPainter& p, const MapScene& s, const Node& item);
+  // Whether an item of kind is drawn as a mark (at the overview levels) or an icon, which its
+  // kind and location tell alone; DrawMark draws that.
+  static bool DrawnAsMark(const ViewState& v, int kind);
+  void DrawMark(QPainter& p, const MapScene& s, int kind, int x, int y, bool selected);
+  // Both give the sprite they drew on the pixel path, else null.
+  const CaptionSprite* DrawItemCaption(QPainter& p, const MapScene& s, const Node& item);
+  const CaptionSprite* PutCaption(QPainter& p, const MapScene& s, int x, int y,
+                                  const QString& text, bool shift);
   // Text with its top-left corner at (x, y).
   void Text(QPainter& p, int x, int y, const QString& text, int colour);
   static QImage* DirectTarget(QPainter& p);
@@ -147,7 +185,35 @@ class MapPainter {
   // then the kept lines).
   bool SameItems = false;
   bool SamePortals = false;
-  KeptLayer Kept;
+  std::vector<KeptLayer> Layers;
+  uint64_t Uses = 0;  // layers put down so far
+  // What FindTopDown found: per list (the world's first, then the plans in view) its spots and
+  // the range of its positions in TopFound.
+  struct TopDownList {
+    const pList<Node>* List = nullptr;
+    SpatialIndex::Spots Spots;
+    size_t First = 0;
+    size_t End = 0;
+    size_t Memo = 0;  // its captions in Memos (while captions are shown)
+    bool All = false;  // every position of the list, none in TopFound
+  };
+  std::vector<TopDownList> TopLists;
+  std::vector<int> TopFound;
+  // The sprite drawn for each item's caption, by the index's numbers of a list (null: none
+  // known), so that a later paint tests and draws the caption without reading the item; for a
+  // caption passed over unmade because it was covered, the width of its box (0: unknown).
+  // Kept in step through the index's record of changes, dropped with the texts' sprites.
+  struct CaptionMemo {
+    const SpatialIndex* Index = nullptr;
+    const pList<Node>* List = nullptr;
+    uint64_t Version = 0;
+    uint64_t Generation = 0;
+    std::vector<const CaptionSprite*> ById;
+    std::vector<uint16_t> Widths;
+  };
+  std::vector<CaptionMemo> Memos;
+  std::vector<int> ChangedIds;  // scratch
+  void KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index, const pList<Node>& list);
   // Drawing from the topmost item down on the pixel path, each pixel claimed once.
   bool Reverse = false;
   std::vector<uint64_t> Coverage;

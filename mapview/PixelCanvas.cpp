@@ -13,6 +13,53 @@ void PixelCanvas::StartCoverage(std::vector<uint64_t>& store) {
   CovWords = (W + 63) / 64;
   store.assign(static_cast<size_t>(CovWords) * static_cast<size_t>(std::max(H, 0)), 0);
   Cov = store.data();
+  FullTiles.clear();
+}
+
+void PixelCanvas::FindFullTiles() {
+  static_assert(64 % TileSize == 0);
+  constexpr int PerWord = 64 / TileSize;
+  constexpr uint64_t Field = (uint64_t{1} << TileSize) - 1;
+  const int columns = (W + TileSize - 1) / TileSize;
+  const int rows = (H + TileSize - 1) / TileSize;
+  TileWords = (columns + 63) / 64;
+  FullTiles.assign(static_cast<size_t>(TileWords) * static_cast<size_t>(rows), 0);
+  // Columns past the image's right edge count as claimed.
+  const int tail = W % 64;
+  const uint64_t past = tail ? ~uint64_t{0} << tail : 0;
+  std::vector<uint64_t> all(static_cast<size_t>(CovWords));
+  for (int ty = 0; ty < rows; ++ty) {
+    std::fill(all.begin(), all.end(), ~uint64_t{0});
+    for (int y = ty * TileSize; y < std::min(H, (ty + 1) * TileSize); ++y) {
+      const uint64_t* cov = Cov + static_cast<qsizetype>(y) * CovWords;
+      for (int k = 0; k < CovWords; ++k) all[static_cast<size_t>(k)] &= cov[k];
+    }
+    if (past) all.back() |= past;
+    uint64_t* full = FullTiles.data() + static_cast<size_t>(ty) * TileWords;
+    for (int k = 0; k < CovWords; ++k)
+      for (int i = 0; i < PerWord; ++i)
+        if (((all[static_cast<size_t>(k)] >> (i * TileSize)) & Field) == Field) {
+          const int tx = k * PerWord + i;
+          if (tx < columns) full[tx / 64] |= uint64_t{1} << (tx % 64);
+        }
+  }
+}
+
+bool PixelCanvas::InFullTilesSpan(int t1, int t2, int u1, int u2) const {
+  const int w1 = t1 / 64;
+  const int w2 = t2 / 64;
+  const uint64_t firstMask = ~uint64_t{0} << (t1 % 64);
+  const uint64_t lastMask = ~uint64_t{0} >> (63 - t2 % 64);
+  for (int ty = u1; ty <= u2; ++ty) {
+    const uint64_t* full = FullTiles.data() + static_cast<size_t>(ty) * TileWords;
+    for (int k = w1; k <= w2; ++k) {
+      uint64_t m = ~uint64_t{0};
+      if (k == w1) m &= firstMask;
+      if (k == w2) m &= lastMask;
+      if ((full[k] & m) != m) return false;
+    }
+  }
+  return true;
 }
 
 template <class Put>
@@ -174,6 +221,15 @@ bool PixelCanvas::Covered(int y1, int y2, int x1, int x2) const {
   const int d2 = (x2 - 1) / 64;
   const uint64_t firstMask = ~uint64_t{0} << (x1 % 64);
   const uint64_t lastMask = ~uint64_t{0} >> (63 - (x2 - 1) % 64);
+  if (d2 <= d1 + 1) {
+    // Most questions are about a mark or an icon: one or two words a row.
+    const uint64_t m1 = d1 == d2 ? firstMask & lastMask : firstMask;
+    const uint64_t m2 = d1 == d2 ? 0 : lastMask;
+    const uint64_t* cov = Cov + static_cast<qsizetype>(y1) * CovWords + d1;
+    for (int y = y1; y < y2; ++y, cov += CovWords)
+      if ((cov[0] & m1) != m1 || (m2 && (cov[1] & m2) != m2)) return false;
+    return true;
+  }
   for (int y = y1; y < y2; ++y) {
     const uint64_t* cov = Cov + static_cast<qsizetype>(y) * CovWords;
     for (int d = d1; d <= d2; ++d) {
@@ -195,9 +251,9 @@ bool PixelCanvas::Hidden(const QRect& r) const {
   return x1 >= x2 || y1 >= y2 || Covered(y1, y2, x1, x2);
 }
 
-void PixelCanvas::Caption(const CaptionSprite& sprite, const uint64_t* data, int x, int y) {
-  const QRgb black = qRgb(0, 0, 0);
-  const QRgb white = qRgb(255, 255, 255);
+template <class F>
+void PixelCanvas::CaptionWords(const CaptionSprite& sprite, const uint64_t* data, int x, int y,
+                               F f) const {
   const int top = y + sprite.Top;
   const int first = std::max(0, -top);
   const int last = std::min(sprite.Rows, H - top);
@@ -209,13 +265,9 @@ void PixelCanvas::Caption(const CaptionSprite& sprite, const uint64_t* data, int
   const int lastWord = std::min(word0 + sprite.Words, (W - 1) / 64);
   const int tail = W - ((W - 1) / 64) * 64;  // columns in the row's last word
   const uint64_t tailMask = tail == 64 ? ~uint64_t{0} : (uint64_t{1} << tail) - 1;
-  if (Cov && Covered(top + first, top + last, std::max(left, 0), std::min(left + sprite.Width, W)))
-    return;  // hidden by what lies above it
   for (int j = first; j < last; ++j) {
-    QRgb* row = Row(top + j);
     const uint64_t* b = data + sprite.Offset + 2 * static_cast<size_t>(j) * sprite.Words;
     const uint64_t* w = b + sprite.Words;
-    uint64_t* cov = Cov ? Cov + static_cast<qsizetype>(top + j) * CovWords : nullptr;
     // Destination word d gathers sprite word d - word0 shifted up and the one before it.
     for (int d = std::max(word0, 0); d <= lastWord; ++d) {
       const int k = d - word0;
@@ -229,24 +281,54 @@ void PixelCanvas::Caption(const CaptionSprite& sprite, const uint64_t* data, int
         bm &= tailMask;
         wm &= tailMask;
       }
-      if (cov) {
-        const uint64_t free = ~cov[d];
-        cov[d] |= bm | wm;
-        bm &= free;
-        wm &= free;
-      }
-      QRgb* at = row + d * 64;
-      for (; bm; bm &= bm - 1) at[__builtin_ctzll(bm)] = black;
-      for (; wm; wm &= wm - 1) at[__builtin_ctzll(wm)] = white;
+      if (f(top + j, d, bm, wm)) return;
     }
   }
 }
 
-void PixelCanvas::Dot(int x, int y, QRgb c) {
-  if (x < 0 || y < 0 || x >= W || y >= H) return;
-  if (Cov) {
-    Claim(y, x, 1, [&](int at) { Row(y)[at] = c; });
+void PixelCanvas::Caption(const CaptionSprite& sprite, const uint64_t* data, int x, int y) {
+  const QRgb black = qRgb(0, 0, 0);
+  const QRgb white = qRgb(255, 255, 255);
+  const int top = y + sprite.Top;
+  const int left = x + sprite.Left;
+  if (Cov && Covered(std::max(top, 0), std::min(top + sprite.Rows, H), std::max(left, 0),
+                     std::min(left + sprite.Width, W)))
+    return;  // hidden by what lies above it
+  CaptionWords(sprite, data, x, y, [&](int row, int d, uint64_t bm, uint64_t wm) {
+    if (Cov) {
+      uint64_t& cov = Cov[static_cast<qsizetype>(row) * CovWords + d];
+      const uint64_t free = ~cov;
+      cov |= bm | wm;
+      bm &= free;
+      wm &= free;
+    }
+    QRgb* at = Row(row) + d * 64;
+    for (; bm; bm &= bm - 1) at[__builtin_ctzll(bm)] = black;
+    for (; wm; wm &= wm - 1) at[__builtin_ctzll(wm)] = white;
+    return false;
+  });
+}
+
+bool PixelCanvas::CaptionShows(const CaptionSprite& sprite, const uint64_t* data, int x,
+                               int y) const {
+  bool shows = false;
+  CaptionWords(sprite, data, x, y, [&](int row, int d, uint64_t bm, uint64_t wm) {
+    const uint64_t free = Cov ? ~Cov[static_cast<qsizetype>(row) * CovWords + d] : ~uint64_t{0};
+    shows = ((bm | wm) & free) != 0;
+    return shows;
+  });
+  return shows;
+}
+
+inline void PixelCanvas::Dot(int x, int y, QRgb c) {
+  if (static_cast<unsigned>(x) >= static_cast<unsigned>(W) ||
+      static_cast<unsigned>(y) >= static_cast<unsigned>(H))
     return;
+  if (Cov) {
+    uint64_t& word = Cov[static_cast<qsizetype>(y) * CovWords + x / 64];
+    const uint64_t bit = uint64_t{1} << (x % 64);
+    if (word & bit) return;
+    word |= bit;
   }
   Row(y)[x] = c;
 }
@@ -337,11 +419,47 @@ void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c) {
     if (along == end) continue;
     across += ((along * 64) + (inc > 0 ? 32 : 0) - b1) * inc >> 6;
     lastDir = dir;
-    if (steep) {
-      for (; along < end; ++along, across += inc) Dot(across >> 16, along, c);
-    } else {
-      for (; along < end; ++along, across += inc) Dot(along, across >> 16, c);
+    // A line wholly inside full tiles would write nothing (its direction, above, still counts).
+    if (Cov && !FullTiles.empty() &&
+        InFullTiles(QRect(QPoint(std::min(line.x1(), line.x2()) - 1, std::min(line.y1(), line.y2()) - 1),
+                          QPoint(std::max(line.x1(), line.x2()) + 1, std::max(line.y1(), line.y2()) + 1))))
+      continue;
+    if (steep)
+      Walk<true>(along, end, across, inc, c);
+    else
+      Walk<false>(along, end, across, inc, c);
+  }
+}
+
+template <bool Steep>
+void PixelCanvas::Walk(int along, int end, int across, int inc, QRgb c) {
+  if (!Cov || FullTiles.empty()) {
+    for (; along < end; ++along, across += inc)
+      Steep ? Dot(across >> 16, along, c) : Dot(along, across >> 16, c);
+    return;
+  }
+  while (along < end) {
+    const int other = across >> 16;
+    const int x = Steep ? other : along;
+    const int y = Steep ? along : other;
+    if (x >= 0 && y >= 0 && x < W && y < H && TileFull(x / TileSize, y / TileSize)) {
+      // Every pixel of a full tile is claimed: on to where the walk leaves it, along the walk
+      // or across it.
+      int steps = std::min(end, (along / TileSize + 1) * TileSize) - along;
+      if (inc > 0) {
+        const long long edge = static_cast<long long>(other / TileSize + 1) * TileSize << 16;
+        steps = static_cast<int>(std::min<long long>(steps, (edge - across + inc - 1) / inc));
+      } else if (inc < 0) {
+        const long long edge = static_cast<long long>(other / TileSize) * TileSize << 16;
+        steps = static_cast<int>(std::min<long long>(steps, (across - edge) / -inc + 1));
+      }
+      along += steps;
+      across += steps * inc;
+      continue;
     }
+    Dot(x, y, c);
+    ++along;
+    across += inc;
   }
 }
 

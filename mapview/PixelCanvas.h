@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QImage>
+#include <algorithm>
 #include <QLine>
 #include <QPoint>
 #include <QRect>
@@ -56,11 +57,38 @@ class PixelCanvas {
 
   // Coverage on (store: scratch memory kept by the caller, cleared here) or off.
   void StartCoverage(std::vector<uint64_t>& store);
-  void StopCoverage() { Cov = nullptr; }
+  void StopCoverage() {
+    Cov = nullptr;
+    FullTiles.clear();
+  }
   bool Covering() const { return Cov != nullptr; }
   // With coverage on: whether every pixel of r (right and bottom exclusive) that lies on the
   // image is claimed already, so that nothing drawn there would show.
   bool Hidden(const QRect& r) const;
+  // With coverage on, a coarser and cheaper question: whether every tile of TileSize pixels
+  // square that r meets on the image was wholly claimed when FindFullTiles last looked (tiles
+  // claimed since may be full as well). True means Hidden(r) as well.
+  static constexpr int TileSize = 16;
+  void FindFullTiles();
+  bool InFullTiles(const QRect& r) const {
+    if (FullTiles.empty()) return false;
+    const int x1 = std::max(r.left(), 0);
+    const int y1 = std::max(r.top(), 0);
+    const int x2 = std::min(r.left() + r.width(), W);
+    const int y2 = std::min(r.top() + r.height(), H);
+    if (x1 >= x2 || y1 >= y2) return true;
+    const int t1 = x1 / TileSize;
+    const int t2 = (x2 - 1) / TileSize;
+    const int u1 = y1 / TileSize;
+    const int u2 = (y2 - 1) / TileSize;
+    if (t1 / 64 != t2 / 64) return InFullTilesSpan(t1, t2, u1, u2);
+    // Within one word of tiles (up to 1024 pixels): a mask a row.
+    const uint64_t m = (~uint64_t{0} << (t1 % 64)) & (~uint64_t{0} >> (63 - t2 % 64));
+    const uint64_t* full = FullTiles.data() + static_cast<size_t>(u1) * TileWords + t1 / 64;
+    for (int ty = u1; ty <= u2; ++ty, full += TileWords)
+      if ((*full & m) != m) return false;
+    return true;
+  }
 
   // Rectangle from (x1,y1) to (x2,y2), right and bottom exclusive.
   void FillRect(int x1, int y1, int x2, int y2, QRgb c);
@@ -75,6 +103,8 @@ class PixelCanvas {
   void FillRuns(const std::vector<MaskRun>& runs, int x, int y, QRgb c);
   // A caption whose black text has its top-left corner at (x, y); data: its sprite store.
   void Caption(const CaptionSprite& sprite, const uint64_t* data, int x, int y);
+  // Whether Caption would write any pixel (with coverage on: any pixel not claimed yet).
+  bool CaptionShows(const CaptionSprite& sprite, const uint64_t* data, int x, int y) const;
   // One-pixel lines in colour c, each covering its first point but not its last: the very
   // pixels QPainter::drawLines gives for the same batch on this image with a cosmetic pen of
   // one pixel, flat caps and no antialiasing (the engine's rule, carried from one line of a
@@ -91,6 +121,21 @@ class PixelCanvas {
   void Claim(int y, int x, uint64_t bits, Put put);
   // Whether coverage holds every pixel of rows y1..y2-1, columns x1..x2-1 (on the device).
   bool Covered(int y1, int y2, int x1, int x2) const;
+  // Calls f(row, word, black bits, white bits) for each word of the image that the caption
+  // with its black text's top-left corner at (x, y) reaches, until f returns true.
+  template <class F>
+  void CaptionWords(const CaptionSprite& sprite, const uint64_t* data, int x, int y, F f) const;
+  // The walk of a line (see ThinLines) from along to end, the other axis at across in 16.16
+  // fixed point going up by inc a step; with coverage on it passes over full tiles at once.
+  template <bool Steep>
+  void Walk(int along, int end, int across, int inc, QRgb c);
+  bool InFullTilesSpan(int t1, int t2, int u1, int u2) const;
+  bool TileFull(int tx, int ty) const {
+    return (FullTiles[static_cast<size_t>(ty) * static_cast<size_t>(TileWords) +
+                      static_cast<size_t>(tx / 64)] >>
+            (tx % 64)) &
+           1;
+  }
   // One pixel, dropped outside the image (and, with coverage, when claimed).
   void Dot(int x, int y, QRgb c);
 
@@ -100,4 +145,7 @@ class PixelCanvas {
   int H = 0;
   uint64_t* Cov = nullptr;  // coverage bits, CovWords per row, or null
   int CovWords = 0;
+  // The full tiles, a bit per tile, TileWords per row of tiles; empty until FindFullTiles.
+  std::vector<uint64_t> FullTiles;
+  int TileWords = 0;
 };

@@ -20,17 +20,24 @@ TextCache::TextCache(const QFont& font, int keep)
       MaxWidth(Metrics.maxWidth()),
       Keep(keep),
       Limit(keep) {
-  for (int c = 0; c < 256; ++c)
+  for (int c = 0; c < 256; ++c) {
     Advance[static_cast<size_t>(c)] = Metrics.horizontalAdvance(QChar(c));
+    if ((c >= 32 && c < 127) || c >= 160)
+      MaxAdvance = std::max(MaxAdvance, Advance[static_cast<size_t>(c)]);
+  }
 }
 
 void TextCache::StartPaint() {
   // Between paints only: what one paint draws is always there to the end of it.
-  if (static_cast<int>(Captions.size()) > Limit || static_cast<int>(Masks.size()) > Limit ||
-      static_cast<int>(Buffers.size()) > 4 * Limit) {
+  if (static_cast<int>(Captions.size()) > Limit || static_cast<int>(Masks.size()) > Limit) {
     Masks.clear();
     Captions.clear();
     CaptionBits.clear();
+    Buffers.clear();
+    BufferSlot.Clear();
+    ++Gen;
+  } else if (static_cast<int>(Buffers.size()) > 4 * Limit) {
+    // Only the way to the sprites by text buffer: found again by text, nothing rendered anew.
     Buffers.clear();
     BufferSlot.Clear();
   }
@@ -61,9 +68,19 @@ int TextCache::MaskWidth(const QString& text) const {
   return std::min(width + 2 * Pad + MaxWidth, MaxMaskWidth);
 }
 
-QRect TextCache::CaptionBounds(const QString& text, int x, int y) const {
-  // The mask's rectangle with the shadow's extra column and row.
-  return QRect(x - Pad, y - Pad, MaskWidth(text) + 1, Height + 2 * Pad + 1);
+int TextCache::CaptionWidth(const QString& text) const {
+  return MaskWidth(text) + 1;  // with the shadow's extra column
+}
+
+QRect TextCache::CaptionBox(int width, int x, int y) const {
+  // The mask's rectangle with the shadow's extra row.
+  return QRect(x - Pad, y - Pad, width, Height + 2 * Pad + 1);
+}
+
+QRect TextCache::CaptionReach(int length, int x, int y) const {
+  // As MaskWidth, each character taken as wide as the widest.
+  const long long width = static_cast<long long>(length) * (MaxAdvance + 1) + 2 * Pad + MaxWidth;
+  return CaptionBox(static_cast<int>(std::min<long long>(width, MaxMaskWidth)) + 1, x, y);
 }
 
 void TextCache::Render(const QString& text, std::vector<MaskRun>& runs) {

@@ -39,9 +39,23 @@ class TextCache {
   const uint64_t* Bits() const { return CaptionBits.data(); }
   // A rectangle (right and bottom exclusive) that holds every pixel of text's caption drawn
   // with its black text's top-left corner at (x, y), worked out without rendering the text.
-  QRect CaptionBounds(const QString& text, int x, int y) const;
+  QRect CaptionBounds(const QString& text, int x, int y) const {
+    return CaptionBox(CaptionWidth(text), x, y);
+  }
+  // The same in two steps: the width of that rectangle, and the rectangle of a width.
+  int CaptionWidth(const QString& text) const;
+  QRect CaptionBox(int width, int x, int y) const;
+  // The same for any text of length characters, each printable Latin-1: never smaller than
+  // CaptionBounds of such a text, and known without the text.
+  QRect CaptionReach(int length, int x, int y) const;
   // Texts rendered since the cache was made.
   int Rendered() const { return RenderCount; }
+  // A caption drawn or tested from a sprite the caller kept (see Generation): counted as asked
+  // for, so that the caches keep room for it.
+  void NoteUse() { ++Asked; }
+  // Goes up whenever the caches let go of their sprites: a sprite kept by a caller is valid
+  // while the generation it was made in lasts.
+  uint64_t Generation() const { return Gen; }
 
  private:
   // An upper bound of the columns the text's pixels reach from the left of its mask.
@@ -55,10 +69,12 @@ class TextCache {
   int Ascent = 0;
   int MaxWidth = 0;
   std::array<int, 256> Advance{};  // of the Latin-1 characters
+  int MaxAdvance = 0;              // the largest of them
   int Asked = 0;                   // captions and masks asked for since StartPaint
   int Keep = 0;                    // entries kept between paints at the least
   int Limit = 0;                   // entries kept at most between paints
   int RenderCount = 0;
+  uint64_t Gen = 0;
 
   std::unordered_map<QString, std::vector<MaskRun>> Masks;
   std::unordered_map<QString, CaptionSprite> Captions;

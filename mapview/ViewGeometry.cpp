@@ -8,6 +8,19 @@ QPoint ZoomedMapSize(const ViewState& v) {
   return QPoint(v.MapWidth * 1000 / v.Scale, v.MapHeight * 1000 / v.Scale);
 }
 
+ScreenMapping::ScreenMapping(const ViewState& v) : View(v) {
+  // With Shift = 32 + ceil(log2 Scale) and Multiplier = ceil(2^Shift / Scale), u * Multiplier
+  // / 2^Shift exceeds u / Scale by less than 1 / Scale for every u below 2^32, so its floor is
+  // the floor of u / Scale; u below 2^31 keeps the product inside 64 bits.
+  if (v.Scale <= 0 || v.Scale > (1 << 20)) return;
+  int log = 0;
+  while ((1 << log) < v.Scale) ++log;
+  Shift = 32 + log;
+  Multiplier = ((1ULL << Shift) + static_cast<unsigned long long>(v.Scale) - 1) /
+               static_cast<unsigned long long>(v.Scale);
+  Fast = true;
+}
+
 int ScreenToX(const ViewState& v, int p) {
   const int r = 100 / (2 * v.Scale);
   return v.Scale * (p + r) / 100 - MapOriginX;

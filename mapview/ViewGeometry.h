@@ -83,6 +83,33 @@ inline QPoint WorldToScreen(const ViewState& v, int x, int y) {
   return QPoint((x + MapOriginX) * 100 / v.Scale - v.HPos,
                 (y + MapOriginY) * 100 / v.Scale - v.VPos);
 }
+// WorldToScreen for the many locations of one paint: the division by Scale done as a
+// multiplication, which gives the very quotient (truncated toward zero) for every location
+// whose (x + 10200) * 100 fits in an int; others go through WorldToScreen.
+class ScreenMapping {
+ public:
+  explicit ScreenMapping(const ViewState& v);
+  QPoint operator()(int x, int y) const {
+    const long long a = (static_cast<long long>(x) + MapOriginX) * 100;
+    const long long b = (static_cast<long long>(y) + MapOriginY) * 100;
+    if (!Fast || a <= -Reach || a >= Reach || b <= -Reach || b >= Reach)
+      return WorldToScreen(View, x, y);
+    return QPoint(Quotient(a) - View.HPos, Quotient(b) - View.VPos);
+  }
+
+ private:
+  static constexpr long long Reach = 0x7fffffff;
+  int Quotient(long long n) const {
+    const unsigned long long u = static_cast<unsigned long long>(n < 0 ? -n : n);
+    const int q = static_cast<int>((u * Multiplier) >> Shift);
+    return n < 0 ? -q : q;
+  }
+  ViewState View;
+  bool Fast = false;
+  unsigned long long Multiplier = 0;
+  int Shift = 0;
+};
+
 // World x of map column p (a map pixel, not a view pixel): Scale*(p + r) div 100 - 10200,
 // r = 100 div (2*Scale) (1 at level 9, 3 at level 10, else 0).
 int ScreenToX(const ViewState& v, int p);

@@ -38,6 +38,11 @@ class BoxGrid {
   // Calls f(id) once for every member whose box meets q (bounds included), in no set order.
   template <class F>
   void Query(const WorldRect& q, F&& f) const;
+  // Calls f(id) once for every member, in no set order.
+  template <class F>
+  void Each(F&& f) const {
+    for (const Member& m : Members) f(m.Id);
+  }
 
  private:
   struct Member {

@@ -61,6 +61,27 @@ bool SegmentMeets(int ax, int ay, int bx, int by, const WorldRect& r) {
   return above < 4 && below < 4;
 }
 
+SpatialIndex::Spot SpotOf(const Node& n) {
+  SpatialIndex::Spot s;
+  s.SrcX = n.SrcX;
+  s.SrcY = n.SrcY;
+  s.DestX = n.DestX;
+  s.DestY = n.DestY;
+  s.Kind = n.Kind;
+  s.NameLength = static_cast<uint16_t>(std::min<qsizetype>(n.Name.size(), 65535));
+  // A longer name has no length here: the painter then reads the item for its caption.
+  if (n.Name.size() > 65535) s.PlainName = false;
+  for (const QChar c : n.Name) {
+    if (!s.PlainName) break;
+    const char16_t u = c.unicode();
+    if (u > 255 || u < 32 || (u >= 127 && u < 160)) {
+      s.PlainName = false;
+      break;
+    }
+  }
+  return s;
+}
+
 // Keeps locations inside a stretch of some sixty times the world picture: a grid laid over
 // a far outlier would put every other item in one cell. Items beyond are filed at its edge.
 constexpr int GridReach = 1 << 16;
@@ -82,6 +103,7 @@ struct ListIndex {
   BoxGrid Lines;            // portal lines (world list only)
   std::vector<int> Paths;   // numbers of roads and lines items
   std::vector<int> PathAt;  // by number: place in Paths, -1 none
+  std::vector<SpatialIndex::Spot> SpotById;
   uint64_t Since = 0;       // the version at which it was first indexed
 
   bool Holds(const pList<Node>& list) const {
@@ -135,6 +157,8 @@ struct SpatialIndex::Impl {
       l.Lines.Drop(id);
     if (static_cast<size_t>(id) >= l.PathAt.size())
       l.PathAt.resize(static_cast<size_t>(id) + 1, -1);
+    if (static_cast<size_t>(id) >= l.SpotById.size()) l.SpotById.resize(static_cast<size_t>(id) + 1);
+    l.SpotById[static_cast<size_t>(id)] = SpotOf(n);
     int& at = l.PathAt[static_cast<size_t>(id)];
     if (IsPath(n) && at < 0) {
       at = static_cast<int>(l.Paths.size());
@@ -216,6 +240,8 @@ struct SpatialIndex::Impl {
     l->Pos.reserve(room);
     l->PathAt.reserve(room);
     l->PathAt.assign(static_cast<size_t>(count), -1);
+    l->SpotById.reserve(room);
+    l->SpotById.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       const int id = Add(*l, listNo, list.Get(i));
       l->ByPos[static_cast<size_t>(i)] = id;
@@ -474,11 +500,32 @@ bool SpatialIndex::FindPortalLines(const pList<Node>& items, const WorldRect& bo
   if (D->Lists.empty() || !D->Lists[0]->Holds(items)) return false;
   const ListIndex& l = *D->Lists[0];
   D->Scratch.clear();
-  l.Lines.Query(box, [&](int id) {
-    const Node& n = *l.Items[static_cast<size_t>(id)];
-    if (SegmentMeets(n.SrcX, n.SrcY, n.DestX, n.DestY, box)) D->Scratch.push_back(id);
-  });
+  const WorldRect& all = l.Lines.Bounds();
+  if (box.MinX <= all.MinX && all.MaxX <= box.MaxX && box.MinY <= all.MinY && all.MaxY <= box.MaxY) {
+    // A box around every line (a view of the whole world): each meets it.
+    D->Scratch.reserve(static_cast<size_t>(l.Lines.Size()));
+    l.Lines.Each([&](int id) { D->Scratch.push_back(id); });
+  } else {
+    l.Lines.Query(box, [&](int id) {
+      const Spot& n = l.SpotById[static_cast<size_t>(id)];
+      if (SegmentMeets(n.SrcX, n.SrcY, n.DestX, n.DestY, box)) D->Scratch.push_back(id);
+    });
+  }
   D->Positions(l, positions);
+  return true;
+}
+
+int SpatialIndex::PathCount(const pList<Node>& list) const {
+  const ListIndex* l = D->Of(list);
+  return l ? static_cast<int>(l->Paths.size()) : 0;
+}
+
+bool SpatialIndex::SpotsOf(const pList<Node>& list, Spots& spots) const {
+  spots = Spots();
+  const ListIndex* l = D->Of(list);
+  if (!l || !l->Holds(list)) return false;
+  spots.Ids = l->ByPos;
+  spots.ById = l->SpotById;
   return true;
 }
 

@@ -62,8 +62,39 @@ class SpatialIndex {
   // 0,0) whose straight line from location to destination meets box. False as for Find.
   bool FindPortalLines(const pList<Node>& items, const WorldRect& box,
                        std::vector<int>& positions) const;
+  // How many roads and lines items (kinds 11, 12) list holds; 0 for a list it does not hold.
+  int PathCount(const pList<Node>& list) const;
   // The ItemRef of item (WorldRef / DetailRef), -1 when the index holds it in no list.
   ItemRef RefOf(const Node* item) const;
+
+  // What the index keeps of each item as it was told: enough for the painter to tell, before
+  // it reads the item itself, where its mark and caption go and how long its name is.
+  struct Spot {
+    int SrcX = 0;
+    int SrcY = 0;
+    int DestX = 0;
+    int DestY = 0;
+    uint16_t NameLength = 0;  // characters, at most 65535
+    uint8_t Kind = 0;
+    bool PlainName = true;  // every character printable Latin-1 (no tab, nothing beyond)
+  };
+  // The spots of a list by position, valid until the index is next told of a change.
+  class Spots {
+   public:
+    const Spot& At(int pos) const {
+      return ById[static_cast<size_t>(Ids[static_cast<size_t>(pos)])];
+    }
+    // The index's number of the item at pos (see IdAt).
+    int Id(int pos) const { return Ids[static_cast<size_t>(pos)]; }
+    int Count() const { return static_cast<int>(Ids.size()); }
+
+   private:
+    friend class SpatialIndex;
+    std::span<const int> Ids;
+    std::span<const Spot> ById;
+  };
+  // The spots of list's items. False (spots empty) when the index does not hold list as it is.
+  bool SpotsOf(const pList<Node>& list, Spots& spots) const;
 
   // Stable numbers of a list's items, for callers that keep something per item between
   // changes (the Nearby rows): an item keeps its number while it stays in its list, whatever

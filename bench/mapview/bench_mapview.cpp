@@ -215,7 +215,8 @@ int main(int argc, char** argv) {
 
   // Profiling aid: VORLITH_BENCH_CASE="level 2 (Full)" paints only that case (captions as
   // VORLITH_BENCH_CAPTIONS says, off by default) through the index, long enough for a
-  // profiler; with VORLITH_BENCH_DROP every paint starts without kept pixels.
+  // profiler (VORLITH_BENCH_ROUNDS paints, 2000 by default); with VORLITH_BENCH_DROP every
+  // paint starts without kept pixels.
   if (const char* only = std::getenv("VORLITH_BENCH_CASE")) {
     const Case* c = std::find_if(std::begin(cases), std::end(cases),
                                  [&](const Case& k) { return std::strcmp(only, k.Name) == 0; });
@@ -225,7 +226,8 @@ int main(int argc, char** argv) {
     CasePaint cp;
     prepare(*c, cp);
     std::vector<double> t;
-    for (int i = 0; i < 2000; ++i) {
+    const char* rounds = std::getenv("VORLITH_BENCH_ROUNDS");
+    for (int i = 0; i < (rounds ? std::max(1, std::atoi(rounds)) : 2000); ++i) {
       if (drop) painter.DropKeptLayer();
       t.push_back(TimeMs([&] { paintWith(painter, cp, &index); }));
     }

@@ -98,13 +98,13 @@ struct Sandbox {
     }
     return d;
   }
-  void Populate() {
+  void Populate(int worldItems = 700) {
     Data->Items.Clear();
     Data->DetailFiles.Clear();
     Data->NextDetailBase = ItemRefBase;
     Centres.clear();
     for (int i = 0; i < 4; ++i) Centres.push_back({Between(-9000, 9000), Between(-9000, 9000)});
-    for (int i = 0; i < 700; ++i) Data->Items.Add(Make(false));
+    for (int i = 0; i < worldItems; ++i) Data->Items.Add(Make(false));
     for (int p = 0; p < 3; ++p) AddPlan(Between(0, 1) ? 150 : 1);
   }
   pList<Node>& SomeList() {
@@ -353,12 +353,18 @@ class IndexComparisonTest : public QObject {
  private slots:
   void indexedEqualsWalk_data() {
     QTest::addColumn<quint32>("seed");
-    for (const quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) QTest::addRow("seed %u", seed) << seed;
+    QTest::addColumn<int>("worldItems");
+    for (const quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u})
+      QTest::addRow("seed %u", seed) << seed << 700;
+    // Crowded: at the overview levels most marks and captions lie wholly under later ones,
+    // which the painter passes over without reading them.
+    for (const quint32 seed : {7u, 8u}) QTest::addRow("crowded, seed %u", seed) << seed << 6000;
   }
   void indexedEqualsWalk() {
     QFETCH(quint32, seed);
+    QFETCH(int, worldItems);
     Sandbox b(seed);
-    b.Populate();
+    b.Populate(worldItems);
     SpatialIndex index;
     index.Rebuild(*b.Data);
     MapPainter kept(Icons);  // keeps its pixels from step to step, as the window's does
