@@ -35,3 +35,16 @@ QString ScriptedDialogs::PromptText(const QString& caption, const QString& label
   texts_.pop_front();
   return text.value_or(fallback);
 }
+
+std::optional<QString> ScriptedDialogs::ChooseSaveFile(const QString& caption,
+                                                       const QString& suggested,
+                                                       const QString& filter) {
+  SaveFiles << caption + '|' + suggested + '|' + filter;
+  if (saveFiles_.empty()) {
+    ++Unanswered;
+    return std::nullopt;
+  }
+  const std::optional<QString> path = saveFiles_.front();
+  saveFiles_.pop_front();
+  return path;
+}
