@@ -16,8 +16,8 @@
 
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
-#include "PlayerActions.h"
 #include "TestMain.h"
+#include "TravelFixture.h"
 #include "world/Coords.h"
 
 namespace {
@@ -64,9 +64,7 @@ std::unique_ptr<Followed> OpenFollowing() {
   f->M = OpenMain(f->Folder);
   TMain& w = f->W();
   if (!ClickMainMenuEntry(w, w.Options1, w.FollowClipboard1)) qWarning("no Options entry");
-  QTabBar* tabs = w.MainPage->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
-                    tabs->tabRect(w.MainPage->indexOf(w.RouteSheet)).center());
+  ShowPage(w, w.RouteSheet);
   if (!PickChoice(w.EndP, w.EndP->findData(RefNamed(w, "Ford (7f7f0001)"))))
     qWarning("Ford is no choice");
   return f;

@@ -22,18 +22,12 @@
 
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
-#include "PlayerActions.h"
 #include "TestMain.h"
+#include "TravelFixture.h"
 #include "platform/WidgetDialogs.h"
 #include "world/Coords.h"
 
 namespace {
-
-// A town A, a portal P ten units east of it leading to 65S 95E, and the town B beyond.
-const QByteArray kPlaces =
-    "!+0,A,Town,60S,60E,0S,0E,\r\n"
-    "!+0,P,Portal,60S,70E,65S,95E,\r\n"
-    "!+0,B,Town,60S,100E,0S,0E,\r\n";
 
 const QString kRouteText =
     "Route from A (60S,60E) to B (60S,100E)\n"
@@ -42,17 +36,10 @@ const QString kRouteText =
     "Total: 17.07km\n";
 
 // The route from A to B found on the Route page.
-OpenedMain OpenWithRoute(const SampleFolder& folder) {
-  WriteInFolder(folder, "User.dat", ReadInFolder(folder, "User.dat") + kPlaces);
-  OpenedMain m = OpenMain(folder);
-  TMain& w = *m.Main;
-  QTabBar* tabs = w.MainPage->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
-                    tabs->tabRect(w.MainPage->indexOf(w.RouteSheet)).center());
-  for (const auto& [box, name] : {std::pair{w.StartP, "A"}, std::pair{w.EndP, "B"}})
-    if (!PickChoice(box, box->findData(RefNamed(w, name)))) qWarning("no choice %s", name);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
-  return m;
+std::unique_ptr<TravelWindow> OpenWithRoute() {
+  auto t = OpenOnTravelPlaces();
+  if (!FindRoute(t->W(), "A", "B")) qWarning("no route from A to B");
+  return t;
 }
 
 QImage ReadPng(const QString& path) {
@@ -85,9 +72,8 @@ void SharingTest::copyRoute_data() {
 
 void SharingTest::copyRoute() {
   QFETCH(int, way);
-  SampleFolder folder;
-  OpenedMain m = OpenWithRoute(folder);
-  TMain& w = *m.Main;
+  auto t = OpenWithRoute();
+  TMain& w = t->W();
   QCOMPARE(w.RouteList->count(), 2);
   QGuiApplication::clipboard()->setText("something else");
   if (way == 2) {
@@ -111,9 +97,8 @@ void SharingTest::copyRoute() {
 }
 
 void SharingTest::noRouteNoCopy() {
-  SampleFolder folder;
-  OpenedMain m = OpenWithRoute(folder);
-  TMain& w = *m.Main;
+  auto t = OpenWithRoute();
+  TMain& w = t->W();
   // A search that finds no route leaves nothing to copy.
   w.EndP->setFocus();
   w.EndP->lineEdit()->selectAll();
@@ -141,8 +126,7 @@ void SharingTest::copyLocationIsTheCursors() {
   QVERIFY(ClickMenuEntry(w.MapMenu, "Copy Location"));
   QCOMPARE(QGuiApplication::clipboard()->text(), QString("12.3N, 45.6W"));
   // On the Edit page too, and after the cursor moved.
-  QTest::mouseClick(w.MainPage->tabBar(), Qt::LeftButton, Qt::NoModifier,
-                    w.MainPage->tabBar()->tabRect(w.MainPage->indexOf(w.EditSheet)).center());
+  ShowPage(w, w.EditSheet);
   w.Lat->setText("0.05S");
   w.Long->setText("0E");
   QTest::keyClick(w.Long, Qt::Key_Return);
@@ -164,22 +148,21 @@ void SharingTest::savedPictureIsWhatTheMapShows() {
   QFETCH(int, tab);
   QFETCH(int, zoomIns);
   QFETCH(bool, grid);
-  SampleFolder folder;
-  OpenedMain m = OpenWithRoute(folder);
-  TMain& w = *m.Main;
+  auto t = OpenWithRoute();
+  TMain& w = t->W();
   QTabBar* tabs = w.MapPage;
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
   for (int i = 0; i < zoomIns; ++i) QTest::mouseClick(w.ZoomInBtn, Qt::LeftButton);
   if (grid) QVERIFY(ClickMainMenuEntry(w, w.Options1, w.Gridlines1));
-  const QString path = QDir(folder.Path()).filePath("shared/map.png");
-  QDir(folder.Path()).mkdir("shared");
-  m.Dialogs->QueueSaveFile(path);
+  const QString path = QDir(t->Folder.Path()).filePath("shared/map.png");
+  QDir(t->Folder.Path()).mkdir("shared");
+  t->M.Dialogs->QueueSaveFile(path);
   QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
-  QCOMPARE(m.Dialogs->SaveFiles.size(), 1);
-  QVERIFY2(m.Dialogs->SaveFiles[0].startsWith("Save Map Picture|"),
-           qPrintable(m.Dialogs->SaveFiles[0]));
-  QVERIFY(m.Dialogs->SaveFiles[0].endsWith(".png|PNG pictures (*.png)"));
-  QVERIFY2(m.Dialogs->Messages.isEmpty(), qPrintable(m.Dialogs->Messages.join('\n')));
+  QCOMPARE(t->M.Dialogs->SaveFiles.size(), 1);
+  QVERIFY2(t->M.Dialogs->SaveFiles[0].startsWith("Save Map Picture|"),
+           qPrintable(t->M.Dialogs->SaveFiles[0]));
+  QVERIFY(t->M.Dialogs->SaveFiles[0].endsWith(".png|PNG pictures (*.png)"));
+  QVERIFY2(t->M.Dialogs->Messages.isEmpty(), qPrintable(t->M.Dialogs->Messages.join('\n')));
   const QImage saved = ReadPng(path);
   const QImage shown = w.Canvas->Box->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QCOMPARE(saved.size(), w.Canvas->Box->contentsRect().size());
@@ -187,10 +170,10 @@ void SharingTest::savedPictureIsWhatTheMapShows() {
   if (!grid) QVERIFY(saved == GrabMap(w));  // the map's own paint box alone, without rulers
   // Cancelled, nothing is written.
   QFile::remove(path);
-  m.Dialogs->QueueSaveFile(std::nullopt);
+  t->M.Dialogs->QueueSaveFile(std::nullopt);
   QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
   QVERIFY(!QFile::exists(path));
-  QVERIFY(m.Dialogs->Messages.isEmpty());
+  QVERIFY(t->M.Dialogs->Messages.isEmpty());
 }
 
 void SharingTest::savingThatFailsIsTold() {

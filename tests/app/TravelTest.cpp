@@ -21,38 +21,12 @@
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowDelegate.h"
-#include "PlayerActions.h"
 #include "TestMain.h"
+#include "TravelFixture.h"
 #include "navigation/RouteListing.h"
 #include "world/Coords.h"
 
 namespace {
-
-// Around 60S 60E, far from the sample's items: a town A, a portal P ten units east of it that
-// leads to 65S 95E, the town B five units beyond that, and a lifestone L 14.14 units from B.
-// From A to B: walking 40 units, through P 17.07, with a recall to L 14.14.
-const QByteArray kTravelPlaces =
-    "!+0,A,Town,60S,60E,0S,0E,\r\n"
-    "!+0,P,Portal,60S,70E,65S,95E,\r\n"
-    "!+0,B,Town,60S,100E,0S,0E,\r\n"
-    "!+0,L,Lifestone,50S,90E,0S,0E,\r\n";
-
-void AddTravelPlaces(const SampleFolder& folder) {
-  WriteInFolder(folder, "User.dat", ReadInFolder(folder, "User.dat") + kTravelPlaces);
-}
-
-// The window on the folder, with every kind shown (chosen in the Show menu).
-OpenedMain OpenShowingAll(const SampleFolder& folder) {
-  OpenedMain m = OpenMain(folder);
-  if (!ClickMainMenuEntry(*m.Main, m.Main->Show1, m.Main->All1)) qWarning("Show > All failed");
-  return m;
-}
-
-void ShowPage(TMain& w, QWidget* page) {
-  QTabBar* tabs = w.MainPage->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
-                    tabs->tabRect(w.MainPage->indexOf(page)).center());
-}
 
 // Opens the list menu on the row of ref in list and clicks the entry.
 bool ListMenuChoice(TMain& w, ItemListView* list, int ref, const QString& entry) {
@@ -71,16 +45,7 @@ void ClickCheckBox(QCheckBox* box) {
   QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
 }
 
-// Start A, end B, Find, as the player does on the Route page.
-void FindAToB(TMain& w) {
-  ShowPage(w, w.RouteSheet);
-  for (const auto& [box, name] : {std::pair{w.StartP, "A"}, std::pair{w.EndP, "B"}}) {
-    const int i = box->findData(RefNamed(w, name));
-    QVERIFY2(i >= 0, name);
-    QVERIFY(PickChoice(box, i));
-  }
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
-}
+void FindAToB(TMain& w) { QVERIFY(FindRoute(w, "A", "B")); }
 
 QString Leg(TMain& w, const char* name, const char* length) {
   return Label(w, RefNamed(w, name)) + " " + length;
@@ -104,10 +69,8 @@ class TravelTest : public QObject {
 };
 
 void TravelTest::recallPointsFromTheMenus() {
-  SampleFolder folder;
-  AddTravelPlaces(folder);
-  OpenedMain m = OpenShowingAll(folder);
-  TMain& w = *m.Main;
+  auto t = OpenOnTravelPlaces();
+  TMain& w = t->W();
   const int l = RefNamed(w, "L");
   const QString label = Label(w, l);
   QCOMPARE(w.RecallList->count(), 0);
@@ -115,7 +78,7 @@ void TravelTest::recallPointsFromTheMenus() {
   QVERIFY(MapMenuChoice(w, 9000, 5000, "Use as Recall Point>" + label));
   QCOMPARE(RowTexts(w.RecallList), QStringList{label});
   QCOMPARE(RowRefs(w.RecallList), QList<int>{l});
-  QVERIFY(ReadInFolder(folder, "vorlith.ini").contains(",L\n"));  // written at once
+  QVERIFY(ReadInFolder(t->Folder, "vorlith.ini").contains(",L\n"));  // written at once
   RightClickMap(w, ViewPixelOf(w, 9000, 5000));
   QVERIFY(!MenuEntry(w.MapMenu, "Use as Recall Point"));
   QVERIFY(MenuEntry(w.MapMenu, "Remove Recall Point>" + label));
@@ -131,10 +94,8 @@ void TravelTest::recallPointsFromTheMenus() {
 }
 
 void TravelTest::atMostFiveRecallPoints() {
-  SampleFolder folder;
-  AddTravelPlaces(folder);
-  OpenedMain m = OpenShowingAll(folder);
-  TMain& w = *m.Main;
+  auto t = OpenOnTravelPlaces();
+  TMain& w = t->W();
   QList<int> chosen;
   for (int row = 0; row < 6; ++row) {
     chosen << w.Nearby->RefAt(row);
@@ -160,15 +121,13 @@ void TravelTest::routeWithARecall() {
   QFETCH(bool, useRecalls);
   QFETCH(QStringList, rows);
   QFETCH(QString, total);
-  SampleFolder folder;
-  AddTravelPlaces(folder);
-  OpenedMain m = OpenShowingAll(folder);
-  TMain& w = *m.Main;
+  auto t = OpenOnTravelPlaces();
+  TMain& w = t->W();
   QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "L"), "Use as Recall Point"));
   QVERIFY(!w.UseRecalls->isChecked());
   if (useRecalls) ClickCheckBox(w.UseRecalls);
   QCOMPARE(w.UseRecalls->isChecked(), useRecalls);
-  QCOMPARE(ReadInFolder(folder, "vorlith.ini").contains("UseRecalls=1"), useRecalls);
+  QCOMPARE(ReadInFolder(t->Folder, "vorlith.ini").contains("UseRecalls=1"), useRecalls);
   FindAToB(w);
   QCOMPARE(RowTexts(w.RouteList), rows);
   QCOMPARE(w.Total->text(), total);
@@ -200,10 +159,8 @@ void TravelTest::routeWithARecall() {
 }
 
 void TravelTest::avoidedPortals() {
-  SampleFolder folder;
-  AddTravelPlaces(folder);
-  OpenedMain m = OpenShowingAll(folder);
-  TMain& w = *m.Main;
+  auto t = OpenOnTravelPlaces();
+  TMain& w = t->W();
   const int p = RefNamed(w, "P");
   QCOMPARE(w.AvoidedLabel->text(), QString("0 portals avoided"));
   QVERIFY(!w.ClearAvoidedBtn->isEnabled());
@@ -296,10 +253,8 @@ void TravelTest::renewedWithTheItems() {
   QFETCH(QStringList, recalls);
   QFETCH(bool, avoided);
   QFETCH(QString, told);
-  SampleFolder folder;
-  AddTravelPlaces(folder);
-  OpenedMain m = OpenShowingAll(folder);
-  TMain& w = *m.Main;
+  auto t = OpenOnTravelPlaces();
+  TMain& w = t->W();
   QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "L"), "Use as Recall Point"));
   QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "P"), "Avoid in Routes"));
   w.statusBar()->clearMessage();
@@ -308,7 +263,7 @@ void TravelTest::renewedWithTheItems() {
     QTest::mouseClick(w.Nearby->viewport(), Qt::LeftButton, Qt::NoModifier,
                       w.Nearby->RowRect(w.Nearby->RowOfRef(RefNamed(w, name))).center());
     ShowPage(w, w.EditSheet);
-    m.Dialogs->QueueYesNo(true);
+    t->M.Dialogs->QueueYesNo(true);
     QTest::mouseClick(w.ExplorerButton1, Qt::LeftButton);
     QCOMPARE(RefNamed(w, name), -1);
     ShowPage(w, w.SourceTab);
@@ -335,8 +290,8 @@ void TravelTest::renewedWithTheItems() {
     deleteItem("Alpha");
   } else if (change == "reload without L") {
     WriteInFolder(
-        folder, "User.dat",
-        ReadInFolder(folder, "User.dat").replace("!+0,L,Lifestone,50S,90E,0S,0E,\r\n", ""));
+        t->Folder, "User.dat",
+        ReadInFolder(t->Folder, "User.dat").replace("!+0,L,Lifestone,50S,90E,0S,0E,\r\n", ""));
     w.ChangeItems([&] { w.world->LoadAll(false); });  // as the database download reloads
   }
   QStringList left;
@@ -351,7 +306,7 @@ void TravelTest::renewedWithTheItems() {
   QCOMPARE(w.Travel.AvoidedPortals().Count(), avoided ? 1 : 0);
   QCOMPARE(w.statusBar()->currentMessage(), told);
   // The file names the same items as the window.
-  const QByteArray ini = ReadInFolder(folder, "vorlith.ini");
+  const QByteArray ini = ReadInFolder(t->Folder, "vorlith.ini");
   for (const QString& name : recalls) QVERIFY2(ini.contains("," + name.toLatin1() + "\n"), ini);
   QCOMPARE(ini.contains(",P\n"), avoided);
 }
@@ -367,12 +322,9 @@ void TravelTest::longRouteRowKeepsItsLength() {
                     "61.8S,82.6W,0S,0E,\r\n");
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  ShowPage(w, w.RouteSheet);
-  const int from = RefNamed(w, "The Very Long Named Old Watchtower Beyond The Northern Marshes");
+  QVERIFY(FindRoute(w, "The Very Long Named Old Watchtower Beyond The Northern Marshes",
+                    "Fefysh Upper Halls Of The Western Reach"));
   const int to = RefNamed(w, "Fefysh Upper Halls Of The Western Reach");
-  QVERIFY(PickChoice(w.StartP, w.StartP->findData(from)));
-  QVERIFY(PickChoice(w.EndP, w.EndP->findData(to)));
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
   const QString row = Label(w, to) + " " + FormatCoord(WalkCost(6000, 6000, -8260, 6180)) + "km";
   QCOMPARE(RowTexts(w.RouteList), QStringList{row});
   const QRect rect = w.RouteList->RowRect(0);

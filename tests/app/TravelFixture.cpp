@@ -1,16 +1,57 @@
-#include "PlayerActions.h"
+#include "TravelFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
+
+const QByteArray TravelPlaces =
+    "!+0,A,Town,60S,60E,0S,0E,\r\n"
+    "!+0,P,Portal,60S,70E,65S,95E,\r\n"
+    "!+0,B,Town,60S,100E,0S,0E,\r\n"
+    "!+0,L,Lifestone,50S,90E,0S,0E,\r\n";
+
+void AddTravelPlaces(const SampleFolder& folder) {
+  WriteInFolder(folder, "User.dat", ReadInFolder(folder, "User.dat") + TravelPlaces);
+}
+
+OpenedMain OpenShowingAll(const SampleFolder& folder) {
+  OpenedMain m = OpenMain(folder);
+  if (!ClickMainMenuEntry(*m.Main, m.Main->Show1, m.Main->All1)) qWarning("Show > All failed");
+  return m;
+}
+
+std::unique_ptr<TravelWindow> OpenOnTravelPlaces() {
+  auto t = std::make_unique<TravelWindow>();
+  AddTravelPlaces(t->Folder);
+  t->M = OpenShowingAll(t->Folder);
+  return t;
+}
+
+void ShowPage(TMain& w, QWidget* page) {
+  QTabBar* tabs = w.MainPage->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                    tabs->tabRect(w.MainPage->indexOf(page)).center());
+}
+
+bool FindRoute(TMain& w, const QString& start, const QString& end) {
+  ShowPage(w, w.RouteSheet);
+  for (const auto& [box, name] : {std::pair{w.StartP, start}, std::pair{w.EndP, end}})
+    if (!PickChoice(box, box->findData(RefNamed(w, name)))) return false;
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  return true;
+}
 
 void RightClickMap(TMain& w, QPoint at) {
   PaintBox* box = w.Canvas->MouseBox;
