@@ -239,8 +239,11 @@ void MapCanvas::FollowAreaSize() {
 }
 
 void MapCanvas::ZoomTo(int level) {
+  // From the whole map the area is measured as it was before the bars came, as it always was
+  // there; the bars a small window gives that tab are not the zoomed map's.
+  const bool fromScrolledFit = FitScrolls;
   SetZoomLevel(V, level);
-  ApplyScrollSetup(ScrollSetupFor(HScroll->value(), VScroll->value(), false));
+  ApplyScrollSetup(ScrollSetupFor(HScroll->value(), VScroll->value(), fromScrolledFit));
   // Lay the map area out now, not at the next event cycle: the buffer below and the centring
   // that callers run next must see the area the bars leave (hiding them would otherwise only
   // take effect later, and Full would be centred on a narrower area).
@@ -380,8 +383,15 @@ void MapCanvas::OverlayPaint(QPainter& p) {
   const QSize size = Drawer->size();
   if (size.isEmpty()) return;
   // Paint into memory first: the painter writes its small marks straight into an image, and
-  // the finished frame goes to the screen in one copy.
-  if (Frame.size() != size) Frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  // the finished frame goes to the screen in one copy. On a screen of a higher pixel density
+  // the frame has the screen's own pixels: the picture is enlarged, as it must be, while the
+  // marks, icons, lines, captions and the cursor are drawn at that density.
+  const qreal ratio = Drawer->devicePixelRatioF();
+  const QSize pixels = ratio == 1.0 ? size : (QSizeF(size) * ratio).toSize();
+  if (Frame.size() != pixels || Frame.devicePixelRatio() != ratio) {
+    Frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    Frame.setDevicePixelRatio(ratio);
+  }
   Frame.fill(ColorFromInt(From.Options.TownColor));
   if (V.BufferReady) {
     ViewState view = V;
@@ -394,7 +404,9 @@ void MapCanvas::OverlayPaint(QPainter& p) {
                          .SelItem = From.Refs.SelItem,
                          .ShowRoute = ShowRoute,
                          .Route = From.Refs.Route,
-                         .ShowVertices = Editing};
+                         .ShowVertices = Editing,
+                         .Avoided = Avoided,
+                         .Index = From.Index};
     QPainter fp(&Frame);
     fp.setFont(Drawer->font());
     fp.setBrush(ColorFromInt(From.Options.TownColor));
@@ -416,7 +428,7 @@ bool MapCanvas::ShowMapHint(QHelpEvent* event) {
   // The hint's search never moves EditPoint: that stays the point of the selected item, which
   // the vertex marks and the map edits rely on.
   const QString text =
-      MapHintText(From.Data, V, From.Options, w.x(), w.y(), nullptr, &Paint->Shapes());
+      MapHintText(From.Data, V, From.Options, w.x(), w.y(), nullptr, &Paint->Shapes(), From.Index);
   if (text.isEmpty()) {
     QToolTip::hideText();
     return false;

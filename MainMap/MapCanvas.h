@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "mapview/DisplayOptions.h"
 #include "mapview/MapPainter.h"
@@ -27,6 +28,7 @@ class QScrollBar;
 class QTimer;
 class MapInput;
 class PaintBox;
+class SpatialIndex;
 class World;
 
 class MapCanvas : public QWidget {
@@ -41,6 +43,7 @@ class MapCanvas : public QWidget {
     const SelectionState& Selection;
     const World& Data;
     const ItemRefs& Refs;
+    const SpatialIndex* Index = nullptr;  // where the items are (none: every item is visited)
   };
   // view: the one view state, the window's; the canvas makes every move of it.
   MapCanvas(ViewState& view, const Sources& sources, QWidget* parent = nullptr);
@@ -70,6 +73,12 @@ class MapCanvas : public QWidget {
   // left button edits instead of dragging the map (MapInput).
   void SetEditingShapes(bool editing);
   bool EditingShapes() const { return Editing; }
+  // The portals the routes leave out, marked on the map (world item refs).
+  void SetAvoided(std::vector<int> refs) {
+    if (refs == Avoided) return;
+    Avoided = std::move(refs);
+    Refresh();
+  }
 
   // --- The view's moves. Commands: each settles the view at once. ---
   void SetZoom(int level);
@@ -151,6 +160,7 @@ class MapCanvas : public QWidget {
   // Drawer's picture of one paint, painted into memory and copied to the screen in one go.
   QImage Frame;
   bool Ready = false;
+  std::vector<int> Avoided;
   bool ShowRoute = false;
   bool Editing = false;
   bool Closing = false;

@@ -30,6 +30,7 @@
 #include "platform/EditEvents.h"
 #include "platform/IniValues.h"
 #include "platform/Placement.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsKeys.h"
 #include "platform/WidgetDialogs.h"
@@ -148,6 +149,7 @@ void TMain::FormCreate() {
           [this](const SessionChange& change) { SessionChanged(change); });
   BuildFrame();
   BuildMenus();
+  NameControls();
   RouteCommandKeys(this);
   // The settings file is read now, so that what is wrong with it is told before the picture.
   Ini->SetNotice([this](const QString& text) { Dlg->ShowMessage(text); });
@@ -250,14 +252,26 @@ void TMain::SetInitialSize() {
   const int h = menuBar()->sizeHint().height() + Toolbar->height() + TabPanel->height() +
                 panelFrame + boxFrame + map.height() + statusBar()->sizeHint().height();
   const int m = map.width() + boxFrame + panelFrame;
-  resize(std::max(609, m + 300), h);
+  resize(WithinScreen(QSize(std::max(609, m + 300), h)));
   BoxSplit->setSizes({width() - m - BoxSplit->handleWidth(), m});
   View.BoxWidth = map.width();
   View.BoxHeight = map.height();
   Canvas->Buffer = QImage();
 }
 
+QSize TMain::WithinScreen(const QSize& wished) const {
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  // The window system's frame once the window has one (nothing before it is shown).
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  return SizeWithinScreen(wished, shown ? shown->availableGeometry() : QRect(), frame);
+}
+
 void TMain::FitMapArea() {
+  // Now that the window has its frame, the frame too must lie within the screen.
+  resize(WithinScreen(size()));
   const int scale = LevelScale[View.FitLevel];
   const QSize map(View.MapWidth * 1000 / scale, View.MapHeight * 1000 / scale);
   for (int pass = 0; pass < 3; ++pass) {
@@ -267,9 +281,15 @@ void TMain::FitMapArea() {
     const int m = map.width() + (Canvas->Box->width() - now.width()) +
                   (BoxPanel->width() - BoxPanel->contentsRect().width());
     const int w = std::max(width(), m + 300);
-    resize(w, height() + map.height() - now.height());
+    const QSize wished(w, height() + map.height() - now.height());
+    const QSize fits = WithinScreen(wished);
+    resize(fits);
     QCoreApplication::sendPostedEvents();
+    // Where the screen leaves the window narrower than wished, the lists give way, not the map
+    // (the splitter would otherwise give the loss to the map column, which takes a window's
+    // growth).
     BoxSplit->setSizes({BoxSplit->width() - m - BoxSplit->handleWidth(), m});
+    if (fits != wished) break;  // a picture larger than the screen: the area as the window fits
   }
   Canvas->LayoutBoxChildren();
 }
@@ -288,6 +308,7 @@ void TMain::FormShow() {
   RestoreListWidth();
   MainPage->setCurrentIndex(0);
   const FileResult loaded = world->LoadAll(true);
+  IndexLoadedWorld();
   Loaded = true;
   KeepTravelOptions(true);  // the kept recall points and avoided portals find their items
   Canvas->SetReady(true);
@@ -295,6 +316,12 @@ void TMain::FormShow() {
   View.BoxHeight = Canvas->Box->contentsRect().height();
   SetZoom(View.FitLevel);  // the view settles: the Nearby list is filled
   ShowCursor();  // the location boxes show the cursor from the start
+  // Which folder the program uses, when it is not the one the player may expect.
+  if (const QString folder = FolderStatusText(FolderInUse()); !folder.isEmpty()) {
+    auto* label = new QLabel(folder, statusBar());
+    label->setObjectName(QStringLiteral("FolderPanel"));
+    statusBar()->addWidget(label);
+  }
   if (!loaded.Ok) Dlg->ShowMessage(loaded.Error);
   if (!loaded.Notices.isEmpty()) Dlg->ShowMessage(loaded.Notices.join(u'\n'));
 }

@@ -26,6 +26,7 @@
 #include "navigation/TravelOptions.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
+#include "world/SpatialIndex.h"
 #include "world/World.h"
 
 class QAction;
@@ -41,6 +42,7 @@ class QSplitter;
 class QTabBar;
 class QTabWidget;
 class QTextEdit;
+class QTimer;
 class QToolButton;
 class DatabaseDownload;
 class HelpWindow;
@@ -255,6 +257,7 @@ class TMain : public QMainWindow {
     return IconPixmaps[static_cast<size_t>(kind >= 0 && kind < IconCount ? kind : KindOther)];
   }
   SettingsStore& Settings() { return *Ini; }
+  const SpatialIndex& ItemIndex() const { return Index; }
   std::unique_ptr<DatabaseDownload> Download;  // the command; one download at a time
   QPointer<HelpWindow> Help;                   // the help viewer while it is open
 
@@ -357,8 +360,12 @@ class TMain : public QMainWindow {
   void BuildClipboardFollow();
   void BuildTravelControls();
   void BuildSharing();
+  // Names for the controls that show no caption, as a screen reader says them.
+  void NameControls();
   void SetInitialSize();
   void FitMapArea();
+  // A size of the window that the screen's available area holds.
+  QSize WithinScreen(const QSize& wished) const;
   // The lists' width that the player left at the last close, when there is one.
   void RestoreListWidth();
   void LayOutEditPage();
@@ -367,6 +374,10 @@ class TMain : public QMainWindow {
   // undo step concerns, and the map.
   void SessionChanged(const SessionChange& change);
   void ShowRenewedRefs(const RenewedRefs& renewed);
+  // The index follows a change of the world; after a load it is built anew and the Nearby rows
+  // of all items are prepared while the player does nothing.
+  void FollowWorld(const SessionChange& change);
+  void IndexLoadedWorld();
   void ShowEditorTexts();
   void ShowHistoryStep(int focus);
   // The rows of the Nearby and Results lists that show the item ref names take its text again.
@@ -426,7 +437,11 @@ class TMain : public QMainWindow {
   std::unique_ptr<Dialogs> Dlg;
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
   std::unique_ptr<ItemRowDelegate> RowPainter;
+  // Where the items are, for the map, the hit test, the map menu and the Nearby rows; kept in
+  // step with the world through the edit session's changes (and rebuilt after each load).
+  SpatialIndex Index;
   NearbyRowBuilder NearbyBuilder;
+  QTimer* NearbyPreparation = nullptr;  // makes the Nearby rows' texts and order while idle
   WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
   ItemSearch Searcher;
   RoutePlanner Planner;

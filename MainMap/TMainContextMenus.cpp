@@ -10,6 +10,7 @@
 #include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "editing/MapEditText.h"
+#include "mapview/HitTest.h"
 #include "markers/MarkerOps.h"
 #include "world/Coords.h"
 
@@ -51,17 +52,8 @@ void TMain::MapMenuPopup() {
     if (Options.ShowCaptions && kind != QLatin1String("Portal"))
       edit(QStringLiteral("Move caption here"), EditOpSetDest);
   } else {
-    const qint64 r = PickRadius[View.ZoomLevel];
-    const WorldRect view = ViewRect(View);
-    std::vector<int> offered;
-    for (int i = 0; i < world->Items.Count(); ++i) {
-      const Node* n = world->Items.Get(i);
-      if (!KindShown(Options.ShowKinds, n->Kind) && !View.Zoomed) continue;
-      if (!view.Contains(n->SrcX, n->SrcY)) continue;
-      const qint64 dx = MouseX - n->SrcX;
-      const qint64 dy = MouseY - n->SrcY;
-      if (dx * dx + dy * dy <= r * r) offered.push_back(WorldRef(i));
-    }
+    const std::vector<int> offered = ItemsNearPointer(*world, View, Options, MouseX, MouseY,
+                                                      PickRadius[View.ZoomLevel], &Index);
     for (const RouteRole role : {RouteRole::Start, RouteRole::End}) {
       if (role == RouteRole::End && !offered.empty()) MapMenu->addSeparator();
       for (const int ref : offered) {

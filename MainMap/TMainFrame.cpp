@@ -1,4 +1,5 @@
 // TMain: building the controls of the frame, the map area and the notebook pages.
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -6,12 +7,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,6 +22,7 @@
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
+#include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
@@ -149,7 +153,7 @@ void TMain::BuildMapArea() {
   }
   column->addWidget(TabPanel);
 
-  Canvas = new MapCanvas(View, {Icons, Options, Selection, *world, Refs}, BoxPanel);
+  Canvas = new MapCanvas(View, {Icons, Options, Selection, *world, Refs, &Index}, BoxPanel);
   column->addWidget(Canvas, 1);
 
   connect(ZoomInBtn, &QToolButton::clicked, this, [this] { ZoomInBtnClick(); });
@@ -223,4 +227,45 @@ void TMain::BuildPages() {
   BuildEditPage();
   // What the map draws depends on the page (the route, the vertices of the edited item).
   connect(MainPage, &QTabWidget::currentChanged, this, [this] { MainPageChange(); });
+}
+
+void TMain::NameControls() {
+  const std::pair<QWidget*, const char*> names[] = {
+      {ZoomInBtn, "Zoom In"},
+      {ZoomOutBtn, "Zoom Out"},
+      {Canvas->MouseBox, "Map"},
+      {Canvas->HScroll, "Map, west to east"},
+      {Canvas->VScroll, "Map, north to south"},
+      {Lat, "Latitude (N/S), or a /loc location"},
+      {Long, "Longitude (E/W)"},
+      {CurImage, "Kind of the selected item"},
+      {SourceMemo, "Notes of the selected item"},
+      {Nearby, "Items in view"},
+      {StartP, "Start of the route"},
+      {EndP, "End of the route"},
+      {RouteList, "Route"},
+      {RecallList, "Recall points"},
+      {SearchStr, "Search for keywords or a date"},
+      {Results, "Search results"},
+      {NodeName, "Name"},
+      {NodeSrcY, "Latitude (N/S), or a /loc location"},
+      {NodeSrcX, "Longitude (E/W)"},
+      {NodeDestY, "Destination latitude (N/S), or a /loc location"},
+      {NodeDestX, "Destination longitude (E/W)"},
+      {NodeImage, "Kind of the edited item"},
+      {NodeKindList, "Kind"},
+      {NodeDesc, "Notes"},
+  };
+  for (const auto& [control, name] : names) control->setAccessibleName(QString::fromLatin1(name));
+  Canvas->MouseBox->setAccessibleDescription(
+      QStringLiteral("Click to select, drag to move the map, right-click for the map menu"));
+  // What a drop-down's text box and a list's own scroll bars are, they say by their control.
+  for (QComboBox* box : {StartP, EndP})
+    box->lineEdit()->setAccessibleName(box->accessibleName());
+  for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
+    const QString name = area->accessibleName();
+    if (name.isEmpty()) continue;
+    area->horizontalScrollBar()->setAccessibleName(name + QStringLiteral(", across"));
+    area->verticalScrollBar()->setAccessibleName(name + QStringLiteral(", up and down"));
+  }
 }

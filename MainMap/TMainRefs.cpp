@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include "MainMap/ItemListView.h"
@@ -18,7 +19,8 @@ RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
 }
 
 void TMain::SessionChanged(const SessionChange& change) {
-  // First, while nothing has looked at them: every change of the items passes here, also the
+  FollowWorld(change);
+  // Then, while nothing has looked at them: every change of the items passes here, also the
   // deletes and the undo steps that the session runs itself.
   KeepTravelOptions(change.Renewed.has_value());
   if (change.Renewed) ShowRenewedRefs(*change.Renewed);
@@ -70,4 +72,33 @@ void TMain::ShowHistoryStep(int focus) {
     if (MainPage->currentWidget() == EditSheet) EditorLoad();
     RefreshMap();
   }
+}
+
+void TMain::FollowWorld(const SessionChange& change) {
+  if (change.Reloaded) {
+    IndexLoadedWorld();
+    return;
+  }
+  if (!change.Items.empty()) Index.ItemsChanged(change.Items);
+  for (const ListTouch& list : change.Lists) Index.ListChanged(*list.List, list.Items);
+}
+
+void TMain::IndexLoadedWorld() {
+  Index.Rebuild(*world);
+  // The first Nearby list of most of the world makes every row text and sorts them all: done
+  // now in small steps, so that no click waits for it; then the search's folded texts, so that
+  // the Search page opens at once.
+  if (!NearbyPreparation) {
+    NearbyPreparation = new QTimer(this);
+    NearbyPreparation->setInterval(0);
+    connect(NearbyPreparation, &QTimer::timeout, this, [this] {
+      if (Closing) {
+        NearbyPreparation->stop();
+      } else if (NearbyBuilder.Prepare(world->Items, Index, 20000)) {
+        NearbyPreparation->stop();
+        Searcher.Prepare(world->Items);
+      }
+    });
+  }
+  NearbyPreparation->start();
 }

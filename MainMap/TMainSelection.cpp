@@ -73,7 +73,7 @@ void TMain::SelectAt(int x, int y) {
   ShowCursor();
   int editPoint = Selection.EditPoint;
   const int found = FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel], editPoint,
-                               &Canvas->Painter().Shapes());
+                               &Canvas->Painter().Shapes(), &Index);
   if (found >= 0) {
     ShowItem(found);
     Selection.EditPoint = editPoint;
@@ -105,7 +105,7 @@ void TMain::ShowNearby() {
   filter.ShowKinds = Options.ShowKinds;
   filter.Zoomed = View.Zoomed;
   filter.ShowDetails = View.ShowDetails;
-  NearbyRows rows = NearbyBuilder.Build(world->Items, world->DetailFiles, filter);
+  NearbyRows rows = NearbyBuilder.Build(world->Items, world->DetailFiles, filter, &Index);
   ShowRows(*Nearby, *NearbyModel, std::move(rows.Nearby), kept);
   if (RouteChoices->Replace(std::move(rows.RouteChoices))) {
     // No entry is chosen after a refill: picking any entry, the first included, is a change.

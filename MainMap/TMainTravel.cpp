@@ -11,6 +11,7 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "ui_RoutePage.h"
 
@@ -110,6 +111,8 @@ void TMain::ShowTravelOptions() {
   const int avoided = Travel.AvoidedPortals().Count();
   AvoidedLabel->setText(AvoidedText(avoided));
   ClearAvoidedBtn->setEnabled(avoided > 0);
+  // The map marks them (the canvas comes after the pages).
+  if (Canvas) Canvas->SetAvoided(Travel.AvoidedPortals().Refs());
 }
 
 void TMain::AddTravelEntries(QMenu* menu, const std::vector<int>& refs) {

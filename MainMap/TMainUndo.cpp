@@ -19,15 +19,15 @@ void TMain::BuildEditMenu() {
       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   Undo1->setEnabled(false);
   Redo1->setEnabled(false);
-  QUndoStack* history = Session->History();
-  connect(history, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
+  ChangeHistory* history = Session->History();
+  connect(history, &ChangeHistory::undoTextChanged, this, [this](const QString& text) {
     Undo1->setText(text.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo %1").arg(text));
   });
-  connect(history, &QUndoStack::redoTextChanged, this, [this](const QString& text) {
+  connect(history, &ChangeHistory::redoTextChanged, this, [this](const QString& text) {
     Redo1->setText(text.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo %1").arg(text));
   });
-  connect(history, &QUndoStack::canUndoChanged, Undo1, &QAction::setEnabled);
-  connect(history, &QUndoStack::canRedoChanged, Redo1, &QAction::setEnabled);
+  connect(history, &ChangeHistory::canUndoChanged, Undo1, &QAction::setEnabled);
+  connect(history, &ChangeHistory::canRedoChanged, Redo1, &QAction::setEnabled);
   connect(Undo1, &QAction::triggered, this, [this] { UndoClick(); });
   connect(Redo1, &QAction::triggered, this, [this] { RedoClick(); });
 }

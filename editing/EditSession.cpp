@@ -182,21 +182,24 @@ void EditSession::Run(const ChangeScope& scope, int dragSession, const std::func
   if (!step.Made) return;
   std::unique_ptr<StoredChange> change =
       recorder.Finish(*Host, step.Text, step.Focus, std::move(step.Taken));
+  // What changed in the world is told before anything shows it.
+  if (change) emit Changed({.Items = change->ItemsTouched(), .Lists = change->ListsTouched()});
   if (change && !InHistoryStep) {
     const MarkerPlace markerAfter{LastMarkerX, LastMarkerY};
     if (!(markerBefore == markerAfter)) change->SetLastMarker(markerBefore, markerAfter);
     if (dragSession >= 0) change->MergeAsDrag(dragSession);
-    Undo.push(change.release());
+    Undo.push(std::move(change));
   }
   if (!step.Saved.Ok) Dlg.ShowMessage(step.Saved.Error);
 }
 
-RenewedRefs EditSession::Renew(const std::function<void()>& change) {
+RenewedRefs EditSession::Renew(const std::function<void()>& change, bool reloaded) {
   const RefRenewal renewal = RefRenewal::Capture(W, Refs);
   change();
   const RenewedRefs renewed = renewal.Apply(W, Refs);
   // At once: the lists over the renewed rows must not show them before they know.
   SessionChange shown;
+  shown.Reloaded = reloaded;
   shown.Renewed = renewed;
   emit Changed(shown);
   return renewed;
@@ -277,8 +280,10 @@ void EditSession::RemoveAllMarkers() {
   if (PageModified) Store();
   Run(ScopeOfMarkers(W), -1, [&] {
     std::vector<std::unique_ptr<Node>> removed;
-    Renew([&] { removed = ::RemoveAllMarkers(W); });
-    const FileResult saved = W.SaveMarkers();
+    FileResult userSaved;
+    Renew([&] { removed = ::RemoveAllMarkers(W, &userSaved); });
+    FileResult saved = W.SaveMarkers();
+    if (!userSaved.Ok) saved.Fail(userSaved.Error);
     return Step{.Made = true, .Text = QStringLiteral("Remove all markers"), .Saved = saved,
                 .Taken = std::move(removed)};
   });
@@ -314,8 +319,10 @@ EditSession::MapEditOutcome EditSession::MapEdit(int code, int editPoint, int x,
 void EditSession::NewPlan() {
   const ::NewPlan made = CreateDetailFile(W);
   Refs.CurDetail = made.Index;
+  SessionChange shown{.Plan = true};
+  if (const DetailNode* plan = W.DetailFiles.Get(made.Index)) shown.Lists.push_back({&plan->Items, {}});
   if (!made.Saved.Ok) Dlg.ShowMessage(made.Saved.Error);
-  emit Changed({.Plan = true});
+  emit Changed(shown);
 }
 
 void EditSession::ChoosePlan(int index) {
@@ -335,13 +342,13 @@ void EditSession::UndoStep() {
   if (PageModified) {
     // Changes typed and not yet stored are what the player takes back first: they are stored
     // as a step of their own and undone, so that Redo can bring them back.
-    const int top = Undo.index();
+    const qint64 pushes = Undo.pushes();
     Store();
-    if (Undo.index() == top && PageModified) {
+    if (Undo.pushes() == pushes && PageModified) {
       Load();  // not storable: the page shows the item again
       return;
     }
-    if (Undo.index() != top) {
+    if (Undo.pushes() != pushes) {
       InHistoryStep = true;
       Undo.undo();
       InHistoryStep = false;
@@ -358,9 +365,9 @@ void EditSession::RedoStep() {
   if (PageModified) {
     // Pending changes are stored before anything else, and a stored change ends what could be
     // redone.
-    const int top = Undo.index();
+    const qint64 pushes = Undo.pushes();
     Store();
-    if (Undo.index() != top || PageModified) return;
+    if (Undo.pushes() != pushes || PageModified) return;
   }
   if (!Undo.canRedo()) return;
   InHistoryStep = true;
@@ -373,7 +380,7 @@ void EditSession::ForgetHistory() { Undo.clear(); }
 RenewedRefs EditSession::ChangeItems(const std::function<void()>& change) {
   // The history holds items by identity; a change it does not record may free them.
   ForgetHistory();
-  return Renew(change);
+  return Renew(change, true);
 }
 
 void EditSession::ShowHistoryStep(const ChangeShown& shown) {
@@ -384,7 +391,11 @@ void EditSession::ShowHistoryStep(const ChangeShown& shown) {
   SessionChange change;
   change.FromHistory = true;
   change.Map = true;
-  for (Node* n : shown.Changed) change.Rows.push_back(W.RefOf(n));
+  change.Lists = shown.Lists;
+  for (Node* n : shown.Changed) {
+    change.Items.push_back(n);
+    change.Rows.push_back(W.RefOf(n));
+  }
   QStringList problems = shown.Errors;
   if (shown.HistoryBroken) {
     problems << QStringLiteral(

@@ -8,12 +8,12 @@
 // and the map.
 
 #include <QObject>
-#include <QUndoStack>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "editing/ChangeHistory.h"
 #include "editing/EditorStore.h"
 #include "editing/KindList.h"
 #include "editing/StoredChange.h"
@@ -27,13 +27,19 @@ enum class EditorField { Name, SrcY, SrcX, DestY, DestX, Desc };
 
 // What a change of the session leaves for the window to show.
 struct SessionChange {
+  // What changed in the world, for what keeps itself in step with it (the spatial index): the
+  // items whose fields changed, the lists that gained or lost items (with those items), or a
+  // reload of everything.
+  std::vector<const Node*> Items{};
+  std::vector<ListTouch> Lists{};
+  bool Reloaded = false;
   bool Texts = false;     // the page's texts are new: the boxes show them
   bool Map = false;       // what the map draws changed
   bool Plan = false;      // the plan new items go to (ItemRefs::CurDetail) changed
-  std::vector<int> Rows;  // items whose row texts may have changed
+  std::vector<int> Rows{};  // items whose row texts may have changed
   // Items were taken out, put back or reloaded: every reference was renewed, and this says
   // which changed.
-  std::optional<RenewedRefs> Renewed;
+  std::optional<RenewedRefs> Renewed{};
   // An undo or a redo ran; Focus is the item its step concerns (-1: none, or it is gone).
   bool FromHistory = false;
   int Focus = -1;
@@ -92,7 +98,7 @@ class EditSession : public QObject {
   void ClosePlan();
 
   // --- The history ---
-  QUndoStack* History() { return &Undo; }
+  ChangeHistory* History() { return &Undo; }
   // Typing not yet stored is what the player takes back first: it is stored as a step of its
   // own and undone, so that Redo brings it back.
   void UndoStep();
@@ -114,10 +120,10 @@ class EditSession : public QObject {
   // What the operation of a stored change reports.
   struct Step {
     bool Made = false;  // something changed (else nothing is recorded; the operation said why)
-    QString Text;       // the step's name in the history
+    QString Text{};     // the step's name in the history
     Node* Focus = nullptr;
-    FileResult Saved;
-    std::vector<std::unique_ptr<Node>> Taken;  // what it took out of the lists
+    FileResult Saved{};
+    std::vector<std::unique_ptr<Node>> Taken{};  // what it took out of the lists
   };
   // The one way a change reaches the files: notes what scope names, runs op, records what
   // changed as one step (merged with the other steps of dragSession when >= 0) and tells the
@@ -125,7 +131,8 @@ class EditSession : public QObject {
   void Run(const ChangeScope& scope, int dragSession, const std::function<Step()>& op);
   // Runs change, which takes items out or puts them back, and renews every reference;
   // Changed says so at once, before anything is shown.
-  RenewedRefs Renew(const std::function<void()>& change);
+  // reloaded: the change reloaded the world (what keeps itself in step rebuilds).
+  RenewedRefs Renew(const std::function<void()>& change, bool reloaded = false);
   void SetModified(bool modified);
   void ShowHistoryStep(const ChangeShown& shown);
 
@@ -139,5 +146,5 @@ class EditSession : public QObject {
   bool RecordingChange = false;
   bool InHistoryStep = false;
   std::unique_ptr<HistoryHost> Host;
-  QUndoStack Undo;
+  ChangeHistory Undo;
 };

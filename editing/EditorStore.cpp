@@ -254,8 +254,11 @@ ChangeScope ScopeOfNewWorldItem(World& w) {
 
 ChangeScope ScopeOfMarkers(World& w) {
   ChangeScope scope;
-  scope.Lists.push_back(&w.Items);
-  scope.Files << kMarkers;
+  scope.Lists = {&w.Items, &w.Changes};
+  scope.Files << kMarkers << kUser;
+  // Remove All Markers makes database items of kind Marker their own delete records.
+  for (Node* n : w.Items)
+    if (n->Kind == KindMarker && !n->UserMade && !w.InMarkersFile(*n)) scope.Items.push_back(n);
   return scope;
 }
 

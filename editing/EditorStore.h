@@ -84,5 +84,6 @@ ChangeScope ScopeOfStore(World& w, ItemRef ref);
 ChangeScope ScopeOfDelete(World& w, ItemRef ref);
 ChangeScope ScopeOfNewWorldItem(World& w);
 ChangeScope ScopeOfNewPlanItem(DetailNode& plan);
-// Markers added or removed: Items and Markers.dat.
+// Markers added or removed: Items and Markers.dat; for Remove All Markers also Changes,
+// User.dat and the database items of kind Marker (see RemoveAllMarkers).
 ChangeScope ScopeOfMarkers(World& w);

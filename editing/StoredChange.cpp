@@ -69,6 +69,34 @@ QStringList StoredChange::FileNames() const {
   return names;
 }
 
+std::vector<const Node*> StoredChange::ItemsTouched() const {
+  std::vector<const Node*> items;
+  for (const FieldEdit& f : Fields) items.push_back(f.Item);
+  return items;
+}
+
+std::vector<ListTouch> StoredChange::ListsTouched() const {
+  std::vector<ListTouch> lists;
+  for (const ListEdit& e : Lists) {
+    ListTouch t{e.List, {}};
+    for (const auto& [pos, n] : e.Removed) t.Items.push_back(n);
+    for (const auto& [pos, n] : e.Added) t.Items.push_back(n);
+    lists.push_back(std::move(t));
+  }
+  return lists;
+}
+
+qint64 StoredChange::BytesHeld() const {
+  qint64 bytes = sizeof(*this);
+  for (const FileState& f : Files)
+    bytes += (f.Before ? f.Before->size() : 0) + (f.After ? f.After->size() : 0);
+  auto texts = [](const Node& n) { return qint64(sizeof(Node)) + 2 * (n.Name.size() + n.Desc.size()); };
+  for (const FieldEdit& f : Fields) bytes += texts(*f.Before) + texts(*f.After);
+  for (const ListEdit& e : Lists)
+    bytes += qint64(e.Removed.size() + e.Added.size()) * qint64(sizeof(std::pair<int, Node*>));
+  return bytes;
+}
+
 void StoredChange::undo() { Apply(false); }
 
 void StoredChange::redo() {
@@ -136,6 +164,7 @@ void StoredChange::Apply(bool forward) {
   }
   if (!Lists.empty()) {
     shown.ItemsMoved = true;
+    shown.Lists = ListsTouched();
     Host->ChangeItems([&] {
       for (const ListEdit& e : Lists)
         if (!ApplyList(e, forward)) shown.HistoryBroken = true;

@@ -2,7 +2,7 @@
 // and after, and the items, lists and plan extents it changed, so that undo writes the files
 // back byte for byte and puts the very same items back where they were, and redo does it
 // again. Items are held by identity: a change that the history does not record (a reload of
-// the world) must end the history (QUndoStack::clear), since the items it names may be gone.
+// the world) must end the history (ChangeHistory::clear), since the items it names may be gone.
 #pragma once
 
 #include <QByteArray>
@@ -33,11 +33,18 @@ struct MarkerPlace {
   friend bool operator==(const MarkerPlace&, const MarkerPlace&) = default;
 };
 
+// A list that gained or lost items through a change, with the items put in or taken out.
+struct ListTouch {
+  const pList<Node>* List = nullptr;
+  std::vector<const Node*> Items;
+};
+
 // What an undo or redo leaves for the window to show.
 struct ChangeShown {
   bool Undone = false;
   Node* Focus = nullptr;       // the item the change concerns (in a list or not)
   std::vector<Node*> Changed;  // items whose fields were set back or again
+  std::vector<ListTouch> Lists;  // lists whose items were put back or taken out again
   bool ItemsMoved = false;     // items were put back or taken out (through ChangeItems)
   std::optional<MarkerPlace> LastMarker;
   QStringList Errors;          // what could not be written or put back
@@ -74,6 +81,12 @@ class StoredChange : public QUndoCommand {
     MarkerAfter = after;
   }
   QStringList FileNames() const;
+  // What the change touched: the items whose fields it set, and the lists it changed with the
+  // items it put in or took out.
+  std::vector<const Node*> ItemsTouched() const;
+  std::vector<ListTouch> ListsTouched() const;
+  // About what the record keeps in memory: the files' bytes and the items' texts.
+  qint64 BytesHeld() const;
 
  private:
   friend class ChangeRecorder;

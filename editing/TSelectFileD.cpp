@@ -1,5 +1,6 @@
 #include "editing/TSelectFileD.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QListWidget>
 #include <QToolButton>
@@ -8,6 +9,7 @@
 
 #include "editing/EditPictures.h"
 #include "platform/Fonts.h"
+#include "platform/Placement.h"
 #include "world/World.h"
 
 TSelectFileD::TSelectFileD(const World& world, QWidget* parent) : QDialog(parent), Data(world) {
@@ -15,7 +17,13 @@ TSelectFileD::TSelectFileD(const World& world, QWidget* parent) : QDialog(parent
   TakeWindowFont(this, parent);
   setWindowTitle(QStringLiteral("Select a Detail File"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setFixedSize(183, 221);
+  // At least as wide as laid out, and wide enough for the window manager to show the whole
+  // title (else it reads "Sele… orlith"). The title bar's face is the desktop's: the title is
+  // measured in the faces this system falls back to, the application's and the window's.
+  const QString title = ShownWindowTitle(windowTitle());
+  setFixedSize(
+      std::max({183, TitleBarWidth(title, QApplication::font()), TitleBarWidth(title, font())}),
+      221);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

@@ -1,12 +1,43 @@
 #include "mapview/HitTest.h"
 
-#include "world/ShapeText.h"
+#include <cstdlib>
+
 #include "world/Coords.h"
 #include "world/Node.h"
+#include "world/ShapeText.h"
+#include "world/SpatialIndex.h"
 #include "world/World.h"
 
+namespace {
+
+// The box of world locations within radius of x,y (a superset of the disc), in 64 bits
+// clamped to int so that a pick near the edge of the coordinates never wraps.
+WorldRect AroundPoint(int x, int y, long long radius) {
+  const long long r = std::llabs(radius);
+  auto clamp = [](long long c) {
+    return static_cast<int>(std::clamp<long long>(c, INT32_MIN, INT32_MAX));
+  };
+  return WorldRect{clamp(x - r), clamp(x + r), clamp(y - r), clamp(y + r)};
+}
+
+// Calls f(item, position) for the items of list that reach box as reach says, in list order:
+// those the index gives, or, without one that holds the list, every item.
+template <class F>
+void EachNear(const SpatialIndex* index, const pList<Node>& list, const WorldRect& box,
+              SpatialIndex::Reach reach, F f) {
+  std::vector<int> found;
+  if (index && index->Find(list, box, reach, found)) {
+    for (const int pos : found) f(list.Get(pos), pos);
+    return;
+  }
+  int pos = 0;
+  for (const Node* n : list) f(n, pos++);
+}
+
+}  // namespace
+
 int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
-               int radius, int& editPoint, ShapeCache* shapes) {
+               int radius, int& editPoint, ShapeCache* shapes, const SpatialIndex* index) {
   // Squares in 64 bits: a far shape point of a road (roads are not culled) must not wrap
   // around into a near one.
   long long best = static_cast<long long>(radius) * radius;
@@ -44,22 +75,41 @@ int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int 
     }
   };
 
-  int pos = 0;
-  for (const Node* n : w.Items) consider(n, WorldRef(pos++));
+  // Only a point within the radius can be found: the index gives the items with one in the
+  // box around the disc, in the order of the walk, so ties go the same way.
+  const WorldRect near = AroundPoint(x, y, radius);
+  const auto picked = SpatialIndex::Reach::Picked;
+  EachNear(index, w.Items, near, picked,
+           [&](const Node* n, int pos) { consider(n, WorldRef(pos)); });
   if (v.ShowDetails) {
-    for (const DetailNode* d : w.DetailFiles) {
-      pos = 0;
-      for (const Node* n : d->Items) consider(n, DetailRef(d->BaseId, pos++));
-    }
+    for (const DetailNode* d : w.DetailFiles)
+      EachNear(index, d->Items, near, picked,
+               [&](const Node* n, int pos) { consider(n, DetailRef(d->BaseId, pos)); });
   }
   return result;
 }
 
+std::vector<int> ItemsNearPointer(const World& w, const ViewState& v, const DisplayOptions& o,
+                                  int x, int y, int radius, const SpatialIndex* index) {
+  const long long r = radius;
+  const WorldRect view = ViewRect(v);
+  std::vector<int> refs;
+  EachNear(index, w.Items, AroundPoint(x, y, radius), SpatialIndex::Reach::Located,
+           [&](const Node* n, int pos) {
+             if (!KindShown(o.ShowKinds, n->Kind) && !v.Zoomed) return;
+             if (!view.Contains(n->SrcX, n->SrcY)) return;
+             const long long dx = static_cast<long long>(x) - n->SrcX;
+             const long long dy = static_cast<long long>(y) - n->SrcY;
+             if (dx * dx + dy * dy <= r * r) refs.push_back(WorldRef(pos));
+           });
+  return refs;
+}
+
 QString MapHintText(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
-                    int* itemRef, ShapeCache* shapes) {
+                    int* itemRef, ShapeCache* shapes, const SpatialIndex* index) {
   int scratch = -1;  // the hint must not move the selected item's EditPoint
   const int level = v.ZoomLevel >= 1 && v.ZoomLevel <= MaxZoomLevel ? v.ZoomLevel : 1;
-  const int ref = FindItemAt(w, v, o, x, y, PickRadius[level], scratch, shapes);
+  const int ref = FindItemAt(w, v, o, x, y, PickRadius[level], scratch, shapes, index);
   const Node* n = w.ItemByRef(ref, v.ShowDetails);
   if (itemRef) *itemRef = n ? ref : -1;
   if (!n) return QString();

@@ -4,12 +4,14 @@
 
 #include <QPoint>
 #include <QString>
+#include <vector>
 
 #include "mapview/DisplayOptions.h"
 #include "mapview/ShapeCache.h"
 #include "mapview/ViewGeometry.h"
 
 class World;
+class SpatialIndex;
 
 // ItemRef of the item with a point nearest to x,y strictly within radius hundredths, among
 // the items the map shows (kinds of ShowKinds unless Zoomed; detail items only with
@@ -17,9 +19,17 @@ class World;
 // or -1. Candidate points: location (-1), destination (-2) when not (0,0), shape point k
 // (k + 2) for buildings, roads and lines. editPoint is set to the number of the point found
 // and left unchanged when nothing is found. shapes (optional, e.g. MapPainter::Shapes()) saves
-// reading the notes of every plan item again at each call.
+// reading the notes of every plan item again at each call. index (optional, kept in step with
+// w) gives the few items near x,y instead of visiting every item; the result is the same.
 int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
-               int radius, int& editPoint, ShapeCache* shapes = nullptr);
+               int radius, int& editPoint, ShapeCache* shapes = nullptr,
+               const SpatialIndex* index = nullptr);
+
+// The world items the map menu offers as route ends at x,y (the pointer): refs in list order
+// of the items of a kind the map shows (every kind when Zoomed) whose location lies in the
+// view rectangle and at most radius hundredths from x,y. index as for FindItemAt.
+std::vector<int> ItemsNearPointer(const World& w, const ViewState& v, const DisplayOptions& o,
+                                  int x, int y, int radius, const SpatialIndex* index = nullptr);
 
 // The map hint at world location x,y (the pointer): the found item's notes for a Note with
 // notes, otherwise its name; empty when no item is found (then no hint is shown). Runs the
@@ -27,7 +37,8 @@ int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int 
 // the point of the selected item which the shape painter and the map edits rely on.
 // itemRef (when given) receives the ref found or -1.
 QString MapHintText(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
-                    int* itemRef = nullptr, ShapeCache* shapes = nullptr);
+                    int* itemRef = nullptr, ShapeCache* shapes = nullptr,
+                    const SpatialIndex* index = nullptr);
 
 // Validity rectangle of the hint in client pixels of MouseBox, from (vx-4,vy-4) to
 // (vx+4,vy+4) where (vx,vy) = WorldToScreen(x,y); also returns (vx,vy) in *viewPixel.

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -186,40 +187,47 @@ void DrawFigure(QPainter& p, int kind) {
   }
 }
 
-// A white pixel on every transparent pixel that touches the figure (8-neighbourhood).
-void AddOutline(QImage& img) {
+// A white pixel on every transparent pixel within reach pixels of the figure (the
+// 8-neighbourhood at reach 1): the outline is one icon pixel wide at every scale.
+void AddOutline(QImage& img, int reach) {
   const QImage figure = img.copy();
-  for (int y = 0; y < IconSize; ++y)
-    for (int x = 0; x < IconSize; ++x) {
+  const int size = img.width();
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
       if (qAlpha(figure.pixel(x, y)) != 0) continue;
       bool touches = false;
-      for (int dy = -1; dy <= 1 && !touches; ++dy)
-        for (int dx = -1; dx <= 1 && !touches; ++dx) {
+      for (int dy = -reach; dy <= reach && !touches; ++dy)
+        for (int dx = -reach; dx <= reach && !touches; ++dx) {
           const int nx = x + dx;
           const int ny = y + dy;
-          if (nx >= 0 && ny >= 0 && nx < IconSize && ny < IconSize &&
-              qAlpha(figure.pixel(nx, ny)) != 0)
+          if (nx >= 0 && ny >= 0 && nx < size && ny < size && qAlpha(figure.pixel(nx, ny)) != 0)
             touches = true;
         }
       if (touches) img.setPixel(x, y, qRgba(255, 255, 255, 255));
     }
 }
 
-QImage MakeIcon(int kind) {
-  QImage img(IconSize, IconSize, QImage::Format_ARGB32_Premultiplied);
+// The icon of kind drawn with scale device pixels to each of its pixels: at scale 1 the
+// 16 x 16 picture of the image list, larger for screens of a higher pixel density, where the
+// figure is drawn at that density rather than enlarged.
+QImage MakeIcon(int kind, int scale = 1) {
+  const int size = IconSize * scale;
+  QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(scale, scale);
     DrawFigure(p, kind);
   }
   // Hard edges only: the mask is on or off, as an image list mask is.
-  for (int y = 0; y < IconSize; ++y)
-    for (int x = 0; x < IconSize; ++x) {
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
       const QRgb c = img.pixel(x, y);
       if (qAlpha(c) != 0 && qAlpha(c) != 255) img.setPixel(x, y, qRgba(0, 0, 0, 255));
     }
-  AddOutline(img);
+  AddOutline(img, scale);
+  img.setDevicePixelRatio(scale);
   return img;
 }
 
@@ -256,6 +264,16 @@ const std::vector<IconRun>& IconSet::Runs(int index) const {
 const QImage& IconSet::Image(int index) const {
   if (index < 0 || index >= IconCount) index = 4;
   return Images[static_cast<size_t>(index)];
+}
+
+const QImage& IconSet::Image(int index, int scale) const {
+  scale = std::clamp(scale, 1, MaxIconScale);
+  if (scale == 1) return Image(index);
+  if (index < 0 || index >= IconCount) index = 4;
+  std::array<QImage, IconCount>& images = Scaled[static_cast<size_t>(scale - 2)];
+  QImage& img = images[static_cast<size_t>(index)];
+  if (img.isNull()) img = MakeIcon(index, scale);
+  return img;
 }
 
 QPixmap IconSet::Pixmap(int index) const { return QPixmap::fromImage(Image(index)); }

@@ -13,6 +13,7 @@
 
 constexpr int IconSize = 16;
 constexpr int IconCount = 22;
+constexpr int MaxIconScale = 4;
 
 class IconSet {
  public:
@@ -21,6 +22,9 @@ class IconSet {
   // Icon of kind index (Format_ARGB32_Premultiplied); an index outside 0..21 gives icon 4
   // ("Other").
   const QImage& Image(int index) const;
+  // The same at scale device pixels an icon pixel (1 .. MaxIconScale), its device pixel ratio
+  // set: for screens of a higher pixel density. Made when first asked for.
+  const QImage& Image(int index, int scale) const;
   QPixmap Pixmap(int index) const;
   QIcon Icon(int index) const;
   // The opaque runs of Image(index), for PixelCanvas::Blit.
@@ -29,4 +33,5 @@ class IconSet {
  private:
   std::array<QImage, IconCount> Images;
   std::array<std::vector<IconRun>, IconCount> RunLists;
+  mutable std::array<std::array<QImage, IconCount>, MaxIconScale - 1> Scaled;
 };

@@ -135,6 +135,9 @@ struct LayerKey {
   // empty rectangle when the picture is drawn live (none, or one with transparency).
   qint64 Terrain = 0;
   QRect TerrainRect;
+  // The spatial index the items were found through and its version then (null: none).
+  const void* Index = nullptr;
+  uint64_t IndexVersion = 0;
   friend bool operator==(const LayerKey&, const LayerKey&) = default;
 };
 

@@ -2,9 +2,11 @@
 
 #include <QPaintDevice>
 #include <algorithm>
+#include <cmath>
 
 #include "mapview/Colors.h"
 #include "world/Node.h"
+#include "world/SpatialIndex.h"
 #include "world/World.h"
 
 namespace {
@@ -32,9 +34,11 @@ inline bool SegmentMayShow(QPoint a, QPoint b, int w, int h, int margin) {
 }  // namespace
 
 MapPainter::MapPainter(const IconSet& icons, const QFont& font)
-    : Icons(icons), Font(font), Metrics(font) {
-  CaptionHalfHeight = Metrics.height() / 2;
-  LabelHalfHeight = Metrics.height() / 2;
+    : Icons(icons), Font(font), Metrics(font), Texts(font) {
+  TextHeight = Metrics.height();
+  TextAscent = Metrics.ascent();
+  CaptionHalfHeight = TextHeight / 2;
+  LabelHalfHeight = TextHeight / 2;
   Poly.reserve(MaxShapePoints);
   Lines.reserve(4096);
   GridLines.reserve(256);
@@ -71,12 +75,16 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   if (!v.BufferReady) return;
 
   QImage* img = DirectTarget(p);
-  DeviceWidth = p.device() ? p.device()->width() : v.BoxWidth;
-  DeviceHeight = p.device() ? p.device()->height() : v.BoxHeight;
+  // The device in view pixels (on a screen of a higher density it has more pixels of its own).
+  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  DeviceWidth = p.device() ? static_cast<int>(std::ceil(p.device()->width() / ratio)) : v.BoxWidth;
+  DeviceHeight =
+      p.device() ? static_cast<int>(std::ceil(p.device()->height() / ratio)) : v.BoxHeight;
   InPaint = true;
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setFont(Font);
   p.setBrush(Qt::NoBrush);
+  Texts.StartPaint();
 
   const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
   if (img)
@@ -84,11 +92,15 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   else
     PaintThroughEngine(p, s, sel);
 
-  // The selected item over everything, then the cursor mark.
+  // The selected item over everything, the marks of avoided portals, then the cursor mark.
   if (img) Canvas.emplace(*img);
   if (sel) DrawItem(p, s, *sel, true);
+  Canvas.reset();
+  DrawAvoided(p, s);
+  if (img) Canvas.emplace(*img);
   DrawCursor(p, s);
   Canvas.reset();
+  Texts.EndPaint();
   InPaint = false;
 }
 
@@ -150,11 +162,24 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
       }
     }
   }
+  if (s.Index) {
+    key.Index = s.Index;
+    key.IndexVersion = s.Index->Version();
+  }
   CollectRoute(s);
   const DrawnItem leftStep = left ? DrawnItem::Of(*left, ItemPart::Whole) : DrawnItem{};
+  LayerKey anyVersion = key;
+  anyVersion.IndexVersion = Kept.Key.IndexVersion;
   const bool sameKey =
-      Kept.Valid && key == Kept.Key && leftStep == Kept.Left && RouteLegs == Kept.Route;
-  if (!Collect(s, left, sameKey ? &Kept : nullptr)) {
+      Kept.Valid && anyVersion == Kept.Key && leftStep == Kept.Left && RouteLegs == Kept.Route;
+  // Through an index at the version the layer was drawn at, nothing the layer shows can have
+  // changed, and no item needs to be looked at. After a change the items found are compared
+  // with the kept ones, so that a change outside the view redraws nothing.
+  if (sameKey && s.Index && key.IndexVersion == Kept.Key.IndexVersion) {
+    // kept as it is
+  } else if (Collect(s, left, sameKey ? &Kept : nullptr)) {
+    Kept.Key = key;
+  } else {
     if (Kept.Pixels.size() != img.size())
       Kept.Pixels = QImage(img.size(), QImage::Format_ARGB32_Premultiplied);
     Kept.Pixels.fill(Qt::transparent);
@@ -237,16 +262,40 @@ bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* k
     // Roads and lines are drawn wherever their location is: their shapes may cross the view.
     return n->Kind == KindRoad || n->Kind == KindLines || view.Contains(n->SrcX, n->SrcY);
   };
-  EachItem(s.Data.Items, [&](const Node* n) {
-    if (linesShown && n->Kind == KindPortal && n != left) portals.Add(*n, ItemPart::Whole);
+  // The items of a list that may be drawn, in list order: through the index those in view
+  // and the roads and lines, else every one.
+  auto eachDrawn = [&](const pList<Node>& list, auto f) {
+    if (s.Index && s.Index->Find(list, view, SpatialIndex::Reach::Drawn, Found)) {
+      for (const int pos : Found) f(list.Get(pos));
+    } else {
+      EachItem(list, f);
+    }
+  };
+  // The portal lines that can reach the device: through the index only those that cross it
+  // (with the margin of the view rectangle), else every portal.
+  const WorldRect device{
+      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + DeviceWidth + ViewMargin),
+      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + DeviceHeight + ViewMargin)};
+  const bool indexedLines =
+      linesShown && s.Index && s.Index->FindPortalLines(s.Data.Items, device, Found);
+  if (indexedLines)
+    for (const int pos : Found)
+      if (const Node* n = s.Data.Items.Get(pos); n != left) portals.Add(*n, ItemPart::Whole);
+  auto world = [&](const Node* n) {
+    if (linesShown && !indexedLines && n->Kind == KindPortal && n != left)
+      portals.Add(*n, ItemPart::Whole);
     if (shown(n)) items.Add(*n, ItemPart::Whole);
-  });
+  };
+  if (linesShown && !indexedLines)
+    EachItem(s.Data.Items, world);
+  else
+    eachDrawn(s.Data.Items, world);
   if (v.ShowDetails) {
     // Every shape of the plans in view first, then their names over them.
     Names.clear();
     for (const DetailNode* d : s.Data.DetailFiles) {
       if (!PlanRect(d->MinX, d->MaxX, d->MinY, d->MaxY).Meets(view)) continue;
-      EachItem(d->Items, [&](const Node* n) {
+      eachDrawn(d->Items, [&](const Node* n) {
         if (!shown(n)) return;
         if (n->Kind != KindLabel) items.Add(*n, ItemPart::Body);
         if (n->Kind == KindLabel || s.Options.ShowCaptions) Names.push_back(n);
@@ -274,6 +323,14 @@ bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* k
   return false;
 }
 
+bool MapPainter::ThroughEngine(const ViewState& v, const DrawnItem& step) {
+  // What DrawBody hands to the engine above the overview levels: roads, lines, and buildings
+  // with notes from level 8 on (their shapes, when the notes hold points).
+  if (step.Part == ItemPart::Names || v.ZoomLevel <= 2) return false;
+  return step.Kind == KindRoad || step.Kind == KindLines ||
+         (step.Kind == KindBuilding && v.Scale < 100 && step.NotesSize > 0);
+}
+
 void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
                            const std::vector<DrawnItem>& steps) {
   if (s.Options.ShowGrid) DrawGrid(p, s);
@@ -282,12 +339,16 @@ void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
   if (left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0))
     DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
 
-  // At the overview levels the items are only marks, icons and captions, which the pixel
-  // path draws from the topmost down, each pixel once: with thousands of overlapping captions
-  // that skips most of the hidden work (without captions the marks alone are cheaper drawn
-  // as they come). Elsewhere plan shapes go through the engine, which must see the items in
-  // their own order.
-  Reverse = Canvas && s.View.ZoomLevel <= 2 && s.Options.ShowCaptions;
+  // Items that are only marks, icons, labels and captions (at the overview levels all are)
+  // the pixel path draws from the topmost down, each pixel once: with thousands of
+  // overlapping captions that skips most of the hidden work (without captions the marks and
+  // icons alone are cheaper drawn as they come). Shapes go through the engine, which must see
+  // the items in their own order.
+  Reverse =
+      Canvas && s.Options.ShowCaptions &&
+      (s.View.ZoomLevel <= 2 || std::none_of(steps.begin(), steps.end(), [&](const DrawnItem& d) {
+         return ThroughEngine(s.View, d);
+       }));
   if (Reverse) {
     Canvas->StartCoverage(Coverage);
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) DrawStep(p, s, *it);
@@ -300,43 +361,14 @@ void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
 
 void MapPainter::DrawPortalLines(QPainter& p) {
   if (Lines.isEmpty()) return;
-  // Every portal line is white and one pixel wide, so they go out as one batch.
-  if (!Canvas) {
-    p.setPen(ThinPen(ColorWhite));
-    p.drawLines(Lines);
+  // Every portal line is white and one pixel wide, so they go out as one batch: on the pixel
+  // path walked straight into the image, each only as far as it shows.
+  if (Canvas) {
+    Canvas->ThinLines(Lines, Rgb(ColorWhite));
     return;
   }
-  // The same lines come back with every change that leaves the view where it is (another
-  // selection, an edit, an option): the pixels the engine made of them are kept and put down
-  // again.
-  const QSize size(Canvas->Width(), Canvas->Height());
-  if (Lines != LinePixels.Lines || size != LinePixels.Size) {
-    LinePixels.Lines = Lines;
-    LinePixels.Size = size;
-    LinePixels.Runs.clear();
-    if (LinePixels.Scratch.size() != size)
-      LinePixels.Scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    LinePixels.Scratch.fill(Qt::transparent);
-    QPainter sp(&LinePixels.Scratch);
-    sp.setRenderHint(QPainter::Antialiasing, false);
-    sp.setPen(ThinPen(ColorWhite));
-    sp.drawLines(Lines);
-    sp.end();
-    for (int y = 0; y < size.height(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(LinePixels.Scratch.constScanLine(y));
-      for (int x = 0; x < size.width();) {
-        if (!qAlpha(line[x])) {
-          ++x;
-          continue;
-        }
-        const int start = x;
-        while (x < size.width() && qAlpha(line[x])) ++x;
-        LinePixels.Runs.push_back(
-            {static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x)});
-      }
-    }
-  }
-  Canvas->FillRuns(LinePixels.Runs, 0, 0, Rgb(ColorWhite));
+  p.setPen(ThinPen(ColorWhite));
+  p.drawLines(Lines);
 }
 
 void MapPainter::DrawRoute(QPainter& p, const MapScene& s) {
@@ -458,7 +490,7 @@ void MapPainter::DrawIcon(QPainter& p, const MapScene& s, int x, int y, bool sel
   if (Canvas)
     Canvas->Blit(Icons.Image(index), Icons.Runs(index), px - h, py - h);
   else
-    p.drawImage(QPoint(px - h, py - h), Icons.Image(index));
+    p.drawImage(QPoint(px - h, py - h), Icons.Image(index, DeviceScale(p)));
   if (selected && Reverse) frame();  // the frame lies under the icon
 }
 
@@ -470,12 +502,16 @@ void MapPainter::DrawCaption(QPainter& p, const MapScene& s, int x, int y, const
   const int py = pt.y();
   const int t = CaptionHalfHeight;
   // Skip captions that cannot reach the device (a caption is at most a few hundred pixels).
-  if (py - t + Metrics.height() + 1 < 0 || py - t - 1 > DeviceHeightOr(p) ||
-      px > DeviceWidthOr(p) + 1)
+  if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeightOr(p) || px > DeviceWidthOr(p) + 1)
     return;
   if (Canvas) {
-    const CaptionSprite& sprite = CaptionOf(text);
-    Canvas->Caption(sprite, CaptionBits.data(), px - 1, py - t);
+    const CaptionSprite* sprite = Texts.MadeCaption(text);
+    // Drawing from the topmost down, a caption not made yet whose place is covered already
+    // need not be made at all: most captions of a crowded overview lie under others.
+    if (!sprite && Canvas->Covering() && Canvas->Hidden(Texts.CaptionBounds(text, px - 1, py - t)))
+      return;
+    if (!sprite) sprite = &Texts.Caption(text);
+    Canvas->Caption(*sprite, Texts.Bits(), px - 1, py - t);
     return;
   }
   Text(p, px, py - t + 1, text, ColorWhite);
@@ -547,7 +583,7 @@ void MapPainter::DrawLabel(QPainter& p, const MapScene& s, const Node& item, boo
   }
   const QPoint pt = WorldToScreen(s.View, item.SrcX, item.SrcY);
   const int top = pt.y() - LabelHalfHeight;
-  if (top > DeviceHeightOr(p) || top + Metrics.height() < 0 || pt.x() > DeviceWidthOr(p)) return;
+  if (top > DeviceHeightOr(p) || top + TextHeight < 0 || pt.x() > DeviceWidthOr(p)) return;
   Text(p, pt.x(), top, item.Name, selected ? ColorRed : ColorBlack);
 }
 
@@ -561,6 +597,27 @@ void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
     GridLines.append(QLine(WorldToScreen(v, v.ViewMinX, y), WorldToScreen(v, v.ViewMaxX, y)));
   p.setPen(ThinPen(ColorSilver));
   p.drawLines(GridLines);
+}
+
+void MapPainter::DrawAvoided(QPainter& p, const MapScene& s) {
+  if (s.Avoided.empty()) return;
+  const bool portalsShown = KindShown(s.Options.ShowKinds, KindPortal) || s.View.Zoomed;
+  if (!portalsShown) return;
+  const WorldRect view = ViewRect(s.View);
+  const int h = IconSize / 2 - 2;
+  p.setPen(QPen(ColorFromInt(ColorRed), 2, Qt::SolidLine, Qt::FlatCap));
+  p.setBrush(Qt::NoBrush);
+  for (const int ref : s.Avoided) {
+    const Node* n = s.Data.ItemByRef(ref, false);
+    if (!n || n->Kind != KindPortal || !view.Contains(n->SrcX, n->SrcY)) continue;
+    const QPoint c = WorldToScreen(s.View, n->SrcX, n->SrcY);
+    p.drawLine(c + QPoint(-h, -h), c + QPoint(h, h));
+  }
+}
+
+int MapPainter::DeviceScale(QPainter& p) {
+  const QPaintDevice* dev = p.device();
+  return dev ? std::max(1, static_cast<int>(std::ceil(dev->devicePixelRatioF()))) : 1;
 }
 
 void MapPainter::DrawCursor(QPainter& p, const MapScene& s) {
@@ -578,60 +635,9 @@ void MapPainter::DrawCursor(QPainter& p, const MapScene& s) {
 
 void MapPainter::Text(QPainter& p, int x, int y, const QString& text, int colour) {
   if (Canvas) {
-    Canvas->FillRuns(TextMaskOf(text), x, y, Rgb(colour));
+    Canvas->FillRuns(Texts.Mask(text), x, y, Rgb(colour));
     return;
   }
   p.setPen(ThinPen(colour));
-  p.drawText(QPoint(x, y + Metrics.ascent()), text);
-}
-
-const CaptionSprite& MapPainter::CaptionOf(const QString& text) {
-  // First by the text's buffer: the entry keeps a reference to it, so the same address and
-  // length mean the same, unchanged text, found without hashing its characters.
-  auto byBuffer = CaptionsByBuffer.find(text.constData());
-  if (byBuffer != CaptionsByBuffer.end() && byBuffer->second.Text.size() == text.size())
-    return *byBuffer->second.Sprite;
-  if (Captions.size() > 50000 || CaptionsByBuffer.size() > 200000) {
-    CaptionsByBuffer.clear();  // bounded: names come and go
-    Captions.clear();
-    CaptionBits.clear();
-  }
-  auto found = Captions.find(text);
-  if (found == Captions.end())
-    found = Captions.emplace(text, MakeCaptionSprite(TextMaskOf(text), CaptionBits)).first;
-  CaptionsByBuffer[text.constData()] = {text, &found->second};
-  return found->second;
-}
-
-const std::vector<MaskRun>& MapPainter::TextMaskOf(const QString& text) {
-  auto found = TextMasks.find(text);
-  if (found != TextMasks.end()) return found->second;
-  if (TextMasks.size() > 50000) TextMasks.clear();  // bounded: names come and go
-
-  // Draw the text once, as the painter would, and keep its pixels as runs.
-  const int pad = 4;
-  const int w = std::min(Metrics.horizontalAdvance(text) + 2 * pad + Metrics.maxWidth(), 4096);
-  const int h = Metrics.height() + 2 * pad;
-  QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
-  mask.fill(Qt::transparent);
-  {
-    QPainter mp(&mask);
-    mp.setFont(Font);
-    mp.setPen(Qt::black);
-    mp.drawText(QPoint(pad, pad + Metrics.ascent()), text);
-  }
-  std::vector<MaskRun> runs;
-  for (int y = 0; y < h; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-    int x = 0;
-    while (x < w) {
-      while (x < w && qAlpha(line[x]) < 128) ++x;
-      const int start = x;
-      while (x < w && qAlpha(line[x]) >= 128) ++x;
-      if (x > start)
-        runs.push_back({static_cast<int16_t>(y - pad), static_cast<int16_t>(start - pad),
-                        static_cast<int16_t>(x - pad)});
-    }
-  }
-  return TextMasks.emplace(text, std::move(runs)).first->second;
+  p.drawText(QPoint(x, y + TextAscent), text);
 }

@@ -23,12 +23,14 @@
 #include "mapview/MapFonts.h"
 #include "mapview/PixelCanvas.h"
 #include "mapview/ShapeCache.h"
+#include "mapview/TextCache.h"
 #include "mapview/ViewGeometry.h"
 #include "world/ItemRow.h"
 #include "world/ShapeText.h"
 
 class World;
 class Node;
+class SpatialIndex;
 
 // What one paint reads. All references must outlive the paint.
 struct MapScene {
@@ -44,6 +46,12 @@ struct MapScene {
   std::span<const ItemRow> Route = {};  // the route's rows in order (world item refs)
   // The selected shape's vertices are marked (while the Edit page is active).
   bool ShowVertices = false;
+  // Portals the routes leave out (world item refs): struck through in red over the map.
+  std::span<const int> Avoided = {};
+  // Where the items are (kept in step with Data by the window), or null: then every item is
+  // visited. With it, a paint looks only at what meets the view, and a repaint of the same
+  // view and index version puts the kept pixels down without looking at any item.
+  const SpatialIndex* Index = nullptr;
 };
 
 class MapPainter {
@@ -73,6 +81,8 @@ class MapPainter {
   void DrawGrid(QPainter& p, const MapScene& s);
   // Two circles of 12 pixels around CursorX/CursorY: purple, then fuchsia one pixel lower right.
   void DrawCursor(QPainter& p, const MapScene& s);
+  // A red stroke through each of the scene's avoided portals that lies in view.
+  void DrawAvoided(QPainter& p, const MapScene& s);
 
   // The shapes read while painting; give it to FindItemAt and MapHintText as well.
   ShapeCache& Shapes() { return Cache; }
@@ -99,18 +109,18 @@ class MapPainter {
   // levels on the pixel path).
   void DrawLayer(QPainter& p, const MapScene& s, const Node* left,
                  const std::vector<DrawnItem>& steps);
+  // Whether the step's body is drawn through the engine (a shape), never straight into pixels.
+  static bool ThroughEngine(const ViewState& v, const DrawnItem& step);
   void DrawPortalLines(QPainter& p);
   void DrawRoute(QPainter& p, const MapScene& s);
   void DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step);
   void DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected);
   void DrawItemCaption(QPainter& p, const MapScene& s, const Node& item);
-  // The caption picture of a text (black over its white shadow), made once per text.
-  const CaptionSprite& CaptionOf(const QString& text);
-  // The pixels of a text in Font, relative to its top-left corner, rendered once per text.
-  const std::vector<MaskRun>& TextMaskOf(const QString& text);
   // Text with its top-left corner at (x, y).
   void Text(QPainter& p, int x, int y, const QString& text, int colour);
   static QImage* DirectTarget(QPainter& p);
+  // Device pixels to a view pixel on p's device (2 on a screen of twice the density).
+  static int DeviceScale(QPainter& p);
   void FillBox(QPainter& p, int x1, int y1, int x2, int y2, int colour);
   int DeviceWidthOr(QPainter& p) const { return InPaint ? DeviceWidth : p.device()->width(); }
   int DeviceHeightOr(QPainter& p) const { return InPaint ? DeviceHeight : p.device()->height(); }
@@ -118,32 +128,21 @@ class MapPainter {
   const IconSet& Icons;
   QFont Font;
   QFontMetrics Metrics;
+  int TextHeight = 0;  // of the font (asked once: each question takes a lock in Qt)
+  int TextAscent = 0;
   int CaptionHalfHeight = 0;  // text height div 2
   int LabelHalfHeight = 0;    // height of "X" div 2
   QPolygon Poly;              // scratch polygon, reserved once
   QList<QLine> GridLines;     // scratch batch of grid lines
+  std::vector<int> Found;     // scratch: positions the index gave
   ShapeCache Cache;
-  std::unordered_map<QString, std::vector<MaskRun>> TextMasks;
-  std::unordered_map<QString, CaptionSprite> Captions;
-  std::vector<uint64_t> CaptionBits;  // the store of the sprites' bit rows
-  struct CaptionRef {
-    QString Text;  // holds the buffer the key points to
-    const CaptionSprite* Sprite = nullptr;
-  };
-  std::unordered_map<const void*, CaptionRef> CaptionsByBuffer;
+  TextCache Texts;  // the rendered captions and labels
   // What the paint collects before drawing (see Collect).
   std::vector<DrawnItem> PortalSteps;
   QList<QLine> Lines;
   std::vector<DrawnItem> RouteLegs;
   std::vector<DrawnItem> Steps;
   std::vector<const Node*> Names;  // plan items whose names are drawn after the shapes
-  // The portal lines last drawn on the pixel path and the pixels they gave.
-  struct LineLayer {
-    QList<QLine> Lines;
-    QSize Size;
-    std::vector<MaskRun> Runs;
-    QImage Scratch;
-  } LinePixels;
   // Collect found the kept steps (Steps is then not filled), the kept portals (Lines are
   // then the kept lines).
   bool SameItems = false;

@@ -1,6 +1,7 @@
 #include "mapview/PixelCanvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -185,6 +186,15 @@ bool PixelCanvas::Covered(int y1, int y2, int x1, int x2) const {
   return true;
 }
 
+bool PixelCanvas::Hidden(const QRect& r) const {
+  if (!Cov) return false;
+  const int x1 = std::max(r.left(), 0);
+  const int y1 = std::max(r.top(), 0);
+  const int x2 = std::min(r.left() + r.width(), W);
+  const int y2 = std::min(r.top() + r.height(), H);
+  return x1 >= x2 || y1 >= y2 || Covered(y1, y2, x1, x2);
+}
+
 void PixelCanvas::Caption(const CaptionSprite& sprite, const uint64_t* data, int x, int y) {
   const QRgb black = qRgb(0, 0, 0);
   const QRgb white = qRgb(255, 255, 255);
@@ -228,6 +238,109 @@ void PixelCanvas::Caption(const CaptionSprite& sprite, const uint64_t* data, int
       QRgb* at = row + d * 64;
       for (; bm; bm &= bm - 1) at[__builtin_ctzll(bm)] = black;
       for (; wm; wm &= wm - 1) at[__builtin_ctzll(wm)] = white;
+    }
+  }
+}
+
+void PixelCanvas::Dot(int x, int y, QRgb c) {
+  if (x < 0 || y < 0 || x >= W || y >= H) return;
+  if (Cov) {
+    Claim(y, x, 1, [&](int at) { Row(y)[at] = c; });
+    return;
+  }
+  Row(y)[x] = c;
+}
+
+namespace {
+
+// Clips a segment to lo <= u <= hi along one axis, moving its other coordinate v along with
+// it, in the engine's steps and order; false when nothing of it is left.
+bool ClipAxis(double& u1, double& v1, double& u2, double& v2, double lo, double hi) {
+  if (u1 < lo) {
+    if (u2 <= lo) return false;
+    v1 += (v2 - v1) / (u2 - u1) * (lo - u1);
+    u1 = lo;
+  } else if (u1 > hi) {
+    if (u2 >= hi) return false;
+    v1 += (v2 - v1) / (u2 - u1) * (hi - u1);
+    u1 = hi;
+  }
+  if (u2 < lo) {
+    v2 += (v2 - v1) / (u2 - u1) * (lo - u2);
+    u2 = lo;
+  } else if (u2 > hi) {
+    v2 += (v2 - v1) / (u2 - u1) * (hi - u2);
+    u2 = hi;
+  }
+  return true;
+}
+
+// x * 65536 / y in 32 bits, through 64 bits when x is large.
+int FixedDiv(int x, int y) {
+  if (std::abs(x) > 0x7fff) return static_cast<int>(static_cast<long long>(x) * 65536 / y);
+  return x * 65536 / y;
+}
+
+}  // namespace
+
+void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c) {
+  // The walk in 26.6 fixed point along the longer axis, the other axis in 16.16, as the
+  // engine steps; the clip is the image grown by one pixel on each side, in floating point.
+  const double xmin = -1;
+  const double xmax = W + 1;
+  const double ymin = -1;
+  const double ymax = H + 1;
+  enum Direction { None = 0, Down = 1, Up = 2, Right = 4, Left = 8, Vertical = 3, Horizontal = 12 };
+  int lastDir = None;  // of the last line walked: a line that turns back on it starts half a
+                       // pixel early
+  for (const QLine& line : lines) {
+    if (line.p1() == line.p2()) {  // a line without length is one pixel
+      Dot(line.x1(), line.y1(), c);
+      continue;
+    }
+    double x1 = line.x1();
+    double y1 = line.y1();
+    double x2 = line.x2();
+    double y2 = line.y2();
+    if (!ClipAxis(x1, y1, x2, y2, xmin, xmax) || !ClipAxis(y1, x1, y2, x2, ymin, ymax)) continue;
+    int a1 = static_cast<int>(x1 * 64.);
+    int b1 = static_cast<int>(y1 * 64.);
+    int a2 = static_cast<int>(x2 * 64.);
+    int b2 = static_cast<int>(y2 * 64.);
+    const bool steep = std::abs(a2 - a1) < std::abs(b2 - b1);
+    if (!steep) {
+      // The same walk with the axes exchanged.
+      std::swap(a1, b1);
+      std::swap(a2, b2);
+    }
+    if (a1 == a2 && b1 == b2) continue;
+    int dir = steep ? Down : Right;
+    bool swapped = false;
+    if (b1 > b2) {
+      swapped = true;
+      std::swap(b1, b2);
+      std::swap(a1, a2);
+      dir = steep ? Up : Left;
+    }
+    const int inc = FixedDiv(a2 - a1, b2 - b1);
+    int across = a1 * 1024;
+    if ((lastDir ^ (steep ? Vertical : Horizontal)) == dir) {
+      if (swapped) {
+        b2 += 32;
+      } else {
+        b1 -= 32;
+        across -= inc >> 1;
+      }
+    }
+    int along = (b1 + 32) >> 6;
+    const int end = (b2 + 32) >> 6;
+    if (along == end) continue;
+    across += ((along * 64) + (inc > 0 ? 32 : 0) - b1) * inc >> 6;
+    lastDir = dir;
+    if (steep) {
+      for (; along < end; ++along, across += inc) Dot(across >> 16, along, c);
+    } else {
+      for (; along < end; ++along, across += inc) Dot(along, across >> 16, c);
     }
   }
 }

@@ -1,6 +1,7 @@
-// Direct drawing into a 32-bit QImage for the painter's hot paths (marks, icons, texts): no
-// per-call set-up of a paint engine. Fills leave out their right and bottom edges. Lines and
-// polygons are not drawn here: the paint engine rasterises those on both paths alike.
+// Direct drawing into a 32-bit QImage for the painter's hot paths (marks, icons, texts, the
+// portal lines): no per-call set-up of a paint engine. Fills leave out their right and bottom
+// edges. Polygons and wide lines are not drawn here: the paint engine rasterises those on both
+// paths alike.
 //
 // With coverage on, every pixel is written at most once and later writes to it are dropped:
 // drawing a layer of items from the topmost to the lowest then gives the same picture as
@@ -8,8 +9,11 @@
 #pragma once
 
 #include <QImage>
+#include <QLine>
 #include <QPoint>
+#include <QRect>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // A horizontal run of opaque pixels of an icon: row y, columns x0..x1-1.
@@ -53,6 +57,10 @@ class PixelCanvas {
   // Coverage on (store: scratch memory kept by the caller, cleared here) or off.
   void StartCoverage(std::vector<uint64_t>& store);
   void StopCoverage() { Cov = nullptr; }
+  bool Covering() const { return Cov != nullptr; }
+  // With coverage on: whether every pixel of r (right and bottom exclusive) that lies on the
+  // image is claimed already, so that nothing drawn there would show.
+  bool Hidden(const QRect& r) const;
 
   // Rectangle from (x1,y1) to (x2,y2), right and bottom exclusive.
   void FillRect(int x1, int y1, int x2, int y2, QRgb c);
@@ -67,6 +75,12 @@ class PixelCanvas {
   void FillRuns(const std::vector<MaskRun>& runs, int x, int y, QRgb c);
   // A caption whose black text has its top-left corner at (x, y); data: its sprite store.
   void Caption(const CaptionSprite& sprite, const uint64_t* data, int x, int y);
+  // One-pixel lines in colour c, each covering its first point but not its last: the very
+  // pixels QPainter::drawLines gives for the same batch on this image with a cosmetic pen of
+  // one pixel, flat caps and no antialiasing (the engine's rule, carried from one line of a
+  // batch to the next, included). Each line is clipped to the image before it is walked, so a
+  // line costs what shows of it, some 1 ns a pixel against the engine's 30.
+  void ThinLines(std::span<const QLine> lines, QRgb c);
 
  private:
   QRgb* Row(int y) { return reinterpret_cast<QRgb*>(Bits + y * Stride); }
@@ -77,6 +91,8 @@ class PixelCanvas {
   void Claim(int y, int x, uint64_t bits, Put put);
   // Whether coverage holds every pixel of rows y1..y2-1, columns x1..x2-1 (on the device).
   bool Covered(int y1, int y2, int x1, int x2) const;
+  // One pixel, dropped outside the image (and, with coverage, when claimed).
+  void Dot(int x, int y, QRgb c);
 
   uchar* Bits = nullptr;
   qsizetype Stride = 0;

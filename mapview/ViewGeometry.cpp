@@ -8,15 +8,6 @@ QPoint ZoomedMapSize(const ViewState& v) {
   return QPoint(v.MapWidth * 1000 / v.Scale, v.MapHeight * 1000 / v.Scale);
 }
 
-QPoint WorldToMap(const ViewState& v, int x, int y) {
-  return QPoint((x + MapOriginX) * 100 / v.Scale, (y + MapOriginY) * 100 / v.Scale);
-}
-
-QPoint WorldToScreen(const ViewState& v, int x, int y) {
-  return QPoint((x + MapOriginX) * 100 / v.Scale - v.HPos,
-                (y + MapOriginY) * 100 / v.Scale - v.VPos);
-}
-
 int ScreenToX(const ViewState& v, int p) {
   const int r = 100 / (2 * v.Scale);
   return v.Scale * (p + r) / 100 - MapOriginX;

@@ -74,9 +74,15 @@ int FitLevelForScreen(int screenWidth);
 QPoint ZoomedMapSize(const ViewState& v);
 
 // Map pixel of a world location: ((x + 10200)*100 div Scale, (y + 10290)*100 div Scale).
-QPoint WorldToMap(const ViewState& v, int x, int y);
-// View pixel of a world location: WorldToMap minus (HPos, VPos).
-QPoint WorldToScreen(const ViewState& v, int x, int y);
+inline QPoint WorldToMap(const ViewState& v, int x, int y) {
+  return QPoint((x + MapOriginX) * 100 / v.Scale, (y + MapOriginY) * 100 / v.Scale);
+}
+// View pixel of a world location: WorldToMap minus (HPos, VPos). (Inline: the painter asks
+// for it a few times for every item in view.)
+inline QPoint WorldToScreen(const ViewState& v, int x, int y) {
+  return QPoint((x + MapOriginX) * 100 / v.Scale - v.HPos,
+                (y + MapOriginY) * 100 / v.Scale - v.VPos);
+}
 // World x of map column p (a map pixel, not a view pixel): Scale*(p + r) div 100 - 10200,
 // r = 100 div (2*Scale) (1 at level 9, 3 at level 10, else 0).
 int ScreenToX(const ViewState& v, int p);

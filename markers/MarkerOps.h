@@ -11,11 +11,15 @@
 // Appends a marker (kind Marker, not the user's item, no copy in Changes) named name at
 // (x, y), fitted to the record format, and returns its ref. The caller writes Markers.dat.
 ItemRef AddMarker(World& w, int id, const QString& name, int x, int y);
-// Takes the markers of Markers.dat out of Items and hands them over (the undo record keeps
-// them). Items of kind Marker that another file carries stay: taken out here they would come
-// back from that file at the next start. Positions change: run it inside the window's
-// ChangeItems.
-std::vector<std::unique_ptr<Node>> RemoveAllMarkers(World& w);
+// Takes every item of kind Marker out of Items, whichever file holds it, so that none is left
+// on the map or under Go to Marker, now or at a later start: the markers of Markers.dat; the
+// user's own items of kind Marker with their copies in Changes; database items of kind Marker
+// (of Places.dat or Updates.dat, or made markers by a change record) become delete records in
+// Changes, as the Delete button makes them. What leaves the lists is handed over (the undo
+// record keeps it). When User.dat lost or gained a record it is written, and *userSaved (when
+// given) says how that went; otherwise it is not touched. The caller writes Markers.dat.
+// Positions change: run it inside the window's ChangeItems, recorded with ScopeOfMarkers.
+std::vector<std::unique_ptr<Node>> RemoveAllMarkers(World& w, FileResult* userSaved = nullptr);
 
 struct MarkerEntry {
   QString Name;

@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QTime>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
 #include <numeric>
 
 #include "world/Places.h"
@@ -99,24 +102,112 @@ bool UpdatedSince(const QDateTime& updated, const QDateTime& since) {
   return KeyOf(updated) >= KeyOf(since);
 }
 
-// The same text data: a kept copy of a string that has not changed since.
-bool SameText(const QString& kept, const QString& now) {
-  return kept.constData() == now.constData() && kept.size() == now.size();
+namespace {
+
+// The Latin-1 characters case-folded as QString::toCaseFolded folds them, each to one unit (the
+// micro sign to a Greek mu).
+const std::array<char16_t, 256>& Latin1Fold() {
+  static const std::array<char16_t, 256> fold = [] {
+    std::array<char16_t, 256> f{};
+    for (int c = 0; c < 256; ++c) {
+      const QString folded = QString(QChar(c)).toCaseFolded();
+      f[static_cast<size_t>(c)] = folded.size() == 1 ? folded.front().unicode() : char16_t(c);
+    }
+    return f;
+  }();
+  return fold;
 }
 
-bool ItemSearch::Refresh(const Node& n, int pos) {
-  Entry& e = Entries[static_cast<size_t>(pos)];
-  if (e.Item == &n && SameText(e.Name, n.Name) && SameText(e.Desc, n.Desc) && e.X == n.SrcX &&
-      e.Y == n.SrcY)
-    return false;
-  e.Item = &n;
-  e.Name = n.Name;
-  e.Desc = n.Desc;
-  e.X = n.SrcX;
-  e.Y = n.SrcY;
-  e.Label = n.LabelText();
-  e.Key = RowKey::Of(e.Label);
+bool AllLatin1(const QString& s) {
+  for (QChar c : s)
+    if (c.unicode() > 0xFF) return false;
   return true;
+}
+
+// The term as Latin-1 bytes; false when it holds a character beyond (no Latin-1 text holds it).
+bool TermBytes(const std::u16string& term, std::string& bytes) {
+  bytes.clear();
+  for (char16_t c : term) {
+    if (c > 0xFF) return false;
+    bytes.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+// Appends text's A-Z folded Latin-1 bytes at to; false (and to in an unknown state) when the
+// text holds a character beyond Latin-1.
+bool FoldLatin1Into(char*& to, const QString& text) {
+  const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype size = text.size();
+  // Without branches, so that the compiler does it many characters at a time.
+  unsigned seen = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const unsigned c = in[i];
+    seen |= c;
+    to[i] = static_cast<char>(c + ((c - 'A' < 26u) << 5));
+  }
+  to += size;
+  return seen <= 0xFF;
+}
+
+// The first place of term in text from from on. A library search that skips ahead on a
+// window of bytes is quicker for longer terms; for short ones the search for the first byte
+// that the plain find makes wins.
+size_t FindIn(std::string_view text, std::string_view term, size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  if (term.size() < 5) return text.find(term, from);
+  const void* at = memmem(text.data() + from, text.size() - from, term.data(), term.size());
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data())
+            : std::string_view::npos;
+}
+
+// Eight units of a case-folded row text, 16 bits each, 0 beyond its end: in the order of the
+// texts when compared as numbers.
+struct UnitKey {
+  quint64 High = 0, Low = 0;
+  friend auto operator<=>(const UnitKey&, const UnitKey&) = default;
+};
+
+// A position being sorted with the units of its row text that decide next.
+struct Slot {
+  UnitKey Units;
+  int Pos;
+};
+
+}  // namespace
+
+bool ItemSearch::Fits(const Node& n, size_t pos) const {
+  const Stamp& s = Stamps[pos];
+  return s.Item == &n && s.Name == n.Name.constData() && s.NameSize == n.Name.size() &&
+         s.Desc == n.Desc.constData() && s.DescSize == n.Desc.size() && s.X == n.SrcX &&
+         s.Y == n.SrcY;
+}
+
+void ItemSearch::Refresh(const Node& n, size_t pos) {
+  if (!Fits(n, pos)) {
+    Names[pos] = n.Name;
+    Descs[pos] = n.Desc;
+    Stamps[pos] = {
+        &n,    Names[pos].constData(), Descs[pos].constData(), n.Name.size(), n.Desc.size(), n.SrcX,
+        n.SrcY};
+    Labels[pos] = QString();
+    WideLabels.remove(static_cast<int>(pos));
+  }
+  const size_t from = Text.size();
+  Start[pos] = from;
+  Text.resize(from + static_cast<size_t>(n.Name.size() + 1 + n.Desc.size()));
+  char* to = Text.data() + from;
+  bool latin1 = FoldLatin1Into(to, Names[pos]);
+  *to++ = ' ';
+  latin1 = FoldLatin1Into(to, Descs[pos]) && latin1;
+  if (!latin1) {
+    Text.resize(from);
+    std::u16string folded;
+    FoldAsciiInto(folded, Names[pos]);
+    folded.push_back(u' ');
+    FoldAsciiInto(folded, Descs[pos]);
+    Wide.emplace_back(static_cast<int>(pos), std::move(folded));
+  }
 }
 
 ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text) {
@@ -125,92 +216,199 @@ ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text) {
 
 void ItemSearch::Prepare(const pList<Node>& items) {
   const size_t count = static_cast<size_t>(items.Count());
-  bool changed = Order.size() != count;
-  Entries.resize(count);  // entries of items gone go with them
-  for (size_t pos = 0; pos < count; ++pos)
-    changed |= Refresh(*items.Get(static_cast<int>(pos)), static_cast<int>(pos));
-  if (!changed) return;
-  // Items in the order the lists show them, equal texts in Items order.
-  Order.resize(count);
-  std::iota(Order.begin(), Order.end(), 0);
-  std::stable_sort(Order.begin(), Order.end(),
-                   [this](int a, int b) { return Entries[a].Key < Entries[b].Key; });
-  Rank.resize(count);
-  for (size_t i = 0; i < count; ++i) Rank[static_cast<size_t>(Order[i])] = static_cast<int>(i);
-  // All texts in one buffer, made again as a whole: a megabyte or two, copied in a blink, and
-  // only after items changed.
-  Text.clear();
+  // Every search checks every entry, so this first part is all a search over unchanged items
+  // costs.
+  size_t same = 0;
+  auto item = items.begin();
+  for (const size_t kept = std::min(count, Stamps.size()); same < kept && Fits(**item, same);)
+    ++same, ++item;
+  if (same == count && Stamps.size() == count && Start.size() == count + 1) return;
+  // From the first change on: the entries (of items gone, too) and the buffer.
+  Order.clear();
+  Rank.clear();
+  Stamps.resize(count);
+  Names.resize(count);
+  Descs.resize(count);
+  Labels.resize(count);
+  for (auto it = WideLabels.begin(); it != WideLabels.end();)
+    it = static_cast<size_t>(it.key()) >= count ? WideLabels.erase(it) : std::next(it);
   Start.resize(count + 1);
-  for (size_t pos = 0; pos < count; ++pos) {
-    Start[pos] = static_cast<qsizetype>(Text.size());
-    FoldAsciiInto(Text, Entries[pos].Name);
-    Text.push_back(u' ');
-    FoldAsciiInto(Text, Entries[pos].Desc);
+  Text.resize(Start[same]);
+  std::erase_if(Wide, [same](const auto& w) { return static_cast<size_t>(w.first) >= same; });
+  const size_t done = Text.size();
+  Text.reserve(done + (count - same) * (same > 0 ? done / same + 1 : 64));
+  for (size_t pos = same; pos < count; ++pos, ++item) Refresh(**item, pos);
+  Start[count] = Text.size();
+}
+
+bool ItemSearch::ItemHas(size_t pos, const std::u16string& term, const std::string* bytes) const {
+  if (IsWide(pos)) {
+    const auto wide = std::lower_bound(
+        Wide.begin(), Wide.end(), static_cast<int>(pos),
+        [](const std::pair<int, std::u16string>& w, int p) { return w.first < p; });
+    return wide->second.find(term) != std::u16string::npos;
   }
-  Start[count] = static_cast<qsizetype>(Text.size());
+  if (!bytes) return false;
+  const std::string_view item(Text.data() + Start[pos], Start[pos + 1] - Start[pos]);
+  return item.find(*bytes) != std::string_view::npos;
 }
 
 std::vector<int> ItemSearch::Matching(const KeywordTerms& terms) const {
   std::vector<int> found;
   if (terms.NeverMatches()) return found;
   const std::vector<std::u16string>& words = terms.Terms();
-  if (words.empty()) return Order;  // keywords of blanks only: every item
-  const QStringView all(Text.data(), static_cast<qsizetype>(Text.size()));
-  auto view = [](const std::u16string& w) {
-    return QStringView(w.data(), static_cast<qsizetype>(w.size()));
-  };
+  if (words.empty()) {  // keywords of blanks only: every item
+    found.resize(Stamps.size());
+    std::iota(found.begin(), found.end(), 0);
+    return found;
+  }
   // The first term through the whole buffer: each hit names its item, the search goes on at
   // the next item. A hit that runs on into the next item's text is no hit: no later one that
   // starts in the same item can end inside it either.
-  const QStringView first = view(words.front());
-  for (qsizetype from = 0;;) {
-    const qsizetype at = all.indexOf(first, from);
-    if (at < 0) break;
-    const auto next = std::upper_bound(Start.begin(), Start.end(), at);
-    const int pos = static_cast<int>(next - Start.begin()) - 1;
-    if (at + first.size() <= *next) found.push_back(pos);
-    from = *next;
+  std::string first;
+  if (TermBytes(words.front(), first)) {
+    const std::string_view all(Text);
+    size_t pos = 0;
+    for (size_t at = FindIn(all, first, 0); at != std::string_view::npos;) {
+      while (Start[pos + 1] <= at) ++pos;
+      if (at + first.size() <= Start[pos + 1]) found.push_back(static_cast<int>(pos));
+      at = FindIn(all, first, Start[pos + 1]);
+    }
+  }
+  if (!Wide.empty()) {
+    std::vector<int> wide;
+    for (const auto& [pos, text] : Wide)
+      if (text.find(words.front()) != std::u16string::npos) wide.push_back(pos);
+    std::vector<int> both;
+    std::merge(found.begin(), found.end(), wide.begin(), wide.end(), std::back_inserter(both));
+    found.swap(both);
   }
   // The other terms only in the items the first one found.
+  std::string bytes;
   for (size_t t = 1; t < words.size() && !found.empty(); ++t) {
-    const QStringView word = view(words[t]);
+    const bool latin1 = TermBytes(words[t], bytes);
     std::erase_if(found, [&](int pos) {
-      const QStringView item =
-          all.sliced(Start[static_cast<size_t>(pos)],
-                     Start[static_cast<size_t>(pos) + 1] - Start[static_cast<size_t>(pos)]);
-      return item.indexOf(word) < 0;
+      return !ItemHas(static_cast<size_t>(pos), words[t], latin1 ? &bytes : nullptr);
     });
   }
-  // Into the order the lists show: a few hits are sorted by their rank, many are picked out of
-  // the kept order, which costs one pass and no comparison.
-  if (found.size() * 8 < Order.size()) {
-    std::sort(found.begin(), found.end(), [this](int a, int b) {
+  return found;
+}
+
+const QString& ItemSearch::Label(size_t pos) {
+  QString& label = Labels[pos];
+  if (label.isNull()) {
+    label = Stamps[pos].Item->LabelText();
+    if (!AllLatin1(label)) WideLabels.insert(static_cast<int>(pos), label.toCaseFolded());
+  }
+  return label;
+}
+
+void ItemSearch::SortByRowText(std::vector<int>& positions) {
+  // The row texts case-folded, compared eight units at a time: first all of them on their
+  // first eight units, then, within each run those leave tied, on the next eight, and so on.
+  // The cost grows with the items and the length of their common beginnings, where a
+  // comparison sort makes log n string compares per item, each a miss in memory.
+  constexpr size_t kUnits = 8;
+  const std::array<char16_t, 256>& fold = Latin1Fold();
+  for (const int pos : positions) Label(static_cast<size_t>(pos));
+  auto length = [this](int pos) { return static_cast<size_t>(Labels[pos].size()); };
+  auto chunk = [&](int pos, size_t depth) {
+    const QString& label = Labels[pos];
+    const auto wide = WideLabels.constFind(pos);
+    const QChar* folded = wide == WideLabels.constEnd() ? nullptr : wide->constData();
+    const size_t size = static_cast<size_t>(label.size());
+    UnitKey key;
+    for (size_t i = depth; i < depth + kUnits; ++i) {
+      char16_t unit = 0;
+      if (i < size) unit = folded ? folded[i].unicode() : fold[label.constData()[i].unicode()];
+      quint64& half = i - depth < kUnits / 2 ? key.High : key.Low;
+      half = half << 16 | unit;
+    }
+    return key;
+  };
+  auto byKey = [](const Slot& a, const Slot& b) {
+    return a.Units != b.Units ? a.Units < b.Units : a.Pos < b.Pos;
+  };
+  std::vector<Slot> keyed;
+  keyed.reserve(positions.size());
+  for (const int pos : positions) keyed.push_back({chunk(pos, 0), pos});
+  std::sort(keyed.begin(), keyed.end(), byKey);
+  // Runs of equal keys, with the depth their next units start at.
+  struct Run {
+    size_t Begin, End, Depth;
+  };
+  std::vector<Run> runs;
+  auto split = [&](size_t begin, size_t end, size_t depth) {
+    for (size_t i = begin; i < end;) {
+      size_t j = i + 1;
+      while (j < end && keyed[j].Units == keyed[i].Units) ++j;
+      if (j - i > 1) runs.push_back({i, j, depth});
+      i = j;
+    }
+  };
+  split(0, keyed.size(), kUnits);
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    const auto begin = keyed.begin() + static_cast<std::ptrdiff_t>(run.Begin);
+    const auto end = keyed.begin() + static_cast<std::ptrdiff_t>(run.End);
+    if (std::none_of(begin, end, [&](const Slot& s) { return length(s.Pos) > run.Depth; })) {
+      // Equal up to where each ends: a text comes before its longer continuations.
+      std::sort(begin, end, [&](const Slot& a, const Slot& b) {
+        return length(a.Pos) != length(b.Pos) ? length(a.Pos) < length(b.Pos) : a.Pos < b.Pos;
+      });
+      continue;
+    }
+    for (auto s = begin; s != end; ++s) s->Units = chunk(s->Pos, run.Depth);
+    std::sort(begin, end, byKey);
+    split(run.Begin, run.End, run.Depth + kUnits);
+  }
+  for (size_t i = 0; i < keyed.size(); ++i) positions[i] = keyed[i].Pos;
+}
+
+void ItemSearch::Arrange(std::vector<int>& hits) {
+  const size_t count = Stamps.size();
+  // Many hits are picked out of the order of all items (made when first needed), in one pass
+  // and no comparison; a few are sorted on their own, by their places in that order when it
+  // is there.
+  const bool many = hits.size() * 8 >= count;
+  if (Order.empty() && many) {
+    Order.resize(count);
+    std::iota(Order.begin(), Order.end(), 0);
+    SortByRowText(Order);
+    Rank.resize(count);
+    for (size_t i = 0; i < count; ++i) Rank[static_cast<size_t>(Order[i])] = static_cast<int>(i);
+  }
+  if (Order.empty()) {
+    SortByRowText(hits);
+  } else if (!many) {
+    std::sort(hits.begin(), hits.end(), [this](int a, int b) {
       return Rank[static_cast<size_t>(a)] < Rank[static_cast<size_t>(b)];
     });
-    return found;
+  } else {
+    std::vector<char> hit(count, 0);
+    for (const int pos : hits) hit[static_cast<size_t>(pos)] = 1;
+    hits.clear();
+    for (const int pos : Order)
+      if (hit[static_cast<size_t>(pos)]) hits.push_back(pos);
   }
-  std::vector<char> hit(Order.size(), 0);
-  for (const int pos : found) hit[static_cast<size_t>(pos)] = 1;
-  found.clear();
-  for (const int pos : Order)
-    if (hit[static_cast<size_t>(pos)]) found.push_back(pos);
-  return found;
 }
 
 ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text, const QDateTime& now) {
   ItemRows rows;
   if (text.isEmpty()) return rows;
   Prepare(items);
-  auto add = [&rows](const Entry& e, int pos) { rows.push_back({e.Label, WorldRef(pos)}); };
+  std::vector<int> hits;
   if (IsDateSearch(text)) {
     const DateKey since = KeyOf(ParseDate(text, now));
-    for (const int pos : Order) {
-      const Entry& e = Entries[static_cast<size_t>(pos)];
-      if (KeyOf(e.Item->Updated) >= since) add(e, pos);
-    }
+    for (size_t pos = 0; pos < Stamps.size(); ++pos)
+      if (KeyOf(Stamps[pos].Item->Updated) >= since) hits.push_back(static_cast<int>(pos));
   } else {
-    for (const int pos : Matching(KeywordTerms(text))) add(Entries[static_cast<size_t>(pos)], pos);
+    hits = Matching(KeywordTerms(text));
   }
+  Arrange(hits);
+  rows.reserve(hits.size());
+  for (const int pos : hits) rows.push_back({Label(static_cast<size_t>(pos)), WorldRef(pos)});
   return rows;
 }
 

@@ -4,6 +4,7 @@
 // from a keyword search, and the search over the world's items that gives the sorted rows.
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -49,45 +50,68 @@ bool UpdatedSince(const QDateTime& updated, const QDateTime& since);
 // what ParseDate gives for a text it cannot read), or whose name, one blank and notes match
 // the keywords. An empty text finds nothing.
 //
-// Players search again and again over the same items, so each item's folded name and notes,
-// its row text and sort key, and the order of all items as the lists sort them, are kept
-// between searches, by Items position. A kept entry is used only for the same item with the
-// very name and notes it was made from (the entry holds shared copies of them: while it does,
-// a change of the item's text makes the item a copy of its own, so the same text data means
-// the same text) and at the same location. The folded texts of all items lie in one buffer,
-// so that a search runs through it in one pass for its first term and tests the items found
-// for the others.
+// Players search again and again over the same items, so each item's folded name and notes
+// are kept between searches, by Items position, all in one buffer that a search runs through
+// in one pass for its first term (the items found are then tested for the others). An entry is
+// used only while its item is the same Node with the very name and notes it was made from (the
+// entry holds shared copies of them: while it does, a change of the item's text makes the item
+// a copy of its own, so the same text data means the same text) and at the same location;
+// every search checks that first, and makes anew what changed. Row texts are made when an item
+// is first listed, and the order of all items as the lists sort them when a search first lists
+// many of them; few hits are sorted on their own.
 class ItemSearch {
  public:
-  // Makes the kept entries and the order fit items (all of it at the first call, only what
-  // changed later): for a moment when the user waits for nothing, before the first search.
+  // Makes the kept entries fit items, in one pass: the entries up to the first item that
+  // changed are kept, those from there on made again with their stretch of the buffer (all of
+  // them at the first call, only the new ones when items were added at the end). Best called
+  // for a moment when the user waits for nothing, before the first search.
   void Prepare(const pList<Node>& items);
   ItemRows Find(const pList<Node>& items, const QString& text);
   ItemRows Find(const pList<Node>& items, const QString& text, const QDateTime& now);
 
  private:
-  struct Entry {
+  // What an item was when its entry was made.
+  struct Stamp {
     const Node* Item = nullptr;
-    QString Name;
-    QString Desc;
+    const QChar* Name = nullptr;
+    const QChar* Desc = nullptr;
+    qsizetype NameSize = 0;
+    qsizetype DescSize = 0;
     int X = 0;
     int Y = 0;
-    QString Label;
-    RowKey Key;
   };
-  // Makes the entry at pos that of n as it is now; true when it had to be made anew.
-  bool Refresh(const Node& n, int pos);
+  // Whether the entry at pos is that of n as it is now.
+  bool Fits(const Node& n, size_t pos) const;
+  // Makes the entry at pos that of n as it is now (it keeps its row text when it fits) and
+  // appends the item's folded text.
+  void Refresh(const Node& n, size_t pos);
+  // Whether the item at pos holds characters beyond Latin-1: its folded text is in Wide then,
+  // and its stretch of Text is empty (every other item has at least the blank between its name
+  // and notes).
+  bool IsWide(size_t pos) const { return Start[pos] == Start[pos + 1]; }
+  bool ItemHas(size_t pos, const std::u16string& term, const std::string* bytes) const;
 
-  // The Items positions whose folded text holds every term, in the order the lists show them.
+  // The Items positions whose folded text holds every term, in Items order.
   std::vector<int> Matching(const KeywordTerms& terms) const;
+  // Puts hits (in Items order) into the order the lists show.
+  void Arrange(std::vector<int>& hits);
+  // Sorts positions (in Items order) by their row texts, as SortItemRows does.
+  void SortByRowText(std::vector<int>& positions);
+  const QString& Label(size_t pos);
 
-  std::vector<Entry> Entries;  // by Items position
-  std::vector<int> Order;      // Items positions sorted by their row texts
-  std::vector<int> Rank;       // by Items position: its place in Order
-  // Every item's name, one blank and notes, A-Z folded, one after the other; the text of the
-  // item at position p runs from Start[p] to Start[p + 1].
-  std::u16string Text;
-  std::vector<qsizetype> Start;
+  std::vector<Stamp> Stamps;  // by Items position
+  // The texts the stamps point at, held so that no other text can take their place in memory.
+  std::vector<QString> Names;
+  std::vector<QString> Descs;
+  std::vector<QString> Labels;     // row texts, null until the item is first listed
+  QHash<int, QString> WideLabels;  // case-folded row texts that hold characters beyond Latin-1
+  // Every item's name, one blank and notes, A-Z folded, as Latin-1 bytes one after the other;
+  // the text of the item at position p runs from Start[p] to Start[p + 1].
+  std::string Text;
+  std::vector<size_t> Start;
+  std::vector<std::pair<int, std::u16string>> Wide;  // the other items' texts, by position
+  std::vector<int> Order;  // all Items positions sorted by their row texts; empty until needed
+  std::vector<int> Rank;   // by Items position: its place in Order
 };
 
 // One search without kept entries.

@@ -1,5 +1,6 @@
 #include "platform/Placement.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -8,6 +9,9 @@
 #include "platform/SettingsKeys.h"
 
 namespace {
+// The title bar's icon and its three buttons (minimise, maximise, close), with their gaps.
+constexpr int TitleBarButtonsRoom = 4 * 24 + 16;
+
 // The size of the (primary) screen, whose top-left corner is the origin of stored positions.
 QSize ScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -65,4 +69,23 @@ void SavePlacement(const QWidget& window, SettingsStore& settings, const QString
     WriteIniInt(settings, section, PlacementKey::Height, outer.height());
   }
   WriteIniInt(settings, section, PlacementKey::Scale2, 0);
+}
+
+QSize SizeWithinScreen(const QSize& wished, const QRect& available, const QMargins& frame) {
+  if (available.isEmpty()) return wished;
+  const QSize room = available.size().shrunkBy(frame);
+  return wished.boundedTo(room).expandedTo(QSize(1, 1));
+}
+
+QString ShownWindowTitle(const QString& title) {
+  const QString name = QGuiApplication::applicationDisplayName();
+  if (title.isEmpty()) return name;
+  if (name.isEmpty() || title.endsWith(name)) return title;
+  return title + QStringLiteral(" \u2014 ") + name;
+}
+
+int TitleBarWidth(const QString& title, const QFont& font) {
+  QFont bold = font;
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(title) + TitleBarButtonsRoom;
 }

@@ -6,6 +6,10 @@
 // the window yet, while the frame's corner is known only afterwards, so a window placed by it
 // at its first showing would open off by the frame's height.
 
+#include <QFont>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -20,3 +24,18 @@ void RestorePlacement(QWidget& window, SettingsStore& settings, const QString& s
 // corner), "Width" and "Height" (the outer size, frame included); and "Scale2" = 0. Each value
 // reaches the file at once.
 void SavePlacement(const QWidget& window, SettingsStore& settings, const QString& section);
+
+// The client size a window may take on a screen whose available area (without panels and
+// docks) is available, when it wishes for wished and its frame takes frame around it: wished,
+// cut on each axis so that the window, frame included, fits into the area. A wide or tall
+// map picture would otherwise open a window whose menus and edges lie off the screen. An empty
+// area (no screen known) leaves wished as it is; the size never goes below 1 x 1.
+QSize SizeWithinScreen(const QSize& wished, const QRect& available,
+                       const QMargins& frame = QMargins());
+
+// The title as the window system shows it: Qt adds " — " and the application's display name to
+// a title that does not already end with it.
+QString ShownWindowTitle(const QString& title);
+// The width a window needs for its title bar to show title whole: the text in the bold face of
+// font that title bars are commonly drawn in, and room for the window's icon and its buttons.
+int TitleBarWidth(const QString& title, const QFont& font);

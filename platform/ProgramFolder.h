@@ -1,11 +1,16 @@
 #pragma once
-// Which folder the program keeps its files in (data files and the settings file), and how a
-// new folder gets the sample world. A program run from its build folder (or any writable
+// Which folder the program keeps its files in (data files and the settings file), why, and how
+// the folder is made ready: created, checked for writing, locked against a second program and,
+// when new, given the sample world. A program run from its build folder (or any writable
 // folder of its own) uses that folder; an installed one, whose folder is not the user's to
-// write, uses the user's data folder; "--data FOLDER" names one.
+// write, uses the user's data folder, and so does one whose own folder cannot be written;
+// "--data FOLDER" names one.
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QLockFile;
 
 struct ProgramFolderFacts {
   QString ExeDir;               // the executable's folder
@@ -15,15 +20,46 @@ struct ProgramFolderFacts {
   QString UserDataDir;          // the user's data folder for the program
 };
 
+// Why the folder in use is the one it is.
+enum class FolderReason {
+  OwnFolder,        // the executable's own folder
+  DataOption,       // named with --data
+  Installed,        // the user's data folder of an installed program
+  ReadOnlyProgram,  // the user's data folder, because the executable's folder cannot be written
+};
+
 struct ProgramFolderChoice {
   QString Folder;
   bool SeedWhenEmpty = false;  // give it the sample world when it holds no world yet
+  FolderReason Reason = FolderReason::OwnFolder;
+  QString ExeDir;  // the executable's folder, named when it is not the one used
 };
 
 ProgramFolderChoice ChooseProgramFolder(const ProgramFolderFacts& facts);
 
 // Whether folder holds a world: the map picture or the places database (any letter case).
 bool HoldsWorld(const QString& folder);
+
+struct FolderReady {
+  bool Ok = true;
+  QString Error;  // what went wrong, as a sentence for the player
+};
+
+// Creates folder (and the folders above it) when it does not exist, and checks that a file can
+// be written there. A folder that cannot be made or written is refused with what happened
+// ("... is a file, not a folder", "... Permission denied"), so that the program can say so
+// before it starts on an empty world.
+FolderReady PrepareFolder(const QString& folder);
+
+// The lock file that marks folder as in use by a running program.
+QString FolderLockPath(const QString& folder);
+
+// Locks folder for this process (a QLockFile in it) for as long as the returned lock lives.
+// Two programs on one folder would each write the files from their own state and lose what
+// the other wrote, so a folder that another running program holds is refused: null, with
+// error saying which program holds it. A lock left by a program that ended without removing it
+// (a crash, a kill) is taken over; a running program's lock never goes stale, however old.
+std::unique_ptr<QLockFile> LockProgramFolder(const QString& folder, QString& error);
 
 struct SeedResult {
   bool Ok = true;
@@ -44,3 +80,20 @@ QString InstalledSampleWorld(const QString& exeDir);
 // The sample world of this run: the installed one, else the executable's folder when it holds
 // a world (a build folder); empty when there is none.
 QString SampleWorldFolder(const QString& exeDir);
+
+// ---- What the player is told about the folder -------------------------------------------
+
+// Why choice.Folder holds the files, in a sentence or two (the About box shows it).
+QString FolderReasonText(const ProgramFolderChoice& choice);
+// The status bar's text about the folder in use: empty when it is the one the player expects,
+// a short line naming it and why when it is not (the program's own folder cannot be written).
+QString FolderStatusText(const ProgramFolderChoice& choice);
+// The message shown when the program starts on the user's data folder for the first time
+// (seededNow: it was just given the sample world) because its own folder cannot be written;
+// it names the player's own files left there. Empty when there is nothing to say.
+QString FirstStartNote(const ProgramFolderChoice& choice, bool seededNow);
+
+// The folder this run uses, recorded once at start so that the windows can tell about it.
+void SetFolderInUse(const ProgramFolderChoice& choice);
+// What SetFolderInUse recorded; an empty Folder when nothing was.
+ProgramFolderChoice FolderInUse();

@@ -101,6 +101,35 @@ bool OpenRegularFile(const QString& path, QFile& file, FileKind& kind, QString& 
   return true;
 }
 
+int CreateFreshFile(const QString& path, QString& error) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      error = NotAFile(FileKind::Directory);
+      return -1;
+    }
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+      error = SystemError(errno);
+      return -1;
+    }
+  }
+  const int fd = ::open(name.constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = SystemError(errno);
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = NotAFile(FileKind::Other);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 #else
 
 FileKind KindOfFile(const QString& path) {

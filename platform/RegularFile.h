@@ -24,3 +24,10 @@ inline bool MayWriteAt(FileKind kind) {
 // The type is checked again on the open handle, so a file swapped for a pipe in between is
 // refused too.
 bool OpenRegularFile(const QString& path, QFile& file, FileKind& kind, QString& error);
+
+// Creates path as a new, empty regular file of the program's own and opens it for writing.
+// Whatever stood there under that name (an earlier file, a link, a named pipe) is removed
+// first, and the new file is made with O_EXCL: a link is never followed, a pipe never opened
+// (which would block). A directory there is not removed: -1, as for every failure, with the
+// reason as a phrase in error ("it is a directory, not a file"). Returns the descriptor.
+int CreateFreshFile(const QString& path, QString& error);

@@ -1,31 +1,22 @@
 #include "platform/SettingsStore.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include "platform/RegularFile.h"
+#include "world/AtomicFile.h"
 
 namespace {
 
-// A link to a regular file stays a link: its target is what gets written.
-QString WriteTarget(const QString& path) {
-  const QFileInfo info(path);
-  return info.isSymLink() ? info.canonicalFilePath() : path;
-}
-
-bool SaveAtomically(const QString& path, const std::function<bool(QSaveFile&)>& fill,
+// A link to a regular file stays a link (AtomicFile writes its target).
+bool SaveAtomically(const QString& path, const std::function<bool(AtomicFile&)>& fill,
                     QString& error) {
   const FileKind kind = KindOfFile(path);
   if (!MayWriteAt(kind)) {
     error = QStringLiteral("it is %1, not a file").arg(KindName(kind));
     return false;
   }
-  QSaveFile out(WriteTarget(path));
-  if (!out.open(QIODevice::WriteOnly) || !fill(out) || !out.commit()) {
-    error = out.errorString();
-    return false;
-  }
-  return true;
+  AtomicFile out(path);
+  if (out.Open() && fill(out) && out.Commit()) return true;
+  if (!out.Error().isEmpty()) error = out.Error();  // else fill said why
+  return false;
 }
 
 QString CannotRead(const QString& path, const QString& why) {
@@ -104,13 +95,17 @@ bool SettingsStore::KeepBadCopy(QFile& original, QString& error) const {
   }
   return SaveAtomically(
       BadCopyPath(),
-      [&original](QSaveFile& out) {
+      [&original, &error](AtomicFile& out) {
         constexpr qint64 Slice = 1 << 20;
         while (!original.atEnd()) {
           const QByteArray part = original.read(Slice);
-          if (part.isEmpty() || out.write(part) != part.size()) return false;
+          if (part.isEmpty()) {
+            error = original.errorString();
+            return false;
+          }
+          if (!out.Write(part)) return false;
         }
-        return original.error() == QFileDevice::NoError;
+        return true;
       },
       error);
 }
@@ -118,7 +113,7 @@ bool SettingsStore::KeepBadCopy(QFile& original, QString& error) const {
 bool SettingsStore::Write(QString& error) const {
   const QByteArray bytes = RenderSettingsText(entries_);
   return SaveAtomically(
-      path_, [&bytes](QSaveFile& out) { return out.write(bytes) == bytes.size(); }, error);
+      path_, [&bytes](AtomicFile& out) { return out.Write(bytes); }, error);
 }
 
 std::optional<QString> SettingsStore::Value(QStringView section, QStringView key) {

@@ -5,11 +5,22 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # BUILD_DIR and JOBS choose another build folder and number of build jobs.
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
-# Debian packages the build, the tests and the headless run need.
+# The tools the tests drive, each with the Debian package that installs it. skip_without
+# accepts only the tools named here, and every package here is one of PACKAGES, so a test
+# cannot come to need a tool that scripts/test leaves out.
 # openbox: the smoke test runs the program under a real window manager, which frames and
-# moves windows as users' desktops do.
+# moves windows as users' desktops do. file and dpkg-shlibdeps: cpack reads the program's
+# library dependencies for the Debian package with them.
+declare -gA TOOL_PACKAGE=(
+  [Xvfb]=xvfb [xvfb-run]=xvfb [xauth]=xauth [xdotool]=xdotool [xclip]=xclip
+  [import]=imagemagick [convert]=imagemagick [identify]=imagemagick [openbox]=openbox
+  [xprop]=x11-utils [xwininfo]=x11-utils [desktop-file-validate]=desktop-file-utils
+  [cpack]=cmake [dpkg-deb]=dpkg [dpkg-shlibdeps]=dpkg-dev [file]=file [setpriv]=util-linux
+)
+
+# Debian packages the build, the tests, the package and the headless run need.
 PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool imagemagick
-  xclip openbox)
+  xclip openbox x11-utils desktop-file-utils dpkg dpkg-dev file util-linux)
 
 install_missing() {
   local missing=()
@@ -33,20 +44,70 @@ build() {
 
 # ---- Driving the program on a virtual display -------------------------------------------
 
-# Ends the calling test as skipped (77) when one of the tools is not installed.
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Ends the calling test as skipped (77) when one of the tools is not installed, saying which
+# package brings it; a tool that no package of TOOL_PACKAGE brings is a fault of the test.
+# Under CI a skip is a failure (scripts/test says so after the run).
 skip_without() {
   local tool
   for tool in "$@"; do
+    [ -n "${TOOL_PACKAGE[$tool]:-}" ] ||
+      fail "the test needs $tool, which no package of TOOL_PACKAGE (scripts/common.sh) installs"
     if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is not installed (scripts/test installs it)"
+      echo "SKIP: $tool is not installed (package ${TOOL_PACKAGE[$tool]}; scripts/test installs it)"
       exit 77
     fi
   done
 }
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
+# Prints the tests that ctest did not run (skipped, disabled), each with the lines of its output
+# that say why. $1: what ctest printed (its summary names them), $2: ctest's log of the run
+# (Testing/Temporary/LastTest.log, which holds each test's output). Returns 1 when there was
+# such a test, else 0.
+report_tests_not_run() {
+  local summary="$1" log="$2" none=true line name why
+  while IFS= read -r line; do
+    [[ "$line" =~ ^[[:space:]]*[0-9]+\ -\ (.+)\ \((.+)\)$ ]] || continue
+    name="${BASH_REMATCH[1]}"
+    none=false
+    echo "  $name (${BASH_REMATCH[2]})"
+    # The test's output: from its "N/M Test: name" line to "<end of output>".
+    why="$(awk -v name="$name" '
+      $0 ~ "^[0-9]+/[0-9]+ Test: " && substr($0, index($0, ": ") + 2) == name { inside = 1; next }
+      inside && /^<end of output>$/ { exit }
+      inside && /^Output:$|^-+$/ { next }
+      inside { lines[++n] = $0 }
+      END {
+        for (i = 1; i <= n; i++) if (lines[i] ~ /SKIP/) { print lines[i]; said = 1 }
+        if (!said) for (i = (n > 3 ? n - 2 : 1); i <= n; i++) print lines[i]
+      }' "$log" 2>/dev/null || true)"
+    [ -n "$why" ] || why="(the test printed nothing)"
+    sed 's/^/      /' <<<"$why"
+  done < <(sed -n '/^The following tests did not run:/,/^[[:space:]]*$/p' "$summary")
+  $none
+}
+
+# CI services set CI=true.
+under_ci() { case "${CI:-}" in true | TRUE | True | 1 | yes) return 0 ;; esac; return 1; }
+
+# After a ctest run ($1: its printed output, $2: its LastTest.log): every test that did not run
+# is named with its reason. Under CI (CI=true) that is a failure (returns 1): a run that skips
+# its window tests must not look green.
+check_tests_not_run() {
+  local listed
+  if listed="$(report_tests_not_run "$1" "$2")"; then return 0; fi
+  if under_ci; then
+    echo "FAIL: under CI every test must run; these did not:" >&2
+    echo "$listed" >&2
+    return 1
+  fi
+  echo "WARNING: these tests did not run (under CI=true that fails the run):" >&2
+  echo "$listed" >&2
+  return 0
 }
 
 # Fills the program folder $1 with the binary $2 (as "vorlith") and the sample world's files
@@ -62,14 +123,19 @@ make_program_folder() {
   echo "$found"
 }
 
+# Ends process $1 (a child of this shell) if it still runs.
+stop_process() {
+  if [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+  fi
+}
+
 # The EXIT trap of a run of the program: stops the program $PROGRAM_PID (a child of this
 # shell) if it still runs, the window manager (if one was started) and the virtual display,
 # and removes the program folder $WORK.
 end_run() {
-  if [ -n "${PROGRAM_PID:-}" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
+  stop_process "${PROGRAM_PID:-}"
   stop_window_manager
   stop_xvfb
   if [ -n "${WORK:-}" ]; then rm -rf "$WORK"; fi

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "mapview/Colors.h"
 #include "platform/Fonts.h"
@@ -21,6 +23,19 @@ namespace {
 TSplashD* SplashD = nullptr;
 // Whether SplashD was made by OpenSplash, and so is to be freed by CloseSplash.
 bool SplashOwned = false;
+
+// When the splash last painted, and whether the bar holds a percent not painted yet.
+int FrameMs = SplashFrameMs;
+std::function<qint64()> FrameClock;
+qint64 LastPaint = 0;
+bool ProgressPending = false;
+
+qint64 NowMs() {
+  if (FrameClock) return FrameClock();
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  return clock.elapsed();
+}
 
 QLabel* PlainLabel(const QString& name, const QString& caption, int left, int top,
                    QWidget* parent) {
@@ -37,6 +52,7 @@ TSplashD::TSplashD(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   SplashD = this;
   SplashOwned = false;
+  ProgressPending = false;
   setObjectName("SplashD");
   // Closing the splash must never end the program, even while the main window, in the middle
   // of being shown for the first time, is not yet on the screen.
@@ -78,9 +94,14 @@ TSplashD::TSplashD(QWidget* parent)
   RzLabel2->setGeometry(232, 24, 118, 40);
 
   Label2 = PlainLabel("Label2", "Loading:", 176, 72, RzPanel1);
-  FileName = PlainLabel("FileName", "Initializing...", 224, 72, RzPanel1);
+  // The step name begins at 224, or a blank after "Loading:" where the face this system falls
+  // back to is wider than the one the splash was laid out for.
+  const QFontMetrics label2(Label2->font());
+  const int nameLeft = std::max(
+      224, Label2->x() + label2.horizontalAdvance(Label2->text()) + label2.horizontalAdvance(u' '));
+  FileName = PlainLabel("FileName", "Initializing...", nameLeft, 72, RzPanel1);
   // Long step names must not be cut at the first text's width.
-  FileName->resize(413 - 2 - 224, FileName->height());
+  FileName->resize(413 - 2 - nameLeft, FileName->height());
 
   Progress = new SplashProgressBar(RzPanel1);
   Progress->setObjectName("Progress");
@@ -142,14 +163,27 @@ TSplashD* OpenSplash() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
   }
   splash->repaint();
+  LastPaint = NowMs();
+  ProgressPending = false;
   return splash;
 }
 
 void ShowProgress(int percent) {
   if (!SplashD) return;
   // Loaders report far more often than the whole percent changes: only a new value is
-  // painted, and only the bar, the one part that shows it.
-  if (SplashD->Progress->SetValueQuietly(qBound(0, percent, 100))) SplashD->Progress->repaint();
+  // painted, only the bar, the one part that shows it, and no more than once a frame.
+  if (SplashD->Progress->SetValueQuietly(qBound(0, percent, 100))) ProgressPending = true;
+  if (ProgressPending && NowMs() - LastPaint >= FrameMs) {
+    SplashD->Progress->repaint();
+    LastPaint = NowMs();
+    ProgressPending = false;
+  }
+}
+
+void SetSplashFrame(int ms, std::function<qint64()> clock) {
+  FrameMs = ms;
+  FrameClock = std::move(clock);
+  LastPaint = NowMs();
 }
 
 void ShowLoadStep(const QString& text) {
@@ -159,10 +193,14 @@ void ShowLoadStep(const QString& text) {
     SplashD->FileName->setText(text);
     changed += QRect(SplashD->FileName->mapTo(SplashD, QPoint(0, 0)), SplashD->FileName->size());
   }
-  if (SplashD->Progress->SetValueQuietly(0))
+  if (SplashD->Progress->SetValueQuietly(0) || ProgressPending)
     changed += QRect(SplashD->Progress->mapTo(SplashD, QPoint(0, 0)), SplashD->Progress->size());
   // One repaint for the name and the bar together.
-  if (!changed.isEmpty()) SplashD->repaint(changed);
+  if (!changed.isEmpty()) {
+    SplashD->repaint(changed);
+    LastPaint = NowMs();
+    ProgressPending = false;
+  }
 }
 
 void CloseSplash() {

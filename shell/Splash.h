@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class SplashTiledImage;
 class SplashTitleLabel;
@@ -49,17 +50,30 @@ TSplashD* Splash();
 TSplashD* OpenSplash();
 
 // If the splash exists: set the progress bar to percent (clamped to 0..100) and, when that
-// changes what the bar shows, repaint it at once, without processing other events. A load
-// thus repaints at most once per whole percent.
+// changes what the bar shows, repaint it, without processing other events: at once when the
+// splash's last paint is a frame (SplashFrameMs) old, else with the first report a frame after
+// it, or with the next step, or as soon as events are served (the close's wait), whichever
+// comes first. A percent that a later one replaces within a frame is never painted: no screen
+// would show it.
 void ShowProgress(int percent);
 
 // If the splash exists: show text as what is being loaded and set the progress bar to 0;
-// repaints at once what changed of the two (nothing when both were shown already).
+// repaints at once what changed of the two, and a percent not painted yet (nothing when all
+// was shown already).
 void ShowLoadStep(const QString& text);
 
-// Waits (serving events) until the splash has been up for its minimum time, then closes and
-// destroys it. Does nothing when there is no splash. The end of the start-up load calls it.
+// Waits (serving events, which paints what is not painted yet) until the splash has been up
+// for its minimum time, then closes and destroys it. Does nothing when there is no splash. The end
+// of the start-up load calls it.
 void CloseSplash();
+
+// The frame the progress bar's paints keep to: 16 ms, about one picture of a screen. Each paint
+// is a round trip to the display server, and loaders report a new percent far more often (a
+// town plan takes a millisecond or two for its hundred).
+constexpr int SplashFrameMs = 16;
+// For tests: another frame (0: every new percent painted at once) and the clock it is measured
+// with (milliseconds; none: the real one).
+void SetSplashFrame(int ms, std::function<qint64()> clock = {});
 
 // Destroys the splash window at once if one was opened by OpenSplash and is still there.
 void DiscardSplash();

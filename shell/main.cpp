@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLockFile>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,12 @@ bool OnlyPrints(int argc, char** argv) {
 
 void Complain(const QString& text) { std::fprintf(stderr, "vorlith: %s\n", qPrintable(text)); }
 
+// Why the program cannot start: on stderr and in a message box.
+void Refuse(const QString& text) {
+  Complain(text);
+  WidgetDialogs().ShowMessage(text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,23 +65,37 @@ int main(int argc, char** argv) {
   parser.addOption(dataOption);
   parser.addPositionalArgument("location", "Where to put the cursor at start.", "[location]");
   parser.process(*app);
+  QApplication::setApplicationDisplayName("Vorlith");
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(EmblemImage(256))));
 
-  // The program folder: the build's own, the user's data folder for an installed program, or
-  // the one named on the command line; a new one gets the sample world.
+  // The program folder: the build's own, the user's data folder for an installed program (or
+  // one whose folder cannot be written), or the one named on the command line. It must be
+  // there and writable, and no other program may be using it; a new one gets the sample world.
   const ProgramFolderChoice choice =
       ChooseProgramFolder(ProgramFolderFactsFor(parser.value(dataOption)));
+  const FolderReady ready = PrepareFolder(choice.Folder);
+  if (!ready.Ok) {
+    Refuse(ready.Error + QStringLiteral(" Vorlith cannot keep its files there and ends; start it "
+                                        "with --data and a folder you may write to."));
+    return 2;
+  }
+  QString lockError;
+  const std::unique_ptr<QLockFile> lock = LockProgramFolder(choice.Folder, lockError);
+  if (!lock) {
+    Refuse(lockError);
+    return 3;
+  }
+  bool seededNow = false;
   if (choice.SeedWhenEmpty && !HoldsWorld(choice.Folder)) {
     const SeedResult seeded =
         SeedFolder(choice.Folder, SampleWorldFolder(QCoreApplication::applicationDirPath()));
     if (!seeded.Ok) Complain(seeded.Error);
-  } else if (choice.SeedWhenEmpty) {
-    QDir().mkpath(choice.Folder);
+    seededNow = !seeded.Copied.isEmpty();
   }
+  SetFolderInUse(choice);
   const QString location = parser.positionalArguments().join(u' ');
 
   OpenSplash();
-  QApplication::setApplicationDisplayName("Vorlith");
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(EmblemImage(256))));
   SetHelpFile(GuideContentsFile(QCoreApplication::applicationDirPath()));
 
   int rc = 0;
@@ -88,6 +109,11 @@ int main(int argc, char** argv) {
     // Until the main window exists its questions go out without a parent.
     boxes.SetParent(&main);
     main.show();  // loads the data
+    // Said once the window is there, so that the player sees which window it is about.
+    if (const QString note = FirstStartNote(choice, seededNow); !note.isEmpty()) {
+      Complain(QString(note).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
+      boxes.ShowMessage(note);
+    }
     if (!location.isEmpty() && !main.GoToLocationText(location))
       Complain(QStringLiteral("cannot read the location \"%1\": give a \"/loc\" readout such as "
                               "\"(a0a00024, x: 130.0, y: 10.0)\" or an 8-character location "

@@ -6,6 +6,7 @@
 #include "tools/PlaceGenerator.h"
 #include "tools/TerrainPainter.h"
 #include "tools/TownPlanGenerator.h"
+#include "tools/WorldScale.h"
 #include "tools/WorldWriter.h"
 
 namespace sampleworld {
@@ -56,8 +57,11 @@ GeneratedWorld BuildWorld(const HeightField& field, const Hydrology& water, Worl
   return world;
 }
 
-bool GenerateSampleWorld(const QString& folder, WorldMode mode, QString* error,
-                         GeneratedWorld* out) {
+namespace {
+
+// The terrain, its picture written into folder, and the world built on it; false with *error
+// when the folder is missing or the picture cannot be written.
+bool MakeWorld(const QString& folder, WorldMode mode, QString* error, GeneratedWorld& world) {
   if (!QDir(folder).exists()) {
     if (error) *error = folder + ": no such folder";
     return false;
@@ -69,8 +73,26 @@ bool GenerateSampleWorld(const QString& folder, WorldMode mode, QString* error,
     if (error) *error = "velmarch.bmp: cannot be written";
     return false;
   }
-  GeneratedWorld world = BuildWorld(field, water, mode);
-  if (!WriteWorldFiles(folder, world, error)) return false;
+  world = BuildWorld(field, water, mode);
+  return true;
+}
+
+}  // namespace
+
+bool GenerateSampleWorld(const QString& folder, WorldMode mode, QString* error,
+                         GeneratedWorld* out) {
+  GeneratedWorld world;
+  if (!MakeWorld(folder, mode, error, world) || !WriteWorldFiles(folder, world, error))
+    return false;
+  if (out) *out = std::move(world);
+  return true;
+}
+
+bool GenerateScaledWorld(const QString& folder, int copies, QString* error, GeneratedWorld* out) {
+  GeneratedWorld world;
+  if (!MakeWorld(folder, WorldMode::Large, error, world) ||
+      !WriteScaledWorldFiles(folder, world, copies, error))
+    return false;
   if (out) *out = std::move(world);
   return true;
 }

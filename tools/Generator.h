@@ -21,6 +21,12 @@ GeneratedWorld BuildWorld(const HeightField& field, const Hydrology& water, Worl
 bool GenerateSampleWorld(const QString& folder, WorldMode mode, QString* error,
                          GeneratedWorld* world = nullptr);
 
+// The benchmark world (WorldMode::Large) with copies times its places (see WorldScale.h),
+// written into folder; world, when given, receives the benchmark world that was copied
+// (ScaleWorld of it is what the files hold; at a hundred copies it takes a gigabyte).
+bool GenerateScaledWorld(const QString& folder, int copies, QString* error,
+                         GeneratedWorld* world = nullptr);
+
 // The terrain seed: the default and the large world share one map.
 constexpr std::uint64_t kTerrainSeed = 1;
 

@@ -33,11 +33,20 @@ QString PlaceLine(const Place& p) {
   return line;
 }
 
+QByteArray PlacesHeader(size_t count) {
+  return "Velmarch places database export: " + QByteArray::number(qsizetype(count)) +
+         " records\r\n";
+}
+
 QByteArray PlacesText(const std::vector<Place>& places) {
   QByteArray out;
   out.reserve(static_cast<qsizetype>(places.size()) * 120);
-  out += "Velmarch places database export: " + QByteArray::number(qsizetype(places.size())) +
-         " records\r\n";
+  out += PlacesHeader(places.size());
+  AppendPlaces(out, places);
+  return out;
+}
+
+void AppendPlaces(QByteArray& out, const std::vector<Place>& places) {
   for (const Place& p : places) {
     out += PlaceLine(p).toLatin1();
     out += "\r\n";
@@ -46,7 +55,6 @@ QByteArray PlacesText(const std::vector<Place>& places) {
       out += "\r\n";
     }
   }
-  return out;
 }
 
 QByteArray RecordText(const std::vector<Node>& items) {
@@ -70,6 +78,10 @@ bool WriteFileAtomically(const QString& folder, const QString& name, const QByte
 
 bool WriteWorldFiles(const QString& folder, const GeneratedWorld& world, QString* error) {
   if (!WriteFileAtomically(folder, "Places.dat", PlacesText(world.Places), error)) return false;
+  return WriteUpdatesAndPlans(folder, world, error);
+}
+
+bool WriteUpdatesAndPlans(const QString& folder, const GeneratedWorld& world, QString* error) {
   std::vector<Node> updates(world.Corrections);
   updates.insert(updates.end(), world.Additions.begin(), world.Additions.end());
   if (!WriteFileAtomically(folder, "Updates.dat", RecordText(updates), error)) return false;

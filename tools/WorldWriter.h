@@ -11,6 +11,9 @@ namespace sampleworld {
 // The text of Places.dat: a header line, then one record line (and its continuation
 // lines) per place; CR LF line ends, Latin-1.
 QByteArray PlacesText(const std::vector<Place>& places);
+// Its parts: the header line of a file of count records, and the records appended to out.
+QByteArray PlacesHeader(size_t count);
+void AppendPlaces(QByteArray& out, const std::vector<Place>& places);
 // One record line of Places.dat, without its line end.
 QString PlaceLine(const Place& place);
 // Record file text of the items, each record followed by CR LF.
@@ -18,6 +21,8 @@ QByteArray RecordText(const std::vector<Node>& items);
 
 // Writes Places.dat, Updates.dat and the plans into folder. False with *error on failure.
 bool WriteWorldFiles(const QString& folder, const GeneratedWorld& world, QString* error);
+// The same without Places.dat.
+bool WriteUpdatesAndPlans(const QString& folder, const GeneratedWorld& world, QString* error);
 // Writes data as the file name in folder, all or nothing.
 bool WriteFileAtomically(const QString& folder, const QString& name, const QByteArray& data,
                          QString* error);

@@ -40,11 +40,21 @@ void DatabaseDownload::Updatedatafiles1Click(const DownloadSetup& setup) {
     }
     return;
   }
+  auto fetch = std::make_unique<HttpFetch>();
+  if (!fetch->SetProxy(setup.ProxyServer, setup.ProxyPort)) {
+    // Taken as it is, the port would wrap round to another one (83987 is 18451).
+    Messages.ShowMessage(
+        QStringLiteral("The proxy port of the settings file (ProxyPort %1 in vorlith.ini) is not "
+                       "a port: ports are the numbers 1 to 65535. No download was started.")
+            .arg(setup.ProxyPort));
+    emit Ended();
+    return;
+  }
   Busy = true;
   Setup = setup;
-  HTTP = std::make_unique<HttpFetch>();
-  HTTP->SetProxy(Setup.ProxyServer, Setup.ProxyPort);
+  HTTP = std::move(fetch);
   HTTP->SetStallTime(Setup.StallMs);
+  HTTP->SetSizeLimit(Setup.MaxBytes);
   connect(HTTP.get(), &HttpFetch::Connected, this, [this] { HTTPConnect(); });
   connect(HTTP.get(), &HttpFetch::PacketReceived, this,
           [this](qint64 received, qint64 announced) { HTTPPacketRecvd(received, announced); });
@@ -106,14 +116,12 @@ void DatabaseDownload::TransferEnded(const FetchEnd& end) {
 
 void DatabaseDownload::HTTPSuccess() {
   DiscardDialog();
-  QFile body(TempPath());
-  if (!body.exists()) return;
-  QByteArray bytes;
-  if (body.open(QIODevice::ReadOnly)) bytes = body.readAll();
-  body.close();
-  if (!IsPlacesDatabase(bytes)) {
-    Messages.ShowMessage(QStringLiteral("The answer of the server is not a places database:") +
-                         CrLf + Setup.DBURL + CrLf + QStringLiteral("Places.dat was not changed."));
+  // Nothing the loader would refuse, or read as less than the server meant, is installed.
+  const BodyCheck check = CheckPlacesFile(TempPath(), Setup.MaxBytes);
+  if (check.Verdict == BodyVerdict::Missing) return;
+  if (check.Verdict != BodyVerdict::Database) {
+    Messages.ShowMessage(check.Why + CrLf + Setup.DBURL + CrLf +
+                         QStringLiteral("Places.dat was not changed."));
     return;
   }
   const ReplaceResult replaced = ReplacePlaces(Setup.ProgramDir, TempPath());

@@ -24,6 +24,8 @@ struct DownloadSetup {
   QString ProxyServer;  // empty: no proxy
   int ProxyPort = 1080;
   int StallMs = 60000;  // a transfer that brings nothing for this long fails
+  // The largest answer taken: what the places loader reads (World::MaxDataFileBytes).
+  qint64 MaxBytes = World::MaxDataFileBytes;
 };
 
 class DatabaseDownload : public QObject {

@@ -24,10 +24,20 @@ FetchEnd Broken(const QString& detail) { return {FetchOutcome::Broken, detail}; 
 
 }  // namespace
 
+QString SizeText(qint64 bytes) {
+  if (bytes >= (qint64(1) << 20) && bytes % (qint64(1) << 20) == 0)
+    return QStringLiteral("%1 MB").arg(bytes >> 20);
+  return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 FetchEnd ClassifyFetchEnd(const FetchFacts& f) {
   if (f.Aborted) return {FetchOutcome::Aborted, {}};
   if (!f.WriteError.isEmpty())
     return Broken(QStringLiteral("The received data could not be written: %1").arg(f.WriteError));
+  if (f.TooLarge)
+    return Broken(QStringLiteral("The answer is larger than a places database can be (more than "
+                                 "the %1 the program reads); the transfer was stopped.")
+                      .arg(SizeText(f.Limit)));
   if (f.Stalled) {
     // Silence before the request could even be sent is a connection that never came about.
     if (!f.RequestSent && f.Status == 0) return {FetchOutcome::ConnectionFailed, {}};

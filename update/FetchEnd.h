@@ -10,7 +10,8 @@ enum class FetchOutcome {
   Success,           // status 200..298 and every announced byte arrived
   ConnectionFailed,  // no connection to the server or the proxy was made
   HttpFailure,       // the server answered with status 400 or more
-  Broken,            // any other end: cut short, stalled, unhandled status, local write error
+  Broken,            // any other end: cut short, stalled, too large, unhandled status, local
+                     // write error
   Aborted            // ended by Abort
 };
 
@@ -25,6 +26,8 @@ struct FetchFacts {
   qint64 Received = 0;   // body bytes written to the file
   qint64 Announced = 0;  // "Content-Length", 0 when none
   QString WriteError;    // not empty when the body file could not be written
+  bool TooLarge = false;  // stopped: the answer is (or announced) more than Limit bytes
+  qint64 Limit = 0;
 };
 
 struct FetchEnd {
@@ -33,3 +36,7 @@ struct FetchEnd {
 };
 
 FetchEnd ClassifyFetchEnd(const FetchFacts& facts);
+
+// A size limit as a message gives it: "1024 MB", or "1000 bytes" when it is no whole number of
+// megabytes.
+QString SizeText(qint64 bytes);

@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
+#include <cerrno>
+
+#include "platform/RegularFile.h"
+#include "world/AtomicFile.h"
 
 HttpFetch::HttpFetch(QObject* parent) : QObject(parent), UsedProxy(QNetworkProxy::NoProxy) {
   Manager.setProxy(UsedProxy);
@@ -17,22 +22,35 @@ HttpFetch::~HttpFetch() {
     Reply->abort();
     delete Reply;
   }
+  if (Body >= 0) ::close(Body);
 }
 
-void HttpFetch::SetProxy(const QString& host, int port) {
-  UsedProxy = host.trimmed().isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy)
-                                       : QNetworkProxy(QNetworkProxy::HttpProxy, host.trimmed(),
-                                                       static_cast<quint16>(port));
+bool HttpFetch::SetProxy(const QString& host, int port) {
+  if (host.trimmed().isEmpty()) {
+    UsedProxy = QNetworkProxy(QNetworkProxy::NoProxy);
+  } else if (IsPort(port)) {
+    UsedProxy = QNetworkProxy(QNetworkProxy::HttpProxy, host.trimmed(), static_cast<quint16>(port));
+  } else {
+    return false;
+  }
   Manager.setProxy(UsedProxy);
+  return true;
+}
+
+void HttpFetch::BodyFailed(const QString& error) {
+  if (Facts.WriteError.isEmpty()) Facts.WriteError = QStringLiteral("%1 (%2)").arg(error, BodyName);
 }
 
 void HttpFetch::Get(const QUrl& url, const QString& bodyPath) {
   Facts = FetchFacts{};
   Facts.StallMs = StallMs;
-  Body.close();
-  Body.setFileName(bodyPath);
-  if (!Body.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    Facts.WriteError = Body.errorString();
+  Facts.Limit = SizeLimit;
+  if (Body >= 0) ::close(Body);
+  BodyName = QFileInfo(bodyPath).fileName();
+  QString error;
+  Body = CreateFreshFile(bodyPath, error);
+  if (Body < 0) {
+    BodyFailed(error);
     PendingEnd = true;
     QTimer::singleShot(0, this, [this] {
       PendingEnd = false;
@@ -52,7 +70,10 @@ void HttpFetch::Get(const QUrl& url, const QString& bodyPath) {
     Touch();
     emit Connected();
   });
-  connect(Reply, &QNetworkReply::metaDataChanged, this, &HttpFetch::Touch);
+  connect(Reply, &QNetworkReply::metaDataChanged, this, [this] {
+    Touch();
+    CheckAnnounced();
+  });
   connect(Reply, &QNetworkReply::readyRead, this, &HttpFetch::ReadBody);
   connect(Reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
     Touch();
@@ -66,13 +87,29 @@ void HttpFetch::Touch() {
   if (Reply) Stall.start(StallMs);
 }
 
+void HttpFetch::CheckAnnounced() {
+  if (!Reply || SizeLimit <= 0) return;
+  const QVariant length = Reply->header(QNetworkRequest::ContentLengthHeader);
+  if (length.isValid() && length.toLongLong() > SizeLimit) {
+    Facts.TooLarge = true;
+    Reply->abort();
+  }
+}
+
 void HttpFetch::ReadBody() {
   if (!Reply) return;
   Touch();
   const QByteArray part = Reply->readAll();
   if (part.isEmpty()) return;
-  if (Body.write(part) != part.size()) {
-    Facts.WriteError = Body.errorString();
+  // Stopped where the loader would refuse the file: nothing larger is ever on the disk.
+  if (SizeLimit > 0 && Facts.Received + part.size() > SizeLimit) {
+    Facts.TooLarge = true;
+    Reply->abort();
+    return;
+  }
+  QString error;
+  if (!WriteAll(Body, part.constData(), part.size(), error)) {
+    BodyFailed(error);
     Reply->abort();  // finishes the reply; OnFinished reports the write error
     return;
   }
@@ -98,7 +135,7 @@ void HttpFetch::OnStalled() {
 void HttpFetch::OnFinished() {
   QNetworkReply* reply = Reply;
   if (!reply) return;
-  if (Facts.WriteError.isEmpty() && !Facts.Aborted && !Facts.Stalled) ReadBody();
+  if (Facts.WriteError.isEmpty() && !Facts.Aborted && !Facts.Stalled && !Facts.TooLarge) ReadBody();
   Facts.Error = reply->error();
   Facts.ErrorText = reply->errorString();
   Facts.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -112,12 +149,12 @@ void HttpFetch::OnFinished() {
 
 void HttpFetch::End() {
   Stall.stop();
-  if (Body.isOpen()) {
+  if (Body >= 0) {
     // On the disk before anyone renames it into place: a crash must not leave an empty file
-    // where the database was.
-    if (!Body.flush() && Facts.WriteError.isEmpty()) Facts.WriteError = Body.errorString();
-    ::fsync(Body.handle());
-    Body.close();
+    // where the database was, and a disk that takes the data only now says here that it is full.
+    if (::fsync(Body) != 0) BodyFailed(SystemErrorText(errno));
+    if (::close(Body) != 0) BodyFailed(SystemErrorText(errno));
+    Body = -1;
   }
   emit Finished(ClassifyFetchEnd(Facts));
 }

@@ -4,7 +4,6 @@
 // the download reacts to and ends with one judged outcome; a transfer that brings no data for
 // the stall time is stopped. Runs on the event loop: Get returns at once.
 
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QObject>
@@ -22,13 +21,18 @@ class HttpFetch : public QObject {
   ~HttpFetch() override;
 
   // An empty host means no proxy at all (the system's proxy settings are not used either).
-  void SetProxy(const QString& host, int port);
+  // A port outside 1..65535 is refused (false, nothing changed): it would wrap round.
+  bool SetProxy(const QString& host, int port);
+  static bool IsPort(int port) { return port >= 1 && port <= 65535; }
   void SetStallTime(int milliseconds) { StallMs = milliseconds; }
+  // The largest body taken (0: any): a longer one, or one announced longer, is stopped there.
+  void SetSizeLimit(qint64 bytes) { SizeLimit = bytes; }
   int StallTime() const { return StallMs; }
   const QNetworkProxy& Proxy() const { return UsedProxy; }
 
-  // Starts the GET of url into the file bodyPath (created or emptied). Finished follows in
-  // every case, also when the file cannot be opened (then later, from the event loop).
+  // Starts the GET of url into bodyPath, made afresh as a regular file of its own (see
+  // CreateFreshFile). Finished follows in every case, also when the file cannot be made (then
+  // later, from the event loop).
   void Get(const QUrl& url, const QString& bodyPath);
   // Ends a running transfer; Finished follows at once with the outcome Aborted.
   void Abort();
@@ -44,17 +48,21 @@ class HttpFetch : public QObject {
 
  private:
   void ReadBody();
+  void CheckAnnounced();
   void OnFinished();
   void OnStalled();
   void End();
   void Touch();
+  void BodyFailed(const QString& error);
 
   QNetworkAccessManager Manager;
   QNetworkProxy UsedProxy;
   QPointer<QNetworkReply> Reply;
-  QFile Body;
+  int Body = -1;  // the body file's descriptor
+  QString BodyName;
   QTimer Stall;
   int StallMs = 60000;
+  qint64 SizeLimit = 0;
   FetchFacts Facts;
   bool PendingEnd = false;
 };

@@ -1,34 +1,50 @@
 #include "update/PlacesReplace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "world/AtomicFile.h"
 #include "world/FileNames.h"
 
 namespace {
 
+// A copy of from as to, replaced in one step; read and written a megabyte at a time, so that
+// a database of any size takes no more memory than that.
 bool CopyAtomically(const QString& from, const QString& to, QString& error) {
   QFile in(from);
   if (!in.open(QIODevice::ReadOnly)) {
     error = QStringLiteral("%1: %2").arg(QFileInfo(from).fileName(), in.errorString());
     return false;
   }
-  const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError) {
-    error = QStringLiteral("%1: %2").arg(QFileInfo(from).fileName(), in.errorString());
+  AtomicFile out(to);
+  if (!out.Open()) {
+    error = QStringLiteral("%1: %2").arg(QFileInfo(to).fileName(), out.Error());
     return false;
   }
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    error = QStringLiteral("%1: %2").arg(QFileInfo(to).fileName(), out.errorString());
+  constexpr qint64 kSlice = 1 << 20;
+  QByteArray slice(kSlice, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = in.read(slice.data(), kSlice);
+    if (n < 0) {
+      error = QStringLiteral("%1: %2").arg(QFileInfo(from).fileName(), in.errorString());
+      return false;
+    }
+    if (n == 0) break;
+    if (!out.Write(slice.constData(), n)) {
+      error = QStringLiteral("%1: %2").arg(QFileInfo(to).fileName(), out.Error());
+      return false;
+    }
+  }
+  if (!out.Commit()) {
+    error = QStringLiteral("%1: %2").arg(QFileInfo(to).fileName(), out.Error());
     return false;
   }
   return true;
@@ -50,6 +66,14 @@ ReplaceResult ReplacePlaces(const QString& folder, const QString& received) {
   r.PlacesPath =
       existing.isEmpty() ? QDir(folder).filePath(QStringLiteral("Places.dat")) : existing;
   r.BackupPath = SavePath(folder, QStringLiteral("Places.bak"));
+  // What is installed is a file of its own: a link put in the received file's place would make
+  // the database a link to anything.
+  struct stat st {};
+  if (::lstat(QFile::encodeName(received).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    r.Error = QStringLiteral("The received file %1 was replaced by something that is not a file.")
+                  .arg(QFileInfo(received).fileName());
+    return r;
+  }
   if (!existing.isEmpty()) {
     if (!CopyAtomically(existing, r.BackupPath, r.Error)) {
       r.Error = QStringLiteral("The previous database could not be kept as Places.bak (%1).")

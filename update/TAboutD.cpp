@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ProgramFolder.h"
 #include "update/Emblem.h"
 
 TAboutD::TAboutD(const QString& programFolder, QWidget* parent) : QDialog(parent) {
@@ -38,6 +39,14 @@ TAboutD::TAboutD(const QString& programFolder, QWidget* parent) : QDialog(parent
   FilesFolder->setObjectName(QStringLiteral("FilesFolder"));
   FilesFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
   FilesFolder->setWordWrap(true);
+  // Why the files are there: the player may have expected them elsewhere (beside the program).
+  FilesReason = new QLabel(this);
+  FilesReason->setObjectName(QStringLiteral("FilesReason"));
+  FilesReason->setWordWrap(true);
+  const ProgramFolderChoice inUse = FolderInUse();
+  if (!inUse.Folder.isEmpty() && QDir(inUse.Folder) == QDir(programFolder))
+    FilesReason->setText(FolderReasonText(inUse));
+  FilesReason->setVisible(!FilesReason->text().isEmpty());
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -61,6 +70,7 @@ TAboutD::TAboutD(const QString& programFolder, QWidget* parent) : QDialog(parent
   all->addSpacing(8);
   all->addWidget(FilesLabel);
   all->addWidget(FilesFolder);
+  all->addWidget(FilesReason);
   all->addSpacing(8);
   all->addLayout(buttons);
   all->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,6 +1,6 @@
 #pragma once
 // The About box: the program's emblem, name and version, and the folder that holds the
-// program's files (data files and settings), with an OK button.
+// program's files (data files and settings) with why it is that one, and an OK button.
 
 #include <QDialog>
 
@@ -20,6 +20,7 @@ class TAboutD : public QDialog {
   QLabel* Comments = nullptr;
   QLabel* FilesLabel = nullptr;
   QLabel* FilesFolder = nullptr;
+  QLabel* FilesReason = nullptr;  // why the files are in that folder (the one this run uses)
   QPushButton* OKButton = nullptr;
 
  private:

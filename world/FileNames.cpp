@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
+
+#include "world/AtomicFile.h"
 
 namespace {
 
@@ -65,43 +66,11 @@ QStringList ListFiles(const QString& folder, const QString& suffix) {
   return result;
 }
 
-namespace {
-
-// The data file whose save may have left name behind, or an empty text.
-QString LeftoverOf(const QString& name) {
-  const qsizetype dot = name.size() - 7;
-  if (dot < 1 || name[dot] != u'.') return {};
-  bool upper = false, lower = false;
-  for (qsizetype i = dot + 1; i < name.size(); ++i) {
-    const char16_t c = name[i].unicode();
-    if (c >= u'A' && c <= u'Z')
-      upper = true;
-    else if (c >= u'a' && c <= u'z')
-      lower = true;
-    else
-      return {};
-  }
-  if (!upper || !lower) return {};
-  const QString base = name.left(dot);
-  const QString key = base.toLower();
-  static const QStringList kDataFiles = {QStringLiteral("user.dat"), QStringLiteral("markers.dat"),
-                                         QStringLiteral("updates.dat"),
-                                         QStringLiteral("places.dat")};
-  const bool plan = key.endsWith(QLatin1StringView(".map")) && key.size() > 4;
-  return plan || kDataFiles.contains(key) ? base : QString();
-}
-
-}  // namespace
-
 QStringList RemoveSaveLeftovers(const QString& folder) {
   QStringList removed;
   const QDir dir(folder);
-  const QStringList entries = FileEntries(folder);
-  QSet<QString> present;  // one listing for all: a folder full of copies must not cost more
-  for (const QString& entry : entries) present.insert(entry.toLower());
-  for (const QString& entry : entries) {
-    const QString base = LeftoverOf(entry);
-    if (base.isEmpty() || !present.contains(base.toLower())) continue;
+  for (const QString& entry : FileEntries(folder)) {
+    if (!IsSaveLeftover(entry)) continue;
     const QFileInfo info(dir.filePath(entry));
     if (!info.isFile() || info.isSymLink()) continue;
     if (QFile::remove(info.filePath())) removed << entry;

@@ -20,12 +20,9 @@ QString SavePath(const QString& folder, const QString& name);
 // (lower case, e.g. ".map"), sorted by lower-cased name, one per lower-cased name.
 QStringList ListFiles(const QString& folder, const QString& suffix);
 
-// Removes what an atomic save cut short leaves beside a data file: the save writes a copy named
-// like the file plus "." and six random letters ("User.dat.KUBdSD") and renames it over the
-// file, so a stop between the two leaves the copy. Only regular files named so for one of the
-// program's data files (User.dat, Markers.dat, Updates.dat, Places.dat, *.map, any letter case)
-// go, and only while that data file exists (without it the copy may be all there is of a first
-// save). The six letters must mix upper and lower case, as the save's random letters do with
-// the odds of 31 to 1: a user's "User.dat.backup" or "Town.map.BEFORE" stays. Returns the names
-// removed.
+// Removes what a save stopped before its end left behind: the temporary file of an AtomicFile
+// (see IsSaveLeftover), which is the whole of a stopped save's data only until its rename, and
+// a save that was not renamed has not happened. Only regular files so named go; every other
+// file stays, whatever its name ("User.dat.Backup" and "Town.map.Before" are the player's).
+// Returns the names removed.
 QStringList RemoveSaveLeftovers(const QString& folder);

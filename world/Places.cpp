@@ -20,25 +20,10 @@ QString SplitField(QString& line) {
 }
 
 void StripHtml(QString& text) {
-  // Each pass can only shrink or keep its pattern count, so one sweep per pass does what
-  // repeating it until nothing is found would do.
-  text.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"), Qt::CaseInsensitive);
-  if (text.contains(u'<')) {
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-      if (text[i] == u'<') {
-        qsizetype close = text.indexOf(u'>', i + 1);
-        if (close < 0) break;
-        i = close + 1;
-      } else {
-        out += text[i++];
-      }
-    }
-    text = out;
-  }
-  text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+  if (!text.contains(u'<') && !text.contains(u'&')) return;
+  QString out;
+  AppendStripped(out, ViewOf(text));
+  text = out;
 }
 
 namespace {
@@ -79,23 +64,86 @@ QDateTime ParseDate(const QString& text, const QDateTime& now) {
   return QDateTime(date, QTime(0, 0));
 }
 
-QDateTime PlaceDates::Read(const QString& text) {
-  if (!Reading) return ParseDate(text);
+template <class Ch>
+QDateTime PlaceDates::Read(TextView<Ch> text) {
+  if (!Reading) return ParseDate(ToQString(text));
   if (!Now.isValid()) Now = QDateTime::currentDateTime();
-  auto it = Seen.constFind(text);
-  if (it == Seen.constEnd()) it = Seen.insert(text, ParseDate(text, Now));
+  if (text.size() > 15 || !AllBelow(text, 0x100)) return ParseDate(ToQString(text), Now);
+  // The text itself is the key: its bytes and its length in 128 bits, no string made.
+  Key key{static_cast<quint64>(text.size()) << 56, 0};
+  for (size_t i = 0; i < text.size(); ++i) {
+    quint64& half = i < 7 ? key.first : key.second;
+    half |= static_cast<quint64>(Code(text[i])) << (8 * (i < 7 ? i : i - 7));
+  }
+  auto it = Seen.constFind(key);
+  if (it == Seen.constEnd()) it = Seen.insert(key, ParseDate(ToQString(text), Now));
   return *it;
 }
 
+template QDateTime PlaceDates::Read<char>(ByteView);
+template QDateTime PlaceDates::Read<char16_t>(Utf16View);
+
+namespace {
+
+// Whether the ">" at pos of text closes a "<br>" (any case): the line-break pass has made a
+// line break of it, so the tag pass never sees it.
+template <class Ch>
+bool ClosesBreak(TextView<Ch> text, size_t pos) {
+  return pos >= 3 && HasAsciiAt(text, pos - 3, "<br>");
+}
+
+// Appends text with every "&gt;" turned into ">".
+template <class Ch>
+void AppendWithEntities(QString& out, TextView<Ch> text) {
+  size_t at = 0;
+  for (size_t amp = text.find(Ch('&')); amp != TextView<Ch>::npos;
+       amp = text.find(Ch('&'), amp + 1)) {
+    if (text.size() - amp >= 4 && text[amp + 1] == Ch('g') && text[amp + 2] == Ch('t') &&
+        text[amp + 3] == Ch(';')) {
+      AppendTo(out, text.substr(at, amp - at));
+      out += u'>';
+      at = amp + 4;
+      amp += 3;
+    }
+  }
+  AppendTo(out, text.substr(at));
+}
+
+}  // namespace
+
 template <class Ch>
 void AppendStripped(QString& out, TextView<Ch> text) {
-  if (text.find(Ch('<')) == TextView<Ch>::npos && text.find(Ch('&')) == TextView<Ch>::npos) {
-    AppendTo(out, text);
+  const bool tags = text.find(Ch('<')) != TextView<Ch>::npos;
+  if (!tags) {
+    AppendWithEntities(out, text);
     return;
   }
-  QString t = ToQString(text);
-  StripHtml(t);
-  out += t;
+  // The three passes in one sweep: a "<br>" becomes CR LF; any other "<" starts a tag that
+  // runs to the next ">" that does not close a "<br>" (those are line breaks by then, and a
+  // tag swallows them), or to the end. The entity pass runs on what is left, where a tag taken
+  // out may have joined "&g" and "t;".
+  QString kept;
+  kept.reserve(static_cast<qsizetype>(text.size()));
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t open = text.find(Ch('<'), at);
+    if (open == TextView<Ch>::npos) {
+      AppendTo(kept, text.substr(at));
+      break;
+    }
+    AppendTo(kept, text.substr(at, open - at));
+    if (HasAsciiAt(text, open, "<br>")) {
+      kept += QLatin1StringView("\r\n");
+      at = open + 4;
+      continue;
+    }
+    size_t close = text.find(Ch('>'), open + 1);
+    while (close != TextView<Ch>::npos && ClosesBreak(text, close))
+      close = text.find(Ch('>'), close + 1);
+    if (close == TextView<Ch>::npos) break;  // an unclosed tag takes the rest with it
+    at = close + 1;
+  }
+  AppendWithEntities(out, ViewOf(kept));
 }
 
 namespace {
@@ -150,11 +198,10 @@ void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates) {
     lon = TrimView(TakeField(line));
   }
   std::basic_string<Ch> buffer;
-  node.SrcY = ReadCoord(WithoutBlanks(lat, buffer), CoordLimit);
-  node.SrcX = ReadCoord(WithoutBlanks(lon, buffer), CoordLimit);
+  node.SrcY = ReadCoordQuick(WithoutBlanks(lat, buffer), CoordLimit);
+  node.SrcX = ReadCoordQuick(WithoutBlanks(lon, buffer), CoordLimit);
   field = TakeField(line);
-  if (!field.empty() && field.find(Ch('/')) != TextView<Ch>::npos)
-    node.Updated = dates.Read(ToQString(field));
+  if (!field.empty() && field.find(Ch('/')) != TextView<Ch>::npos) node.Updated = dates.Read(field);
   for (int i = 0; i < 3; ++i) TakeField(line);
   node.Desc.clear();
   AppendStripped(node.Desc, line);

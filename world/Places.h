@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <utility>
 
 #include "world/Node.h"
 #include "world/TextView.h"
@@ -31,12 +32,14 @@ class PlaceDates {
     Now = QDateTime();
     Seen.clear();
   }
-  QDateTime Read(const QString& text);
+  template <class Ch>
+  QDateTime Read(TextView<Ch> text);
 
  private:
+  using Key = std::pair<quint64, quint64>;  // up to 15 characters and the length
   bool Reading = false;
   QDateTime Now;
-  QHash<QString, QDateTime> Seen;
+  QHash<Key, QDateTime> Seen;
 };
 
 // The fields of one record line of Places.dat into node: everything ParsePlace does except

@@ -40,10 +40,10 @@ std::unique_ptr<Node> ReadRecordText(TextView<Ch> text, bool* ownItem) {
   node->Id = ReadInt(first);
   node->Name = ToQString(TakeField(text));
   node->Kind = MatchKindText(TakeField(text));
-  node->SrcY = ReadCoord(TakeField(text), CoordLimitExact);
-  node->SrcX = ReadCoord(TakeField(text), CoordLimitExact);
-  node->DestY = ReadCoord(TakeField(text), CoordLimitExact);
-  node->DestX = ReadCoord(TakeField(text), CoordLimitExact);
+  node->SrcY = ReadCoordQuick(TakeField(text), CoordLimitExact);
+  node->SrcX = ReadCoordQuick(TakeField(text), CoordLimitExact);
+  node->DestY = ReadCoordQuick(TakeField(text), CoordLimitExact);
+  node->DestX = ReadCoordQuick(TakeField(text), CoordLimitExact);
   node->Desc = ToQString(text);
   return node;
 }

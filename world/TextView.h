@@ -52,8 +52,10 @@ TextView<Ch> TrimView(TextView<Ch> s) {
 // the comma.
 template <class Ch>
 TextView<Ch> TakeField(TextView<Ch>& line) {
-  const size_t p = line.find(Ch(','));
-  if (p == TextView<Ch>::npos) {
+  // Fields are short: a plain loop finds their comma sooner than a call to a library search.
+  size_t p = 0;
+  while (p < line.size() && line[p] != Ch(',')) ++p;
+  if (p == line.size()) {
     TextView<Ch> field = line;
     line = {};
     return field;
@@ -76,8 +78,9 @@ bool HasAsciiAt(TextView<Ch> s, size_t pos, std::string_view lower) {
 template <class Ch>
 bool ContainsAscii(TextView<Ch> s, std::string_view lower) {
   if (lower.empty()) return true;
+  const unsigned first = static_cast<unsigned char>(lower.front());
   for (size_t i = 0; i + lower.size() <= s.size(); ++i)
-    if (HasAsciiAt(s, i, lower)) return true;
+    if (AsciiLower(Code(s[i])) == first && HasAsciiAt(s, i, lower)) return true;
   return false;
 }
 

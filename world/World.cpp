@@ -2,11 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QVarLengthArray>
+#include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "world/AtomicFile.h"
 #include "world/Coords.h"
 #include "world/FileNames.h"
 #include "world/Places.h"
@@ -73,21 +74,7 @@ bool World::ReadFileBytes(const QString& path, QByteArray& bytes, QString& error
 }
 
 bool World::WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  if (file.write(bytes) != bytes.size()) {
-    error = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, bytes, error);
 }
 
 bool World::RemoveFile(const QString& path, QString& error) {
@@ -118,35 +105,68 @@ QString World::WriteWholeFile(const QString& name, const std::optional<QByteArra
   return QStringLiteral("%1 could not be written back: %2").arg(name, error);
 }
 
-// Items and Changes by Id, so that a record file of any length is filed in linear time. Items
-// keeps every item with an Id in list order (the first one is what FindById finds, and the
-// delete rule may take it out); Changes only grows while a file is read, so its first record
-// per Id is enough.
+// Items and Changes by Id, so that record files of any length are filed in linear time, and
+// made once per load: LoadAll starts it with the places as they are read and keeps it up to
+// its last world record file, so a file of 30 records costs 30 look-ups, not a pass over a
+// million items.
+//
+// Items: every item with its Id, in the order of the Ids, those of one Id in list order (the
+// first is what FindById finds; the delete rule may take it out, leaving a null). A places
+// file lists its records by Id, so the list is mostly sorted as it comes and the sort is
+// skipped. New items take an Id above every other (NextId), so they go on the end (one that
+// does not, in lists changed outside a load, goes behind the others of its Id, as in the
+// list). Changes only grows while files are read (ResetChanges empties both), so its first
+// record per Id is enough.
 struct World::IdIndex {
-  QHash<int, QVarLengthArray<Node*, 1>> Items;
+  using Entry = std::pair<int, Node*>;
+  std::vector<Entry> Items;
   QHash<int, Node*> Changes;
   // Items the delete rule took out: gone from the index at once, from Items in one sweep at
-  // the end of the read (taking each out of the list on its own is quadratic).
+  // the end of the file (taking each out of the list on its own is quadratic).
   QSet<const Node*> Deleted;
+  bool Sorted = true;
 
+  IdIndex() = default;
   IdIndex(const pList<Node>& items, const pList<Node>& changes) {
-    Items.reserve(items.Count());
-    for (Node* n : items) Items[n->Id].append(n);
+    Items.reserve(static_cast<size_t>(items.Count()));
+    for (Node* n : items) Append(n);
+    Seal();
     for (Node* n : changes) AddChange(n);
   }
-  void AddItem(Node* n) { Items[n->Id].append(n); }
+  // The items of a list in list order (then Seal).
+  void Append(Node* n) {
+    if (!Items.empty() && n->Id < Items.back().first) Sorted = false;
+    Items.emplace_back(n->Id, n);
+  }
+  void Seal() {
+    if (!Sorted)
+      std::stable_sort(Items.begin(), Items.end(),
+                       [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    Sorted = true;
+  }
+  std::vector<Entry>::const_iterator FirstEntry(int id) const {
+    return std::lower_bound(Items.begin(), Items.end(), id,
+                            [](const Entry& e, int v) { return e.first < v; });
+  }
+  void AddItem(Node* n) {
+    const auto behind = std::upper_bound(Items.begin(), Items.end(), n->Id,
+                                         [](int v, const Entry& e) { return v < e.first; });
+    Items.emplace(behind, n->Id, n);
+  }
   void AddChange(Node* n) {
     if (!Changes.contains(n->Id)) Changes.insert(n->Id, n);
   }
   void RemoveItem(Node* n) {
-    auto it = Items.find(n->Id);
-    if (it == Items.end()) return;
-    it->removeOne(n);
-    if (it->isEmpty()) Items.erase(it);
+    for (auto it = FirstEntry(n->Id); it != Items.end() && it->first == n->Id; ++it)
+      if (it->second == n) {
+        Items[static_cast<size_t>(it - Items.cbegin())].second = nullptr;
+        return;
+      }
   }
   Node* FirstItem(int id) const {
-    auto it = Items.constFind(id);
-    return it == Items.constEnd() ? nullptr : it->first();
+    for (auto it = FirstEntry(id); it != Items.end() && it->first == id; ++it)
+      if (it->second) return it->second;
+    return nullptr;
   }
   Node* FirstChange(int id) const { return Changes.value(id, nullptr); }
 };
@@ -162,23 +182,30 @@ FileResult World::LoadAll(bool withDetails) {
   RemoveSaveLeftovers(Dir);
   Items.Clear();
   Changes.Clear();
+  Index.reset();
   for (const QString& name : {kUpdates, kUser, kMarkers}) Unreadable.remove(name.toLower());
 
   // A world file that cannot be read ends the world part: User.dat read without the database
   // would turn its change records into additions. What was not read stays protected.
   const QStringList worldFiles = {kPlaces, kUpdates, kUser, kMarkers};
   int step = 0;
+  // One Id index for all the world record files, filled as the places are read.
+  KeepIndex = true;
+  Index = std::make_unique<IdIndex>();
   for (; step < worldFiles.size(); ++step) {
     const QString& name = worldFiles[step];
     LoadStep(name);
     FileResult r;
     const FileRead read =
         step == 0 ? LoadPlacesFile(r) : LoadRecords(name, nullptr, nullptr, name == kMarkers, r);
-    if (name == kUpdates && read != FileRead::Failed) ResetChanges();
+    if (step == 0) Index->Seal();
+    if (name == kUpdates && read != FileRead::Failed) ResetUpdates();
     result.Notices << r.Notices;
     if (!r.Ok) result.Fail(r.Error);
     if (read == FileRead::Failed) break;
   }
+  KeepIndex = false;
+  Index.reset();
   for (int later = step + 1; later < worldFiles.size(); ++later)
     if (worldFiles[later] != kUpdates) Unreadable.insert(worldFiles[later].toLower());
   if (step + 1 < worldFiles.size()) {
@@ -299,6 +326,7 @@ void World::ReadPlacesInto(const QByteArray& bytes, FileResult& result) {
       // All a file without record lines yields is its first loose line read as a record:
       // never a place. The map must not pretend to show a database.
       while (Items.Count() > before) Items.Delete(Items.Count() - 1);
+      if (Index) Index = std::make_unique<IdIndex>(Items, Changes);
       result.Notices << QStringLiteral(
                             "%1 holds no places (none of its %2 lines is a place record), so %3.")
                             .arg(kPlaces)
@@ -324,6 +352,7 @@ Node* World::AddPlace(TextView<Ch> line) {
   ReadPlaceLine(line, *node, Dates);
   node->DatabaseItem = 1;
   Node* added = node.get();
+  if (Index) Index->Append(added);
   Items.Add(std::move(node));
   return added;
 }
@@ -360,7 +389,11 @@ void World::ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<
   // A record is its "!" line and the lines after it, joined by CR LF: in a file with CR LF line
   // ends that is the file's bytes as they are, read in place. Lines before the first record
   // (joined behind a CR LF of their own) and LF-only line ends are joined in a buffer.
-  if (!list && !markerMode) Index = std::make_unique<IdIndex>(Items, Changes);
+  if (!list && !markerMode && !Index) Index = std::make_unique<IdIndex>(Items, Changes);
+  // Every Id up to here is the database's: User.dat's changes of items this load lacks keep them.
+  const bool userFile =
+      !list && !markerMode && QFileInfo(name).fileName().compare(kUser, Qt::CaseInsensitive) == 0;
+  UserFileIdEnd = userFile ? LastId : 0;
   LineScanner scan(bytes);
   LineScanner::Line line;
   bool pending = false, inPlace = true;
@@ -399,12 +432,12 @@ void World::ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<
     if ((i + 1) % 20 == 0) ProgressAt(line.Next, scan.Bytes.size());
   }
   fileRecord();
-  if (!Index || Index->Deleted.isEmpty()) {
-    Index.reset();
-  } else {
-    const std::unique_ptr<IdIndex> index = std::move(Index);
-    Items.DeleteIf([&](const Node* n) { return index->Deleted.contains(n); });
+  UserFileIdEnd = 0;
+  if (Index && !Index->Deleted.isEmpty()) {
+    Items.DeleteIf([this](const Node* n) { return Index->Deleted.contains(n); });
+    Index->Deleted.clear();
   }
+  if (!KeepIndex) Index.reset();
   if (refused > 0) {
     const QString file = QFileInfo(name).fileName();
     Unreadable.insert(file.toLower());
@@ -462,6 +495,10 @@ bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail,
     MergeRecord(existing, std::move(node));
     return true;
   }
+  if (!ownItem && IsChangeOfMissingItem(*node)) {
+    Changes.Add(std::move(node));
+    return true;
+  }
   const std::optional<int> id = NextId(IdCounter::World);
   if (!id) return false;
   node->UserMade = 1;
@@ -475,6 +512,11 @@ bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail,
   Items.Add(std::move(node));
   Changes.Add(std::move(copy));
   return true;
+}
+
+bool World::IsChangeOfMissingItem(const Node& record) const {
+  if (UserFileIdEnd == 0 || record.Id < 1 || FirstWithId(Items, record.Id)) return false;
+  return record.Desc == QLatin1String("delete") || record.Id <= UserFileIdEnd;
 }
 
 void World::MergeRecord(Node* item, std::unique_ptr<Node> record) {
@@ -522,7 +564,23 @@ void World::GrowBounds(DetailNode* detail, const Node* item) {
 
 void World::ResetChanges() {
   Changes.Clear();
+  if (Index) Index->Changes.clear();
   for (Node* n : Items) {
+    n->UserMade = 0;
+    n->DatabaseItem = 1;
+  }
+}
+
+void World::ResetUpdates() {
+  // What ResetChanges does, where it does something: the places are database items already
+  // and the updates' merges leave them so; only the updates' additions, the last items of the
+  // list, are user items until now. A pass over a million places would cost more than the
+  // whole updates file.
+  Changes.Clear();
+  if (Index) Index->Changes.clear();
+  for (int pos = Items.Count() - 1; pos >= 0; --pos) {
+    Node* n = Items.Get(pos);
+    if (n->UserMade == 0 && n->DatabaseItem == 1) break;
     n->UserMade = 0;
     n->DatabaseItem = 1;
   }
@@ -552,7 +610,8 @@ FileResult World::WriteRecords(const QString& name, const pList<Node>& list, Kin
   const QString path = SavePath(Dir, fileName);
   QString error;
   if (!WriteFileBytes(path, bytes, error))
-    result.Fail(QStringLiteral("%1 could not be saved: %2").arg(QFileInfo(path).fileName(), error));
+    result.Fail(QStringLiteral("%1 could not be saved: %2. The file was left as it was.")
+                    .arg(QFileInfo(path).fileName(), error));
   return result;
 }
 
@@ -582,6 +641,15 @@ bool World::InMarkersFile(const Node& item) const {
   return item.Kind == KindMarker && !item.UserMade && !item.DatabaseItem;
 }
 
+QString World::PlanFileName(const QString& answer) {
+  // A plan is always saved in the program folder. Blanks at the ends of a name are dropped (a
+  // file "trail.map " would never be found again), and only a name that ends in ".map" is loaded
+  // as a plan: "b.maps" and "x.map.txt" get the ending too.
+  const QString name = QFileInfo(answer.trimmed()).fileName().trimmed();
+  if (name.isEmpty() || name.endsWith(QLatin1StringView(".map"), Qt::CaseInsensitive)) return name;
+  return name + QStringLiteral(".map");
+}
+
 FileResult World::SaveDetail(DetailNode* detail) {
   FileResult result;
   if (!detail) return result;
@@ -590,9 +658,7 @@ FileResult World::SaveDetail(DetailNode* detail) {
     if (Prompt)
       answer =
           Prompt(QStringLiteral("Save Details"), QStringLiteral("Name of detail file:"), QString());
-    answer = QFileInfo(answer).fileName();  // a plan is always saved in the program folder
-    if (!answer.isEmpty() && !answer.toLower().contains(QStringLiteral(".map")))
-      answer += QStringLiteral(".map");
+    answer = PlanFileName(answer);
     if (answer.isEmpty()) return result;
     // A new plan must not take over the file of another plan.
     bool taken = !FindFile(Dir, answer).isEmpty();

@@ -82,7 +82,9 @@ class World {
   // Turns one record into a Node and files it: detail file (numbered from LastDetailId),
   // marker mode (new item, never merged), or world: merged into the first item with its Id
   // when that item is database data (UserMade 0) and the record does not carry the "+" mark of
-  // the user's own item; otherwise a new user item (next LastId, copy in Changes). Returns
+  // the user's own item; a change of User.dat whose database item this load lacks is kept in
+  // Changes as it is (see IsChangeOfMissingItem); otherwise a new user item (next LastId, copy
+  // in Changes). Returns
   // false when the record needed a new Id and NextId refused it: nothing is filed then.
   bool ParseRecord(const QString& text, pList<Node>* list = nullptr, DetailNode* detail = nullptr,
                    bool markerMode = false);
@@ -115,9 +117,12 @@ class World {
   // would come back once more at every start.
   bool InMarkersFile(const Node& item) const;
   // Writes a detail file; an unnamed one is named through the prompt first ("Save Details",
-  // "Name of detail file:"), ".map" appended when missing. Unnamed after the prompt: nothing
-  // is written and the result is Ok.
+  // "Name of detail file:"), as PlanFileName makes the answer. Unnamed after the prompt:
+  // nothing is written and the result is Ok.
   FileResult SaveDetail(DetailNode* detail);
+  // The file name of a plan named answer at the prompt: no folder, no blanks at its ends, and
+  // ending in ".map" (in any case; appended when it does not). Empty for an empty answer.
+  static QString PlanFileName(const QString& answer);
 
   // New empty detail file: BaseId := NextDetailBase, LastDetailId := BaseId,
   // NextDetailBase += 10000, appended to DetailFiles. Returns it (owned by DetailFiles), or
@@ -168,6 +173,8 @@ class World {
   void ReadRecordsInto(const QByteArray& bytes, const QString& name, pList<Node>* list,
                        DetailNode* detail, bool markerMode, FileResult& result);
   void SetLastIdAfterPlaces();
+  // ResetChanges right after the updates file of LoadAll, when only its additions need it.
+  void ResetUpdates();
   template <class Ch>
   Node* AddPlace(TextView<Ch> line);
   // Progress after a line that ends at byte offset end of a file of size bytes.
@@ -176,6 +183,13 @@ class World {
   template <class Ch>
   bool FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail, bool markerMode);
   Node* FirstWithId(const pList<Node>& list, int id) const;
+  // Whether record, a User.dat record without the "+" mark whose Id names no item, changes
+  // or deletes a database item that this load lacks (a database cut short, a place dropped for
+  // a while): it then stays in Changes as it is, with its Id, so that the next save writes it
+  // again and it applies once the item is back. A delete record always is one; any other is one
+  // when its Id lies among those the database items were given (up to UserFileIdEnd). An older
+  // file's own items lie above them, or have the Id 0, and are added as before.
+  bool IsChangeOfMissingItem(const Node& record) const;
   FileResult WriteRecords(const QString& name, const pList<Node>& list, KindSet kinds,
                           const QSet<int>* ownIds);
   void Progress(int percent);
@@ -186,7 +200,11 @@ class World {
   PromptFunc Prompt;
   QSet<QString> Unreadable;  // lower-cased names that must not be overwritten
   PlaceDates Dates;          // the dates of the places file being read
-  // Items and Changes by Id while a world record file is read (built for it, kept with every
-  // change the reading makes, dropped after it: between reads anyone may change the lists).
+  int UserFileIdEnd = 0;     // while User.dat is read: LastId before it; else 0
+  // Items and Changes by Id while world record files are read: made by the first of them, kept
+  // with every change the reading makes, and dropped after the file, or with KeepIndex (set by
+  // LoadAll through its world files) after the last one: between reads anyone may change the
+  // lists.
   std::unique_ptr<IdIndex> Index;
+  bool KeepIndex = false;
 };

@@ -1,14 +1,16 @@
 // A world the size of the benchmark world: 9,999 world items (2,500 of them portals with
-// destinations) and 20 town plans of 4,000 items each (buildings and roads with shapes).
+// destinations) and 20 town plans of 4,000 items each (buildings and roads with shapes); and
+// a world made times larger by copying its world items.
 #pragma once
 
 #include <QPoint>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "world/ShapeText.h"
 #include "world/Node.h"
+#include "world/ShapeText.h"
 #include "world/World.h"
 
 struct BenchWorld {
@@ -72,4 +74,31 @@ inline BenchWorld MakeBenchWorld(const QString& folder) {
     }
   }
   return b;
+}
+
+// Adds copies of every world item until there are factor times as many: each copy with a new
+// Id and its location shifted by up to 3 (300 hundredths) each way, a portal's destination
+// (or another item's caption position) shifted alike; the plans stay as they are.
+inline void ScaleWorld(World& w, int factor) {
+  const int count = w.Items.Count();
+  int id = 0;
+  for (const Node* n : w.Items) id = std::max(id, n->Id);
+  for (int copy = 1; copy < factor; ++copy) {
+    const int dx = (copy * 7919) % 601 - 300;
+    const int dy = (copy * 104729) % 601 - 300;
+    for (int i = 0; i < count; ++i) {
+      const Node* from = w.Items.Get(i);
+      auto n = std::make_unique<Node>();
+      n->Assign(*from);
+      n->Id = ++id;
+      n->SrcX += dx;
+      n->SrcY += dy;
+      if (n->DestX != 0 || n->DestY != 0) {
+        n->DestX += dx;
+        n->DestY += dy;
+      }
+      w.Items.Add(std::move(n));
+    }
+  }
+  w.LastId = std::max(w.LastId, id);
 }

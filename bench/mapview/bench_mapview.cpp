@@ -1,10 +1,22 @@
-// Speed of the map view: OverlayPaint at 800 x 700 at levels 2, 5, 7 and 10 with every kind
-// shown on a world of benchmark size, next to a plain drawImage of the same buffer (goals:
-// at most 3x with captions off, 5x with captions on); the hit test; and the buffer rebuild
-// while scrolling next to Qt's own copy-and-scale of the same part of the picture.
-// Usage: bench_mapview [folder]. With a folder holding a world (vorlith-worldgen --large
-// <folder>) that world and its picture are used; without, a world of the same size with
-// portals linking random places (long portal lines: the harder case) is built in memory.
+// Speed of the map view at 800 x 700 on the four map tabs (levels 2, 5, 7 and 10, every kind
+// shown) of the benchmark world or of a world several times its size, each figure next to its
+// reference in the same run:
+//   - through the spatial index, next to a plain drawImage of the same buffer: a repaint with
+//     nothing changed, the first paint after a change (an item in view moved), a pan step and
+//     a wheel step with the buffer and the paint (next to the buffer and drawImage alone), and
+//     the first paint with captions switched on for the first time;
+//   - the same paints walking every item (no index), as the painter paints without one;
+//   - FindItemAt and the Nearby rows with and without the index, and the index's own upkeep;
+//   - the buffer rebuild while scrolling next to Qt's copy-and-scale.
+// The figures of the table of scripts/bench --scale are printed as lines
+//   TABLE|<key>|<figure>|<reference and ratio>
+// (keys repaint, firstpaint, step, captions: each the worst level).
+// Usage: bench_mapview [FOLDER] [--scale N]. With a folder holding a world (vorlith-worldgen
+// --large or --scale) that world and its picture are used; without, a world of the benchmark's
+// size with portals linking random places (long portal lines: the harder case) is built in
+// memory. --scale N copies its world items until there are N times as many (new Ids, shifted
+// locations and destinations; the plans as they are).
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "../support/BenchPair.h"
@@ -23,6 +36,8 @@
 #include "mapview/MapBuffer.h"
 #include "mapview/MapPainter.h"
 #include "mapview/ViewGeometry.h"
+#include "navigation/NearbyRows.h"
+#include "world/SpatialIndex.h"
 #include "world/World.h"
 
 namespace {
@@ -49,34 +64,95 @@ ViewState TabView(int tab, int x, int y, int w, int h) {
   return v;
 }
 
+// A zoom step of the wheel as the window makes it: the level, the scroll bars, the view
+// centred again on where it was centred.
+void ZoomTo(ViewState& v, int level) {
+  SetZoomLevel(v, level);
+  const ScrollSetup s = ZoomScrollSetup(v, v.HPos, v.VPos);
+  const QPoint pos = CenterOnTarget(v, v.CenterX, v.CenterY, s.HMax, s.VMax);
+  ComputeView(v, pos.x(), pos.y());
+}
+
+// Resident memory of the process in MB (from /proc), 0 where that cannot be read.
+double ResidentMb() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = f.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1e6 : 0;
+}
+
+// The worst of one measure over the cases, for its TABLE line.
+struct Worst {
+  double Ms = -1;
+  double Reference = 0;
+  std::string What;
+  void Note(double ms, double reference, const std::string& what) {
+    if (ms > Ms) {
+      Ms = ms;
+      Reference = reference;
+      What = what;
+    }
+  }
+  void PrintTable(const char* key, const char* reference) const {
+    std::printf("TABLE|%s|%.3f ms|%s %.3f ms, %.2fx (worst: %s)\n", key, Ms, reference, Reference,
+                Reference > 0 ? Ms / Reference : 0.0, What.c_str());
+    std::fflush(stdout);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
+  QString folder;
+  int scale = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+      scale = std::max(1, std::atoi(argv[++i]));
+    else
+      folder = QString::fromLocal8Bit(argv[i]);
+  }
   QTemporaryDir dir;
   QElapsedTimer build;
   build.start();
-  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   BenchWorld bw;
   QImage loadedPicture;
   if (!folder.isEmpty()) {
     bw.Data = std::make_unique<World>(folder);
     const FileResult r = bw.Data->LoadAll(true);
     if (!r || bw.Data->DetailFiles.Count() == 0) {
-      std::fprintf(stderr, "cannot load a world with plans from %s\n", argv[1]);
+      std::fprintf(stderr, "cannot load a world with plans from %s\n", qPrintable(folder));
       return 1;
     }
     for (const DetailNode* d : bw.Data->DetailFiles)
       bw.Towns.push_back(QPoint((d->MinX + d->MaxX) / 2, (d->MinY + d->MaxY) / 2));
     loadedPicture.load(folder + QStringLiteral("/velmarch.bmp"));
-    std::printf("sample world from %s\n", argv[1]);
+    std::printf("world from %s\n", qPrintable(folder));
   } else {
     bw = MakeBenchWorld(dir.path());
     std::printf("generated world (random portal destinations)\n");
   }
-  std::printf("world: %d items, %d plans of %d items (built in %lld ms)\n", bw.Data->Items.Count(),
-              bw.Data->DetailFiles.Count(), bw.Data->DetailFiles.Get(0)->Items.Count(),
+  if (scale > 1) ScaleWorld(*bw.Data, scale);
+  World& world = *bw.Data;
+  int portals = 0;
+  for (const Node* n : world.Items) portals += n->Kind == KindPortal;
+  std::printf("world: %d items (%d portals%s), %d plans of %d items (made in %lld ms)\n",
+              world.Items.Count(), portals,
+              scale > 1 ? qPrintable(QStringLiteral(", %1 times the world read").arg(scale)) : "",
+              world.DetailFiles.Count(), world.DetailFiles.Get(0)->Items.Count(),
               static_cast<long long>(build.elapsed()));
+
+  SpatialIndex index;
+  const double before = ResidentMb();
+  const double rebuildMs = TimeMs([&] { index.Rebuild(world); });
+  const double indexMb = ResidentMb() - before;
+  int planItems = 0;
+  for (const DetailNode* d : world.DetailFiles) planItems += d->Items.Count();
+  const int allItems = world.Items.Count() + planItems;
+  std::printf(
+      "spatial index: Rebuild %.1f ms (%.2f us per item), about %.0f MB (%.0f bytes per "
+      "item)\n",
+      rebuildMs, rebuildMs * 1000 / allItems, indexMb, indexMb * 1e6 / allItems);
 
   const QImage picture = PrepareMapImage(loadedPicture.isNull() ? MakePicture() : loadedPicture);
   IconSet icons;
@@ -107,29 +183,39 @@ int main(int argc, char** argv) {
   };
   auto prepare = [&](const Case& c, CasePaint& cp) {
     cp.View = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
+    cp.View.CenterX = town.x();
+    cp.View.CenterY = town.y();
     StretchBuffer(picture, cp.View, cp.Buffer);
     cp.Frame = QImage(size, QImage::Format_RGB32);
   };
-  auto paint = [&](CasePaint& cp, bool reference) {
+  auto paintWith = [&](MapPainter& mp, CasePaint& cp, const SpatialIndex* through) {
     const MapScene scene{.View = cp.View,
                          .Options = options,
                          .Selection = selection,
-                         .Data = *bw.Data,
+                         .Data = world,
                          .Buffer = cp.Buffer,
-                         .SelItem = selItem};
-    return TimeMs([&] {
-      cp.Frame.fill(ColorFromInt(options.TownColor));
-      QPainter p(&cp.Frame);
-      if (reference)
-        p.drawImage(QPoint(0, 0), cp.Buffer);
-      else
-        painter.OverlayPaint(p, scene);
-    });
+                         .SelItem = selItem,
+                         .Index = through};
+    cp.Frame.fill(ColorFromInt(options.TownColor));
+    QPainter p(&cp.Frame);
+    mp.OverlayPaint(p, scene);
   };
+  auto reference = [&](CasePaint& cp) {
+    cp.Frame.fill(ColorFromInt(options.TownColor));
+    QPainter p(&cp.Frame);
+    p.drawImage(QPoint(0, 0), cp.Buffer);
+  };
+  auto referenceMs = [&](CasePaint& cp) { return TimeMs([&] { reference(cp); }); };
+  auto name = [](const Case& c, bool captions) {
+    return std::string(c.Name) + (captions ? ", captions on" : ", captions off");
+  };
+  // Fewer rounds of the slow measures on a big world (a walk over a million items takes a
+  // good part of a second): the benchmark stays within a few minutes.
+  const int slow = scale >= 50 ? 5 : scale >= 5 ? 20 : 60;
 
-  // Profiling aid: VORLITH_BENCH_CASE="level 2 (Full)" runs only that case (captions as
-  // VORLITH_BENCH_CAPTIONS says, off by default), long enough for a profiler; with
-  // VORLITH_BENCH_DROP every paint starts without kept pixels.
+  // Profiling aid: VORLITH_BENCH_CASE="level 2 (Full)" paints only that case (captions as
+  // VORLITH_BENCH_CAPTIONS says, off by default) through the index, long enough for a
+  // profiler; with VORLITH_BENCH_DROP every paint starts without kept pixels.
   if (const char* only = std::getenv("VORLITH_BENCH_CASE")) {
     const Case* c = std::find_if(std::begin(cases), std::end(cases),
                                  [&](const Case& k) { return std::strcmp(only, k.Name) == 0; });
@@ -141,60 +227,315 @@ int main(int argc, char** argv) {
     std::vector<double> t;
     for (int i = 0; i < 2000; ++i) {
       if (drop) painter.DropKeptLayer();
-      t.push_back(paint(cp, false));
+      t.push_back(TimeMs([&] { paintWith(painter, cp, &index); }));
     }
     const Spread ms = SpreadOf(t);
-    std::printf("%s captions %s: median %.3f ms, fastest %.3f ms\n", c->Name,
-                options.ShowCaptions ? "on" : "off", ms.Median, ms.Min);
+    std::printf("%s: median %.3f ms, fastest %.3f ms\n", name(*c, options.ShowCaptions).c_str(),
+                ms.Median, ms.Min);
     return 0;
   }
 
-  // Every case with captions off and on, the paint next to its reference. keep: repaints of
-  // one view keep what they drew; without, every paint is the first after a change (a
-  // scroll, a zoom, an edit).
-  auto table = [&](const char* title, int reps, bool keep, bool goals) {
-    PrintPairHeader(title);
-    for (const bool captions : {false, true}) {
-      for (const Case& c : cases) {
-        options.ShowCaptions = captions;
-        CasePaint cp;
-        prepare(c, cp);
-        const PairResult r = Interleave(
-            reps,
-            [&](int) {
-              if (!keep) painter.DropKeptLayer();
-              return paint(cp, false);
-            },
-            [&](int) { return paint(cp, true); });
-        char what[64];
-        std::snprintf(what, sizeof what, "%s, captions %s", c.Name, captions ? "on" : "off");
-        PrintPair(what, r, goals ? (captions ? 5 : 3) : 0);
-      }
+  // 1. A repaint with nothing changed: the kept pixels put down again.
+  Worst repaint;
+  PrintPairHeader("Repaint, nothing changed, through the index, next to drawImage of its buffer:");
+  for (const bool captions : {false, true})
+    for (const Case& c : cases) {
+      options.ShowCaptions = captions;
+      CasePaint cp;
+      prepare(c, cp);
+      paintWith(painter, cp, &index);
+      const PairResult r = Interleave(
+          200, [&](int) { return TimeMs([&] { paintWith(painter, cp, &index); }); },
+          [&](int) { return referenceMs(cp); });
+      const double goal = scale >= 50 ? 5 : scale >= 5 ? 3 : 2;
+      PrintPair(name(c, captions).c_str(), r, goal);
+      repaint.Note(r.Project.Median, r.Reference.Median, name(c, captions));
     }
-  };
-  table("OverlayPaint at 800 x 700, every kind shown, next to drawImage of its buffer:", 400, true,
-        true);
-  table("The same, first paint after a change (nothing kept), no goal:", 100, false, false);
-  options.ShowCaptions = false;
 
-  std::printf("\nFindItemAt (a click or a hint) on the view of each tab, every kind shown:\n");
+  // 2. The first paint after a change in view: one item in view moves by one hundredth and
+  // back, and the index is told.
+  Worst first;
+  PrintPairHeader(
+      "First paint after an item in view moved (index told), captions on, next to drawImage:");
+  options.ShowCaptions = true;
   for (const Case& c : cases) {
-    const ViewState v = TabView(c.Tab, town.x(), town.y(), 512, 512);
-    int editPoint = -1;
-    for (ShapeCache* shapes : {static_cast<ShapeCache*>(nullptr), &painter.Shapes()}) {
-      std::vector<double> t;
-      for (int i = 0; i < 30; ++i)
-        t.push_back(TimeMs([&] {
-          FindItemAt(*bw.Data, v, options, town.x() + i, town.y(), PickRadius[v.ZoomLevel],
-                     editPoint, shapes);
-        }));
-      const Spread ms = SpreadOf(t);
-      std::printf("  %-20s %-16s: median %7.3f ms, fastest %7.3f ms\n", c.Name,
-                  shapes ? "shape cache" : "no shape cache", ms.Median, ms.Min);
-    }
+    CasePaint cp;
+    prepare(c, cp);
+    std::vector<int> found;
+    Node* moved = nullptr;
+    const WorldRect view = ViewRect(cp.View);
+    if (index.Find(world.Items, view, SpatialIndex::Reach::Located, found) && !found.empty())
+      moved = world.Items.Get(found[found.size() / 2]);
+    for (const DetailNode* d : world.DetailFiles)
+      if (!moved && cp.View.ShowDetails &&
+          index.Find(d->Items, view, SpatialIndex::Reach::Located, found) && !found.empty())
+        moved = d->Items.Get(found[found.size() / 2]);
+    if (!moved) continue;
+    paintWith(painter, cp, &index);
+    const PairResult r = Interleave(
+        slow * 2,
+        [&](int i) {
+          return TimeMs([&] {
+            moved->SrcX += i % 2 ? -1 : 1;
+            index.ItemsChanged(moved);
+            paintWith(painter, cp, &index);
+          });
+        },
+        [&](int) { return referenceMs(cp); });
+    PrintPair(name(c, true).c_str(), r, 0);
+    first.Note(r.Project.Median, r.Reference.Median, name(c, true));
   }
 
-  // The reference: the same part of the picture cut out and scaled by Qt.
+  // 3. A pan step and a wheel step with their paint, next to the same steps' buffer and a
+  // plain drawImage of it.
+  Worst step;
+  PrintPairHeader(
+      "Pan and wheel steps (view, buffer, paint through the index), next to view, buffer and "
+      "drawImage:");
+  for (const bool captions : {false, true})
+    for (const Case& c : cases) {
+      options.ShowCaptions = captions;
+      for (const bool wheel : {false, true}) {
+        CasePaint cp;
+        prepare(c, cp);
+        const int home = cp.View.ZoomLevel;
+        const int other = home == MaxZoomLevel ? home - 1 : home + 1;
+        const int hpos = cp.View.HPos;
+        auto move = [&](int i) {
+          if (wheel)
+            ZoomTo(cp.View, i % 2 ? home : other);
+          else
+            ComputeView(cp.View, hpos + (i % 2 ? 0 : 40), cp.View.VPos);
+          StretchBuffer(picture, cp.View, cp.Buffer);
+        };
+        paintWith(painter, cp, &index);
+        int round = 0;
+        const PairResult r = Interleave(
+            slow * 2,
+            [&](int) {
+              const int i = round++;
+              return TimeMs([&] {
+                move(i);
+                paintWith(painter, cp, &index);
+              });
+            },
+            [&](int) {
+              const int i = round++;
+              return TimeMs([&] {
+                move(i);
+                reference(cp);
+              });
+            });
+        const std::string what = name(c, captions) + (wheel ? ", wheel" : ", pan");
+        PrintPair(what.c_str(), r, 0);
+        step.Note(r.Project.Median, r.Reference.Median, what);
+      }
+    }
+
+  // 4. Captions switched on for the first time: a painter that has drawn no text yet paints
+  // the view with captions off, then with them on.
+  Worst captionsOn;
+  PrintPairHeader("Captions switched on, the first time, next to drawImage:");
+  for (const Case& c : cases) {
+    CasePaint cp;
+    prepare(c, cp);
+    const PairResult r = Interleave(
+        std::max(5, slow / 2),
+        [&](int) {
+          MapPainter fresh(icons);
+          options.ShowCaptions = false;
+          paintWith(fresh, cp, &index);
+          options.ShowCaptions = true;
+          return TimeMs([&] { paintWith(fresh, cp, &index); });
+        },
+        [&](int) { return referenceMs(cp); });
+    PrintPair(c.Name, r, 0);
+    captionsOn.Note(r.Project.Median, r.Reference.Median, c.Name);
+  }
+
+  // 5. The same paints walking every item, as without an index.
+  PrintPairHeader("Without the index (every item visited), next to drawImage:");
+  options.ShowCaptions = true;
+  for (const Case& c : cases) {
+    CasePaint cp;
+    prepare(c, cp);
+    MapPainter walker(icons);
+    paintWith(walker, cp, nullptr);
+    PrintPair((name(c, true) + ", repaint").c_str(),
+              Interleave(
+                  slow, [&](int) { return TimeMs([&] { paintWith(walker, cp, nullptr); }); },
+                  [&](int) { return referenceMs(cp); }),
+              0);
+    PrintPair((name(c, true) + ", nothing kept").c_str(),
+              Interleave(
+                  slow,
+                  [&](int) {
+                    walker.DropKeptLayer();
+                    return TimeMs([&] { paintWith(walker, cp, nullptr); });
+                  },
+                  [&](int) { return referenceMs(cp); }),
+              0);
+  }
+  PrintPairHeader("Through the index, nothing kept (the pixels drawn anew), next to drawImage:");
+  for (const Case& c : cases) {
+    CasePaint cp;
+    prepare(c, cp);
+    PrintPair(name(c, true).c_str(),
+              Interleave(
+                  slow * 2,
+                  [&](int) {
+                    painter.DropKeptLayer();
+                    return TimeMs([&] { paintWith(painter, cp, &index); });
+                  },
+                  [&](int) { return referenceMs(cp); }),
+              0);
+  }
+  options.ShowCaptions = false;
+
+  // 6. The hit test (a click or a hint), the index next to the walk.
+  PrintPairHeader("FindItemAt on the view of each tab, through the index next to the walk:");
+  for (const Case& c : cases) {
+    const ViewState v = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
+    int editPoint = -1;
+    const PairResult r = Interleave(
+        slow * 2,
+        [&](int i) {
+          return TimeMs([&] {
+            FindItemAt(world, v, options, town.x() + i, town.y(), PickRadius[v.ZoomLevel],
+                       editPoint, &painter.Shapes(), &index);
+          });
+        },
+        [&](int i) {
+          return TimeMs([&] {
+            FindItemAt(world, v, options, town.x() + i, town.y(), PickRadius[v.ZoomLevel],
+                       editPoint, &painter.Shapes());
+          });
+        });
+    PrintPair(c.Name, r, 0);
+  }
+
+  // 7. The Nearby rows: a build of a view (a click) and of the next view (after a pan), with
+  // a builder kept between builds through the index, next to one walking every item.
+  PrintPairHeader("Nearby rows, kept builder through the index, next to the walk:");
+  for (const Case& c : cases) {
+    ViewState v = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
+    NearbyRowBuilder indexed;
+    NearbyRowBuilder walked;
+    auto filterOf = [&](const ViewState& view) {
+      NearbyFilter f;
+      f.View = ViewRect(view);
+      f.ShowKinds = options.ShowKinds;
+      f.Zoomed = view.Zoomed;
+      f.ShowDetails = view.ShowDetails;
+      return f;
+    };
+    (void)indexed.Build(world.Items, world.DetailFiles, filterOf(v), &index);
+    (void)walked.Build(world.Items, world.DetailFiles, filterOf(v));
+    const int hpos = v.HPos;
+    PrintPair((std::string(c.Name) + ", the same view").c_str(),
+              Interleave(
+                  slow,
+                  [&](int) {
+                    return TimeMs([&] {
+                      (void)indexed.Build(world.Items, world.DetailFiles, filterOf(v), &index);
+                    });
+                  },
+                  [&](int) {
+                    return TimeMs(
+                        [&] { (void)walked.Build(world.Items, world.DetailFiles, filterOf(v)); });
+                  }),
+              0);
+    int round = 0;
+    PrintPair((std::string(c.Name) + ", a new view").c_str(),
+              Interleave(
+                  slow,
+                  [&](int) {
+                    ComputeView(v, hpos + (round++ % 2 ? 0 : 40), v.VPos);
+                    return TimeMs([&] {
+                      (void)indexed.Build(world.Items, world.DetailFiles, filterOf(v), &index);
+                    });
+                  },
+                  [&](int) {
+                    ComputeView(v, hpos + (round++ % 2 ? 0 : 40), v.VPos);
+                    return TimeMs(
+                        [&] { (void)walked.Build(world.Items, world.DetailFiles, filterOf(v)); });
+                  }),
+              0);
+  }
+  {
+    // Every world item listed (the Full tab with every kind): the first build makes every
+    // text and sorts; Prepare does both in steps beforehand; a change then costs one search.
+    NearbyFilter all;
+    all.View = WorldRect{-20000, 20000, -20000, 20000};
+    all.ShowKinds = options.ShowKinds;
+    NearbyRowBuilder cold;
+    const double coldMs =
+        TimeMs([&] { (void)cold.Build(world.Items, world.DetailFiles, all, &index); });
+    NearbyRowBuilder stepped;
+    std::vector<double> steps;
+    bool ready = false;
+    while (!ready)
+      steps.push_back(TimeMs([&] { ready = stepped.Prepare(world.Items, index, 20000); }));
+    const double built =
+        TimeMs([&] { (void)stepped.Build(world.Items, world.DetailFiles, all, &index); });
+    Node* n = world.Items.Get(world.Items.Count() / 2);
+    const QString name = n->Name;
+    const double renamed = TimeMs([&] {
+      n->Name = QStringLiteral("Renamed place");
+      index.ItemsChanged(n);
+      (void)stepped.Build(world.Items, world.DetailFiles, all, &index);
+    });
+    n->Name = name;
+    index.ItemsChanged(n);
+    const double walkMs =
+        TimeMs([&] { (void)BuildNearbyRows(world.Items, world.DetailFiles, all); });
+    std::printf(
+        "\nNearby rows, every world item listed (%d rows): first build %.1f ms; or Prepare in %zu "
+        "steps of 20,000 items each (texts, then the sort; longest %.1f ms) and the build %.1f ms; "
+        "after an item renamed %.1f ms; a fresh build walking every item %.1f ms\n",
+        world.Items.Count(), coldMs, steps.size(), *std::max_element(steps.begin(), steps.end()),
+        built, renamed, walkMs);
+  }
+
+  // 8. The index's upkeep: the changes the window tells it of.
+  {
+    Node* n = world.Items.Get(world.Items.Count() / 3);
+    std::vector<double> move;
+    for (int i = 0; i < 200; ++i)
+      move.push_back(TimeMs([&] {
+        n->SrcX += i % 2 ? -500 : 500;
+        index.ItemsChanged(n);
+      }));
+    auto marker = std::make_unique<Node>();
+    marker->Kind = KindMarker;
+    Node* added = marker.get();
+    const double add = TimeMs([&] {
+      world.Items.Add(std::move(marker));
+      index.ListChanged(world.Items);
+    });
+    const double remove = TimeMs([&] {
+      world.Items.Delete(world.Items.IndexOf(added));
+      index.ListChanged(world.Items);
+    });
+    const int middle = world.Items.Count() / 2;
+    std::unique_ptr<Node> taken;
+    const double removeMiddle = TimeMs([&] {
+      taken = world.Items.Take(middle);
+      index.ListChanged(world.Items);
+    });
+    const double insertMiddle = TimeMs([&] {
+      world.Items.Insert(middle, std::move(taken));
+      index.ListChanged(world.Items);
+    });
+    std::printf(
+        "\nIndex upkeep: one item moved %.4f ms (median), an item added at the end %.3f ms and "
+        "taken out again %.3f ms, one taken from the middle %.3f ms and put back %.3f ms; Rebuild "
+        "%.1f ms\n",
+        SpreadOf(move).Median, add, remove, removeMiddle, insertMiddle, rebuildMs);
+  }
+
+  // 9. The buffer rebuild while scrolling; the reference: the same part of the picture cut
+  // out and scaled by Qt.
   PrintPairHeader(
       "Rebuild (ComputeView + StretchBuffer) while scrolling, next to "
       "QImage::copy().scaled():");
@@ -230,5 +571,11 @@ int main(int argc, char** argv) {
     std::snprintf(what, sizeof what, "800x700 level %d", level);
     PrintPair(what, r, 0);
   }
+
+  std::printf("\n");
+  repaint.PrintTable("repaint", "drawImage");
+  first.PrintTable("firstpaint", "drawImage");
+  step.PrintTable("step", "view, buffer and drawImage");
+  captionsOn.PrintTable("captions", "drawImage");
   return 0;
 }

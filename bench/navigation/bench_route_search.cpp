@@ -1,9 +1,13 @@
-// Finding places and the way there, on the benchmark world (vorlith-worldgen --large FOLDER):
+// Finding places and the way there, on the benchmark world (vorlith-worldgen --large FOLDER) or
+// a bigger one (--scale N):
 // - one route search between the two towns farthest apart, every portal a node, next to a
 //   reference O(V^2) array Dijkstra over the same nodes, in the same run, repetitions
 //   interleaved; median and minimum of both and the ratio;
-// - RunSearch of the real window with three terms over the world's items, list fill included;
+// - the search: opening the Search page (the searcher prepared) with the first RunSearch and
+//   its list fill, RunSearch of the real window again, and ItemSearch::Find next to a plain
+//   find loop over the same folded texts;
 // - wheel zoom and pan steps at levels 5 to 10: buffer rebuilds and paints per step.
+// The goal table's lines (route, searchopen, search) are printed as TABLE lines (TableLine.h).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/navigation/bench_route_search /work/benchworld
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,10 +23,13 @@
 #include <limits>
 #include <vector>
 
+#include "../support/BenchPair.h"
+#include "../support/TableLine.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
+#include "navigation/KeywordSearch.h"
 #include "navigation/RoutePlanner.h"
 #include "platform/ScriptedDialogs.h"
 #include "world/World.h"
@@ -69,38 +76,101 @@ Stats StatsOf(std::vector<double> ms) {
 
 double Millis(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
-void Route(QTextStream& out, const World& w, const Node* start, const Node* end, const char* what);
+// The reference runs for a route until it has taken this long (at least once). When one run
+// would take longer than kReferenceLimitMs (V^2 edges of a world with a quarter of a million
+// portals take minutes), it does not run: its time is estimated from its time per edge on an
+// even sample of the nodes.
+constexpr double kReferenceBudgetMs = 10000;
+constexpr double kReferenceLimitMs = 60000;
+
+// The reference's time per edge, from a run on a sample of about 3,000 nodes.
+double ReferenceNsPerEdge(const ReferenceGraph& g) {
+  const size_t n = g.LocX.size();
+  const size_t step = std::max<size_t>(1, n / 3000);
+  ReferenceGraph sample;
+  for (size_t i = 0; i < n; i += step) {
+    sample.LocX.push_back(g.LocX[i]);
+    sample.LocY.push_back(g.LocY[i]);
+    sample.ExitX.push_back(g.ExitX[i]);
+    sample.ExitY.push_back(g.ExitY[i]);
+  }
+  std::vector<int> dist;
+  std::vector<char> done;
+  const double ms = TimeMs([&] { ReferenceDijkstra(sample, dist, done); });
+  const double nodes = static_cast<double>(sample.LocX.size());
+  return ms * 1e6 / (nodes * nodes);
+}
+
+int64_t Squared(const Node* a, const Node* b) {
+  const int64_t dx = a->SrcX - b->SrcX;
+  const int64_t dy = a->SrcY - b->SrcY;
+  return dx * dx + dy * dy;
+}
+
+// The two towns farthest apart: the farthest pair lies on the convex hull of all of them
+// (monotone chain), which holds few towns however many there are.
+std::pair<const Node*, const Node*> FarthestTowns(std::vector<const Node*> towns) {
+  if (towns.size() < 2) return {nullptr, nullptr};
+  std::sort(towns.begin(), towns.end(), [](const Node* a, const Node* b) {
+    return a->SrcX != b->SrcX ? a->SrcX < b->SrcX : a->SrcY < b->SrcY;
+  });
+  auto cross = [](const Node* o, const Node* a, const Node* b) {
+    return int64_t(a->SrcX - o->SrcX) * (b->SrcY - o->SrcY) -
+           int64_t(a->SrcY - o->SrcY) * (b->SrcX - o->SrcX);
+  };
+  std::vector<const Node*> hull;
+  for (int pass = 0; pass < 2; ++pass) {
+    const size_t base = hull.size();
+    for (const Node* t : towns) {
+      while (hull.size() >= base + 2 && cross(hull[hull.size() - 2], hull.back(), t) <= 0)
+        hull.pop_back();
+      hull.push_back(t);
+    }
+    hull.pop_back();
+    std::reverse(towns.begin(), towns.end());
+  }
+  if (hull.size() < 2) hull = {towns.front(), towns.back()};
+  std::pair<const Node*, const Node*> best{hull[0], hull[1]};
+  for (size_t i = 0; i < hull.size(); ++i)
+    for (size_t j = i + 1; j < hull.size(); ++j)
+      if (Squared(hull[i], hull[j]) > Squared(best.first, best.second)) best = {hull[i], hull[j]};
+  // The planner's start is the one found first in Items.
+  return best;
+}
+
+struct RouteFigure {
+  Stats Ours, Reference;
+  int Nodes = 0;
+  bool Same = true;
+  bool Measured = true;  // false: the reference's time is estimated (see kReferenceBudgetMs)
+};
+
+RouteFigure Route(QTextStream& out, const World& w, const Node* start, const Node* end,
+                  const char* what);
 
 // The towns farthest apart, and from the first of them the town whose route is longest (the
 // end that is settled last, so no search can stop early).
-void Routes(QTextStream& out, const World& w) {
+RouteFigure Routes(QTextStream& out, const World& w) {
   std::vector<const Node*> towns;
   for (const Node* n : w.Items)
     if (n->Kind == KindTown) towns.push_back(n);
-  const Node* start = nullptr;
-  const Node* end = nullptr;
-  int64_t best = -1;
-  for (size_t i = 0; i < towns.size(); ++i) {
-    for (size_t j = i + 1; j < towns.size(); ++j) {
-      const int64_t dx = towns[i]->SrcX - towns[j]->SrcX;
-      const int64_t dy = towns[i]->SrcY - towns[j]->SrcY;
-      if (dx * dx + dy * dy > best) {
-        best = dx * dx + dy * dy;
-        start = towns[i];
-        end = towns[j];
-      }
-    }
-  }
+  auto [start, end] = FarthestTowns(towns);
   if (!start) {
     out << "no towns in the world\n";
-    return;
+    return {};
   }
-  Route(out, w, start, end, "the two towns farthest apart");
-  // Distances from the start to every portal, then the town that is farthest by route.
-  std::vector<int> portalDist;
+  if (w.Items.IndexOf(end) < w.Items.IndexOf(start)) std::swap(start, end);
+  const RouteFigure farthest = Route(out, w, start, end, "the two towns farthest apart");
   std::vector<const Node*> portals;
   for (const Node* n : w.Items)
     if (IsRoutePortal(*n) && n != start) portals.push_back(n);
+  if (!farthest.Measured) {
+    out << "(the route to the town farthest by route is left out: its search for that town runs "
+           "the reference over every portal)\n";
+    return farthest;
+  }
+  // Distances from the start to every portal, then the town that is farthest by route.
+  std::vector<int> portalDist;
   {
     ReferenceGraph g;
     g.LocX.push_back(start->SrcX);
@@ -116,7 +186,7 @@ void Routes(QTextStream& out, const World& w) {
     std::vector<char> done;
     ReferenceDijkstra(g, portalDist, done);
   }
-  const Node* farthest = nullptr;
+  const Node* farthestTown = nullptr;
   int farthestDist = -1;
   for (const Node* t : towns) {
     int d = WalkCost(start->SrcX, start->SrcY, t->SrcX, t->SrcY);
@@ -125,13 +195,15 @@ void Routes(QTextStream& out, const World& w) {
           d, portalDist[i + 1] + WalkCost(portals[i]->DestX, portals[i]->DestY, t->SrcX, t->SrcY));
     if (d > farthestDist) {
       farthestDist = d;
-      farthest = t;
+      farthestTown = t;
     }
   }
-  Route(out, w, start, farthest, "the town farthest by route");
+  Route(out, w, start, farthestTown, "the town farthest by route");
+  return farthest;
 }
 
-void Route(QTextStream& out, const World& w, const Node* start, const Node* end, const char* what) {
+RouteFigure Route(QTextStream& out, const World& w, const Node* start, const Node* end,
+                  const char* what) {
   ReferenceGraph g;
   auto add = [&g](double x, double y, double ex, double ey) {
     g.LocX.push_back(x);
@@ -144,6 +216,12 @@ void Route(QTextStream& out, const World& w, const Node* start, const Node* end,
     if (IsRoutePortal(*n)) add(n->SrcX, n->SrcY, n->DestX, n->DestY);
   add(end->SrcX, end->SrcY, end->SrcX, end->SrcY);
   const int nodes = static_cast<int>(g.LocX.size());
+  // The planner 41 times, the reference as often as the budget allows, or not at all when one
+  // run would take longer.
+  const double edges = double(nodes) * nodes;
+  const double nsPerEdge = ReferenceNsPerEdge(g);
+  const double referenceMs = edges * nsPerEdge / 1e6;
+  const bool measured = referenceMs <= kReferenceLimitMs;
 
   RoutePlanner planner;
   std::vector<int> dist;
@@ -158,13 +236,17 @@ void Route(QTextStream& out, const World& w, const Node* start, const Node* end,
     ours.push_back(Millis(t));
     ourTotal = plan.Total;
     legs = plan.Legs.size();
+    double spent = 0;
+    for (const double ms : reference) spent += ms;
+    if (!measured || (!reference.empty() && spent >= kReferenceBudgetMs)) continue;
     t.restart();
     refTotal = ReferenceDijkstra(g, dist, done);
     reference.push_back(Millis(t));
   }
   // The first repetitions warm the caches and grow the arrays; they count like the others.
   const Stats o = StatsOf(ours);
-  const Stats r = StatsOf(reference);
+  const Stats r = measured ? StatsOf(reference) : Stats{referenceMs, referenceMs};
+  if (!measured) refTotal = ourTotal;
   out << QString("route to %1, %2 -> %3: %4 nodes, %5 legs, total %6 (reference %7)\n")
              .arg(QString::fromLatin1(what), start->Name, end->Name)
              .arg(nodes)
@@ -174,19 +256,67 @@ void Route(QTextStream& out, const World& w, const Node* start, const Node* end,
   out << QString("  planner:           median %1 ms, min %2 ms\n")
              .arg(o.Median, 0, 'f', 3)
              .arg(o.Min, 0, 'f', 3);
-  out << QString("  reference O(V^2):  median %1 ms, min %2 ms (%3 ns per edge)\n")
-             .arg(r.Median, 0, 'f', 3)
-             .arg(r.Min, 0, 'f', 3)
-             .arg(r.Median * 1e6 / (double(nodes) * nodes), 0, 'f', 2);
+  if (measured)
+    out << QString("  reference O(V^2):  median %1 ms, min %2 ms (%3 ns per edge, %4 run(s))\n")
+               .arg(r.Median, 0, 'f', 3)
+               .arg(r.Min, 0, 'f', 3)
+               .arg(r.Median * 1e6 / edges, 0, 'f', 2)
+               .arg(reference.size());
+  else
+    out << QString(
+               "  reference O(V^2):  %1 ms ESTIMATED from %2 ns per edge on a sample of the "
+               "nodes (one run would take longer than %3 s); its total is not compared\n")
+               .arg(r.Median, 0, 'f', 0)
+               .arg(nsPerEdge, 0, 'f', 2)
+               .arg(kReferenceLimitMs / 1000, 0, 'f', 0);
   out << QString("  reference / planner: %1 x (median), %2 x (min)\n")
              .arg(r.Median / o.Median, 0, 'f', 1)
              .arg(r.Min / o.Min, 0, 'f', 1);
   if (ourTotal != refTotal) out << "  MISMATCH: the totals differ\n";
   out.flush();
+  return {o, r, nodes, ourTotal == refTotal, measured};
+}
+
+// Every item's name, one blank and notes, A-Z folded, as Latin-1 bytes: the texts the searcher
+// runs through, one string per item for the plain loop.
+std::vector<std::string> FoldedTexts(const pList<Node>& items) {
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<size_t>(items.Count()));
+  for (const Node* n : items) {
+    std::u16string folded;
+    FoldAsciiInto(folded, n->Name + u' ' + n->Desc);
+    std::string bytes(folded.size(), '\0');
+    for (size_t i = 0; i < folded.size(); ++i) bytes[i] = static_cast<char>(folded[i]);
+    texts.push_back(std::move(bytes));
+  }
+  return texts;
+}
+
+// The plain search over those texts: every term looked for in every item with std::string's
+// find, the items that hold them all counted. No rows, no order.
+size_t PlainSearch(const std::vector<std::string>& texts, const QString& keywords) {
+  std::vector<std::string> terms;
+  const KeywordTerms parsed(keywords);
+  for (const std::u16string& t : parsed.Terms()) {
+    std::string bytes(t.size(), '\0');
+    for (size_t i = 0; i < t.size(); ++i) bytes[i] = static_cast<char>(t[i]);
+    terms.push_back(std::move(bytes));
+  }
+  size_t found = 0;
+  for (const std::string& text : texts) {
+    bool all = true;
+    for (const std::string& term : terms)
+      if (text.find(term) == std::string::npos) {
+        all = false;
+        break;
+      }
+    found += all;
+  }
+  return found;
 }
 
 // RunSearch on the real window: the search over Items and the fill of Results.
-void Search(QTextStream& out, TMain& main, const QString& text) {
+Stats Search(QTextStream& out, TMain& main, const QString& text) {
   std::vector<double> ms;
   for (int rep = 0; rep < 31; ++rep) {
     main.RunSearch(QString());  // an empty list first, so that every run fills it anew
@@ -203,6 +333,31 @@ void Search(QTextStream& out, TMain& main, const QString& text) {
              .arg(s.Median, 0, 'f', 3)
              .arg(s.Min, 0, 'f', 3);
   out.flush();
+  return s;
+}
+
+// ItemSearch::Find (the search, its order and its rows, no list) next to the plain loop.
+PairResult FindNextToPlain(QTextStream& out, const World& w, const QString& text) {
+  ItemSearch search;
+  search.Prepare(w.Items);
+  search.Find(w.Items, text);  // the row texts of the hits made once
+  const std::vector<std::string> texts = FoldedTexts(w.Items);
+  size_t rows = 0, plain = 0;
+  const PairResult r = Interleave(
+      21, [&](int) { return TimeMs([&] { rows = search.Find(w.Items, text).size(); }); },
+      [&](int) { return TimeMs([&] { plain = PlainSearch(texts, text); }); });
+  out << QString(
+             "ItemSearch::Find \"%1\": %2 rows, median %3 ms; plain find loop over the "
+             "folded texts: %4 items, median %5 ms; %6x\n")
+             .arg(text)
+             .arg(rows)
+             .arg(r.Project.Median, 0, 'f', 3)
+             .arg(plain)
+             .arg(r.Reference.Median, 0, 'f', 3)
+             .arg(r.MedianRatio(), 0, 'f', 2);
+  if (rows != plain) out << "  MISMATCH: the plain loop finds another number of items\n";
+  out.flush();
+  return r;
 }
 
 // Wheel and pan steps at levels 5 to 10: buffer builds and paints of the map per step, and the
@@ -263,6 +418,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString folder = QString::fromLocal8Bit(argv[1]);
+  const QString query = QStringLiteral("portal arrives near");
+  PairResult find;
   {
     World w(folder);
     const FileResult loaded = w.LoadAll(false);
@@ -270,7 +427,16 @@ int main(int argc, char** argv) {
     int portals = 0;
     for (const Node* n : w.Items) portals += IsRoutePortal(*n) ? 1 : 0;
     out << "world: " << w.Items.Count() << " items, " << portals << " portals with destinations\n";
-    Routes(out, w);
+    const RouteFigure route = Routes(out, w);
+    PrintTableLine("route",
+                   Format("%.2f ms (the two farthest towns, %d nodes)%s", route.Ours.Median,
+                          route.Nodes, route.Same ? "" : ", TOTALS DIFFER"),
+                   Format("O(V^2) array Dijkstra %.1f ms%s: %.0fx faster", route.Reference.Median,
+                          route.Measured ? "" : " (estimated)",
+                          route.Reference.Median / std::max(route.Ours.Median, 1e-6)));
+    find = FindNextToPlain(out, w, query);
+    FindNextToPlain(out, w, QStringLiteral("zzzq"));
+    FindNextToPlain(out, w, QStringLiteral("shop \"open from\" dawn"));
   }
   // The real window on the same folder (its settings file in a folder of its own).
   QTemporaryDir settings;
@@ -279,18 +445,41 @@ int main(int argc, char** argv) {
   main.show();
   QApplication::processEvents();
   {
-    // The searcher makes every item's row text and the sorted order when the page opens.
+    // The searcher takes in every item when the page opens; the first search makes the row
+    // texts of its hits and sorts them.
     QElapsedTimer t;
     t.start();
     main.MainPage->setCurrentWidget(main.SearchSheet);
     QApplication::processEvents();
-    out << QString("opening the Search page (the searcher prepared): %1 ms\n")
-               .arg(Millis(t), 0, 'f', 3);
+    const double open = Millis(t);
     t.restart();
-    main.RunSearch(QStringLiteral("portal arrives near"));
-    out << QString("first RunSearch then: %1 ms\n").arg(Millis(t), 0, 'f', 3);
+    main.RunSearch(query);
+    const double first = Millis(t);
+    out << QString("opening the Search page (the searcher prepared): %1 ms\n").arg(open, 0, 'f', 3);
+    out << QString("first RunSearch then: %1 ms, %2 rows\n")
+               .arg(first, 0, 'f', 3)
+               .arg(main.Results->count());
+    // The page alone: away and back, the searcher prepared already and nothing changed.
+    main.MainPage->setCurrentWidget(main.SourceTab);
+    QApplication::processEvents();
+    t.restart();
+    main.MainPage->setCurrentWidget(main.SearchSheet);
+    QApplication::processEvents();
+    const double again = Millis(t);
+    out << QString("opening the Search page again: %1 ms\n").arg(again, 0, 'f', 3);
+    PrintTableLine("searchopen",
+                   Format("%.1f ms (page %.1f + first search with its list %.1f; one run; the "
+                          "page again %.1f)",
+                          open + first, open, first, again),
+                   Format("plain find loop %.1f ms: %.1fx", find.Reference.Median,
+                          (open + first) / std::max(find.Reference.Median, 1e-6)));
   }
-  Search(out, main, QStringLiteral("portal arrives near"));
+  const Stats search = Search(out, main, query);
+  PrintTableLine("search",
+                 Format("%.1f ms (\"%s\", %d rows, list filled; Find alone %.1f ms)", search.Median,
+                        qPrintable(query), main.Results->count(), find.Project.Median),
+                 Format("plain find loop %.1f ms: %.1fx (Find alone %.2fx)", find.Reference.Median,
+                        search.Median / std::max(find.Reference.Median, 1e-6), find.MedianRatio()));
   Search(out, main, QStringLiteral("shop \"open from\" dawn"));
   Search(out, main, QStringLiteral("e a o"));
   Search(out, main, QStringLiteral("1/1/2024"));

@@ -1,7 +1,8 @@
 // Start-up on a big world: from the start of the process to the first paint of the main
-// window with its map, next to an empty Qt window started the same way; the peak memory of
-// both at that moment; and how often the splash repainted on the way. Each run is a fresh
-// process of this program (the child modes below), started in turn with the reference.
+// window with its map, next to an empty Qt window started the same way; the peak memory and
+// the processor time of both at that moment; and how often the splash repainted on the way.
+// The goal table's lines (startup, memory) are printed as TABLE lines (TableLine.h). Each run is a
+// fresh process of this program (the child modes below), started in turn with the reference.
 //
 // Usage: bench_startup FOLDER [runs]. FOLDER holds a world (vorlith-worldgen --large FOLDER).
 // Runs on whatever display Qt finds (scripts/bench gives it an Xvfb of its own).
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "../support/BenchPair.h"
+#include "../support/TableLine.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/MapCanvas.h"
@@ -45,6 +47,14 @@ long PeakKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
+}
+
+// Processor time of the process so far, user and system, in milliseconds.
+double ProcessorMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // Calls done once after the next paint of watched has reached the screen: the queued call
@@ -129,10 +139,11 @@ int ChildVorlith(int argc, char** argv, const QString& folder, long long startNs
         const double ms = (MonotonicNs() - startNs) / 1e6;
         std::printf(
             "first_paint_ms %.1f peak_kb %ld splash_repaints %d steps %d loaded_ms %.1f "
-            "app_ms %.1f splash_ms %.1f window_made_ms %.1f splash_paint_ms %.1f items %d\n",
+            "app_ms %.1f splash_ms %.1f window_made_ms %.1f splash_paint_ms %.1f items %d "
+            "cpu_ms %.1f\n",
             ms, PeakKb(), splashPaints.Count, static_cast<int>(progress.Steps.size()),
             progress.LoadedMs, appMs, splashMs, constructedMs, progress.InSplashMs,
-            main.Nearby->count());
+            main.Nearby->count(), ProcessorMs());
         if (verbose)
           for (const auto& [text, at] : progress.Steps)
             std::printf("  step %-24s at %8.1f ms\n", qPrintable(text), at);
@@ -152,7 +163,8 @@ int ChildEmpty(int argc, char** argv, long long startNs) {
   w.setWindowTitle("Empty");
   w.resize(900, 640);
   FirstPaint first(&w, {}, [&] {
-    std::printf("first_paint_ms %.1f peak_kb %ld\n", (MonotonicNs() - startNs) / 1e6, PeakKb());
+    std::printf("first_paint_ms %.1f peak_kb %ld cpu_ms %.1f\n", (MonotonicNs() - startNs) / 1e6,
+                PeakKb(), ProcessorMs());
     std::fflush(stdout);
     QApplication::quit();
   });
@@ -214,7 +226,7 @@ int main(int argc, char** argv) {
         repaints.push_back(f["splash_repaints"]);
         steps.push_back(f["steps"]);
         for (const char* m :
-             {"app_ms", "splash_ms", "window_made_ms", "loaded_ms", "splash_paint_ms"})
+             {"app_ms", "splash_ms", "window_made_ms", "loaded_ms", "splash_paint_ms", "cpu_ms"})
           marks[m].push_back(f[m]);
         peakProject.push_back(f["peak_kb"] / 1024.0);
         return f["first_paint_ms"];
@@ -222,6 +234,7 @@ int main(int argc, char** argv) {
       [&](int) {
         auto f = RunChild({QStringLiteral("--empty")});
         peakReference.push_back(f["peak_kb"] / 1024.0);
+        marks["empty_cpu_ms"].push_back(f["cpu_ms"]);
         return f["first_paint_ms"];
       });
 
@@ -238,10 +251,23 @@ int main(int argc, char** argv) {
       SpreadOf(marks["app_ms"]).Median, SpreadOf(marks["splash_ms"]).Median,
       SpreadOf(marks["window_made_ms"]).Median, SpreadOf(marks["loaded_ms"]).Median,
       start.Project.Median, SpreadOf(marks["splash_paint_ms"]).Median);
+  const double cpu = SpreadOf(marks["cpu_ms"]).Median;
+  std::printf("  processor time to the first paint (median): %.0f ms, the empty window's %.0f ms\n",
+              cpu, SpreadOf(marks["empty_cpu_ms"]).Median);
+  PrintTableLine(
+      "startup",
+      Format("%.0f ms to the first paint (%.0f beyond the 2 s splash; processor %.0f "
+             "ms, %.0f in %.0f splash repaints)",
+             start.Project.Median, start.Project.Median - SplashFloorMs, cpu,
+             SpreadOf(marks["splash_paint_ms"]).Median, SpreadOf(repaints).Median),
+      Format("empty Qt window %.0f ms: %.1fx", start.Reference.Median, start.MedianRatio()));
 
   const PairResult peak{SpreadOf(peakProject), SpreadOf(peakReference)};
   PrintPairHeader("Peak memory (resident) at the first paint, next to the empty window:");
   PrintPair("peak memory", peak, 0, "MB");
+  PrintTableLine(
+      "memory", Format("peak %.0f MB at the first paint", peak.Project.Median),
+      Format("empty Qt window %.0f MB: %.1fx", peak.Reference.Median, peak.MedianRatio()));
   std::printf("  goal < 120 MB: %s\n", peak.Project.Median < 120 ? "met" : "NOT MET");
 
   const Spread rp = SpreadOf(repaints);

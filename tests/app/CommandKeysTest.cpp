@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QUndoStack>
 
 #include "AppFixture.h"
 #include "TestMain.h"

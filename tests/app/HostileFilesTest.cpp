@@ -143,8 +143,9 @@ class HostileFilesTest : public QObject {
     QCOMPARE(Snapshot(PicturePath(folder)), before);
   }
 
-  // The largest picture the window takes: 16384 pixels wide, shown whole at FitLevel and
-  // scrolled to its far edge at level 10 without any conversion leaving 32 bits.
+  // The largest picture the window takes: 16384 pixels wide. The window stays within the screen
+  // (its menus and edges where the player reaches them), and at level 10 the map scrolls to
+  // the picture's far edge without any conversion leaving 32 bits.
   void widestPictureAtEveryLevel() {
     SampleFolder folder(Picture::None);
     QVERIFY(Write(PicturePath(folder), bmp::File(16384, 64)));
@@ -152,9 +153,10 @@ class HostileFilesTest : public QObject {
     TMain& w = *m.Main;
     QVERIFY2(m.Dialogs->Messages.isEmpty(), qPrintable(m.Dialogs->Messages.join('\n')));
     QCOMPARE(w.View.MapWidth, 16384);
-    // The map area is as wide as the picture at FitLevel; the page beside it keeps the window
-    // taller than the 16 rows the picture has there.
-    QCOMPARE(w.Canvas->Box->contentsRect().width(), 4096);
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY2(screen.contains(w.frameGeometry()),
+             qPrintable(QString("%1 x %2").arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
+    QVERIFY(w.Canvas->Box->contentsRect().width() < 4096);
     w.MapPage->setCurrentIndex(3);                  // level 10
     const int east = -MapOriginX + 16384 * 10 - 1;  // the last picture column
     w.CenterOn(east, -MapOriginY + 320);

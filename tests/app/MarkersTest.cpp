@@ -198,7 +198,10 @@ void MarkersAppTest::removeAllWithAMarkerSelected() {
   QVERIFY(w.Loc->text().isEmpty());
   QCOMPARE(ReadInFolder(folder, "Markers.dat"), QByteArray());
   QCOMPARE(RefNamed(w, "Pin"), -1);
-  QVERIFY(RefNamed(w, "Flag") >= 0);  // User.dat's: it would come back from there
+  // User.dat's own marker goes too, from the file as well; the rest of User.dat stays.
+  QCOMPARE(RefNamed(w, "Flag"), -1);
+  QVERIFY(!ReadInFolder(folder, "User.dat").contains(",Flag,"));
+  QVERIFY(ReadInFolder(folder, "User.dat").contains(",Memo,Note,"));
   QCOMPARE(RowsNamingOthers(w), QStringList());
   QCOMPARE(w.Session->LastMarkerX, -300);  // left as it was
 }
@@ -223,7 +226,7 @@ void MarkersAppTest::removeAllKeepsEveryOtherReference() {
   QVERIFY(w.Session->Modified());
   w.RemoveAllMarkers1Click();
   const int late = RefNamed(w, "Late");
-  QCOMPARE(late, made - 2);
+  QCOMPARE(late, made - 3);  // Flag of User.dat, Pin and Post lay before it
   QCOMPARE(w.ItemByRef(late, true)->Desc, QString("typed before the removal"));
   QVERIFY(ReadInFolder(folder, "User.dat").contains(",Late,Other,1N,1W,0S,0E,typed before"));
   QCOMPARE(w.Refs.RouteEnd, late);

@@ -23,6 +23,7 @@
 #include "MainMap/ItemRowDelegate.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
+#include "mapview/Colors.h"
 #include "navigation/RouteListing.h"
 #include "world/Coords.h"
 
@@ -164,8 +165,20 @@ void TravelTest::avoidedPortals() {
   const int p = RefNamed(w, "P");
   QCOMPARE(w.AvoidedLabel->text(), QString("0 portals avoided"));
   QVERIFY(!w.ClearAvoidedBtn->isEnabled());
+  // The map strikes an avoided portal through in red.
+  auto struckThrough = [&w] {
+    const QPoint at = ViewPixelOf(w, 7000, 6000);
+    const QImage map = GrabMap(w);
+    int red = 0;
+    for (int y = at.y() - 6; y <= at.y() + 6; ++y)
+      for (int x = at.x() - 6; x <= at.x() + 6; ++x)
+        if (map.rect().contains(x, y) && At(map, x, y) == Rgb(ColorRed)) ++red;
+    return red > 4;
+  };
+  QVERIFY(!struckThrough());
   QVERIFY(MapMenuChoice(w, 7000, 6000, "Avoid in Routes>" + Label(w, p)));
   QCOMPARE(w.AvoidedLabel->text(), QString("1 portal avoided"));
+  QVERIFY(struckThrough());
   QVERIFY(w.ClearAvoidedBtn->isEnabled());
   FindAToB(w);
   QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});

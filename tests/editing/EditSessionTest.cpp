@@ -38,7 +38,11 @@ struct Session {
   EditSession S{W, Refs, Dialogs};
   std::vector<SessionChange> Changes;
 
-  Session() {
+  // plan, user: what town.map and User.dat hold instead of the fixture's (nothing: the
+  // fixture's).
+  explicit Session(const QByteArray& plan = {}, const QByteArray& user = {}) {
+    if (!plan.isEmpty()) Folder.Write("town.map", plan);
+    if (!user.isEmpty()) Folder.Write("User.dat", user);
     W.LoadAll(true);
     QObject::connect(&S, &EditSession::Changed,
                      [this](const SessionChange& c) { Changes.push_back(c); });
@@ -113,10 +117,12 @@ class EditSessionTest : public QObject {
   void everyChangeIsOneStepUndoneByteForByte();
   void typingIsWhatUndoTakesBackFirst();
   void aFailedWriteIsToldAndKeepsTheFile();
+  void aFailedRemovalOfAllMarkersIsTold();
   void aFailedWriteBackIsTold();
   void theStepsOfOneDragAreOneStep();
   void textsOfNoItemAreDropped();
   void aRemovalRenewsEveryReference();
+  void theHistoryKeepsWithinItsMemory();
 };
 
 void EditSessionTest::everyChangeIsOneStepUndoneByteForByte_data() {
@@ -186,6 +192,17 @@ void EditSessionTest::aFailedWriteIsToldAndKeepsTheFile() {
            qPrintable(s.Dialogs.Messages[0]));
 }
 
+void EditSessionTest::aFailedRemovalOfAllMarkersIsTold() {
+  Session s({}, "!+0,Mine,Shop,1S,1E,0S,0E,my notes\r\n!+0,Own pin,Marker,3S,3E,0S,0E,\r\n");
+  const QList<QByteArray> before = s.Files();
+  s.W.FailWrites = true;
+  s.S.RemoveAllMarkers();
+  QCOMPARE(s.Files(), before);
+  QCOMPARE(s.Dialogs.Messages.size(), 1);
+  QVERIFY2(s.Dialogs.Messages[0].contains("User.dat") && s.Dialogs.Messages[0].contains("Markers.dat"),
+           qPrintable(s.Dialogs.Messages[0]));
+}
+
 void EditSessionTest::aFailedWriteBackIsTold() {
   Session s;
   Make(s, Change::StoreMarker);
@@ -242,6 +259,30 @@ void EditSessionTest::aRemovalRenewsEveryReference() {
   // The renewal is said at once, before what the change itself shows.
   QVERIFY(s.Changes.size() >= 2);
   QVERIFY(s.Changes.front().Renewed && s.Changes.front().Renewed->SelItem);
+}
+
+// Every step of a large plan keeps the plan's bytes twice; the oldest steps go once the history
+// holds more than its bound, and the steps kept still undo byte for byte.
+void EditSessionTest::theHistoryKeepsWithinItsMemory() {
+  Session s("!1,Hall,Building,1S,1E,0S,0E," + QByteArray(200 * 1024, 'n') + "\r\n");
+  s.S.History()->setByteLimit(4 << 20);
+  QList<QByteArray> plans{s.Folder.Read("town.map")};
+  for (int i = 0; i < 8; ++i) {
+    s.Open(HallRef);
+    s.S.Type(EditorField::Name, QString("Hall %1").arg(i));
+    s.S.Store();
+    plans << s.Folder.Read("town.map");
+  }
+  QCOMPARE(s.S.History()->pushes(), 8);
+  QVERIFY(s.S.History()->count() < 8);
+  QVERIFY(s.S.History()->count() >= 2);
+  QVERIFY(s.S.History()->bytesHeld() <= s.S.History()->byteLimit());
+  const int kept = s.S.History()->count();
+  for (int i = 0; i < kept; ++i) s.S.UndoStep();
+  QVERIFY(!s.S.History()->canUndo());
+  QCOMPARE(s.Folder.Read("town.map"), plans[8 - kept]);
+  s.S.RedoStep();
+  QCOMPARE(s.Folder.Read("town.map"), plans[8 - kept + 1]);
 }
 
 REGISTER_TEST(EditSessionTest);

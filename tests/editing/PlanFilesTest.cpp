@@ -1,4 +1,7 @@
 // New plans, the choice of a plan, and the dialog that lists them.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +20,7 @@ class PlanFilesTest : public QObject {
   void anExistingFileIsNeverReplaced();
   void choosingAPlanCountsItsItems();
   void dialogListsThePlansAlphabetically();
+  void dialogIsWideEnoughForItsTitle();
   void dialogResults_data();
   void dialogResults();
 };
@@ -105,7 +109,8 @@ void PlanFilesTest::dialogListsThePlansAlphabetically() {
   TSelectFileD dialog(*w);
   dialog.show();
   QCOMPARE(dialog.windowTitle(), QString("Select a Detail File"));
-  QCOMPARE(dialog.size(), QSize(183, 221));
+  QCOMPARE(dialog.height(), 221);
+  QVERIFY(dialog.width() >= 183);  // wider where the title needs it (below)
   QStringList lines;
   QList<int> plans;
   for (int i = 0; i < dialog.DetailList->count(); ++i) {
@@ -120,6 +125,27 @@ void PlanFilesTest::dialogListsThePlansAlphabetically() {
     QCOMPARE(b->size(), QSize(60, 23));
     QVERIFY(!b->icon().isNull());
   }
+}
+
+void PlanFilesTest::dialogIsWideEnoughForItsTitle() {
+  EditingFolder folder;
+  const auto w = folder.Load();
+  const QString name = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName("Vorlith");
+  TSelectFileD dialog(*w);
+  QGuiApplication::setApplicationDisplayName(name);
+  // The window system shows the title with the program's name, in a bold face, beside the
+  // window's icon and its three buttons of at least 16 pixels each.
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int title = QFontMetrics(bold).horizontalAdvance("Select a Detail File \u2014 Vorlith");
+  QVERIFY2(dialog.width() >= title + 4 * 16,
+           qPrintable(QString("%1 pixels for a title of %2").arg(dialog.width()).arg(title)));
+  QCOMPARE(dialog.height(), 221);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QCOMPARE(dialog.DetailList->width(), dialog.width());
+  QCOMPARE(dialog.Panel1->width(), dialog.width());
 }
 
 void PlanFilesTest::dialogResults_data() {

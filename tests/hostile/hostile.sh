@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real vorlith binary on a virtual X display, once for each program folder with a
 # hostile file in it (a copy of the binary and the sample world, one file damaged, absurd or
-# not a file at all), and checks for each: the main window appears within the time limit, a
-# message box comes when something is wrong (and none when nothing is), the program ends
-# through File > Exit, and every file of the folder has its bytes and its type as before. Only
-# the settings file may be created where there was none, and a damaged one is replaced, with
-# its copy as "vorlith.ini.bad".
+# not a file at all; or a disk with no room for a save the player makes), and checks for each:
+# the main window appears within the time limit, a message box comes when something is wrong
+# (and none when nothing is), the program ends through File > Exit, and every file of the
+# folder has its bytes and its type as before. Only the settings file may be created where
+# there was none, and a damaged one is replaced, with its copy as "vorlith.ini.bad".
 # Usage: hostile.sh <vorlith binary> <program folder with the sample world> [case ...]
 # HOSTILE_ALL=1 also runs the cases of WAITING below; HOSTILE_LIMIT sets the window's limit.
 set -euo pipefail
@@ -14,17 +14,12 @@ SOURCE_DIR="$2"
 shift 2
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
-for tool in Xvfb xdotool xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/test installs it)"
-    exit 77
-  fi
-done
+skip_without Xvfb xdotool xprop
 
 LIMIT="${HOSTILE_LIMIT:-30}"
 CASES=(places-empty places-nul places-long-line places-random places-directory places-fifo
   places-dangling picture-truncated picture-absurd picture-declared picture-missing ini-fifo
-  ini-directory ini-random user-30000)
+  ini-directory ini-random user-30000 markers-full-disk)
 # Cases that wait for the world library's mends of Places.dat and User.dat: until those are in,
 # they hang, take minutes or say nothing, so they run only when asked for.
 WAITING=" "
@@ -97,11 +92,64 @@ make_case() {
         printf "!%d,Spot %d,Town,%d.%dN,%d.%dE,0S,0E,\r\n", 600000 + i, i, i % 90, i % 10, i % 80, i % 7 }' \
         >"$dir/User.dat"
       ;;
+    markers-full-disk)
+      # More than the 4 KB the program may write (see limit_case): Ctrl+M must fail whole.
+      awk 'BEGIN { for (i = 0; i < 150; i++)
+        printf "!%d,Pin %d,Marker,%d.%dS,%d.%dW,0S,0E,\r\n", 1 + i, i, i % 90, i % 10, i % 80, i % 7 }' \
+        >"$dir/Markers.dat"
+      ;;
     *)
       echo "unknown case $1" >&2
       return 1
       ;;
   esac
+}
+
+# Run in the program's shell before it starts: case markers-full-disk may write no file beyond
+# 4 KB (a file system with 4 KB left; the signal the limit sends is ignored, so a write fails
+# with EFBIG as it would with ENOSPC). The settings file stays below that.
+limit_case() {
+  if [ "$1" = markers-full-disk ]; then
+    trap '' XFSZ
+    ulimit -f 4
+  fi
+}
+
+# The visible window of process $1 whose title is exactly $2 (a search by name also yields
+# windows that merely hold such a window).
+window_titled() {
+  local wid
+  for wid in $(xdotool search --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null || true); do
+    if xprop -id "$wid" WM_NAME 2>/dev/null | grep -qxF "WM_NAME(STRING) = \"$2\""; then
+      echo "$wid"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# What the player does in case $1 once the window $2 of process $3 is there: in
+# markers-full-disk, Ctrl+M and Return to the name prompt, which is answered before the
+# messages are counted (it is no message).
+act_in_case() {
+  [ "$1" = markers-full-disk ] || return 0
+  local i prompt=""
+  xdotool windowfocus --sync "$2" 2>/dev/null || true
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+m
+  for i in $(seq 1 50); do
+    prompt="$(window_titled "$3" "Add Marker")" && break
+    sleep 0.1
+  done
+  [ -n "$prompt" ] || return 1
+  for i in $(seq 1 20); do
+    xdotool windowfocus "$prompt" 2>/dev/null || true
+    sleep 0.2
+    xdotool key --clearmodifiers Return
+    sleep 0.3
+    window_titled "$3" "Add Marker" >/dev/null || return 0
+  done
+  return 1
 }
 
 # Whether case $1 has something to say at start.
@@ -162,6 +210,7 @@ run_case() {
   (
     unset QT_QPA_PLATFORM
     cd "$dir"
+    limit_case "$name"
     exec "$dir/vorlith"
   ) >"$WORK/$name.log" 2>&1 &
   PROGRAM_PID=$!
@@ -174,6 +223,13 @@ run_case() {
     return
   fi
   waited=$(($(date +%s) - started))
+  if ! act_in_case "$name" "$wid" "$PROGRAM_PID"; then
+    fail_case "$name" "the player's steps could not be taken"
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    PROGRAM_PID=""
+    return
+  fi
   answer_late_messages "$PROGRAM_PID" 2
   local messages
   messages=$(sort -u "$MESSAGE_LOG" | grep -c . || true)

@@ -1,6 +1,8 @@
 // The direct pixel drawing never writes outside its image, wherever the shapes lie (the
-// image is a window into a larger buffer whose border must stay untouched), and drawing a
-// sequence backwards with coverage gives the very picture of drawing it forwards.
+// image is a window into a larger buffer whose border must stay untouched), drawing a
+// sequence backwards with coverage gives the very picture of drawing it forwards, and its
+// one-pixel lines are the very pixels the paint engine draws.
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
 #include <functional>
@@ -35,7 +37,8 @@ std::vector<Op> RandomOps(QRandomGenerator& rng, const IconSet& icons, const Cap
     const int w = rng.bounded(-10, 90);
     const int h = rng.bounded(40);
     const int k = rng.bounded(IconCount);
-    switch (rng.bounded(6)) {
+    const QPoint b = rng.bounded(3) == 0 ? a + QPoint(w / 8, h / 4) : point();
+    switch (rng.bounded(7)) {
       case 0:
         ops.push_back([=](PixelCanvas& c) { c.FillRect(a.x(), a.y(), a.x() + w, a.y() + h, ink); });
         break;
@@ -51,6 +54,12 @@ std::vector<Op> RandomOps(QRandomGenerator& rng, const IconSet& icons, const Cap
         break;
       case 4:
         ops.push_back([=](PixelCanvas& c) { c.FillRuns(Runs, a.x(), a.y(), ink); });
+        break;
+      case 5:
+        ops.push_back([=](PixelCanvas& c) {
+          const QLine lines[] = {QLine(a, b), QLine(b, a + QPoint(3, 40)), QLine(a, a)};
+          c.ThinLines(lines, ink);
+        });
         break;
       default:
         ops.push_back(
@@ -124,6 +133,66 @@ class CanvasTest : public QObject {
     for (auto op = ops.rbegin(); op != ops.rend(); ++op) (*op)(b);
     b.StopCoverage();
     QCOMPARE(backwards, forwards);
+  }
+
+  // Batches of one-pixel lines against QPainter::drawLines with the painter's pen, on both
+  // image formats: short lines, lines across the image, lines from far beyond it, lines that
+  // turn back on the one before, lines without length, upright and level ones.
+  void thinLinesAreTheEnginesLines_data() {
+    QTest::addColumn<int>("span");
+    QTest::addColumn<bool>("opaque");
+    for (const int span : {4, 60, 1000, 300000})
+      for (const bool opaque : {false, true})
+        QTest::addRow("lines of up to %d pixels, %s", span,
+                      opaque ? "RGB32" : "ARGB32 premultiplied")
+            << span << opaque;
+  }
+  void thinLinesAreTheEnginesLines() {
+    QFETCH(int, span);
+    QFETCH(bool, opaque);
+    QRandomGenerator rng(static_cast<quint32>(span) + opaque);
+    QPen pen(Qt::white, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setCosmetic(true);
+    const auto format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    int inked = 0;
+    for (int round = 0; round < 150; ++round) {
+      const int w = 50 + static_cast<int>(rng.bounded(300));
+      const int h = 50 + static_cast<int>(rng.bounded(300));
+      auto near = [&](int centre) {
+        return centre + static_cast<int>(rng.bounded(2 * span + 1)) - span;
+      };
+      QList<QLine> lines;
+      for (int i = 1 + static_cast<int>(rng.bounded(40)); i > 0; --i) {
+        const QPoint a(near(w / 2), near(h / 2));
+        QPoint b = rng.bounded(5) == 0 ? a - QPoint(rng.bounded(3), rng.bounded(3))
+                                       : QPoint(near(w / 2), near(h / 2));
+        // From far beyond, mostly through the image.
+        if (span > 1000 && rng.bounded(4) != 0)
+          b = QPoint(w, h) - a + QPoint(near(0) / 2000, near(0) / 2000);
+        if (rng.bounded(6) == 0) b.setX(a.x());
+        if (rng.bounded(6) == 0) b.setY(a.y());
+        lines.append(rng.bounded(4) == 0 && !lines.isEmpty()
+                         ? QLine(lines.back().p2(), lines.back().p1() + QPoint(1, 0))
+                         : QLine(a, b));
+      }
+      QImage engine(w, h, format);
+      engine.fill(qRgb(24, 126, 24));
+      QImage direct = engine.copy();
+      {
+        QPainter p(&engine);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(pen);
+        p.drawLines(lines);
+      }
+      PixelCanvas(direct).ThinLines(lines, qRgb(255, 255, 255));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          if (engine.pixel(x, y) != direct.pixel(x, y))
+            QFAIL(qPrintable(QStringLiteral("round %1, pixel %2,%3").arg(round).arg(x).arg(y)));
+          inked += engine.pixel(x, y) == qRgb(255, 255, 255);
+        }
+    }
+    QVERIFY(inked > 0);
   }
 
   // A caption is the text in black with a white copy one pixel to the lower right beneath.

@@ -209,6 +209,26 @@ std::vector<Case> Cases() {
              s.Add(KindPortal, 0, 0, {}, 500, 0);
            },
        .Checks = {At(120, 100, White), At(149, 100, White), At(150, 100, B), At(120, 101, B)}},
+      {.Name = "avoided portal: struck through in red over its icon",
+       .Level = 7,
+       .Setup =
+           [](TestScene& s) {
+             s.View.Zoomed = true;
+             s.Avoided = {0};
+             s.Add(KindPortal, 0, 0, {}, 5000, 0);
+             s.Add(KindPortal, 0, 40, {}, 5000, 0);  // not avoided: 32 pixels lower
+           },
+       .Checks = {At(95, 95, Red), At(100, 100, Red), At(104, 104, Red),
+                  {QRect(92, 124, 16, 16), Red, Mode::None}}},
+      {.Name = "avoided portal of a kind not shown: no stroke",
+       .Level = 4,
+       .Setup =
+           [](TestScene& s) {
+             s.Options.ShowKinds = 1u << KindTown;
+             s.Avoided = {0};
+             s.Add(KindPortal, 0, 0, {}, 500, 0);
+           },
+       .Checks = {{QRect(92, 92, 16, 16), Red, Mode::None}}},
       {.Name = "portal lines switched off",
        .Level = 4,
        .Setup =
@@ -415,19 +435,24 @@ class PainterTest : public QObject {
   void paint_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("viaEngine");
+    QTest::addColumn<bool>("indexed");
     const std::vector<Case> cases = Cases();
-    for (const bool engine : {false, true})
-      for (int i = 0; i < static_cast<int>(cases.size()); ++i)
-        QTest::addRow("%s%s", cases[i].Name, engine ? " (paint engine)" : "") << i << engine;
+    for (const bool indexed : {false, true})
+      for (const bool engine : {false, true})
+        for (int i = 0; i < static_cast<int>(cases.size()); ++i)
+          QTest::addRow("%s%s%s", cases[i].Name, engine ? " (paint engine)" : "",
+                        indexed ? " (spatial index)" : "")
+              << i << engine << indexed;
   }
   void paint() {
     QFETCH(int, index);
     QFETCH(bool, viaEngine);
+    QFETCH(bool, indexed);
     const Case c = Cases()[static_cast<size_t>(index)];
     TestScene s;
     s.SetLevel(c.Level);
     c.Setup(s);
-    const QImage img = s.Paint(Icons, viaEngine);
+    const QImage img = indexed ? s.PaintIndexed(Icons, viaEngine) : s.Paint(Icons, viaEngine);
 
     for (const Check& k : c.Checks) {
       int hits = 0;

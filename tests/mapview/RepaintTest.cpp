@@ -148,19 +148,6 @@ std::vector<Change> Changes() {
   };
 }
 
-// "" when the images are alike, else where they first differ.
-QString FirstDifference(const QImage& a, const QImage& b) {
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
-        return QStringLiteral("pixel %1,%2: %3, fresh %4")
-            .arg(x)
-            .arg(y)
-            .arg(PixelInt(a, x, y))
-            .arg(PixelInt(b, x, y));
-  return {};
-}
-
 }  // namespace
 
 class RepaintTest : public QObject {
@@ -168,26 +155,43 @@ class RepaintTest : public QObject {
   IconSet Icons;
 
  private slots:
+  // Through a spatial index the painter keeps its pixels while the index's version stays the
+  // same; the index is told of every change as the window tells it.
   void repaintShowsTheChange_data() {
     QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("indexed");
     const std::vector<Change> changes = Changes();
-    for (int i = 0; i < static_cast<int>(changes.size()); ++i)
-      QTest::newRow(changes[static_cast<size_t>(i)].Name) << i;
+    for (const bool indexed : {false, true})
+      for (int i = 0; i < static_cast<int>(changes.size()); ++i)
+        QTest::addRow("%s%s", changes[static_cast<size_t>(i)].Name,
+                      indexed ? " (spatial index)" : "")
+            << i << indexed;
   }
   void repaintShowsTheChange() {
     QFETCH(int, index);
+    QFETCH(bool, indexed);
     const Change c = Changes()[static_cast<size_t>(index)];
     TestScene s;
     Known k = Build(s, c.Level, c.Captions);
+    SpatialIndex items;
+    items.Rebuild(*s.Data);
+    const SpatialIndex* through = indexed ? &items : nullptr;
     MapPainter painter(Icons);
-    const QImage before = s.Paint(painter);
+    const QImage before = s.Paint(painter, false, through);
     QCOMPARE(FirstDifference(before, s.Paint(Icons)), QString());
     c.Apply(s, k);
-    const QImage after = s.Paint(painter);
+    if (indexed) {
+      // The lists first: an item taken out is no longer one of the index's.
+      items.ListChanged(s.Data->Items);
+      for (const DetailNode* d : s.Data->DetailFiles) items.ListChanged(d->Items);
+      items.ItemsChanged(
+          std::vector<const Node*>{k.Town, k.Tower, k.Portal, k.Road, k.Building, k.Label});
+    }
+    const QImage after = s.Paint(painter, false, through);
     QCOMPARE(FirstDifference(after, s.Paint(Icons)), QString());
     QCOMPARE(FirstDifference(after, s.Paint(Icons, true)), QString());  // and as the engine
     // A third paint of the same scene again gives the same picture.
-    QCOMPARE(FirstDifference(s.Paint(painter), after), QString());
+    QCOMPARE(FirstDifference(s.Paint(painter, false, through), after), QString());
   }
 };
 

@@ -1,6 +1,7 @@
 // Busy scenes painted both ways: straight into the image's pixels and through Qt's paint
-// engine. Many overlapping items of every kind, captions, labels, shapes and the selected
-// plan item's vertices must come out as the very same pixels.
+// engine, each walking every item and through a spatial index. Many overlapping items of every
+// kind, captions, labels, shapes and the selected plan item's vertices must come out as the
+// very same pixels.
 #include <QTest>
 
 #include "TestMain.h"
@@ -15,18 +16,33 @@ class SceneTest : public QObject {
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("captions");
     QTest::addColumn<bool>("editPage");
+    QTest::addColumn<bool>("shapes");
     for (const int level : {1, 2, 4, 5, 7, 8, 10})
       for (const bool captions : {false, true})
         QTest::addRow("level %d captions %s", level, captions ? "on" : "off")
-            << level << captions << (level >= 8);
+            << level << captions << (level >= 8) << true;
+    // Without roads, lines and buildings nothing goes through the engine, and the pixel path
+    // draws from the topmost item down at every level.
+    for (const int level : {4, 7, 10})
+      QTest::addRow("level %d captions on, no shapes", level) << level << true << false << false;
   }
   void bothWaysAlike() {
     QFETCH(int, level);
     QFETCH(bool, captions);
     QFETCH(bool, editPage);
+    QFETCH(bool, shapes);
     TestScene s;
     s.SetLevel(level);
     FillBusyScene(s, level, 400);
+    if (!shapes) {
+      auto noShape = [](Node* n) {
+        if (n->Kind == KindRoad || n->Kind == KindLines || n->Kind == KindBuilding)
+          n->Kind = KindTower;
+      };
+      for (Node* n : s.Data->Items) noShape(n);
+      for (DetailNode* d : s.Data->DetailFiles)
+        for (Node* n : d->Items) noShape(n);
+    }
     s.View.Zoomed = true;
     s.View.ShowDetails = true;
     s.Options.ShowCaptions = captions;
@@ -42,15 +58,20 @@ class SceneTest : public QObject {
       }
     s.Selection.EditPoint = 3;
     const QImage direct = s.Paint(Icons, false);
-    const QImage engine = s.Paint(Icons, true);
-    for (int y = 0; y < direct.height(); ++y)
-      for (int x = 0; x < direct.width(); ++x)
-        if (direct.pixel(x, y) != engine.pixel(x, y))
-          QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 direct, %4 through the engine")
-                               .arg(x)
-                               .arg(y)
-                               .arg(PixelInt(direct, x, y))
-                               .arg(PixelInt(engine, x, y))));
+    const std::pair<const char*, QImage> others[] = {
+        {"through the engine", s.Paint(Icons, true)},
+        {"indexed", s.PaintIndexed(Icons, false)},
+        {"indexed, engine", s.PaintIndexed(Icons, true)}};
+    for (const auto& [how, other] : others)
+      for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x)
+          if (direct.pixel(x, y) != other.pixel(x, y))
+            QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 direct, %4 %5")
+                                 .arg(x)
+                                 .arg(y)
+                                 .arg(PixelInt(direct, x, y))
+                                 .arg(PixelInt(other, x, y))
+                                 .arg(QLatin1String(how))));
   }
 };
 

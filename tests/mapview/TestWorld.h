@@ -1,6 +1,6 @@
-// Small worlds and views for the map view tests: a World in a temporary folder, a view at
-// a zoom level scrolled so that world (0,0) sits at view pixel (100,100), and a 200x200
-// frame to paint into.
+// Small worlds and views for the map view tests (and the comparison of the spatial index with
+// the walk over every item): a World in a temporary folder, a view at a zoom level scrolled so
+// that world (0,0) sits at view pixel (100,100), and a 200x200 frame to paint into.
 #pragma once
 
 #include <QImage>
@@ -16,6 +16,7 @@
 #include "mapview/ViewGeometry.h"
 #include "world/Node.h"
 #include "world/ShapeText.h"
+#include "world/SpatialIndex.h"
 #include "world/World.h"
 
 // Scroll positions (worked out by hand from the level scales) that put world (0,0) at view
@@ -52,6 +53,7 @@ struct TestScene {
   bool ShowRoute = false;
   bool ShowVertices = false;
   ItemRows Route;
+  std::vector<int> Avoided;  // portals the routes leave out
 
   TestScene() {
     Selection.CursorX = 90000;  // the cursor mark off the frame unless a test wants it
@@ -98,12 +100,20 @@ struct TestScene {
 
   // viaEngine: paint through Qt's paint engine (a clip turns the direct pixel path off), as
   // on a widget. A fresh painter, which has kept nothing of an earlier paint.
-  QImage Paint(const IconSet& icons, bool viaEngine = false) const {
+  QImage Paint(const IconSet& icons, bool viaEngine = false,
+               const SpatialIndex* index = nullptr) const {
     MapPainter painter(icons);
-    return Paint(painter, viaEngine);
+    return Paint(painter, viaEngine, index);
+  }
+  // The same through a spatial index made of the scene as it is now.
+  QImage PaintIndexed(const IconSet& icons, bool viaEngine = false) const {
+    SpatialIndex index;
+    index.Rebuild(*Data);
+    return Paint(icons, viaEngine, &index);
   }
   // The same with a painter that may keep what it drew for its next paint.
-  QImage Paint(MapPainter& painter, bool viaEngine = false) const {
+  QImage Paint(MapPainter& painter, bool viaEngine = false,
+               const SpatialIndex* index = nullptr) const {
     QImage frame(View.BoxWidth, View.BoxHeight, QImage::Format_RGB32);
     frame.fill(ColorFromInt(Options.TownColor));
     const MapScene scene{.View = View,
@@ -114,7 +124,9 @@ struct TestScene {
                          .SelItem = SelItem,
                          .ShowRoute = ShowRoute,
                          .Route = Route,
-                         .ShowVertices = ShowVertices};
+                         .ShowVertices = ShowVertices,
+                         .Avoided = Avoided,
+                         .Index = index};
     QPainter p(&frame);
     if (viaEngine) p.setClipRect(frame.rect());
     painter.OverlayPaint(p, scene);
@@ -157,3 +169,16 @@ inline void FillBusyScene(TestScene& s, int level, int count) {
 }
 
 inline int PixelInt(const QImage& img, int x, int y) { return ColorToInt(QColor(img.pixel(x, y))); }
+
+// "" when the images are alike, else where they first differ and the colours there.
+inline QString FirstDifference(const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y))
+        return QStringLiteral("pixel %1,%2: %3 against %4")
+            .arg(x)
+            .arg(y)
+            .arg(PixelInt(a, x, y))
+            .arg(PixelInt(b, x, y));
+  return {};
+}

@@ -9,7 +9,7 @@ BINARY="$1"
 SOURCE_DIR="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
-skip_without Xvfb xdotool xclip import convert
+skip_without Xvfb xdotool xprop xclip import convert
 
 WORK="$(mktemp -d)"
 PROGRAM_PID=""

@@ -1,9 +1,13 @@
 // The keyword search without widgets: matching words and phrases, the date rule, and the rows
 // a search gives.
+#include <QRandomGenerator>
 #include <QTest>
+#include <memory>
 
 #include "TestMain.h"
+#include "navigation/ItemRow.h"
 #include "navigation/KeywordSearch.h"
+#include "world/Places.h"
 
 namespace {
 
@@ -25,6 +29,55 @@ QList<int> RefsOf(const ItemRows& rows) {
   return refs;
 }
 
+// The search done the plain way: every item tested on its own, the rows sorted as the lists sort.
+ItemRows PlainSearch(const pList<Node>& items, const QString& text, const QDateTime& now) {
+  ItemRows rows;
+  if (text.isEmpty()) return rows;
+  const QDateTime since = ParseDate(text, now);
+  for (int pos = 0; pos < items.Count(); ++pos) {
+    const Node* n = items.Get(pos);
+    if (IsDateSearch(text) ? UpdatedSince(n->Updated, since)
+                           : MatchKeywords(text, n->Name + u' ' + n->Desc))
+      rows.push_back({n->LabelText(), WorldRef(pos)});
+  }
+  SortItemRows(rows);
+  return rows;
+}
+
+// A piece of a world's texts: words that share long beginnings, letter cases, Latin-1 letters
+// that fold (and the micro sign, which folds beyond Latin-1), characters beyond Latin-1 (a sigma,
+// a ligature, a pair of surrogates), control characters, quotes.
+QString Piece(QRandomGenerator& rng) {
+  static const QStringList pieces = {"Portal to the Old Mill",
+                                     "portal to the old mill",
+                                     "Portal to the Old Millpond",
+                                     "Mill",
+                                     "Mill\x01",
+                                     "Mill ",
+                                     "MILL",
+                                     "door",
+                                     "red door",
+                                     "Red",
+                                     QString::fromUtf8("\xc3\x80rger"),
+                                     QString::fromUtf8("\xc3\xa0rger"),
+                                     QString::fromUtf8("\xc2\xb5-stone"),
+                                     QString::fromUtf8("Stra\xc3\x9f"
+                                                       "e"),
+                                     QString::fromUtf8("\xce\xa3igma"),
+                                     QString::fromUtf8("\xcf\x83igma"),
+                                     QString::fromUtf8("\xce\xa3IGMA"),
+                                     QString::fromUtf8("\xce\xbc-stone"),
+                                     QString::fromUtf8("\xef\xac\x80ord"),
+                                     QString::fromUtf8("\xf0\x9f\x98\x80 smile"),
+                                     "a\tb",
+                                     "\"quoted\"",
+                                     "well",
+                                     "Wellspring",
+                                     "o",
+                                     ""};
+  return pieces[rng.bounded(static_cast<int>(pieces.size()))];
+}
+
 }  // namespace
 
 class SearchTest : public QObject {
@@ -41,6 +94,7 @@ class SearchTest : public QObject {
   void searchRows();
   void keptEntriesFollowTheItems();
   void fewAndManyHitsComeSorted();
+  void keptSearchMatchesThePlainWay();
 };
 
 void SearchTest::matchKeywords_data() {
@@ -214,6 +268,76 @@ void SearchTest::fewAndManyHitsComeSorted() {
   QCOMPARE(RefsOf(search.Find(items, "place")), all);
   QCOMPARE(RefsOf(search.Find(items, "\"place 3\"")),
            (QList<int>{29, 28, 27, 26, 25, 24, 23, 22, 21, 20}));
+}
+
+// The kept searcher against the plain search, on a random world that changes between the
+// searches (texts changed and replaced, items moved, added and deleted), with searches that
+// find few items, most of them and none, dates and keywords.
+void SearchTest::keptSearchMatchesThePlainWay() {
+  QRandomGenerator rng(16);
+  pList<Node> items;
+  auto randomItem = [&] {
+    Node* n =
+        AddItem(items, Piece(rng) + (rng.bounded(3) ? QString() : u' ' + Piece(rng)),
+                rng.bounded(2) ? Piece(rng) : Piece(rng) + u' ' + Piece(rng),
+                rng.bounded(3) ? Day(2000 + static_cast<int>(rng.bounded(20)), 1, 1) : QDateTime());
+    // Few locations, so that equal names often make equal row texts.
+    n->SrcX = static_cast<int>(rng.bounded(5)) * 1234 - 2000;
+    n->SrcY = static_cast<int>(rng.bounded(3)) * 567;
+  };
+  for (int i = 0; i < 400; ++i) randomItem();
+  // Names that begin with another item's whole row text: that row comes first, whatever
+  // follows (a NUL character too).
+  for (int i = 0; i < 6; ++i) {
+    const Node* other = items.Get(static_cast<int>(rng.bounded(items.Count())));
+    const QString name = other->LabelText() + (i % 2 ? QString(QChar(0)) : QStringLiteral(" x"));
+    items.Insert(static_cast<int>(rng.bounded(items.Count())), [&] {
+      auto n = std::make_unique<Node>();
+      n->Name = name;
+      return n;
+    }());
+  }
+  const QDateTime now = Day(2010, 6, 1);
+  const QStringList searches = {"mill",     "portal to", "\"old mill\"", "o",    " ",
+                                "1/1/2010", "zzz",       "door red",     "\"\"", "e l",
+                                "\xb5",     "\"mill \"", "rger",         "a\tb"};
+  ItemSearch search;
+  for (int round = 0; round < 60; ++round) {
+    QString text = searches[rng.bounded(static_cast<int>(searches.size()))];
+    if (round % 7 == 3) text = Piece(rng).toLower();
+    if (round % 11 == 5) text = QString::fromUtf8("\xce\xa3");  // beyond Latin-1
+    const ItemRows kept = search.Find(items, text, now);
+    const ItemRows plain = PlainSearch(items, text, now);
+    QVERIFY2(kept == plain, qPrintable(QStringLiteral("round %1, \"%2\": %3 rows, want %4")
+                                           .arg(round)
+                                           .arg(text)
+                                           .arg(kept.size())
+                                           .arg(plain.size())));
+    // Changes between searches.
+    for (int c = 0; c < 5; ++c) {
+      Node* n = items.Get(static_cast<int>(rng.bounded(items.Count())));
+      switch (rng.bounded(6)) {
+        case 0:
+          n->Name = Piece(rng);
+          break;
+        case 1:
+          n->Desc.append(u' ' + Piece(rng));  // in place
+          break;
+        case 2:
+          n->SrcX += 100;
+          break;
+        case 3:
+          items.Delete(static_cast<int>(rng.bounded(items.Count())));
+          break;
+        case 4:
+          randomItem();
+          break;
+        default:
+          if (!n->Name.isEmpty()) n->Name[0] = u'M';  // the same length, in place
+          break;
+      }
+    }
+  }
 }
 
 REGISTER_TEST(SearchTest);

@@ -8,6 +8,7 @@
 #include "navigation/ListScroll.h"
 #include "navigation/NearbyRows.h"
 #include "navigation/ShowKindsRule.h"
+#include "world/SpatialIndex.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void TestNavigation::sortIsCaseBlindAndStable() {
 // any change, the rows a fresh builder gives.
 void TestNavigation::rememberedRowsFollowChanges_data() {
   QTest::addColumn<int>("change");
+  QTest::addColumn<bool>("indexed");
   const char* names[] = {"nothing",
                          "a name given anew",
                          "a name changed in place",
@@ -118,11 +120,16 @@ void TestNavigation::rememberedRowsFollowChanges_data() {
                          "details switched off",
                          "from all items to a few",
                          "from a few items to all"};
-  for (int i = 0; i < static_cast<int>(std::size(names)); ++i) QTest::newRow(names[i]) << i;
+  // With a spatial index the builder lists what the index finds in view and keeps the order
+  // of all items through the changes the index tells of (told here as the window tells it).
+  for (const bool indexed : {false, true})
+    for (int i = 0; i < static_cast<int>(std::size(names)); ++i)
+      QTest::addRow("%s%s", names[i], indexed ? " (spatial index)" : "") << i << indexed;
 }
 
 void TestNavigation::rememberedRowsFollowChanges() {
   QFETCH(int, change);
+  QFETCH(bool, indexed);
   pList<Node> items;
   // Names in other cases, and texts that are equal but for case (same name and place), also
   // between the world and a plan: equal keys keep item order, world items first.
@@ -147,8 +154,18 @@ void TestNavigation::rememberedRowsFollowChanges() {
   f.ShowDetails = true;
   // A part of the world (below a quarter) is listed otherwise than most of it.
   const WorldRect few{-40, -20, -40, 40};
+  SpatialIndex index;
+  index.Rebuild(items, plans);
+  const SpatialIndex* through = indexed ? &index : nullptr;
+  auto tell = [&] {
+    index.ListChanged(items);
+    for (const DetailNode* d : plans) index.ListChanged(d->Items);
+    std::vector<const Node*> all(items.begin(), items.end());
+    for (const DetailNode* d : plans) all.insert(all.end(), d->Items.begin(), d->Items.end());
+    index.ItemsChanged(all);
+  };
   NearbyRowBuilder builder;
-  (void)builder.Build(items, plans, f);
+  (void)builder.Build(items, plans, f, through);
   switch (change) {
     case 1:
       items.Get(4)->Name = QStringLiteral("zulu");
@@ -192,16 +209,18 @@ void TestNavigation::rememberedRowsFollowChanges() {
     case 14: {  // a listed item changes while few are listed
       const WorldRect all = f.View;
       f.View = few;
-      (void)builder.Build(items, plans, f);
+      (void)builder.Build(items, plans, f, through);
       items.Get(2)->Name = QStringLiteral("zulu");
-      (void)builder.Build(items, plans, f);
+      tell();
+      (void)builder.Build(items, plans, f, through);
       f.View = all;
       break;
     }
     default:
       break;
   }
-  const NearbyRows kept = builder.Build(items, plans, f);
+  tell();
+  const NearbyRows kept = builder.Build(items, plans, f, through);
   const NearbyRows fresh = BuildNearbyRows(items, plans, f);
   QVERIFY(fresh.Nearby.size() > (change == 13 ? 2 : 10));
   QCOMPARE(kept.Nearby, fresh.Nearby);

@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "platform/IniValues.h"
 #include "platform/SettingsStore.h"
+#include "world/AtomicFile.h"
 
 namespace {
 
@@ -183,6 +186,41 @@ class SettingsStoreTest : public QObject {
     QVERIFY2(o->Notices[0].contains(nowhere), qPrintable(o->Notices[0]));
     QVERIFY(o->Store->WriteFailed());
     QCOMPARE(ReadIniBool(*o->Store, "Settings", "Grid", false), true);
+  }
+
+  // A full disk: the option that cannot be written is told, with the system's reason, and the
+  // file keeps every byte it had; the copy of a damaged file is not made half either, and then
+  // the file is not rewritten at all. With room again, writing goes on.
+  void fullDiskKeepsTheFile_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("an option") << QByteArray("[Settings]\nGrid=0\nCaptions=1\n")
+                               << "could not be written";
+    QTest::newRow("the copy of a damaged file")
+        << QByteArray("[Settings]\nGrid=0\n") + RandomBytes(5000, 7) << "no copy of it";
+  }
+  void fullDiskKeepsTheFile() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, told);
+    QVERIFY(Write(ini, text));
+    std::unique_ptr<Opened> o;
+    {
+      FileSizeLimit limit(0);
+      QVERIFY(limit.Set());
+      o = Open(ini);
+      WriteIniBool(*o->Store, "Settings", "Grid", true);
+    }
+    QCOMPARE(o->Notices.size(), 1);
+    QVERIFY2(o->Notices[0].contains(told) && o->Notices[0].contains(SystemErrorText(EFBIG)),
+             qPrintable(o->Notices[0]));
+    QCOMPARE(Read(ini), text);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"vorlith.ini"});
+    QCOMPARE(ReadIniBool(*o->Store, "Settings", "Grid", false), true);  // kept for the run
+    if (o->Store->Kept()) {
+      WriteIniBool(*o->Store, "Settings", "Captions", false);
+      QCOMPARE(Read(ini), QByteArray("[Settings]\nGrid=1\nCaptions=0\n"));
+    }
   }
 
   // The file replaced by something else during the run is not written over.

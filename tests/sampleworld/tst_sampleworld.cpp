@@ -14,6 +14,7 @@
 #include "world/ShapeText.h"
 #include "tools/Generator.h"
 #include "tools/LocationCode.h"
+#include "tools/WorldScale.h"
 #include "tools/WorldWriter.h"
 #include "world/Coords.h"
 #include "world/World.h"
@@ -91,6 +92,9 @@ class SampleWorldTest : public QObject {
   void locationCodesReadBack_data();
   void locationCodesReadBack();
   void largeWorldHasItsSize();
+  void scaledWorld_data();
+  void scaledWorld();
+  void scaledWorldSameBytesEveryRun();
 
  private:
   const Node* ById(int id) const {
@@ -431,6 +435,18 @@ void SampleWorldTest::locationCodesReadBack() {
   QCOMPARE(LocationCodeText(x, y).size(), 8);
 }
 
+namespace {
+
+// Portals whose notes (or a correction) give them a destination: those the route planner and
+// the painter take.
+int PortalsWithDestination(const pList<Node>& items) {
+  int portals = 0;
+  for (const Node* n : items) portals += n->Kind == KindPortal && (n->DestX || n->DestY);
+  return portals;
+}
+
+}  // namespace
+
 void SampleWorldTest::largeWorldHasItsSize() {
   QTemporaryDir large;
   QString error;
@@ -444,6 +460,92 @@ void SampleWorldTest::largeWorldHasItsSize() {
   QCOMPARE(portals, 2500);
   QCOMPARE(world.DetailFiles.Count(), 20);
   for (const DetailNode* d : world.DetailFiles) QCOMPARE(d->Items.Count(), 4000);
+}
+
+void SampleWorldTest::scaledWorld_data() {
+  QTest::addColumn<int>("copies");
+  QTest::addColumn<int>("items");    // what the benchmarks measure on, or 0: by the rule only
+  QTest::addColumn<int>("portals");  // with destinations
+  QTest::newRow("3 copies") << 3 << 0 << 0;
+  QTest::newRow("10 copies: the 10x world") << 10 << 99900 << 24277;
+}
+
+// The benchmark world with N times its places: each copy with Ids of its own and every location
+// moved by one offset per copy, its portals leading into the same copy; updates and plans as
+// they are.
+void SampleWorldTest::scaledWorld() {
+  QFETCH(int, copies);
+  QFETCH(int, items);
+  QFETCH(int, portals);
+  QTemporaryDir dir;
+  QString error;
+  GeneratedWorld base;
+  QVERIFY2(GenerateScaledWorld(dir.path(), copies, &error, &base), qPrintable(error));
+  World world(dir.path());
+  const FileResult loaded = world.LoadAll(true);
+  QVERIFY2(loaded.Ok, qPrintable(loaded.Error));
+
+  // Every record copied; the updates' additions once.
+  const int places = static_cast<int>(base.Places.size());
+  QCOMPARE(world.Items.Count(), copies * places + static_cast<int>(base.Additions.size()));
+  if (items > 0) {
+    QCOMPARE(world.Items.Count(), items);
+    QCOMPARE(PortalsWithDestination(world.Items), portals);
+  }
+  QCOMPARE(world.DetailFiles.Count(), static_cast<int>(base.Plans.size()));
+  std::vector<Node> updates(base.Corrections);
+  updates.insert(updates.end(), base.Additions.begin(), base.Additions.end());
+  QVERIFY(ReadAll(dir.filePath("Updates.dat")) == RecordText(updates));
+
+  // Ids all different; copy k of a place has k * stride + its Id.
+  std::map<int, const Node*> byId;
+  for (const Node* n : world.Items) QVERIFY2(byId.emplace(n->Id, n).second, qPrintable(n->Name));
+  const int stride = CopyIdStride(base);
+  std::set<int> corrected;
+  for (const Node& c : base.Corrections) corrected.insert(c.Id);
+  std::vector<std::set<std::pair<int, int>>> offsets(static_cast<size_t>(copies));
+  for (int k = 0; k < copies; ++k)
+    for (const Place& p : base.Places) {
+      if (k == 0 && corrected.count(p.Id)) continue;
+      const auto it = byId.find(k * stride + p.Id);
+      QVERIFY2(it != byId.end(), qPrintable(QString("copy %1 of %2").arg(k).arg(p.Id)));
+      const Node* n = it->second;
+      QCOMPARE(n->Name, p.Name);
+      QCOMPARE(int(n->Kind), int(p.Kind));
+      QVERIFY2(
+          std::abs(n->SrcX) <= 9999 && std::abs(n->SrcY) <= 9999 && InsidePicture(n->SrcX, n->SrcY),
+          qPrintable(n->LabelText()));
+      offsets[static_cast<size_t>(k)].insert({n->SrcX - p.X, n->SrcY - p.Y});
+      // A portal of a copy leads where the original leads, moved as its copy is moved.
+      QCOMPARE(n->DestX || n->DestY, p.DestX || p.DestY);
+      if (p.DestX || p.DestY) {
+        QVERIFY2(std::abs(n->DestX) <= 9999 && std::abs(n->DestY) <= 9999,
+                 qPrintable(n->LabelText()));
+        QCOMPARE(n->DestX - p.DestX, n->SrcX - p.X);
+        QCOMPARE(n->DestY - p.DestY, n->SrcY - p.Y);
+      }
+    }
+  // One offset per copy, the original's none, each copy somewhere else.
+  std::set<std::pair<int, int>> seen;
+  for (int k = 0; k < copies; ++k) {
+    QCOMPARE(offsets[static_cast<size_t>(k)].size(), size_t(1));
+    seen.insert(*offsets[static_cast<size_t>(k)].begin());
+  }
+  QCOMPARE(*offsets[0].begin(), std::make_pair(0, 0));
+  QCOMPARE(seen.size(), static_cast<size_t>(copies));
+}
+
+void SampleWorldTest::scaledWorldSameBytesEveryRun() {
+  QTemporaryDir first, second;
+  QString error;
+  QVERIFY2(GenerateScaledWorld(first.path(), 2, &error), qPrintable(error));
+  QVERIFY2(GenerateScaledWorld(second.path(), 2, &error), qPrintable(error));
+  const QStringList names = QDir(first.path()).entryList(QDir::Files, QDir::Name);
+  QCOMPARE(QDir(second.path()).entryList(QDir::Files, QDir::Name), names);
+  QVERIFY(names.contains("Places.dat"));
+  for (const QString& name : names)
+    QVERIFY2(ReadAll(first.filePath(name)) == ReadAll(second.filePath(name)),
+             qPrintable(name + " differs between runs"));
 }
 
 QTEST_MAIN(SampleWorldTest)

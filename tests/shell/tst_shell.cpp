@@ -86,6 +86,7 @@ class ShellTest : public QObject {
   }
   void cleanup() {
     DiscardSplash();
+    SetSplashFrame(SplashFrameMs);
     ini_.reset();
     dir_.reset();
   }
@@ -265,7 +266,8 @@ class ShellTest : public QObject {
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<QString>("caption");
     QTest::newRow("Label2") << "Label2" << QPoint(176, 72) << "Loading:";
-    QTest::newRow("FileName") << "FileName" << QPoint(224, 72) << "Initializing...";
+    // Where the step name begins depends on the face "Loading:" is drawn in (below).
+    QTest::newRow("FileName") << "FileName" << QPoint() << "Initializing...";
     QTest::newRow("Vers") << "Vers" << QPoint(358, 45) << "v2.1";
   }
   void splashLabels() {
@@ -275,9 +277,29 @@ class ShellTest : public QObject {
     TSplashD splash;
     auto* label = splash.findChild<QLabel*>(name);
     QVERIFY(label);
-    QCOMPARE(label->pos(), pos);
+    if (!pos.isNull()) QCOMPARE(label->pos(), pos);
     QCOMPARE(label->text(), caption);
     QVERIFY(label->testAttribute(Qt::WA_TranslucentBackground));
+  }
+
+  // In the face the platform falls back to, "Loading:" shows whole and the step name begins a
+  // blank after it (at 224 when there is room), running to the window's edge.
+  void splashStepNameFitsBesideLoading() {
+    TSplashD splash;
+    const QFontMetrics label2(splash.Label2->font());
+    QVERIFY(label2.horizontalAdvance(splash.Label2->text()) <= splash.Label2->width());
+    const int after = splash.Label2->x() + label2.horizontalAdvance(QStringLiteral("Loading:")) +
+                      label2.horizontalAdvance(u' ');
+    QVERIFY2(splash.FileName->x() >= after,
+             qPrintable(
+                 QStringLiteral("name at %1, text up to %2").arg(splash.FileName->x()).arg(after)));
+    QVERIFY(splash.FileName->x() >= 224);
+    QVERIFY(splash.FileName->x() == 224 || splash.FileName->x() == after);
+    QCOMPARE(splash.FileName->y(), 72);
+    QCOMPARE(splash.FileName->geometry().right(), 413 - 2 - 1);
+    ShowLoadStep(QStringLiteral("zondneithorpe.map"));
+    const QFontMetrics name(splash.FileName->font());
+    QVERIFY(name.horizontalAdvance(splash.FileName->text()) <= splash.FileName->width());
   }
 
   void splashWindow() {
@@ -381,6 +403,7 @@ class ShellTest : public QObject {
   void progressRepaintsOnlyNewValues() {
     QFETCH(QList<int>, reports);
     QFETCH(QList<int>, painted);
+    SetSplashFrame(0);  // every new value painted as it comes
     TSplashD* splash = OpenSplash();
     ShowLoadStep("Places.dat");
     SplashPaintLog log(*splash);
@@ -401,6 +424,7 @@ class ShellTest : public QObject {
   // A new step name is painted at once together with the bar's reset; a step that shows
   // nothing new paints nothing. The steps and their progress reach the screen in order.
   void loadStepsRepaintInOrder() {
+    SetSplashFrame(0);
     TSplashD* splash = OpenSplash();
     SplashPaintLog log(*splash);
     for (const QString step : {"Places.dat", "Updates.dat", "north.map"}) {
@@ -423,6 +447,38 @@ class ShellTest : public QObject {
     std::vector<std::pair<QString, int>> got;
     for (const auto& shown : log.Bar) got.emplace_back(shown.Step, shown.Percent);
     QCOMPARE(got, want);
+  }
+
+  // Within a frame the bar keeps what it shows: the newest percent is painted by the first
+  // report a frame after the last paint (the same percent again too), by the next step, or
+  // when the close waits; a percent replaced within the frame is never painted.
+  void progressPaintsOncePerFrame() {
+    qint64 now = 1000;
+    SetSplashFrame(16, [&now] { return now; });
+    QPointer<TSplashD> splash = OpenSplash();
+    splash->SplashTimer->setInterval(30);  // the close waits that long, not two seconds
+    SplashPaintLog log(*splash);
+    ShowLoadStep("a.map");
+    for (int p = 1; p <= 50; ++p) ShowProgress(p);
+    now += 15;
+    ShowProgress(50);
+    QCOMPARE(log.Bar.size(), size_t(0));
+    now += 1;
+    ShowProgress(50);
+    QCOMPARE(log.Bar.size(), size_t(1));
+    for (int p = 51; p <= 60; ++p) ShowProgress(p);
+    now += 5;
+    ShowLoadStep("b.map");
+    now += 1;
+    ShowProgress(30);
+    QCOMPARE(log.Bar.size(), size_t(2));
+    CloseSplash();
+    QVERIFY(splash.isNull());
+    std::vector<std::pair<QString, int>> got;
+    for (const auto& shown : log.Bar) got.emplace_back(shown.Step, shown.Percent);
+    QCOMPARE(got,
+             (std::vector<std::pair<QString, int>>{{"a.map", 50}, {"b.map", 0}, {"b.map", 30}}));
+    QCOMPARE(log.Name, (std::vector<QString>{"a.map", "b.map"}));
   }
 
   void closeWaitsForMinimumTime() {
@@ -479,6 +535,57 @@ class ShellTest : public QObject {
     QVERIFY(boxSeen);
     QVERIFY(!splashShownWithBox);
     QVERIFY(splash->isVisible());
+  }
+
+  // A wished client size on a screen's available area with a frame around the window.
+  void sizeWithinScreen_data() {
+    QTest::addColumn<QSize>("wished");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("size");
+    const QRect screen(0, 0, 1280, 1024);
+    const QMargins frame(4, 24, 4, 4);
+    QTest::newRow("fits") << QSize(800, 600) << screen << frame << QSize(800, 600);
+    QTest::newRow("fits exactly") << QSize(1272, 996) << screen << frame << QSize(1272, 996);
+    QTest::newRow("a very wide map picture")
+        << QSize(4400, 300) << screen << frame << QSize(1272, 300);
+    QTest::newRow("a very tall map picture")
+        << QSize(700, 4400) << screen << frame << QSize(700, 996);
+    QTest::newRow("both") << QSize(5000, 5000) << screen << frame << QSize(1272, 996);
+    QTest::newRow("without a frame")
+        << QSize(5000, 300) << screen << QMargins() << QSize(1280, 300);
+    // A panel along the top and a dock on the left leave less room, wherever the area begins.
+    QTest::newRow("panels") << QSize(4400, 4400) << QRect(64, 28, 1216, 996) << frame
+                            << QSize(1208, 968);
+    QTest::newRow("no screen known") << QSize(4400, 300) << QRect() << frame << QSize(4400, 300);
+    QTest::newRow("a frame wider than the screen")
+        << QSize(400, 300) << QRect(0, 0, 6, 20) << frame << QSize(1, 1);
+  }
+  void sizeWithinScreen() {
+    QFETCH(QSize, wished);
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, size);
+    QCOMPARE(SizeWithinScreen(wished, available, frame), size);
+  }
+
+  // The title the window system shows for a window's title, under the display name "Vorlith".
+  void shownWindowTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a dialog") << "Select a Detail File" << "Select a Detail File \u2014 Vorlith";
+    QTest::newRow("ends with the name") << "About Vorlith" << "About Vorlith";
+    QTest::newRow("the name") << "Vorlith" << "Vorlith";
+    QTest::newRow("none") << "" << "Vorlith";
+  }
+  void shownWindowTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    const QString name = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("Vorlith");
+    const QString result = ShownWindowTitle(title);
+    QGuiApplication::setApplicationDisplayName(name);
+    QCOMPARE(result, shown);
   }
 
   void settingsPath_data() {

@@ -11,7 +11,7 @@ SOURCE_DIR="$2"
 SHOT="$3"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
-skip_without Xvfb xdotool import openbox xwininfo xprop
+skip_without Xvfb xdotool import convert openbox xwininfo xprop
 
 WORK="$(mktemp -d)"
 PROGRAM_PID=""

@@ -25,6 +25,9 @@ class DownloadLogicTest : public QObject {
   void replaceKeepsBackupAndSpelling_data();
   void replaceKeepsBackupAndSpelling();
   void replaceWithoutBackupLeavesDatabase();
+  void placesFileCheck_data();
+  void placesFileCheck();
+  void replaceInstallsOnlyARegularFile();
 };
 
 void DownloadLogicTest::progressShown_data() {
@@ -107,6 +110,11 @@ void DownloadLogicTest::fetchEnd_data() {
   FetchFacts unwritable = Answered(200);
   unwritable.WriteError = "disk full";
   QTest::newRow("body not written") << unwritable << broken << "disk full";
+  FetchFacts huge = Answered(200, 1000, 0);
+  huge.TooLarge = true;
+  huge.Limit = qint64(1) << 30;
+  huge.Error = QNetworkReply::OperationCanceledError;
+  QTest::newRow("larger than a database may be") << huge << broken << "more than the 1024 MB";
 }
 
 void DownloadLogicTest::fetchEnd() {
@@ -185,6 +193,71 @@ void DownloadLogicTest::replaceWithoutBackupLeavesDatabase() {
   QVERIFY(!r.Ok);
   QVERIFY2(r.Error.contains("Places.bak"), qPrintable(r.Error));
   QCOMPARE(ReadBytes(dir.filePath("Places.dat")), OldPlaces());
+}
+
+// The received file as the download checks it before it installs it, read in slices: every
+// byte for a NUL, the first records for a place, the last byte for the end of a line, and its
+// size against what the loader takes.
+void DownloadLogicTest::placesFileCheck_data() {
+  QTest::addColumn<QByteArray>("body");
+  QTest::addColumn<qint64>("limit");
+  QTest::addColumn<int>("verdict");
+  QTest::addColumn<QString>("why");  // a part of the reason, for a refusal
+  const qint64 big = qint64(1) << 30;
+  const int ok = int(BodyVerdict::Database), not_ = int(BodyVerdict::NotADatabase),
+            cut = int(BodyVerdict::CutShort), large = int(BodyVerdict::TooLarge);
+  const QByteArray mb3 = QByteArray(3 << 20, 'x');
+  QTest::newRow("a database") << NewPlaces() << big << ok << "";
+  QTest::newRow("LF line ends") << QByteArray("header\n!1,Mill,Town,12.3N 45.6E,,a,b,c,x\n") << big
+                                << ok << "";
+  QTest::newRow("last line without its break")
+      << NewPlaces().chopped(2) << big << cut << "does not end";
+  QTest::newRow("cut within a record") << NewPlaces().chopped(20) << big << cut << "does not end";
+  QTest::newRow("an HTML page") << QByteArray("<html>\r\n<body>Moved</body>\r\n</html>\r\n") << big
+                                << not_ << "not a places database";
+  QTest::newRow("empty") << QByteArray() << big << not_ << "not a places database";
+  QTest::newRow("a NUL byte far behind the places")
+      << NewPlaces() + mb3 + QByteArray("\0\r\n", 3) << big << not_ << "not a places database";
+  QTest::newRow("the first place behind a 3 MB line")
+      << "header\r\n" + mb3 + "\r\n!1,Mill,Town,12.3N 45.6E,,a,b,c,x\r\n"
+      << big << ok << "";
+  QTest::newRow("a 3 MB record line") << "header\r\n!1,Mill,Town,12.3N 45.6E,,a,b,c," + mb3 + "\r\n"
+                                      << big << ok << "";
+  QTest::newRow("one byte more than the loader takes")
+      << NewPlaces() << qint64(NewPlaces().size() - 1) << large << "more than";
+  QTest::newRow("just what the loader takes")
+      << NewPlaces() << qint64(NewPlaces().size()) << ok << "";
+}
+
+void DownloadLogicTest::placesFileCheck() {
+  QFETCH(QByteArray, body);
+  QFETCH(qint64, limit);
+  QFETCH(int, verdict);
+  QFETCH(QString, why);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("_temp.htm");
+  WriteBytes(path, body);
+  const BodyCheck check = CheckPlacesFile(path, limit);
+  QCOMPARE(int(check.Verdict), verdict);
+  QVERIFY2(check.Why.contains(why), qPrintable(check.Why));
+  QCOMPARE(int(CheckPlacesFile(dir.filePath("none"), limit).Verdict), int(BodyVerdict::Missing));
+}
+
+// Only a regular file becomes the database: a link put where the received file was is not
+// renamed into its place.
+void DownloadLogicTest::replaceInstallsOnlyARegularFile() {
+  QTemporaryDir dir;
+  QTemporaryDir elsewhere;
+  WriteBytes(dir.filePath("Places.dat"), OldPlaces());
+  WriteBytes(elsewhere.filePath("x"), NewPlaces());
+  const QString received = dir.filePath("_temp.htm");
+  QVERIFY(QFile::link(elsewhere.filePath("x"), received));
+  const ReplaceResult r = ReplacePlaces(dir.path(), received);
+  QVERIFY(!r.Ok);
+  QVERIFY2(r.Error.contains("_temp.htm"), qPrintable(r.Error));
+  const QFileInfo places(dir.filePath("Places.dat"));
+  QVERIFY(!places.isSymLink());
+  QCOMPARE(ReadBytes(places.filePath()), OldPlaces());
 }
 
 REGISTER_TEST(DownloadLogicTest);

@@ -1,6 +1,7 @@
-// The whole command against a test server on localhost: the dialog, the messages, what
+// The whole command against a test server on 127.0.0.1: the dialog, the messages, what
 // Places.dat holds afterwards, the backup, the temporary file and the reload.
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,13 +9,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cerrno>
 
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "TestServer.h"
 #include "UpdateTestData.h"
 #include "platform/ScriptedDialogs.h"
 #include "update/DatabaseDownload.h"
 #include "update/HttpFetch.h"
+#include "world/AtomicFile.h"
 #include "world/World.h"
 
 namespace {
@@ -22,6 +27,25 @@ namespace {
 const QString Success = QStringLiteral("Database successfully downloaded");
 const QString BackupNote = QStringLiteral("\r\nThe previous database was kept as Places.bak.");
 const QString ErrorFrom = QStringLiteral("Error getting database from: \r\n");
+const QString CutShort =
+    QStringLiteral("The answer of the server was cut short: its last line does not end.\r\n");
+const QString Unchanged = QStringLiteral("\r\nPlaces.dat was not changed.");
+
+// The whole of NewPlaces, with its length.
+TestAnswer NewPlacesAnswer() {
+  TestAnswer a;
+  a.Body = NewPlaces();
+  return a;
+}
+
+// A places database of more than 2000 bytes: NewPlaces and 60 more towns.
+QByteArray LargePlaces() {
+  QByteArray bytes = NewPlaces();
+  for (int i = 0; i < 60; ++i)
+    bytes += "!" + QByteArray::number(7200 + i) + ",Town " + QByteArray::number(i) +
+             ",Town,1.0N 1.0E,5/1/2003,a,b,c,\r\n";
+  return bytes;
+}
 
 // A program folder with the old database, the download command on it and what its reload saw.
 struct Bench {
@@ -79,6 +103,14 @@ class DownloadTest : public QObject {
   void secondCommandStartsNoSecondDownload();
   void proxyCarriesTheRequest();
   void noProxyGoesStraightToTheServer();
+  void proxyPortOutsideItsRangeIsRefused_data();
+  void proxyPortOutsideItsRangeIsRefused();
+  void answerLargerThanTheLoaderTakes_data();
+  void answerLargerThanTheLoaderTakes();
+  void transferStopsAtTheSizeLimit();
+  void fullDiskDuringADownloadSaysSo();
+  void receivedFileIsMadeFresh_data();
+  void receivedFileIsMadeFresh();
 };
 
 void DownloadTest::endsOfADownload_data() {
@@ -133,6 +165,26 @@ void DownloadTest::endsOfADownload_data() {
   choices.Body = NewPlaces();
   QTest::newRow("300 without a target")
       << choices << ErrorFrom + url << true << "status 300" << false;
+  // Without a length the end of the body is the end of the connection, and the network layer
+  // tells a reset from a close no better than the client: a last line that does not end shows
+  // the cut.
+  TestAnswer reset;
+  reset.Body = NewPlaces();
+  reset.SendLength = false;
+  reset.CloseAfter = NewPlaces().size() - 10;
+  reset.Reset = true;
+  QTest::newRow("no Content-Length, reset within a line")
+      << reset << CutShort + url + Unchanged << false << "" << false;
+  TestAnswer closed = reset;
+  closed.Reset = false;
+  QTest::newRow("no Content-Length, closed within a line")
+      << closed << CutShort + url + Unchanged << false << "" << false;
+  TestAnswer announced = reset;
+  announced.SendLength = true;
+  QTest::newRow("reset before the announced end")
+      << announced << ErrorFrom + url << true
+      << QStringLiteral("after %1 of %2 bytes").arg(announced.CloseAfter).arg(NewPlaces().size())
+      << false;
 }
 
 void DownloadTest::endsOfADownload() {
@@ -334,7 +386,7 @@ void DownloadTest::proxyCarriesTheRequest() {
   a.Body = NewPlaces();
   proxy.Answer("/places.asp", a);
   Bench b;
-  b.Setup.ProxyServer = "localhost";
+  b.Setup.ProxyServer = "127.0.0.1";
   b.Setup.ProxyPort = proxy.Port();
   b.Start("http://places.vorlith.example/places.asp");
   QVERIFY(b.WaitForEnd());
@@ -358,6 +410,171 @@ void DownloadTest::noProxyGoesStraightToTheServer() {
   QCOMPARE(server.RequestLines, QStringList{"GET /places.asp HTTP/1.1"});
   QVERIFY(proxy.RequestLines.isEmpty());
   QCOMPARE(b.Messages.Messages, QStringList{Success + BackupNote});
+}
+
+// A proxy port that is no port would wrap round to another one (83987 is 18451): the command
+// says so and starts nothing. Without a proxy server the port is not used at all.
+void DownloadTest::proxyPortOutsideItsRangeIsRefused_data() {
+  QTest::addColumn<QString>("server");
+  QTest::addColumn<int>("port");
+  QTest::addColumn<bool>("refused");
+  QTest::newRow("83987") << "127.0.0.1" << 83987 << true;
+  QTest::newRow("65536") << "127.0.0.1" << 65536 << true;
+  QTest::newRow("0") << "proxy.example" << 0 << true;
+  QTest::newRow("-1") << "proxy.example" << -1 << true;
+  QTest::newRow("65535") << "proxy.example" << 65535 << false;
+  QTest::newRow("no proxy server") << "" << 83987 << false;
+}
+
+void DownloadTest::proxyPortOutsideItsRangeIsRefused() {
+  QFETCH(QString, server);
+  QFETCH(int, port);
+  QFETCH(bool, refused);
+  Bench b;
+  b.Setup.DBURL = "http://places.vorlith.example/places.asp";
+  b.Setup.ProxyServer = server;
+  b.Setup.ProxyPort = port;
+  QSignalSpy ended(&b.Download, &DatabaseDownload::Ended);
+  b.Download.Updatedatafiles1Click(b.Setup);
+  if (!refused) {
+    QVERIFY(b.Dialog());
+    QVERIFY(b.Messages.Messages.isEmpty());
+    QTest::mouseClick(b.Dialog()->BitBtn2, Qt::LeftButton);
+    QVERIFY(b.WaitForEnd());
+    return;
+  }
+  QVERIFY(!b.Dialog());
+  QVERIFY(!b.Download.Running());
+  QCOMPARE(ended.size(), 1);
+  QCOMPARE(b.Messages.Messages.size(), 1);
+  const QString shown = b.Messages.Messages.front();
+  QVERIFY2(shown.contains(QStringLiteral("ProxyPort %1 ").arg(port)) &&
+               shown.contains("1 to 65535") && shown.contains("No download was started"),
+           qPrintable(shown));
+}
+
+// What the loader refuses is not installed: an answer larger than a data file may be is
+// stopped at that size, with or without an announced length.
+void DownloadTest::answerLargerThanTheLoaderTakes_data() {
+  QTest::addColumn<bool>("sendLength");
+  QTest::newRow("announced") << true;
+  QTest::newRow("not announced") << false;
+}
+
+void DownloadTest::answerLargerThanTheLoaderTakes() {
+  QFETCH(bool, sendLength);
+  TestServer server;
+  TestAnswer a;
+  a.Body = LargePlaces();
+  a.SendLength = sendLength;
+  server.Answer("/places.asp", a);
+  Bench b;
+  b.Setup.MaxBytes = 1000;
+  const QString url = server.Url("/places.asp");
+  b.Start(url);
+  QVERIFY(b.WaitForEnd());
+  QCOMPARE(b.Messages.Messages.size(), 1);
+  const QString shown = b.Messages.Messages.front();
+  QVERIFY2(shown.startsWith(ErrorFrom + url + "\r\n") && shown.contains("more than"),
+           qPrintable(shown));
+  QCOMPARE(ReadBytes(b.Dir.filePath("Places.dat")), OldPlaces());
+  QCOMPARE(b.Files(), QStringList{"Places.dat"});
+  QVERIFY(b.Reloaded.isEmpty());
+}
+
+// The transfer itself ends at the limit: the file never holds more, whatever keeps coming.
+void DownloadTest::transferStopsAtTheSizeLimit() {
+  TestServer server;
+  TestAnswer a;
+  a.Body = QByteArray(400000, 'x');
+  a.SendLength = false;
+  a.Chunks = 40;
+  a.ChunkDelayMs = 20;
+  server.Answer("/places.asp", a);
+  QTemporaryDir dir;
+  HttpFetch fetch;
+  fetch.SetSizeLimit(20000);
+  QSignalSpy finished(&fetch, &HttpFetch::Finished);
+  FetchEnd end;
+  connect(&fetch, &HttpFetch::Finished, this, [&](const FetchEnd& e) { end = e; });
+  qint64 mostOnDisk = 0;
+  connect(&fetch, &HttpFetch::PacketReceived, this,
+          [&] { mostOnDisk = std::max(mostOnDisk, QFileInfo(dir.filePath("body")).size()); });
+  fetch.Get(QUrl(server.Url("/places.asp")), dir.filePath("body"));
+  QVERIFY(finished.wait(10000));
+  QCOMPARE(int(end.Outcome), int(FetchOutcome::Broken));
+  QVERIFY2(end.Detail.contains("more than"), qPrintable(end.Detail));
+  QVERIFY(fetch.Received() <= 20000);
+  QVERIFY(mostOnDisk <= 20000);
+  QVERIFY(QFileInfo(dir.filePath("body")).size() <= 20000);
+}
+
+// A full disk while the body arrives: the download fails, says what happened, and leaves the
+// database and the folder as they were.
+void DownloadTest::fullDiskDuringADownloadSaysSo() {
+  TestServer server;
+  server.Answer("/places.asp", NewPlacesAnswer());
+  Bench b;
+  const QString url = server.Url("/places.asp");
+  {
+    FileSizeLimit limit(100);
+    QVERIFY(limit.Set());
+    b.Start(url);
+    QVERIFY(b.WaitForEnd());
+  }
+  QCOMPARE(b.Messages.Messages.size(), 1);
+  const QString shown = b.Messages.Messages.front();
+  QVERIFY2(shown.startsWith(ErrorFrom + url + "\r\n") && shown.contains(SystemErrorText(EFBIG)) &&
+               !shown.contains("Unknown error"),
+           qPrintable(shown));
+  QCOMPARE(ReadBytes(b.Dir.filePath("Places.dat")), OldPlaces());
+  QCOMPARE(b.Files(), QStringList{"Places.dat"});
+}
+
+// Whatever stands at "_temp.htm" before a download, the body goes into a new regular file of
+// the program's own: a pipe does not hold the window, a link is not written through, and the
+// database installed is a regular file. A directory there is the player's: left, and told.
+void DownloadTest::receivedFileIsMadeFresh_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("replaced");
+  QTest::newRow("a named pipe") << "fifo" << true;
+  QTest::newRow("a link to a file elsewhere") << "link" << true;
+  QTest::newRow("a link to nothing") << "dangling" << true;
+  QTest::newRow("a directory") << "dir" << false;
+}
+
+void DownloadTest::receivedFileIsMadeFresh() {
+  QFETCH(QString, kind);
+  QFETCH(bool, replaced);
+  TestServer server;
+  server.Answer("/places.asp", NewPlacesAnswer());
+  Bench b;
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath("outside.txt");
+  WriteBytes(outside, "not the program's");
+  const QString temp = b.Dir.filePath(DatabaseDownload::TempName());
+  if (kind == "link")
+    QVERIFY(QFile::link(outside, temp));
+  else
+    QVERIFY(testfiles::PutNotAFile(temp, kind));
+  const QString url = server.Url("/places.asp");
+  b.Start(url);
+  QVERIFY(b.WaitForEnd());
+  QCOMPARE(b.Messages.Messages.size(), 1);
+  const QString shown = b.Messages.Messages.front();
+  const QFileInfo places(b.Dir.filePath("Places.dat"));
+  QVERIFY(places.isFile() && !places.isSymLink());
+  QCOMPARE(ReadBytes(outside), QByteArray("not the program's"));
+  if (replaced) {
+    QCOMPARE(shown, Success + BackupNote);
+    QCOMPARE(ReadBytes(places.filePath()), NewPlaces());
+    QCOMPARE(b.Files(), (QStringList{"Places.bak", "Places.dat"}));
+  } else {
+    QVERIFY2(shown.startsWith(ErrorFrom + url + "\r\n") && shown.contains("directory"),
+             qPrintable(shown));
+    QCOMPARE(ReadBytes(places.filePath()), OldPlaces());
+    QVERIFY(QFileInfo(temp).isDir());
+  }
 }
 
 REGISTER_TEST(DownloadTest);

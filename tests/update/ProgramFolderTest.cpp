@@ -1,20 +1,40 @@
-// Where the program keeps its files, and the seeding of a new folder from the sample world.
+// Where the program keeps its files and why, the folder made ready (created, written, locked),
+// the seeding of a new folder from the sample world, and what the player is told about it.
+#include <sys/stat.h>
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "TestMain.h"
 #include "UpdateTestData.h"
 #include "platform/ProgramFolder.h"
+#include "update/TAboutD.h"
+
+Q_DECLARE_METATYPE(FolderReason)
 
 class ProgramFolderTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void cleanup() { SetFolderInUse({}); }
   void chooseFolder_data();
   void chooseFolder();
   void seedCopiesOnlyWhatIsMissing();
   void holdsWorld();
+  void prepareFolder_data();
+  void prepareFolder();
+  void secondLockIsRefused();
+  void lockOfAnEndedProgramIsTakenOver();
+  void texts_data();
+  void texts();
+  void firstStartNoteNamesThePlayersFiles();
+  void aboutBoxTellsWhy_data();
+  void aboutBoxTellsWhy();
 };
 
 void ProgramFolderTest::chooseFolder_data() {
@@ -23,18 +43,19 @@ void ProgramFolderTest::chooseFolder_data() {
   QTest::addColumn<QString>("data");
   QTest::addColumn<QString>("folder");
   QTest::addColumn<bool>("seed");
+  QTest::addColumn<FolderReason>("reason");
   QTest::newRow("build folder") << true << false << ""
-                                << "/exe" << false;
+                                << "/exe" << false << FolderReason::OwnFolder;
   QTest::newRow("read-only folder") << false << false << ""
-                                    << "/user" << true;
+                                    << "/user" << true << FolderReason::ReadOnlyProgram;
   QTest::newRow("installed, even when writable") << true << true << ""
-                                                 << "/user" << true;
+                                                 << "/user" << true << FolderReason::Installed;
   QTest::newRow("installed and read-only") << false << true << ""
-                                           << "/user" << true;
+                                           << "/user" << true << FolderReason::Installed;
   QTest::newRow("--data wins") << true << false << "/elsewhere"
-                               << "/elsewhere" << true;
+                               << "/elsewhere" << true << FolderReason::DataOption;
   QTest::newRow("--data when installed") << false << true << "/elsewhere"
-                                         << "/elsewhere" << true;
+                                         << "/elsewhere" << true << FolderReason::DataOption;
 }
 
 void ProgramFolderTest::chooseFolder() {
@@ -43,6 +64,7 @@ void ProgramFolderTest::chooseFolder() {
   QFETCH(QString, data);
   QFETCH(QString, folder);
   QFETCH(bool, seed);
+  QFETCH(FolderReason, reason);
   ProgramFolderFacts facts;
   facts.ExeDir = "/exe";
   facts.ExeDirWritable = writable;
@@ -52,6 +74,8 @@ void ProgramFolderTest::chooseFolder() {
   const ProgramFolderChoice choice = ChooseProgramFolder(facts);
   QCOMPARE(choice.Folder, folder);
   QCOMPARE(choice.SeedWhenEmpty, seed);
+  QCOMPARE(choice.Reason, reason);
+  QCOMPARE(choice.ExeDir, QStringLiteral("/exe"));
 }
 
 void ProgramFolderTest::seedCopiesOnlyWhatIsMissing() {
@@ -87,6 +111,179 @@ void ProgramFolderTest::holdsWorld() {
   QVERIFY(!HoldsWorld(dir.path()));
   WriteBytes(dir.filePath("VELMARCH.BMP"), "x");
   QVERIFY(HoldsWorld(dir.path()));
+}
+
+// What is in the way of the folder (relative to a temporary folder), the folder asked for,
+// and the error's words (empty: the folder is made and writable).
+void ProgramFolderTest::prepareFolder_data() {
+  QTest::addColumn<QString>("inTheWay");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("exists") << ""
+                          << ""
+                          << "."
+                          << "";
+  QTest::newRow("three levels made") << ""
+                                     << ""
+                                     << "a/b/c"
+                                     << "";
+  QTest::newRow("a file above it") << "plain"
+                                   << "file"
+                                   << "plain/x"
+                                   << "cannot be created: %1/plain is a file, not a folder.";
+  QTest::newRow("a file where it would be")
+      << "plain"
+      << "file"
+      << "plain"
+      << "cannot be created: %1/plain is a file, not a folder.";
+  QTest::newRow("a dangling link above it")
+      << "gone"
+      << "link"
+      << "gone/x"
+      << "cannot be created: %1/gone is a link to a file that does not exist, not a folder.";
+  QTest::newRow("a pipe where it would be")
+      << "pipe"
+      << "fifo"
+      << "pipe"
+      << "cannot be created: %1/pipe is a named pipe (FIFO), not a folder.";
+}
+
+void ProgramFolderTest::prepareFolder() {
+  QFETCH(QString, inTheWay);
+  QFETCH(QString, kind);
+  QFETCH(QString, folder);
+  QFETCH(QString, error);
+  QTemporaryDir dir;
+  const QString way = dir.filePath(inTheWay);
+  if (kind == "file") WriteBytes(way, "mine");
+  if (kind == "link") QVERIFY(QFile::link(dir.filePath("nothing/here"), way));
+  if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(way).constData(), 0600), 0);
+  const QString path = QDir::cleanPath(dir.filePath(folder));
+  const FolderReady ready = PrepareFolder(path);
+  if (error.isEmpty()) {
+    QVERIFY2(ready.Ok, qPrintable(ready.Error));
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());  // the write test leaves nothing behind
+    return;
+  }
+  QVERIFY(!ready.Ok);
+  QCOMPARE(ready.Error, "The folder " + path + " " + error.arg(dir.path()));
+  if (kind == "file") QCOMPARE(ReadBytes(way), QByteArray("mine"));
+}
+
+void ProgramFolderTest::secondLockIsRefused() {
+  QTemporaryDir dir;
+  QString error;
+  const std::unique_ptr<QLockFile> first = LockProgramFolder(dir.path(), error);
+  QVERIFY2(first, qPrintable(error));
+  QVERIFY(QFile::exists(FolderLockPath(dir.path())));
+  QVERIFY(!LockProgramFolder(dir.path(), error));
+  QVERIFY2(error.startsWith("The folder " + dir.path() + " is in use by another Vorlith (process " +
+                            QString::number(QCoreApplication::applicationPid()) + ")."),
+           qPrintable(error));
+  // A program that has run for a day still holds its folder.
+  QFile lockFile(FolderLockPath(dir.path()));
+  QVERIFY(lockFile.open(QIODevice::ReadWrite));
+  QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                               QFileDevice::FileModificationTime));
+  lockFile.close();
+  error.clear();
+  QVERIFY(!LockProgramFolder(dir.path(), error));
+  QVERIFY(error.contains("in use"));
+}
+
+void ProgramFolderTest::lockOfAnEndedProgramIsTakenOver() {
+  QTemporaryDir dir;
+  QString error;
+  {
+    const std::unique_ptr<QLockFile> first = LockProgramFolder(dir.path(), error);
+    QVERIFY(first);
+  }
+  QVERIFY(!QFile::exists(FolderLockPath(dir.path())));  // an orderly end removes it
+  // What a program that was killed leaves: its lock file, naming a process that is gone.
+  WriteBytes(FolderLockPath(dir.path()),
+             "999999999\nvorlith\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  const std::unique_ptr<QLockFile> next = LockProgramFolder(dir.path(), error);
+  QVERIFY2(next, qPrintable(error));
+}
+
+// The reason, and words of the About box's text and of the status bar's (empty: nothing shown).
+void ProgramFolderTest::texts_data() {
+  QTest::addColumn<FolderReason>("reason");
+  QTest::addColumn<QString>("about");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("own") << FolderReason::OwnFolder << "This is the program's own folder."
+                       << "";
+  QTest::newRow("--data") << FolderReason::DataOption
+                          << "This folder was named with --data at start."
+                          << "";
+  QTest::newRow("installed") << FolderReason::Installed << "Vorlith is installed on this system"
+                             << "";
+  QTest::newRow("read-only")
+      << FolderReason::ReadOnlyProgram
+      << "The program's folder /opt/vorlith cannot be written, so Vorlith keeps your files in "
+         "your own data folder instead."
+      << "Files in /home/p/data: the program's folder /opt/vorlith cannot be written";
+}
+
+void ProgramFolderTest::texts() {
+  QFETCH(FolderReason, reason);
+  QFETCH(QString, about);
+  QFETCH(QString, status);
+  const ProgramFolderChoice choice{"/home/p/data", true, reason, "/opt/vorlith"};
+  QVERIFY2(FolderReasonText(choice).startsWith(about), qPrintable(FolderReasonText(choice)));
+  QCOMPARE(FolderStatusText(choice), status);
+  // The message at start comes only for a folder that is not the expected one.
+  if (reason != FolderReason::ReadOnlyProgram) QCOMPARE(FirstStartNote(choice, true), QString());
+}
+
+void ProgramFolderTest::firstStartNoteNamesThePlayersFiles() {
+  QTemporaryDir exe;
+  const ProgramFolderChoice choice{"/home/p/data", true, FolderReason::ReadOnlyProgram, exe.path()};
+  const QString base = "The program's folder " + exe.path() +
+                       " cannot be written, so Vorlith keeps its files in /home/p/data from now "
+                       "on, which has been given the sample world.";
+  QCOMPARE(FirstStartNote(choice, true), base);
+  QCOMPARE(FirstStartNote(choice, false), QString());  // said only the first time
+  WriteBytes(exe.filePath("user.DAT"), "!1,Mine,Town,1N,1E,0S,0E,\r\n");
+  QCOMPARE(FirstStartNote(choice, true),
+           base + "\n\nYour user.DAT in " + exe.path() +
+               " is not used now. To go on with it, end Vorlith and copy it into /home/p/data, "
+               "or make " +
+               exe.path() + " writable for you.");
+  WriteBytes(exe.filePath("Markers.dat"), "!2,Spot,Marker,1N,1E,0S,0E,\r\n");
+  QVERIFY(FirstStartNote(choice, true)
+              .contains("Your user.DAT and Markers.dat in " + exe.path() +
+                        " are not used now. To go on with them"));
+}
+
+void ProgramFolderTest::aboutBoxTellsWhy_data() {
+  QTest::addColumn<FolderReason>("reason");
+  QTest::addColumn<bool>("sameFolder");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("read-only program folder")
+      << FolderReason::ReadOnlyProgram << true
+      << "The program's folder /opt/vorlith cannot be written, so Vorlith keeps your files in "
+         "your own data folder instead.";
+  QTest::newRow("--data") << FolderReason::DataOption << true
+                          << "This folder was named with --data at start.";
+  QTest::newRow("another folder than this run's") << FolderReason::ReadOnlyProgram << false << "";
+}
+
+void ProgramFolderTest::aboutBoxTellsWhy() {
+  QFETCH(FolderReason, reason);
+  QFETCH(bool, sameFolder);
+  QFETCH(QString, shown);
+  QTemporaryDir data;
+  SetFolderInUse({data.path(), true, reason, "/opt/vorlith"});
+  TAboutD about(sameFolder ? data.path() + "/" : QDir::tempPath());
+  about.show();
+  QCOMPARE(about.FilesReason->text(), shown);
+  QCOMPARE(about.FilesReason->isVisible(), !shown.isEmpty());
+  QCOMPARE(about.FilesFolder->text(),
+           QDir::toNativeSeparators(sameFolder ? data.path() + "/" : QDir::tempPath()));
 }
 
 REGISTER_TEST(ProgramFolderTest);

@@ -1,4 +1,4 @@
-// Serves one places database on localhost for the test of the real program: the file at
+// Serves one places database on 127.0.0.1 for the test of the real program: the file at
 // /places.asp in a number of parts some time apart, so that the download can be watched.
 // Prints the port it listens on, then serves until it has answered --requests requests or
 // --seconds have passed.

@@ -1,5 +1,7 @@
 #include "TestServer.h"
 
+#include <sys/socket.h>
+
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -59,11 +61,23 @@ void TestServer::Send(QTcpSocket* socket, const TestAnswer& a) {
   for (int i = 0; i < chunks; ++i) {
     const QByteArray piece = body.mid(i * part, part);
     const bool last = i == chunks - 1;
-    QTimer::singleShot(i * a.ChunkDelayMs, this, [guard, piece, last, close] {
+    const bool reset = a.Reset;
+    QTimer::singleShot(i * a.ChunkDelayMs, this, [guard, piece, last, close, reset] {
       if (!guard) return;
       guard->write(piece);
       guard->flush();
-      if (last && close) guard->disconnectFromHost();
+      if (!last || !close) return;
+      if (!reset) {
+        guard->disconnectFromHost();
+        return;
+      }
+      // Once the client has the bytes: a socket closed with a zero linger time sends RST.
+      QTimer::singleShot(300, guard, [guard] {
+        const struct linger now { 1, 0 };
+        ::setsockopt(static_cast<int>(guard->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
+                     sizeof now);
+        guard->abort();
+      });
     });
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTP server on localhost for the download tests, written here so that nothing
+// A small HTTP server on 127.0.0.1 for the download tests, written here so that nothing
 // leaves the machine: it answers each path with a prepared answer (status, body, with or
 // without "Content-Length", a redirection, a body cut off or stalled half way, a slow body)
 // and records every request line it receives, so it also plays the proxy.
@@ -19,6 +19,7 @@ struct TestAnswer {
   bool SendLength = true;     // a "Content-Length" header with the body's full length
   QByteArray Location;        // a "Location" header
   qsizetype CloseAfter = -1;  // close the connection after this many body bytes
+  bool Reset = false;         // ... by a reset (RST) instead of an orderly close
   qsizetype StallAfter = -1;  // send this many body bytes, then nothing, connection kept
   int Chunks = 1;             // the body in this many parts ...
   int ChunkDelayMs = 0;       // ... this far apart
@@ -45,5 +46,5 @@ class TestServer : public QObject {
   QHash<QString, TestAnswer> Answers;
 };
 
-// A port on localhost with nothing listening.
+// A port on 127.0.0.1 with nothing listening.
 quint16 RefusingPort();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The download on the real program under Xvfb: a program folder with the sample world and a
-# settings file whose DBURL points at a small server on localhost (vorlith-testserver, built
+# settings file whose DBURL points at a small server on 127.0.0.1 (vorlith-testserver, built
 # with the tests) that sends a new places database slowly. Help > Update data files...,
 # Download, the success message, the new places in the Nearby list; then Help > Contents shows
 # the guide. Screenshots of each step go to the output folder.

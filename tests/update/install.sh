@@ -11,7 +11,7 @@ BUILD="$1"
 OUT="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_steps.sh"
-require_x_tools
+require_x_tools identify desktop-file-validate
 
 WORK="$(mktemp -d)"
 PROGRAM_PID=""
@@ -42,9 +42,7 @@ for size in 16 32 48 64 128 256; do
 done
 grep -qx 'Exec=vorlith %U' "$SHARE/applications/vorlith.desktop" || fail "the desktop entry starts no vorlith"
 grep -qx 'Icon=vorlith' "$SHARE/applications/vorlith.desktop" || fail "the desktop entry names no icon"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$SHARE/applications/vorlith.desktop" || fail "the desktop entry is not valid"
-fi
+desktop-file-validate "$SHARE/applications/vorlith.desktop" || fail "the desktop entry is not valid"
 [ "$(ls "$PREFIX/bin")" = "vorlith" ] || fail "bin/ holds more than the program"
 echo "installed: program, desktop entry, icons at six sizes and SVG, guide, sample world"
 

@@ -1,29 +1,8 @@
 # Steps of the Xvfb tests of the update folder, on top of scripts/common.sh: menus, windows,
 # message boxes and list rows of the real program, read through the clipboard.
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Skips the test (77) when the X tools are missing; scripts/test installs them.
-require_x_tools() {
-  local tool
-  for tool in Xvfb xdotool import xclip; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is not installed (scripts/test installs it)"
-      exit 77
-    fi
-  done
-}
-
-# Ends process $1 (a child of this shell) if it still runs.
-stop_process() {
-  if [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-  fi
-}
+# Skips the test (77) when the X tools it drives are missing; scripts/test installs them.
+require_x_tools() { skip_without Xvfb xdotool xprop import xclip "$@"; }
 
 # Prints the id of a visible window whose name matches $1, waiting up to $2 seconds.
 wait_for_window() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
+#include "world/CoordReaders.h"
 #include "world/Coords.h"
 
 class CoordsTest : public QObject {
@@ -179,9 +180,7 @@ class CoordsTest : public QObject {
     QRandomGenerator rng(7);
     const QString alphabet = QStringLiteral("+-+-..0123456789999  NSEWnsew\t");
     for (int round = 0; round < 200000; ++round) {
-      QString text;
-      const int n = static_cast<int>(rng.bounded(1, 28));
-      for (int i = 0; i < n; ++i) text += alphabet[rng.bounded(static_cast<int>(alphabet.size()))];
+      const QString text = RandomText(rng, alphabet, 1, 28);
       const int coord = ParseCoord(text);
       const int number = ParseCoordNumber(text);
       const int exact = ParseCoordExact(text);
@@ -191,6 +190,41 @@ class CoordsTest : public QObject {
                              .arg(coord)
                              .arg(number)
                              .arg(exact)));
+    }
+  }
+
+  // The loaders' quick coordinate reader gives what the full one gives, for every text: the
+  // forms it reads itself (every magnitude the files hold, with 0, 1 or 2 decimals) and any
+  // other text, which it hands on.
+  void quickCoordReaderAgrees() {
+    auto check = [](const QString& text) {
+      const QByteArray bytes = text.toLatin1();
+      const ByteView view(bytes.constData(), static_cast<size_t>(bytes.size()));
+      for (int limit : {CoordLimit, CoordLimitExact}) {
+        const int want = ReadCoord(view, limit);
+        if (ReadCoordQuick(view, limit) != want || ReadCoordQuick(ViewOf(text), limit) != want)
+          return QStringLiteral("\"%1\" with limit %2: %3, want %4")
+              .arg(text)
+              .arg(limit)
+              .arg(ReadCoordQuick(view, limit))
+              .arg(want);
+      }
+      return QString();
+    };
+    for (int v = 0; v <= 99999; v += 7)
+      for (const QString& number :
+           {QString::number(v / 100), QString::number(v / 100) + ".",
+            QStringLiteral("%1.%2").arg(v / 100).arg(v % 100 / 10),
+            QStringLiteral("%1.%2").arg(v / 100).arg(v % 100, 2, 10, QChar('0'))})
+        for (const char* letter : {"N", "s", "E", "w", "x", "7"}) {
+          const QString d = check(number + QLatin1String(letter));
+          if (!d.isEmpty()) QFAIL(qPrintable(d));
+        }
+    QRandomGenerator rng(11);
+    const QString alphabet = QStringLiteral("+-.0123456789999  NSEWnsew\t");
+    for (int round = 0; round < 200000; ++round) {
+      const QString d = check(RandomText(rng, alphabet, 0, 10));
+      if (!d.isEmpty()) QFAIL(qPrintable(d));
     }
   }
 

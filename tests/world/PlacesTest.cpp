@@ -41,6 +41,20 @@ class PlacesTest : public QObject {
                                          << "fish &amp; chips &GT;";
     QTest::newRow("break inside tag") << "a<b<br>c>d"
                                       << "ad";
+    // The passes run one after the other over the whole text: a break is gone before the
+    // tags are cut, and the entity pass sees the text the tags leave.
+    QTest::newRow("tag around a break") << "<<br>>"
+                                        << "";
+    QTest::newRow("break closing an open tag") << "x<br<BR>>y"
+                                               << "xy";
+    QTest::newRow("unclosed break") << "a<br"
+                                    << "a";
+    QTest::newRow("entity joined by a cut tag") << "&g<i>t;"
+                                                << ">";
+    QTest::newRow("entity not made twice") << "&&gt;gt;"
+                                           << "&>gt;";
+    QTest::newRow("entity at the end, cut short") << "a &gt"
+                                                  << "a &gt";
   }
   void stripHtml() {
     QFETCH(QString, text);

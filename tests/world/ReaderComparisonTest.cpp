@@ -155,6 +155,22 @@ class ReaderComparisonTest : public QObject {
     }
   }
 
+  // The markup cleaner, which does its three passes in one sweep, against the passes one by one
+  // on texts made of little but markup.
+  void stripHtmlAsItsRuleReads() {
+    const QString alphabet = QStringLiteral("<<>>bBrR&&gt;; x\r\n");
+    QRandomGenerator rng(7031);
+    for (int round = 0; round < 20000; ++round) {
+      const QString text = RandomText(rng, alphabet, 0, 24);
+      QString plain = text, swept = text;
+      reference::StripHtmlPlain(plain);
+      StripHtml(swept);
+      QVERIFY2(
+          swept == plain,
+          qPrintable(QStringLiteral("\"%1\": got \"%2\", want \"%3\"").arg(text, swept, plain)));
+    }
+  }
+
   // The QString entry points read records and places as the file readers do.
   void stringEntryPoints() {
     const auto records = reference::Records(SampleFile(SamplePlans().value(0)));

@@ -24,6 +24,19 @@ struct Item {
   bool Own = false;  // the record's "+" mark
 };
 
+// StripHtml as its rule reads: three passes over the whole text, each repeated until it finds
+// nothing more.
+inline void StripHtmlPlain(QString& text) {
+  const QString br = QStringLiteral("<br>"), gt = QStringLiteral("&gt;");
+  while (text.contains(br, Qt::CaseInsensitive))
+    text.replace(br, QStringLiteral("\r\n"), Qt::CaseInsensitive);
+  for (qsizetype open; (open = text.indexOf(u'<')) >= 0;) {
+    const qsizetype close = text.indexOf(u'>', open);
+    text.remove(open, close < 0 ? text.size() - open : close - open + 1);
+  }
+  while (text.contains(gt)) text.replace(gt, QStringLiteral(">"));
+}
+
 inline int KindOf(const QString& field) {
   const QString f = field.toLower();
   for (int k = 0; k <= KindMarker; ++k)
@@ -81,7 +94,7 @@ inline Item Place(QString line, const QDateTime& now) {
   field = SplitField(line);
   if (!field.isEmpty() && field.contains(u'/')) n.Updated = ParseDate(field, now);
   for (int i = 0; i < 3; ++i) SplitField(line);
-  StripHtml(line);
+  StripHtmlPlain(line);
   n.Desc = line;
   const QString lower = n.Name.toLower();
   if (lower.contains(QStringLiteral("festival stone"))) n.Kind = KindFestival;
@@ -101,7 +114,7 @@ inline std::vector<Item> Places(const QByteArray& bytes, const QDateTime& now) {
   for (qsizetype i = 1; i < lines.size(); ++i) {
     QString line = lines[i];
     if ((line.isEmpty() || !line.startsWith(u'!')) && current) {
-      StripHtml(line);
+      StripHtmlPlain(line);
       items.back().Desc += QStringLiteral("\r\n") + line;
     } else if (!line.isEmpty()) {
       items.push_back(Place(line, now));

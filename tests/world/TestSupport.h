@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -21,6 +22,15 @@ inline int PercentAfterLines(const QByteArray& file, int lines) {
   qsizetype end = 0;
   for (int k = 0; k < lines; ++k) end = file.indexOf('\n', end) + 1;
   return static_cast<int>(end * 100 / file.size());
+}
+
+// A text of minLength to maxLength - 1 characters drawn from alphabet.
+inline QString RandomText(QRandomGenerator& rng, const QString& alphabet, int minLength,
+                          int maxLength) {
+  QString text;
+  const int n = static_cast<int>(rng.bounded(minLength, maxLength));
+  for (int i = 0; i < n; ++i) text += alphabet[rng.bounded(static_cast<int>(alphabet.size()))];
+  return text;
 }
 
 class RecordingObserver : public LoadObserver {

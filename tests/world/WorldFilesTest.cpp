@@ -1,9 +1,9 @@
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QRandomGenerator>
 #include <QTest>
-#include <csignal>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "world/FileNames.h"
 #include "world/Records.h"
@@ -36,6 +36,24 @@ QStringList Names(const pList<Node>& list) {
   QStringList names;
   for (const Node* n : list) names << n->Name;
   return names;
+}
+
+// Every field the loaders set, one line per item.
+QStringList Fields(const pList<Node>& list) {
+  QStringList lines;
+  for (const Node* n : list)
+    lines << QStringLiteral("%1 %2 %3 %4,%5 %6,%7 %8 user %9 db %10")
+                 .arg(n->Id)
+                 .arg(n->Name)
+                 .arg(n->Kind)
+                 .arg(n->SrcX)
+                 .arg(n->SrcY)
+                 .arg(n->DestX)
+                 .arg(n->DestY)
+                 .arg(n->Desc)
+                 .arg(n->UserMade)
+                 .arg(n->DatabaseItem);
+  return lines;
 }
 
 }  // namespace
@@ -107,7 +125,7 @@ class WorldFilesTest : public QObject {
               "!2,Gate,Portal,1N,1E,2N,2E,Delete\r\n"
               "!3,Well moved,Other,4N,4E,0S,0E,\r\n"
               "!3,Well,Other,3N,3E,0S,0E,delete\r\n"
-              "!777,New place,Town,1S,1E,0S,0E,mine");
+              "!7777,New place,Town,1S,1E,0S,0E,mine");
     World world(dir.Path());
     QVERIFY(world.LoadAll(false).Ok);
     // Only the exact lower-case text "delete" deletes.
@@ -142,6 +160,42 @@ class WorldFilesTest : public QObject {
     QCOMPARE(Names(again.Items), (QStringList{"Renamed", "Gate", "New place"}));
     QCOMPARE(again.Items.Get(0)->Desc, QString("first notes"));
     QCOMPARE(again.Changes.Count(), 5);
+  }
+
+  // A database that lacks places the user changed or deleted (a download cut short, a place
+  // dropped for a while): their records stay in User.dat with their Ids, "delete" included,
+  // and apply again once the places are back. Made the user's own items instead, they came
+  // back as duplicates and the deleted place came back at all.
+  void changesOfMissingPlacesAreKept() {
+    Folder dir;
+    dir.Write("Places.dat", "header\r\n!3687,Mill,Town,1N 1E\r\n");
+    const QByteArray user =
+        "!3688,Shrine,Other,2N,2E,0S,0E,My own note\r\n"
+        "!3690,Old shrine,Other,3N,3E,0S,0E,delete\r\n"
+        "!9000,Far away,Other,4N,4E,0S,0E,delete\r\n"  // a delete record never makes an item
+        "!+5001,Mine,Shop,1S,1E,0S,0E,\r\n";
+    dir.Write("User.dat", user);
+    {
+      World world(dir.Path());
+      QVERIFY(world.LoadAll(false).Ok);
+      QCOMPARE(Names(world.Items), (QStringList{"Mill", "Mine"}));
+      QCOMPARE(world.Items.Get(1)->Id, 5001);
+      QVERIFY(world.SaveUser().Ok);
+      QCOMPARE(dir.Read("User.dat"), user);
+    }
+    dir.Write("Places.dat",
+              "header\r\n!3687,Mill,Town,1N 1E\r\n!3688,Shrine,Town,2N 2E,,a,b,c,Database "
+              "note\r\n!3690,Old shrine,Town,3N 3E\r\n");
+    World world(dir.Path());
+    QVERIFY(world.LoadAll(false).Ok);
+    QCOMPARE(Names(world.Items), (QStringList{"Mill", "Shrine", "Mine"}));
+    const Node* shrine = world.Items.Get(1);
+    QCOMPARE(shrine->Id, 3688);
+    QCOMPARE(shrine->Desc, QString("My own note"));
+    QCOMPARE(int(shrine->Kind), int(KindOther));
+    QCOMPARE(shrine->UserMade, uint8_t(0));
+    QVERIFY(world.SaveUser().Ok);
+    QCOMPARE(dir.Read("User.dat"), user);
   }
 
   void kindChangedTwice() {
@@ -356,6 +410,17 @@ class WorldFilesTest : public QObject {
                             << "" << true;
     QTest::newRow("taken") << "OLD"
                            << "" << false;
+    // Only a name that ends in ".map" is loaded again as a plan.
+    QTest::newRow(".map inside") << "b.maps"
+                                 << "b.maps.map" << true;
+    QTest::newRow(".map before another ending") << "x.map.txt"
+                                                << "x.map.txt.map" << true;
+    QTest::newRow("blank after .map") << "trail.map "
+                                      << "trail.map" << true;
+    QTest::newRow("blanks around") << "  camp  "
+                                   << "camp.map" << true;
+    QTest::newRow("blanks only") << "   "
+                                 << "" << true;
   }
   void saveDetailNames() {
     QFETCH(QString, answer);
@@ -382,6 +447,14 @@ class WorldFilesTest : public QObject {
     entries.sort();
     QCOMPARE(entries, expected);
     QVERIFY(dir.Read("old.map").contains("Keep me"));
+    World again(dir.Path());
+    QVERIFY(again.LoadAll(true).Ok);
+    QStringList plans;
+    for (const DetailNode* plan : again.DetailFiles) plans << plan->FileName;
+    QStringList loaded = {"old.map"};
+    if (!file.isEmpty()) loaded << file.toLower();
+    loaded.sort();
+    QCOMPARE(plans, loaded);
   }
 
   // A write that fails leaves the previous file as it was and says so. Root ignores file
@@ -397,15 +470,12 @@ class WorldFilesTest : public QObject {
       n->Name = "filler filler filler";
       world.Changes.Add(std::move(n));
     }
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    FileResult r = world.SaveUser();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    FileResult r;
+    {
+      FileSizeLimit limit(4096);
+      QVERIFY(limit.Set());
+      r = world.SaveUser();
+    }
     QVERIFY(!r.Ok);
     QVERIFY(r.Error.contains("User.dat"));
     QCOMPARE(dir.Read("User.dat"), old);
@@ -457,34 +527,43 @@ class WorldFilesTest : public QObject {
     QVERIFY(!world.IsProtected("Markers.dat"));
   }
 
-  // A stop between a save's copy and its rename leaves the copy ("User.dat.KUBdSD"); the
-  // next load removes such copies and nothing else.
+  // A save stopped between writing its temporary file and renaming it leaves that file, named
+  // as only the program names its files; the next load removes such files and nothing else.
+  // The player's own copies beside the data files stay, whatever their names look like.
   void saveLeftoversRemoved() {
     Folder dir;
     dir.Write("Places.dat", kPlaces);
     dir.Write("User.dat", "!0,Mine,Shop,1S,1E,0S,0E,\r\n");
     dir.Write("markers.DAT", "");
     dir.Write("Town.MAP", "!1,Hall,Building,1N,1E,0S,0E,\r\n");
-    const QStringList leftovers = {"User.dat.KUBdSD", "Places.dat.aBcDeF", "markers.DAT.QwErTy",
-                                   "Town.MAP.XyZabc", "USER.DAT.KUBdSE"};
-    const QStringList usersOwn = {"User.dat.bak",      "User.dat.backup",     "User.dat.BACKUP",
-                                  "User.dat.KUBdS",    "User.dat.KUBdSDx",    "User.dat.KUB1SD",
-                                  "User.dat-KUBdSD",   "MyUser.dat.KUBdSD",   "Notes.txt.KUBdSD",
-                                  "Gone.map.AbCdEf",   "Settings.ini.AbCdEf", ".map.AbCdEf",
-                                  "Updates.dat.AbCdEf"};  // Updates.dat itself is not there
+    const QStringList leftovers = {".User.dat.vorlith-save-KUBdS1", ".Town.MAP.vorlith-save-aaaaaa",
+                                   ".gone.map.vorlith-save-Zz09Yy",
+                                   ".vorlith.ini.vorlith-save-Q1w2E3"};
+    const QStringList usersOwn = {"User.dat.Backup",
+                                  "Markers.dat.OldOne",
+                                  "touskerest.map.Before",
+                                  "User.dat.KUBdSD",
+                                  "User.dat.bak",
+                                  "Town.MAP.XyZabc",
+                                  "User.dat.vorlith-save-KUBdS1",        // not hidden
+                                  ".User.dat.vorlith-save-KUBdS",        // five letters
+                                  ".User.dat.vorlith-save-KUBdS1x",      // seven
+                                  ".User.dat.vorlith-save-KUB-S1",       // not a letter
+                                  ".User.dat.vorlith-save-KUBdS1.map"};  // a plan of the player's
     for (const QString& name : leftovers + usersOwn) dir.Write(name, "!1,copy,Town,1N,1E,0S,0E,");
-    QVERIFY(QDir(dir.Path()).mkdir("User.dat.DiRect"));
-    QVERIFY(QFile::link(dir.File("Town.MAP"), dir.File("Town.MAP.LinKed")));
+    QVERIFY(QDir(dir.Path()).mkdir(".User.dat.vorlith-save-DiRect"));
+    QVERIFY(QFile::link(dir.File("Town.MAP"), dir.File(".Town.MAP.vorlith-save-LinKed")));
     World world(dir.Path());
     QVERIFY(world.LoadAll(true).Ok);
     const QStringList entries =
         QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : leftovers) QVERIFY2(!entries.contains(name), qPrintable(name));
-    for (const QString& name : usersOwn + QStringList{"User.dat.DiRect", "Town.MAP.LinKed"})
+    for (const QString& name :
+         usersOwn + QStringList{".User.dat.vorlith-save-DiRect", ".Town.MAP.vorlith-save-LinKed"})
       QVERIFY2(entries.contains(name), qPrintable(name));
-    QCOMPARE(world.Items.Count(), 4);  // the copies were never read as data
-    QCOMPARE(world.DetailFiles.Count(), 1);
-    QCOMPARE(dir.Read("Gone.map.AbCdEf"), QByteArray("!1,copy,Town,1N,1E,0S,0E,"));
+    for (const QString& name : leftovers) QVERIFY2(!entries.contains(name), qPrintable(name));
+    QCOMPARE(world.Items.Count(), 4);        // the copies were never read as data
+    QCOMPARE(world.DetailFiles.Count(), 2);  // Town.MAP and the player's ".User.dat....map"
+    QCOMPARE(dir.Read("User.dat.Backup"), QByteArray("!1,copy,Town,1N,1E,0S,0E,"));
   }
 
   // A Places.dat that gives no places says so, once, and changes nothing: no error, no file
@@ -638,6 +717,73 @@ class WorldFilesTest : public QObject {
     QCOMPARE(world.Changes.Get(1)->Desc, QString("delete"));
     QCOMPARE(world.Items.Get(2)->Id, 5001);
     QCOMPARE(world.Items.Get(3)->Id, 5002);  // 5003 names no item yet: an addition
+  }
+
+  // LoadAll files the records of Updates.dat and User.dat through one Id index for the whole
+  // load; ParseRecord outside a load files each one by walking the lists, and a record file read
+  // on its own makes an index for itself. They must come to the same lists, whatever the order
+  // and the repeats of the Ids, with changes, deletions and additions in both files, and
+  // User.dat records naming the updates' additions and items the load lacks.
+  void indexedLoadFilesAsRecordByRecord_data() {
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<bool>("sorted");  // the places file in the order of its Ids
+    QTest::newRow("sorted places") << 1 << true;
+    QTest::newRow("sorted places, other records") << 2 << true;
+    QTest::newRow("shuffled places") << 3 << false;
+    QTest::newRow("shuffled places, other records") << 4 << false;
+  }
+  void indexedLoadFilesAsRecordByRecord() {
+    QFETCH(int, seed);
+    QFETCH(bool, sorted);
+    QRandomGenerator rng(static_cast<quint32>(seed));
+    std::vector<int> ids;
+    for (int i = 0; i < 300; ++i) ids.push_back(1 + static_cast<int>(rng.bounded(200)));
+    if (sorted) std::sort(ids.begin(), ids.end());
+    QByteArray places = "header\r\n";
+    for (size_t i = 0; i < ids.size(); ++i)
+      places += "!" + QByteArray::number(ids[i]) + ",Place " + QByteArray::number(qsizetype(i)) +
+                ",Town,1N 1E,,a,b,c,notes\r\n";
+    auto records = [&](int count, int addedFrom) {
+      QByteArray text;
+      for (int i = 0; i < count; ++i) {
+        const int what = static_cast<int>(rng.bounded(6));
+        // A place's Id (now and then one no place has), an Id the updates' additions took,
+        // an Id nothing has, an own item.
+        int id = 1 + static_cast<int>(rng.bounded(210));
+        if (what == 3) id = addedFrom + static_cast<int>(rng.bounded(12));
+        if (what == 4) id = 700 + static_cast<int>(rng.bounded(50));
+        const QByteArray mark = what == 5 ? "+" : "";
+        const QByteArray notes = rng.bounded(5) == 0 ? "delete" : rng.bounded(3) ? "n" : "";
+        text += "!" + mark + QByteArray::number(id) + "," +
+                (rng.bounded(4) ? "Rec " + QByteArray::number(i) : QByteArray()) + ",Shop," +
+                QByteArray::number(rng.bounded(90)) + "N," + QByteArray::number(rng.bounded(90)) +
+                "E,0S,0E," + notes + "\r\n";
+      }
+      return text;
+    };
+    const QByteArray updates = records(60, 5001);
+    const QByteArray user = records(120, 5001);
+    Folder dir;
+    dir.Write("Places.dat", places);
+    dir.Write("Updates.dat", updates);
+    dir.Write("User.dat", user);
+    World loaded(dir.Path());
+    QVERIFY(loaded.LoadAll(false).Ok);
+
+    // Updates.dat record by record, User.dat read on its own (its rules for the changes of
+    // items the load lacks go with the file), each through an index of its own.
+    World plain(dir.Path());
+    QVERIFY(plain.LoadPlaces().Ok);
+    for (const QByteArray& line : updates.split('\n'))
+      if (!line.trimmed().isEmpty()) plain.ParseRecord(QString::fromLatin1(line.trimmed()));
+    plain.ResetChanges();
+    QVERIFY(plain.LoadRecordFile("User.dat").Ok);
+    QCOMPARE(Fields(loaded.Items), Fields(plain.Items));
+    QCOMPARE(Fields(loaded.Changes), Fields(plain.Changes));
+    QCOMPARE(loaded.LastId, plain.LastId);
+    // The records did reach the updates' additions, deleted and changed items.
+    QVERIFY(loaded.LastId > 5001);
+    QVERIFY(loaded.Items.Count() < static_cast<int>(ids.size()) + loaded.LastId - 5000);
   }
 
   // A data file larger than any the program can hold is a read error, not the end of the

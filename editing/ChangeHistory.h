@@ -1,0 +1,60 @@
+#pragma once
+// The undo history of stored changes, kept within a memory bound. Each step keeps the bytes of
+// every file it wrote, before and after, so a step of a large plan holds twice the plan; the
+// oldest steps go once the steps together hold more than the bound (the newest always stays).
+// Its interface is that of a QUndoStack as far as the window uses it: the index and count, the
+// texts and the can-undo state with their signals, undo, redo, clear; a push merges with the
+// step on top when that one takes it (the steps of one drag).
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class StoredChange;
+
+class ChangeHistory : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr qint64 DefaultByteLimit = qint64(64) << 20;
+  explicit ChangeHistory(qint64 byteLimit = DefaultByteLimit, QObject* parent = nullptr);
+  ~ChangeHistory() override;
+
+  // Takes change as done (its first redo does nothing): merged into the step on top when it
+  // takes it, else the new top; the steps that were undone go.
+  void push(std::unique_ptr<StoredChange> change);
+  void undo();
+  void redo();
+  void clear();
+  int count() const { return static_cast<int>(Steps.size()); }
+  int index() const { return Done; }  // the steps done: those that undo can take back
+  bool canUndo() const { return Done > 0; }
+  bool canRedo() const { return Done < count(); }
+  QString undoText() const;
+  QString redoText() const;
+  // How many pushes became a step of their own so far (a merge is none): whether a store
+  // recorded anything, also when the bound took an old step at the same time.
+  qint64 pushes() const { return Pushes; }
+  qint64 bytesHeld() const;
+  qint64 byteLimit() const { return Limit; }
+  void setByteLimit(qint64 limit);
+
+ signals:
+  void undoTextChanged(const QString& text);
+  void redoTextChanged(const QString& text);
+  void canUndoChanged(bool can);
+  void canRedoChanged(bool can);
+
+ private:
+  // Drops the oldest steps while the steps hold more than the limit, the newest excepted.
+  void Bound();
+  // Runs change and says what changed of the texts and states.
+  template <class Change>
+  void Tell(Change change);
+
+  std::vector<std::unique_ptr<StoredChange>> Steps;
+  int Done = 0;
+  qint64 Limit;
+  qint64 Pushes = 0;
+};

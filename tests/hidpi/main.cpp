@@ -1,0 +1,5 @@
+#include <QApplication>
+
+#include "TestMain.h"
+
+VORLITH_TEST_MAIN(QApplication)

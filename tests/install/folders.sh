@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# The real program on folders it cannot use as they are, under a virtual X display:
+# 1. --data on a folder that cannot be created (a file stands where a folder of its path would
+#    be) or written (closed to the player): the program says so on stderr and in a message box
+#    and ends with a non-zero code, without a main window and without touching anything.
+# 2. A program folder the player cannot write, holding their User.dat and Markers.dat: the
+#    program keeps its files in the player's data folder and says so the first time (which
+#    folder, why, and that those two files are not used), not at the next start; the program
+#    folder stays as it was.
+# 3. Two programs on one folder: the second says the folder is in use (by which process) and
+#    ends, the first goes on; a folder whose program was killed opens again.
+# Folders closed to the player: run as root (as CI does), the program runs as "nobody" through
+# setpriv; run as another user, it runs as that user and the folders are closed with chmod.
+# Usage: folders.sh <vorlith binary> <program folder with the sample world>
+set -euo pipefail
+BINARY="$1"
+SOURCE_DIR="$2"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
+
+skip_without Xvfb xdotool xprop setpriv
+
+WORK="$(mktemp -d)"
+chmod 755 "$WORK"
+PROGRAM_PID=""
+OTHER_PID=""
+cleanup() {
+  stop_process "$OTHER_PID"
+  end_run
+}
+trap cleanup EXIT
+
+# The player: "nobody" when the test runs as root, else the user running it.
+if [ "$(id -u)" -eq 0 ]; then
+  PLAYER=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+  PLAYER_OWNER="$(id -u nobody):$(id -g nobody)"
+else
+  PLAYER=()
+  PLAYER_OWNER=""
+fi
+
+# A folder the player owns.
+player_folder() {
+  mkdir -p "$1"
+  [ -z "$PLAYER_OWNER" ] || chown "$PLAYER_OWNER" "$1"
+}
+
+# A folder closed to the player: owned by root when the player is nobody, without write
+# permission in any case.
+closed_folder() {
+  mkdir -p "$1"
+  chmod 555 "$1"
+}
+
+# Starts the program as the player with HOME $1 and the further arguments; its output goes to
+# $WORK/stdout and $WORK/stderr. Sets PROGRAM_PID.
+start_as_player() {
+  local home="$1"
+  shift
+  (
+    unset QT_QPA_PLATFORM XDG_DATA_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
+    cd "$WORK"
+    exec "${PLAYER[@]}" env HOME="$home" "$@"
+  ) >"$WORK/stdout" 2>"$WORK/stderr" &
+  PROGRAM_PID=$!
+}
+
+# The window ids of process $1 that are message boxes (dialogs titled "Vorlith").
+dialogs_of() {
+  local wid
+  for wid in $(xdotool search --onlyvisible --pid "$1" --name '^Vorlith$' 2>/dev/null || true); do
+    if is_dialog_window "$wid"; then echo "$wid"; fi
+  done
+}
+
+answer() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key --clearmodifiers Return 2>/dev/null || true
+  sleep 0.3
+}
+
+# Waits up to $2 seconds for a message box of process $1 and answers it; fails when none comes.
+answer_message_box() {
+  local pid="$1" limit="$2" i wid
+  for ((i = 0; i < limit * 10; i++)); do
+    wid="$(dialogs_of "$pid" | head -n1)"
+    if [ -n "$wid" ]; then
+      answer "$wid"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Process $1 must refuse to start: it shows a message box (answered here), never a main window,
+# and ends by itself with a non-zero code. Sets EXIT_CODE.
+expect_refusal() {
+  local pid="$1" boxes=0 i wid
+  for ((i = 0; i < 600; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    for wid in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+      if is_dialog_window "$wid"; then
+        boxes=$((boxes + 1))
+        answer "$wid"
+      elif [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = Vorlith ]; then
+        fail "the program started its main window: $(cat "$WORK/stderr")"
+      fi
+    done
+    sleep 0.1
+  done
+  wait_for_exit "$pid" 5 || fail "the program did not end"
+  [ "$boxes" -gt 0 ] || fail "no message box said why the program ends"
+  [ "$EXIT_CODE" -ne 0 ] || fail "the program ended with 0"
+}
+
+# Ends process $2 (main window $1) through File > Exit; its exit code must be 0.
+end_through_menu() {
+  exit_through_file_menu "$1" "$2"
+  wait_for_exit "$2" 30 || fail "File > Exit did not end the program"
+  [ "$EXIT_CODE" -eq 0 ] || fail "the program ended with $EXIT_CODE: $(cat "$WORK/stderr")"
+}
+
+# One line per entry below folder $1: its path, type and, for a file, its bytes' hash.
+snapshot() {
+  (cd "$1" && find . -printf '%p %y %m\n' | LC_ALL=C sort | while read -r name type mode; do
+    if [ "$type" = f ]; then echo "$name $mode $(sha256sum "$name" | cut -c1-16)"; else echo "$name $type $mode"; fi
+  done)
+}
+
+start_xvfb
+echo "virtual display $DISPLAY"
+
+# --- 1. --data on a folder that cannot be created or written ---
+HOME1="$WORK/home1"
+player_folder "$HOME1"
+printf 'mine\n' >"$WORK/afile"
+start_as_player "$HOME1" "$BINARY" --data "$WORK/afile/x"
+expect_refusal "$PROGRAM_PID"
+PROGRAM_PID=""
+grep -q "The folder $WORK/afile/x cannot be created: $WORK/afile is a file, not a folder." \
+  "$WORK/stderr" || fail "stderr does not say what happened: $(cat "$WORK/stderr")"
+[ "$(cat "$WORK/afile")" = mine ] || fail "the file in the way was changed"
+echo "--data below a file: refused with \"$(grep -o 'The folder.*folder\.' "$WORK/stderr")\", exit code $EXIT_CODE"
+
+closed_folder "$WORK/closed"
+for asked in "$WORK/closed" "$WORK/closed/new"; do
+  start_as_player "$HOME1" "$BINARY" --data "$asked"
+  expect_refusal "$PROGRAM_PID"
+  PROGRAM_PID=""
+  if [ "$asked" = "$WORK/closed" ]; then
+    said="The folder $asked cannot be written (Permission denied)."
+  else
+    said="The folder $asked cannot be created (Permission denied)."
+  fi
+  grep -qF "$said" "$WORK/stderr" || fail "stderr does not say \"$said\": $(cat "$WORK/stderr")"
+  echo "--data $asked: refused with \"$said\", exit code $EXIT_CODE"
+done
+[ -z "$(ls -A "$WORK/closed")" ] || fail "something was written into the closed folder"
+[ -z "$(ls -A "$HOME1")" ] || fail "a refused start wrote into the player's home: $(ls -A "$HOME1")"
+
+# --- 2. A program folder the player cannot write ---
+PROGRAM="$WORK/program"
+mkdir "$PROGRAM"
+make_program_folder "$PROGRAM" "$BINARY" "$SOURCE_DIR" >/dev/null
+printf '!50001,My own spot,Town,1.5N,2.5E,0S,0E,Mine\r\n' >"$PROGRAM/User.dat"
+printf '!50002,Campfire,Marker,3.5N,4.5E,0S,0E,\r\n' >"$PROGRAM/Markers.dat"
+chmod 555 "$PROGRAM"
+BEFORE="$(snapshot "$PROGRAM")"
+HOME2="$WORK/home2"
+player_folder "$HOME2"
+DATA="$HOME2/.local/share/Vorlith"
+
+# A box that comes up before the main window is answered (and noted) on the way to it.
+MESSAGE_LOG="$WORK/boxes"
+: >"$MESSAGE_LOG"
+start_as_player "$HOME2" "$PROGRAM/vorlith"
+WID="$(wait_for_main_window "$PROGRAM_PID" 90)" || fail "no main window: $(cat "$WORK/stderr")"
+answer_message_box "$PROGRAM_PID" 20 || [ -s "$MESSAGE_LOG" ] ||
+  fail "nothing said at the first start which folder is used"
+grep -qF "The program's folder $PROGRAM cannot be written, so Vorlith keeps its files in $DATA from now on" \
+  "$WORK/stderr" || fail "the note does not name both folders: $(cat "$WORK/stderr")"
+grep -qF "Your User.dat and Markers.dat in $PROGRAM are not used now." "$WORK/stderr" ||
+  fail "the note does not name the player's files: $(cat "$WORK/stderr")"
+end_through_menu "$WID" "$PROGRAM_PID"
+PROGRAM_PID=""
+[ -s "$DATA/Places.dat" ] && [ -s "$DATA/velmarch.bmp" ] && [ -f "$DATA/vorlith.ini" ] ||
+  fail "the data folder was not given the world and the settings"
+[ "$(snapshot "$PROGRAM")" = "$BEFORE" ] || fail "the program folder changed"
+echo "read-only program folder: files in $DATA, said at the first start; the program folder as it was"
+
+: >"$MESSAGE_LOG"
+start_as_player "$HOME2" "$PROGRAM/vorlith"
+WID="$(wait_for_main_window "$PROGRAM_PID" 90)" || fail "no main window at the second start"
+! answer_message_box "$PROGRAM_PID" 3 && [ ! -s "$MESSAGE_LOG" ] ||
+  fail "the note came again at the second start"
+! grep -q "cannot be written" "$WORK/stderr" || fail "the note came again: $(cat "$WORK/stderr")"
+end_through_menu "$WID" "$PROGRAM_PID"
+PROGRAM_PID=""
+echo "second start: nothing said again"
+
+# --- 3. Two programs on one folder ---
+SHARED="$WORK/shared"
+mkdir "$SHARED"
+make_program_folder "$SHARED" "$BINARY" "$SOURCE_DIR" >/dev/null
+rm "$SHARED/vorlith"
+HOME3="$WORK/home3"
+mkdir "$HOME3"
+run_on_shared() {
+  (
+    unset QT_QPA_PLATFORM
+    cd "$WORK"
+    exec env HOME="$HOME3" "$BINARY" --data "$SHARED"
+  ) >"$WORK/$1.stdout" 2>"$WORK/$1.stderr" &
+}
+run_on_shared first
+OTHER_PID=$!
+FIRST_WID="$(wait_for_main_window "$OTHER_PID" 90)" || fail "the first program showed no window"
+[ -e "$SHARED/vorlith.lock" ] || fail "the first program holds no lock on its folder"
+run_on_shared second
+PROGRAM_PID=$!
+expect_refusal "$PROGRAM_PID"
+PROGRAM_PID=""
+REFUSED="$EXIT_CODE"
+grep -qF "The folder $SHARED is in use by another Vorlith (process $OTHER_PID)." "$WORK/second.stderr" ||
+  fail "the second program does not say the folder is in use: $(cat "$WORK/second.stderr")"
+kill -0 "$OTHER_PID" || fail "the first program ended"
+end_through_menu "$FIRST_WID" "$OTHER_PID"
+OTHER_PID=""
+[ ! -e "$SHARED/vorlith.lock" ] || fail "the lock outlived its program"
+echo "a second program on the folder: refused (exit code $REFUSED), the first went on; its end freed the folder"
+
+run_on_shared killed
+PROGRAM_PID=$!
+wait_for_main_window "$PROGRAM_PID" 90 >/dev/null || fail "no window before the kill"
+kill -9 "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null || true
+[ -e "$SHARED/vorlith.lock" ] || fail "a killed program left no lock (nothing to test)"
+run_on_shared after
+PROGRAM_PID=$!
+WID="$(wait_for_main_window "$PROGRAM_PID" 90)" ||
+  fail "the folder of a killed program stays locked: $(cat "$WORK/after.stderr")"
+end_through_menu "$WID" "$PROGRAM_PID"
+PROGRAM_PID=""
+echo "the lock of a killed program is taken over"
+echo "PASS"

@@ -1,0 +1,5 @@
+#include <QGuiApplication>
+
+#include "TestMain.h"
+
+VORLITH_TEST_MAIN(QGuiApplication)

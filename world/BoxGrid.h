@@ -1,0 +1,99 @@
+// A loose grid of rectangles keyed on a stretch of the world: finds the members whose box
+// meets a query box by looking only at the cells near it. Points are boxes of no size.
+//
+// The cells come in levels, each twice as coarse as the one below; a box lives at the finest
+// level whose cells are at least as large as the box, in the cell of its top-left corner, so
+// every box is in exactly one cell and a long portal line costs no more than a point. The
+// members filed by the last packing sit in one array, cell after cell; members put or moved
+// since wait in a short loose list until the next packing, so a change costs O(1) and never
+// files a million boxes again.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "world/WorldRect.h"
+
+class BoxGrid {
+ public:
+  // Lays the grid over extent (a box outside it is filed at its edge) for about count members
+  // with ids below about ids, and forgets every member.
+  void Reset(const WorldRect& extent, int count, int ids);
+  // Adds member id (0 or more) with box, or moves it there; a box with Min above Max is taken
+  // as its corners in order.
+  void Put(int id, const WorldRect& box);
+  // Takes member id out; nothing when it is none.
+  void Drop(int id);
+  // Files every member in its cell. Put does it by itself once enough members wait loose;
+  // after Reset it waits for this call, so that filling a grid files each member once.
+  void Pack();
+  bool Holds(int id) const {
+    return id >= 0 && id < static_cast<int>(Slot.size()) && Slot[id] >= 0;
+  }
+  int Size() const { return static_cast<int>(Members.size()); }
+  // The smallest box around every box put since Reset (it does not shrink when boxes go).
+  const WorldRect& Bounds() const { return Around; }
+
+  // Calls f(id) once for every member whose box meets q (bounds included), in no set order.
+  template <class F>
+  void Query(const WorldRect& q, F&& f) const;
+
+ private:
+  struct Member {
+    WorldRect Box;
+    int Cell = -1;     // the packed cell it is filed in, or -1: in the loose list
+    int LooseAt = -1;  // its place in Loose
+    int Id = -1;
+  };
+  struct Level {
+    int Shift = 0;    // cells are 1 << Shift hundredths wide and high
+    int Columns = 0;  // cells per row
+    int Rows = 0;
+    int FirstCell = 0;  // of this level in CellStart
+    int Filed = 0;      // members packed at this level
+  };
+  int LevelOf(const WorldRect& clamped) const;
+  int CellOf(const WorldRect& box) const;  // the cell a box belongs in (all levels counted)
+  WorldRect Clamped(const WorldRect& b) const;
+
+  WorldRect Extent;
+  WorldRect Around{1, 0, 1, 0};
+  std::vector<Level> Levels;
+  std::vector<int> Slot;  // id -> member, -1 none
+  std::vector<Member> Members;
+  std::vector<int> CellStart;  // packed members of cell c: Packed[CellStart[c] .. CellStart[c+1])
+  std::vector<int> Packed;     // ids; a stale one (moved away since) is told by its Cell
+  std::vector<int> Loose;      // ids put since the last packing
+  bool Filling = true;         // from Reset until the first Pack: no packing by itself
+};
+
+template <class F>
+void BoxGrid::Query(const WorldRect& q, F&& f) const {
+  if (Members.empty() || !q.Meets(Around)) return;
+  auto test = [&](int id, int cell) {
+    const Member& m = Members[static_cast<size_t>(Slot[static_cast<size_t>(id)])];
+    if (m.Cell == cell && q.Meets(m.Box)) f(id);
+  };
+  if (!Packed.empty()) {
+    const WorldRect c = Clamped(q);
+    for (const Level& l : Levels) {
+      if (!l.Filed) continue;
+      // A box filed in column k starts in it and reaches at most one cell further right.
+      const int x0 = std::max(((c.MinX - Extent.MinX) >> l.Shift) - 1, 0);
+      const int x1 = std::min((c.MaxX - Extent.MinX) >> l.Shift, l.Columns - 1);
+      const int y0 = std::max(((c.MinY - Extent.MinY) >> l.Shift) - 1, 0);
+      const int y1 = std::min((c.MaxY - Extent.MinY) >> l.Shift, l.Rows - 1);
+      for (int y = y0; y <= y1; ++y) {
+        const int row = l.FirstCell + y * l.Columns;
+        for (int cell = row + x0; cell <= row + x1; ++cell) {
+          const int* at = Packed.data() + CellStart[static_cast<size_t>(cell)];
+          const int* end = Packed.data() + CellStart[static_cast<size_t>(cell) + 1];
+          for (; at != end; ++at)
+            if (Holds(*at)) test(*at, cell);
+        }
+      }
+    }
+  }
+  for (const int id : Loose) test(id, -1);
+}
