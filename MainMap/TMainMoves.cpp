@@ -37,7 +37,7 @@ void TMain::BuildMapMoves() {
   });
   // Enter in the second location box does what it does in the first.
   OnEnter(Long, [this] { LatExit(); });
-  for (ItemListView* list : {Nearby, RouteList, Results})
+  for (ItemListView* list : {Nearby, RouteList, Results, RecallList})
     connect(list, &ItemListView::RowChosenByKey, this, [this, list] { NearbyClick(list); });
   BuildClipboardFollow();
 }

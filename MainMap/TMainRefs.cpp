@@ -12,11 +12,17 @@
 #include "MainMap/TMain.h"
 
 RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
+  // The travel options name their items as they are now; the session's answer (SessionChanged)
+  // finds them again after the change.
+  Travel.Capture(*world);
   return Session->ChangeItems(change);
 }
 
 void TMain::SessionChanged(const SessionChange& change) {
   FollowWorld(change);
+  // Then, while nothing has looked at them: every change of the items passes here, also the
+  // deletes and the undo steps that the session runs itself.
+  KeepTravelOptions(change.Renewed.has_value());
   if (change.Renewed) ShowRenewedRefs(*change.Renewed);
   for (const int ref : change.Rows) RefreshItemRows(ref);
   if (change.Texts) ShowEditorTexts();
@@ -34,6 +40,8 @@ void TMain::ShowRenewedRefs(const RenewedRefs& renewed) {
       {renewed.Nearby, NearbyModel}, {renewed.Results, ResultsModel}, {renewed.Route, RouteModel}};
   for (const auto& [changed, model] : lists)
     if (changed) model->Reset();
+  // A route that lost a stop is no route: nothing of it is left to copy either.
+  if (renewed.Route && Refs.Route.empty()) RouteCopy.clear();
   if (renewed.RouteChoices) RouteChoices->Reset();
   if (renewed.RouteChoices || renewed.RouteEnds) ShowRouteEnds();
   // A zoomed view skips rebuilding an unchanged Nearby list; after a change of items it must
