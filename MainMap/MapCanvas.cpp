@@ -413,6 +413,10 @@ void MapCanvas::OverlayPaint(QPainter& p) {
     Paint->OverlayPaint(fp, scene);
   }
   p.drawImage(0, 0, Frame);
+  if (!WasShown && V.BufferReady) {
+    WasShown = true;
+    QTimer::singleShot(0, this, [this] { emit FirstShown(); });
+  }
 }
 
 void MapCanvas::LeftGridPaintHandler(QPainter& p) {

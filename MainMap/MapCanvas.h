@@ -113,6 +113,8 @@ class MapCanvas : public QWidget {
 
   const ViewState& View() const { return V; }
   MapPainter& Painter() { return *Paint; }
+  // Whether the map has been painted on the screen yet.
+  bool MapShown() const { return WasShown; }
   // The buffer of the visible part (what RebuildBuffer built last).
   QImage Buffer;
   int BufferBuilds = 0;  // number of buffers built so far (a cheap diagnostic)
@@ -121,6 +123,8 @@ class MapCanvas : public QWidget {
   // The view has rested after a move that changed what it shows (its rectangle, level or
   // flags): once after a command, once after a run of moves by hand.
   void ViewSettled();
+  // The map has been painted on the screen for the first time (said just after that paint).
+  void FirstShown();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -160,6 +164,7 @@ class MapCanvas : public QWidget {
   // Drawer's picture of one paint, painted into memory and copied to the screen in one go.
   QImage Frame;
   bool Ready = false;
+  bool WasShown = false;
   std::vector<int> Avoided;
   bool ShowRoute = false;
   bool Editing = false;

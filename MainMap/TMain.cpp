@@ -103,6 +103,31 @@ SettingsSchema WindowSettings() {
 
 }  // namespace
 
+// The start-up load's progress goes to the splash; what the window makes of the loaded world
+// (the spatial index) is made before the splash's last wait, in the time the splash stays up
+// anyway.
+class TMain::StartupObserver : public LoadObserver {
+ public:
+  StartupObserver(TMain& window, LoadObserver* splash) : M(window), Splash(splash) {}
+  void ShowProgress(int percent) override {
+    if (Splash) Splash->ShowProgress(percent);
+  }
+  void ShowLoadStep(const QString& text) override {
+    if (Splash) Splash->ShowLoadStep(text);
+  }
+  void FinishLoad() override {
+    if (M.IndexAtLoadEnd) {
+      M.IndexLoadedWorld();
+      M.IndexAtLoadEnd = false;
+    }
+    if (Splash) Splash->FinishLoad();
+  }
+
+ private:
+  TMain& M;
+  LoadObserver* Splash;
+};
+
 TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidget* parent,
              const QString& settingsPath, LoadObserver* progress)
     : QMainWindow(parent),
@@ -112,9 +137,10 @@ TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidge
                                  : settingsPath,
           WindowSettings())),
       Dlg(dialogs ? std::move(dialogs) : MakeWidgetDialogs(this)),
-      LoadProgress(progress) {
+      LoadProgress(progress),
+      LoadSteps(std::make_unique<StartupObserver>(*this, progress)) {
   if (auto* real = dynamic_cast<WidgetDialogs*>(Dlg.get())) real->SetParent(this);
-  world->SetObserver(LoadProgress);
+  world->SetObserver(LoadSteps.get());
   world->SetPrompt([this](const QString& caption, const QString& label, const QString& text) {
     return Dlg->PromptText(caption, label, text);
   });
@@ -307,8 +333,10 @@ void TMain::FormShow() {
   RestorePlacement(*this, *Ini, PlacementSection);
   RestoreListWidth();
   MainPage->setCurrentIndex(0);
+  IndexAtLoadEnd = true;
   const FileResult loaded = world->LoadAll(true);
-  IndexLoadedWorld();
+  if (IndexAtLoadEnd) IndexLoadedWorld();  // a load that ended without its last step
+  IndexAtLoadEnd = false;
   Loaded = true;
   KeepTravelOptions(true);  // the kept recall points and avoided portals find their items
   Canvas->SetReady(true);

@@ -436,6 +436,9 @@ class TMain : public QMainWindow {
   std::unique_ptr<SettingsStore> Ini;
   std::unique_ptr<Dialogs> Dlg;
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
+  class StartupObserver;
+  std::unique_ptr<StartupObserver> LoadSteps;  // the world's observer: the splash, and more
+  bool IndexAtLoadEnd = false;  // the start-up load's last step builds the index
   std::unique_ptr<ItemRowDelegate> RowPainter;
   // Where the items are, for the map, the hit test, the map menu and the Nearby rows; kept in
   // step with the world through the edit session's changes (and rebuilt after each load).

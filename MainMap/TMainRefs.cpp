@@ -9,6 +9,7 @@
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 
 RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
@@ -85,9 +86,10 @@ void TMain::FollowWorld(const SessionChange& change) {
 
 void TMain::IndexLoadedWorld() {
   Index.Rebuild(*world);
-  // The first Nearby list of most of the world makes every row text and sorts them all: done
-  // now in small steps, so that no click waits for it; then the search's folded texts, so that
-  // the Search page opens at once.
+  // The first Nearby list of most of the world makes every row text and sorts them all: done in
+  // small steps while the player does nothing, so that no click waits for it; then the search's
+  // folded texts, so that the Search page opens at once. Not before the map is on the screen:
+  // the start is not to wait for it.
   if (!NearbyPreparation) {
     NearbyPreparation = new QTimer(this);
     NearbyPreparation->setInterval(0);
@@ -100,5 +102,5 @@ void TMain::IndexLoadedWorld() {
       }
     });
   }
-  NearbyPreparation->start();
+  if (Canvas->MapShown()) NearbyPreparation->start();
 }
