@@ -258,6 +258,9 @@ class TMain : public QMainWindow {
   }
   SettingsStore& Settings() { return *Ini; }
   const SpatialIndex& ItemIndex() const { return Index; }
+  // Whether what the window prepares while the player does nothing after a load (the Nearby
+  // rows of all items, the search's texts) is done.
+  bool IdleWorkDone() const { return SearchPrepared; }
   std::unique_ptr<DatabaseDownload> Download;  // the command; one download at a time
   QPointer<HelpWindow> Help;                   // the help viewer while it is open
 
@@ -447,6 +450,10 @@ class TMain : public QMainWindow {
   QTimer* NearbyPreparation = nullptr;  // makes the Nearby rows' texts and order while idle
   WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
   ItemSearch Searcher;
+  // The searcher's texts made for the world at this version of the index (a change raises it).
+  void PrepareSearch();
+  bool SearchPrepared = false;
+  uint64_t SearchPreparedAt = 0;
   RoutePlanner Planner;
   int DownloadStallMs = 60000;  // a transfer silent this long fails
   bool FirstShow = true;

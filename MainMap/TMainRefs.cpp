@@ -86,6 +86,7 @@ void TMain::FollowWorld(const SessionChange& change) {
 
 void TMain::IndexLoadedWorld() {
   Index.Rebuild(*world);
+  SearchPrepared = false;
   // The first Nearby list of most of the world makes every row text and sorts them all: done in
   // small steps while the player does nothing, so that no click waits for it; then the search's
   // folded texts, so that the Search page opens at once. Not before the map is on the screen:
@@ -98,7 +99,7 @@ void TMain::IndexLoadedWorld() {
         NearbyPreparation->stop();
       } else if (NearbyBuilder.Prepare(world->Items, Index, 20000)) {
         NearbyPreparation->stop();
-        Searcher.Prepare(world->Items);
+        PrepareSearch();
       }
     });
   }
