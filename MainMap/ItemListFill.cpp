@@ -10,7 +10,7 @@ ListPlace NoteListPlace(const ItemListView& list) {
   const int row = list.currentRow();
   if (row < 0) return {};
   // Rows scroll one at a time, so the scroll position is the top visible row.
-  return {list.RefAt(row), row - list.verticalScrollBar()->value()};
+  return {true, list.RefAt(row), row - list.verticalScrollBar()->value()};
 }
 
 void ShowRows(ItemListView& list, ItemRowModel& model, ItemRows rows, const ListPlace& kept) {
@@ -18,7 +18,8 @@ void ShowRows(ItemListView& list, ItemRowModel& model, ItemRows rows, const List
   // rows, the view its layout, and only the selection is set again. Otherwise one reset for
   // all rows: the view asks only for the rows it shows.
   model.Replace(std::move(rows));
-  const ListPosition pos = KeepListPosition(list.RowOfRef(kept.Ref), kept.Distance);
+  const ListPosition pos =
+      KeepListPosition(kept.Selected ? list.RowOfRef(kept.Ref) : -1, kept.Distance);
   list.doItemsLayout();  // the scroll range must know the new rows before scrolling
   list.setCurrentRow(pos.SelectedRow);
   list.verticalScrollBar()->setValue(pos.TopRow);

@@ -7,9 +7,11 @@
 class ItemListView;
 class ItemRowModel;
 
-// What a list shows before a refill: the selected row's item and its distance from the top
-// visible row (both -1 when no row is selected).
+// What a list shows before a refill: whether a row is selected, its item and its distance from
+// the top visible row (both -1 when no row is selected). A selected row may name no item (the
+// start of a route from the cursor, ref -1).
 struct ListPlace {
+  bool Selected = false;
   int Ref = -1;
   int Distance = -1;
 };

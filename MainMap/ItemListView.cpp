@@ -64,6 +64,11 @@ int ItemListView::RowAt(QPoint viewportPos) const {
 }
 
 void ItemListView::keyPressEvent(QKeyEvent* event) {
+  if (Copy && event->matches(QKeySequence::Copy)) {
+    Copy();
+    event->accept();
+    return;
+  }
   const int before = currentRow();
   QListView::keyPressEvent(event);
   switch (event->key()) {

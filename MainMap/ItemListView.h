@@ -6,6 +6,7 @@
 
 #include <QListView>
 #include <QString>
+#include <functional>
 
 class ItemListView : public QListView {
   Q_OBJECT
@@ -24,6 +25,9 @@ class ItemListView : public QListView {
   QRect RowRect(int row) const;
   // Row under a point of the viewport; -1 below the last row.
   int RowAt(QPoint viewportPos) const;
+  // What the copy key (Ctrl+C) copies: by default the highlighted row's text; with copy set,
+  // whatever copy puts on the clipboard.
+  void SetCopy(std::function<void()> copy) { Copy = std::move(copy); }
 
  signals:
   // A key moved the highlight to another row.
@@ -31,4 +35,7 @@ class ItemListView : public QListView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<void()> Copy;
 };

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "MainMap/FitLevelView.h"
 #include "MainMap/MapInput.h"
 #include "MainMap/PaintBox.h"
 #include "mapview/Colors.h"
@@ -192,11 +193,24 @@ QPoint MapCanvas::WorldAt(QPoint global) const {
 
 // --- Commands ---
 
-void MapCanvas::ZoomTo(int level) {
-  SetZoomLevel(V, level);
+ScrollSetup MapCanvas::ScrollSetupFor(int hpos, int vpos, bool withoutBars) {
   V.BoxWidth = Box->contentsRect().width();
   V.BoxHeight = Box->contentsRect().height();
-  const ScrollSetup s = ZoomScrollSetup(V, HScroll->value(), VScroll->value());
+  const bool fit = V.ZoomLevel == V.FitLevel;
+  if (!fit && !withoutBars) return ZoomScrollSetup(V, hpos, vpos);
+  // Whether the picture fits must not depend on whether the bars show now, or showing them
+  // would hide them again.
+  const QSize area(V.BoxWidth + (VScroll->isVisibleTo(this) ? VScroll->width() : 0),
+                   V.BoxHeight + (HScrollPanel->isVisibleTo(this) ? HScrollPanel->height() : 0));
+  if (fit) return FitLevelScrollSetup(V, area, VScroll->width(), hpos, vpos);
+  ViewState before = V;
+  before.BoxWidth = area.width();
+  before.BoxHeight = area.height();
+  return ZoomScrollSetup(before, hpos, vpos);
+}
+
+void MapCanvas::ApplyScrollSetup(const ScrollSetup& s) {
+  FitScrolls = V.ZoomLevel == V.FitLevel && s.Visible;
   {
     const QSignalBlocker quietH(HScroll);
     const QSignalBlocker quietV(VScroll);
@@ -214,6 +228,22 @@ void MapCanvas::ZoomTo(int level) {
   }
   HScrollPanel->setVisible(s.Visible);
   VScroll->setVisible(s.Visible);
+}
+
+void MapCanvas::FollowAreaSize() {
+  const ScrollSetup s = ScrollSetupFor(HScroll->value(), VScroll->value(), true);
+  // A whole picture that fitted and still fits keeps its place (CenterOn may have moved it by
+  // a row to centre the origin), as it always has.
+  if (V.ZoomLevel == V.FitLevel && !s.Visible && !FitScrolls) return;
+  ApplyScrollSetup(s);
+}
+
+void MapCanvas::ZoomTo(int level) {
+  // From the whole map the area is measured as it was before the bars came, as it always was
+  // there; the bars a small window gives that tab are not the zoomed map's.
+  const bool fromScrolledFit = FitScrolls;
+  SetZoomLevel(V, level);
+  ApplyScrollSetup(ScrollSetupFor(HScroll->value(), VScroll->value(), fromScrolledFit));
   // Lay the map area out now, not at the next event cycle: the buffer below and the centring
   // that callers run next must see the area the bars leave (hiding them would otherwise only
   // take effect later, and Full would be centred on a narrower area).
@@ -226,7 +256,9 @@ void MapCanvas::MoveTo(int x, int y) {
   V.BoxWidth = Box->contentsRect().width();
   V.BoxHeight = Box->contentsRect().height();
   RecordCenter(V, x, y);
-  const QPoint target = CenterOnTarget(V, x, y, HScroll->maximum(), VScroll->maximum());
+  const QPoint target = FitScrolls
+                            ? FitLevelCenterTarget(V, x, y, HScroll->maximum(), VScroll->maximum())
+                            : CenterOnTarget(V, x, y, HScroll->maximum(), VScroll->maximum());
   if (HScroll->value() != target.x() || VScroll->value() != target.y()) {
     {
       const QSignalBlocker quietH(HScroll);
@@ -293,7 +325,7 @@ void MapCanvas::WheelZoom(int steps, QPoint at) {
 }
 
 void MapCanvas::PanTo(int hpos, int vpos) {
-  if (V.ZoomLevel == V.FitLevel) return;  // the whole picture is shown
+  if (!CanScroll()) return;  // the whole picture is shown
   const int h = std::clamp(hpos, 0, HScroll->maximum());
   const int v = std::clamp(vpos, 0, VScroll->maximum());
   if (h == HScroll->value() && v == VScroll->value()) return;
@@ -318,6 +350,10 @@ void MapCanvas::VScrollChange() {
 }
 
 void MapCanvas::BoxResize() {
+  // The ranges follow the area (a window made larger or smaller, the splitter); at FitLevel
+  // the bars come or go as the whole picture stops or starts to fit. A change of the bars
+  // resizes the area again, which then finds them right.
+  if (Ready) FollowAreaSize();
   RebuildBuffer(HScroll->value(), VScroll->value(), false);
   // The view's corner stays where it is; what the player last centred on stays the centre.
   MovedByHand(false);
@@ -325,7 +361,7 @@ void MapCanvas::BoxResize() {
 
 void MapCanvas::MovedByHand(bool recentre) {
   if (!Ready) return;
-  if (recentre && V.ZoomLevel > V.FitLevel) {
+  if (recentre && CanScroll()) {
     const QPoint c = ViewCentre(V);
     RecordCenter(V, c.x(), c.y());
   }
@@ -377,6 +413,10 @@ void MapCanvas::OverlayPaint(QPainter& p) {
     Paint->OverlayPaint(fp, scene);
   }
   p.drawImage(0, 0, Frame);
+  if (!WasShown && V.BufferReady) {
+    WasShown = true;
+    QTimer::singleShot(0, this, [this] { emit FirstShown(); });
+  }
 }
 
 void MapCanvas::LeftGridPaintHandler(QPainter& p) {

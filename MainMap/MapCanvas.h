@@ -75,6 +75,7 @@ class MapCanvas : public QWidget {
   bool EditingShapes() const { return Editing; }
   // The portals the routes leave out, marked on the map (world item refs).
   void SetAvoided(std::vector<int> refs) {
+    if (refs == Avoided) return;
     Avoided = std::move(refs);
     Refresh();
   }
@@ -91,8 +92,11 @@ class MapCanvas : public QWidget {
   // world location under view pixel at where it is on the screen; one buffer build.
   void WheelZoom(int steps, QPoint at);
   // Scrolls to the scroll positions (clamped to the bars) with one buffer build. Nothing
-  // moves at FitLevel.
+  // moves while the view cannot scroll (CanScroll).
   void PanTo(int hpos, int vpos);
+  // Whether the view scrolls: above FitLevel, and at FitLevel while the whole picture does not
+  // fit the map area (the bars show then; see FitLevelView.h).
+  bool CanScroll() const { return V.ZoomLevel > V.FitLevel || FitScrolls; }
 
   // ComputeView for the scroll positions and the area's size now; the rulers are laid out.
   void ComputeView(int hpos, int vpos);
@@ -109,6 +113,8 @@ class MapCanvas : public QWidget {
 
   const ViewState& View() const { return V; }
   MapPainter& Painter() { return *Paint; }
+  // Whether the map has been painted on the screen yet.
+  bool MapShown() const { return WasShown; }
   // The buffer of the visible part (what RebuildBuffer built last).
   QImage Buffer;
   int BufferBuilds = 0;  // number of buffers built so far (a cheap diagnostic)
@@ -117,6 +123,8 @@ class MapCanvas : public QWidget {
   // The view has rested after a move that changed what it shows (its rectangle, level or
   // flags): once after a command, once after a run of moves by hand.
   void ViewSettled();
+  // The map has been painted on the screen for the first time (said just after that paint).
+  void FirstShown();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,6 +143,14 @@ class MapCanvas : public QWidget {
   // The two halves of the commands: the zoom level with its scroll bars, and the scroll
   // positions that centre x, y (recorded as the centre); neither settles.
   void ZoomTo(int level);
+  // The scroll bars' set-up for the level and the area, keeping hpos, vpos where the ranges
+  // allow. withoutBars: the area is measured as if no bar showed (always so at FitLevel, where
+  // the bars come and go with the area's size); else as it is now, as SetZoom measures it.
+  ScrollSetup ScrollSetupFor(int hpos, int vpos, bool withoutBars);
+  // Applies it to the bars, without their change events.
+  void ApplyScrollSetup(const ScrollSetup& s);
+  // After a resize of the area: the ranges follow it, and at FitLevel the bars come or go.
+  void FollowAreaSize();
   void MoveTo(int x, int y);
   // After a move by hand: the centre follows the view (above FitLevel, where the view can
   // move), and the settle waits for the moves to rest.
@@ -148,10 +164,12 @@ class MapCanvas : public QWidget {
   // Drawer's picture of one paint, painted into memory and copied to the screen in one go.
   QImage Frame;
   bool Ready = false;
+  bool WasShown = false;
   std::vector<int> Avoided;
   bool ShowRoute = false;
   bool Editing = false;
   bool Closing = false;
+  bool FitScrolls = false;  // at FitLevel, the picture does not fit: the bars show
   QTimer* SettleTimer = nullptr;
   // What the view showed when it last settled.
   struct Shown {

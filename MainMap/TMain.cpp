@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
@@ -43,6 +44,8 @@
 namespace {
 
 const QString PlacementSection = QStringLiteral("Main");
+// The smallest map column that restoring the lists' width leaves.
+constexpr int MinMapColumn = 160;
 const QString MapPictureName = QStringLiteral("velmarch.bmp");
 const QString DefaultDBURL = QStringLiteral("http://places.vorlith.example/places.asp");
 
@@ -91,7 +94,39 @@ QImage ReadPictureWithProgress(const QString& path, QString& error, LoadObserver
   return DecodeMapPicture(bytes, check, error);
 }
 
+// The settings file's own sections and keys: the platform's, and the travel options'.
+SettingsSchema WindowSettings() {
+  SettingsSchema own = OwnSettings();
+  own.Add(TravelOptions::Section, TravelOptions::SettingKeys());
+  return own;
+}
+
 }  // namespace
+
+// The start-up load's progress goes to the splash; what the window makes of the loaded world
+// (the spatial index) is made before the splash's last wait, in the time the splash stays up
+// anyway.
+class TMain::StartupObserver : public LoadObserver {
+ public:
+  StartupObserver(TMain& window, LoadObserver* splash) : M(window), Splash(splash) {}
+  void ShowProgress(int percent) override {
+    if (Splash) Splash->ShowProgress(percent);
+  }
+  void ShowLoadStep(const QString& text) override {
+    if (Splash) Splash->ShowLoadStep(text);
+  }
+  void FinishLoad() override {
+    if (M.IndexAtLoadEnd) {
+      M.IndexLoadedWorld();
+      M.IndexAtLoadEnd = false;
+    }
+    if (Splash) Splash->FinishLoad();
+  }
+
+ private:
+  TMain& M;
+  LoadObserver* Splash;
+};
 
 TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidget* parent,
              const QString& settingsPath, LoadObserver* progress)
@@ -99,11 +134,13 @@ TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidge
       world(std::make_unique<World>(programDir)),
       Ini(std::make_unique<SettingsStore>(
           settingsPath.isEmpty() ? SettingsPathFor(programDir + QStringLiteral("/vorlith"))
-                                 : settingsPath)),
+                                 : settingsPath,
+          WindowSettings())),
       Dlg(dialogs ? std::move(dialogs) : MakeWidgetDialogs(this)),
-      LoadProgress(progress) {
+      LoadProgress(progress),
+      LoadSteps(std::make_unique<StartupObserver>(*this, progress)) {
   if (auto* real = dynamic_cast<WidgetDialogs*>(Dlg.get())) real->SetParent(this);
-  world->SetObserver(LoadProgress);
+  world->SetObserver(LoadSteps.get());
   world->SetPrompt([this](const QString& caption, const QString& label, const QString& text) {
     return Dlg->PromptText(caption, label, text);
   });
@@ -210,6 +247,9 @@ void TMain::LoadSettings() {
   ProxyServer = ReadIniString(ini, K::Section, K::ProxyServer, QString());
   ProxyPort = ReadIniInt(ini, K::Section, K::ProxyPort, 1080);
   FollowClipboard = ReadIniBool(ini, K::Section, K::FollowClipboard, false);
+  // The entries find their items once the world is loaded (FormShow).
+  const QString travel(TravelOptions::Section);
+  Travel.ReadSettings([&ini, &travel](const QString& key) { return ini.Value(travel, key); });
 }
 
 void TMain::SaveSettings() {
@@ -224,6 +264,7 @@ void TMain::SaveSettings() {
   WriteIniString(ini, K::Section, K::ProxyServer, ProxyServer);
   WriteIniInt(ini, K::Section, K::ProxyPort, ProxyPort);
   WriteIniBool(ini, K::Section, K::FollowClipboard, FollowClipboard);
+  WriteTravelSettings();
 }
 
 void TMain::SetInitialSize() {
@@ -269,9 +310,12 @@ void TMain::FitMapArea() {
     const QSize wished(w, height() + map.height() - now.height());
     const QSize fits = WithinScreen(wished);
     resize(fits);
-    if (fits != wished) break;  // a picture larger than the screen: the area as the window fits
     QCoreApplication::sendPostedEvents();
+    // Where the screen leaves the window narrower than wished, the lists give way, not the map
+    // (the splitter would otherwise give the loss to the map column, which takes a window's
+    // growth).
     BoxSplit->setSizes({BoxSplit->width() - m - BoxSplit->handleWidth(), m});
+    if (fits != wished) break;  // a picture larger than the screen: the area as the window fits
   }
   Canvas->LayoutBoxChildren();
 }
@@ -287,10 +331,14 @@ void TMain::showEvent(QShowEvent* event) {
 void TMain::FormShow() {
   FitMapArea();
   RestorePlacement(*this, *Ini, PlacementSection);
+  RestoreListWidth();
   MainPage->setCurrentIndex(0);
+  IndexAtLoadEnd = true;
   const FileResult loaded = world->LoadAll(true);
-  IndexLoadedWorld();
+  if (IndexAtLoadEnd) IndexLoadedWorld();  // a load that ended without its last step
+  IndexAtLoadEnd = false;
   Loaded = true;
+  KeepTravelOptions(true);  // the kept recall points and avoided portals find their items
   Canvas->SetReady(true);
   View.BoxWidth = Canvas->Box->contentsRect().width();
   View.BoxHeight = Canvas->Box->contentsRect().height();
@@ -315,6 +363,17 @@ void TMain::FormCloseQuery() {
   if (Session->Modified()) EditorSave();
   SaveSettings();
   SavePlacement(*this, *Ini, PlacementSection);
+  // Maximised or not: the lists keep their width, the map column takes the rest.
+  WriteIniInt(*Ini, PlacementSection, PlacementKey::ListWidth, BoxSplit->sizes().value(0));
+}
+
+void TMain::RestoreListWidth() {
+  const int kept = ReadIniInt(*Ini, PlacementSection, PlacementKey::ListWidth, -1);
+  if (kept < 0) return;  // the first start: the map shows the whole picture at FitLevel
+  const int room = BoxSplit->width() - BoxSplit->handleWidth();
+  const int list = std::clamp(kept, Panel1->minimumSizeHint().width(),
+                              std::max(Panel1->minimumSizeHint().width(), room - MinMapColumn));
+  BoxSplit->setSizes({list, room - list});
 }
 
 void TMain::resizeEvent(QResizeEvent* event) {

@@ -23,12 +23,14 @@
 #include "navigation/KeywordSearch.h"
 #include "navigation/NearbyRows.h"
 #include "navigation/RoutePlanner.h"
+#include "navigation/TravelOptions.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "world/SpatialIndex.h"
 #include "world/World.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -86,6 +88,9 @@ class TMain : public QMainWindow {
   QString ProxyServer;
   int ProxyPort = 1080;
   bool FollowClipboard = false;  // "Follow clipboard /loc", off by default
+  // The recall points, whether routes use them, and the portals routes avoid; kept in the
+  // settings file and renewed with every change of the items (see KeepTravelOptions).
+  TravelOptions Travel;
   QString NewMarkerName;         // the name typed into the Add Marker dialog
   EditSession* Session = nullptr;  // the Edit page, every stored change, the undo history
   MapCanvas* Canvas = nullptr;     // the map area
@@ -184,6 +189,10 @@ class TMain : public QMainWindow {
   QLabel* Total = nullptr;
   QPushButton* FromCursorBtn = nullptr;
   ItemListView* RouteList = nullptr;
+  QCheckBox* UseRecalls = nullptr;
+  ItemListView* RecallList = nullptr;
+  QLabel* AvoidedLabel = nullptr;  // "N portals avoided"
+  QPushButton* ClearAvoidedBtn = nullptr;
   // Search page
   QLineEdit* SearchStr = nullptr;
   ItemListView* Results = nullptr;
@@ -208,6 +217,7 @@ class TMain : public QMainWindow {
   ItemRowModel* ResultsModel = nullptr;
   ItemRowModel* RouteModel = nullptr;
   ItemRowModel* RouteChoices = nullptr;  // the choices of StartP and EndP
+  ItemRowModel* RecallModel = nullptr;   // the rows of RecallList (RecallRows)
   // Menus
   QMenu* File1 = nullptr;
   QMenu* Edit1 = nullptr;
@@ -218,6 +228,7 @@ class TMain : public QMainWindow {
   QAction* NewDetailFile1 = nullptr;
   QAction* OpenDetailFile1 = nullptr;
   QAction* CloseDetailFile1 = nullptr;
+  QAction* SaveMapPicture1 = nullptr;
   QAction* Exit1 = nullptr;
   QAction* Undo1 = nullptr;
   QAction* Redo1 = nullptr;
@@ -247,6 +258,9 @@ class TMain : public QMainWindow {
   }
   SettingsStore& Settings() { return *Ini; }
   const SpatialIndex& ItemIndex() const { return Index; }
+  // Whether what the window prepares while the player does nothing after a load (the Nearby
+  // rows of all items, the search's texts) is done.
+  bool IdleWorkDone() const { return SearchPrepared; }
   std::unique_ptr<DatabaseDownload> Download;  // the command; one download at a time
   QPointer<HelpWindow> Help;                   // the help viewer while it is open
 
@@ -308,8 +322,22 @@ class TMain : public QMainWindow {
   // Map moves and the clipboard.
   void FollowClipboard1Click();
   // A text copied by the player: while FollowClipboard is on, a "/loc" readout or an
-  // 8-character location code in it moves the cursor there as if typed into Lat.
+  // 8-character location code in it moves the cursor there as if typed into Lat, and with a
+  // route end chosen the rest of the way is planned from there (as "From cursor" does). What
+  // the window copied itself is no readout of the game and moves nothing.
   void ClipboardChanged(const QString& text);
+  // Travel options: the menu entries' actions on a world item, the Route page's check box and
+  // Clear button. Each change is written to the settings file at once and shown on the page.
+  void UseAsRecallPoint(int ref);
+  void RemoveRecallPoint(int ref);
+  void AvoidInRoutes(int ref, bool avoid);
+  void UseRecallsClick();
+  void ClearAvoidedBtnClick();
+  // Sharing: the route shown as plain text, the cursor's location in compass notation, and a
+  // picture of what the map area shows, written where the player chooses.
+  void CopyRoute();
+  void CopyLocation();
+  void SaveMapPicture1Click();
   // Help menu: the guide, the database download, the About box (update/).
   void Contents1Click();
   void About1Click();
@@ -333,12 +361,16 @@ class TMain : public QMainWindow {
   void BuildHelpMenu();
   void BuildMapMoves();
   void BuildClipboardFollow();
+  void BuildTravelControls();
+  void BuildSharing();
   // Names for the controls that show no caption, as a screen reader says them.
   void NameControls();
   void SetInitialSize();
   void FitMapArea();
   // A size of the window that the screen's available area holds.
   QSize WithinScreen(const QSize& wished) const;
+  // The lists' width that the player left at the last close, when there is one.
+  void RestoreListWidth();
   void LayOutEditPage();
   // The one answer to every change of the edit session: the renewed references, the rows whose
   // texts changed, the page's boxes, the Save and Cancel buttons, the current plan, the item an
@@ -367,12 +399,29 @@ class TMain : public QMainWindow {
   void SetRouteEnd(RouteRole role, int ref);
   void TakeRouteBoxText(RouteRole role);
   void ShowRouteEnds();
-  void ShowRoute(const RoutePlan& plan, const std::optional<CoordPair>& from);
+  // The plan into RouteList and Total; start is the item it starts from, or from the location.
+  void ShowRoute(const RoutePlan& plan, const Node* start, const std::optional<CoordPair>& from);
+  // The travel options after a change of the items: renewed (items were taken out, put back or
+  // reloaded: each entry is found again or dropped, which the status bar tells) or else
+  // captured as the items are now (a rename or a move by the editor is followed); written to
+  // the settings file and shown on the Route page.
+  void KeepTravelOptions(bool renewed);
+  void WriteTravelSettings();
+  void ShowTravelOptions();
+  // The map menu's travel entries for the world items under the pointer (refs), and the list
+  // menu's for one item.
+  void AddTravelEntries(QMenu* menu, const std::vector<int>& refs);
+  void AddTravelEntries(QMenu* menu, int ref);
+  // The list menu's entries for the item of the row it opened on.
+  void ListMenuEntries(int ref);
+  // Puts text on the clipboard; the window's own copy is no readout to follow.
+  void CopyText(const QString& text);
   // After a double click in the Route or Search list has centred the map on the selected
   // item: its Nearby row is highlighted as a selection from the map would be.
   void MarkSelectedNearby();
-  // The row painter's icon for a row's reference: the item's kind, the cursor mark for a row
-  // that names no item (the start of a route from the cursor), none for an item that is gone.
+  // The row painter's icon for a row's reference: the item's kind, the cursor mark for the
+  // start of a route from the cursor, the recall mark for a route's recall, none for an item
+  // that is gone.
   const QPixmap* RowIcon(int ref) const;
 
   // The notebook's pages, one form each.
@@ -383,9 +432,16 @@ class TMain : public QMainWindow {
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;
   QPixmap CursorPicture;
+  QPixmap RecallPicture;
+  ItemRows RecallRows;       // the recall points as RecallList shows them
+  QString RouteCopy;         // the route shown, as "Copy Route" copies it; empty: none
+  QString OwnClipboardText;  // what the window last put on the clipboard
   std::unique_ptr<SettingsStore> Ini;
   std::unique_ptr<Dialogs> Dlg;
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
+  class StartupObserver;
+  std::unique_ptr<StartupObserver> LoadSteps;  // the world's observer: the splash, and more
+  bool IndexAtLoadEnd = false;  // the start-up load's last step builds the index
   std::unique_ptr<ItemRowDelegate> RowPainter;
   // Where the items are, for the map, the hit test, the map menu and the Nearby rows; kept in
   // step with the world through the edit session's changes (and rebuilt after each load).
@@ -394,6 +450,10 @@ class TMain : public QMainWindow {
   QTimer* NearbyPreparation = nullptr;  // makes the Nearby rows' texts and order while idle
   WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
   ItemSearch Searcher;
+  // The searcher's texts made for the world at this version of the index (a change raises it).
+  void PrepareSearch();
+  bool SearchPrepared = false;
+  uint64_t SearchPreparedAt = 0;
   RoutePlanner Planner;
   int DownloadStallMs = 60000;  // a transfer silent this long fails
   bool FirstShow = true;

@@ -21,7 +21,7 @@ void TMain::BuildContextMenus() {
   MapMenu->setSeparatorsCollapsible(false);
   ListMenu = new QMenu(this);
   ListMenu->setObjectName(QStringLiteral("ListMenu"));
-  for (ItemListView* list : {Nearby, RouteList, Results}) {
+  for (ItemListView* list : {Nearby, RouteList, Results, RecallList}) {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint at) {
       ListMenuPopup(list, at);
@@ -67,6 +67,7 @@ void TMain::MapMenuPopup() {
         })->setIcon(Icons.Icon(n->Kind));
       }
     }
+    AddTravelEntries(MapMenu, offered);
   }
   MapMenu->addSeparator();
   add(QStringLiteral("Center map on this location"), [this] { CenterHere(); });
@@ -74,15 +75,27 @@ void TMain::MapMenuPopup() {
       MapMenu->addAction(Icons.Icon(KindMarker), QStringLiteral("Add marker here"));
   marker->setData(1);  // at the pointer, not at the cursor
   connect(marker, &QAction::triggered, this, [this, marker] { AddMarkerClick(marker); });
+  add(QStringLiteral("Copy Location"), [this] { CopyLocation(); });
 }
 
 void TMain::ListMenuPopup(ItemListView* list, QPoint at) {
   const int row = list ? list->RowAt(at) : -1;
   ListMenu->clear();
-  if (row < 0) return;
-  const int ref = list->RefAt(row);
-  list->setCurrentRow(row);
-  NearbyClick(list);
+  if (row >= 0) {
+    const int ref = list->RefAt(row);
+    list->setCurrentRow(row);
+    NearbyClick(list);
+    ListMenuEntries(ref);
+  }
+  // The route list copies the whole route, from wherever in it the menu opens.
+  if (list == RouteList && !RouteCopy.isEmpty()) {
+    if (!ListMenu->isEmpty()) ListMenu->addSeparator();
+    connect(ListMenu->addAction(QStringLiteral("Copy Route")), &QAction::triggered, this,
+            [this] { CopyRoute(); });
+  }
+}
+
+void TMain::ListMenuEntries(int ref) {
   // World items only: a plan's items take no part in routes.
   const Node* n = world->ItemByRef(ref, true);
   if (!n || world->Items.IndexOf(n) < 0) return;
@@ -99,6 +112,7 @@ void TMain::ListMenuPopup(ItemListView* list, QPoint at) {
     add(QStringLiteral("Go to portal destination (%1,%2)")
             .arg(FormatLat(n->DestY), FormatLong(n->DestX)),
         [this, ref] { GotoDestination(ref); });
+  AddTravelEntries(ListMenu, ref);
 }
 
 void TMain::SetRoutePoint(int ref, RouteRole role) {

@@ -103,8 +103,10 @@ void TMain::BuildFrame() {
   BuildMapMoves();  // the pages' lists and boxes and the map area are there now
   BoxSplit->addWidget(Panel1);
   BoxSplit->addWidget(BoxPanel);
-  BoxSplit->setStretchFactor(0, 1);
-  BoxSplit->setStretchFactor(1, 0);
+  // A larger window gives its room to the map: the lists keep the width the player dragged
+  // them to (kept with the window's placement).
+  BoxSplit->setStretchFactor(0, 0);
+  BoxSplit->setStretchFactor(1, 1);
   setCentralWidget(central);
 
   QStatusBar* bar = statusBar();
@@ -242,6 +244,7 @@ void TMain::NameControls() {
       {StartP, "Start of the route"},
       {EndP, "End of the route"},
       {RouteList, "Route"},
+      {RecallList, "Recall points"},
       {SearchStr, "Search for keywords or a date"},
       {Results, "Search results"},
       {NodeName, "Name"},

@@ -127,8 +127,10 @@ void TMain::BuildMenus() {
   Markers2->setObjectName(QStringLiteral("Markers2"));
   BuildMarkersMenu();
   BuildHelpMenu();
-  // The detail-file entries of File, the Edit menu with undo and redo, the context menus.
+  // The detail-file entries of File and its map picture, the Edit menu with undo and redo, the
+  // context menus.
   BuildDetailFilesMenu();
+  BuildSharing();
   BuildEditMenu();
   BuildContextMenus();
 }

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
@@ -15,6 +16,10 @@
 void TMain::BuildMapMoves() {
   connect(Canvas, &MapCanvas::ViewSettled, this, [this] {
     if (Loaded && !Closing) ShowNearby();
+  });
+  // What waits for the map to be shown (the Nearby rows and the search prepared while idle).
+  connect(Canvas, &MapCanvas::FirstShown, this, [this] {
+    if (NearbyPreparation && !Closing) NearbyPreparation->start();
   });
   MapInput* input = Canvas->Input;
   connect(input, &MapInput::PressedAt, this,
@@ -37,7 +42,7 @@ void TMain::BuildMapMoves() {
   });
   // Enter in the second location box does what it does in the first.
   OnEnter(Long, [this] { LatExit(); });
-  for (ItemListView* list : {Nearby, RouteList, Results})
+  for (ItemListView* list : {Nearby, RouteList, Results, RecallList})
     connect(list, &ItemListView::RowChosenByKey, this, [this, list] { NearbyClick(list); });
   BuildClipboardFollow();
 }

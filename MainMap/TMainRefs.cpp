@@ -9,14 +9,21 @@
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 
 RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
+  // The travel options name their items as they are now; the session's answer (SessionChanged)
+  // finds them again after the change.
+  Travel.Capture(*world);
   return Session->ChangeItems(change);
 }
 
 void TMain::SessionChanged(const SessionChange& change) {
   FollowWorld(change);
+  // Then, while nothing has looked at them: every change of the items passes here, also the
+  // deletes and the undo steps that the session runs itself.
+  KeepTravelOptions(change.Renewed.has_value());
   if (change.Renewed) ShowRenewedRefs(*change.Renewed);
   for (const int ref : change.Rows) RefreshItemRows(ref);
   if (change.Texts) ShowEditorTexts();
@@ -34,6 +41,8 @@ void TMain::ShowRenewedRefs(const RenewedRefs& renewed) {
       {renewed.Nearby, NearbyModel}, {renewed.Results, ResultsModel}, {renewed.Route, RouteModel}};
   for (const auto& [changed, model] : lists)
     if (changed) model->Reset();
+  // A route that lost a stop is no route: nothing of it is left to copy either.
+  if (renewed.Route && Refs.Route.empty()) RouteCopy.clear();
   if (renewed.RouteChoices) RouteChoices->Reset();
   if (renewed.RouteChoices || renewed.RouteEnds) ShowRouteEnds();
   // A zoomed view skips rebuilding an unchanged Nearby list; after a change of items it must
@@ -77,9 +86,11 @@ void TMain::FollowWorld(const SessionChange& change) {
 
 void TMain::IndexLoadedWorld() {
   Index.Rebuild(*world);
-  // The first Nearby list of most of the world makes every row text and sorts them all: done
-  // now in small steps, so that no click waits for it; then the search's folded texts, so that
-  // the Search page opens at once.
+  SearchPrepared = false;
+  // The first Nearby list of most of the world makes every row text and sorts them all: done in
+  // small steps while the player does nothing, so that no click waits for it; then the search's
+  // folded texts, so that the Search page opens at once. Not before the map is on the screen:
+  // the start is not to wait for it.
   if (!NearbyPreparation) {
     NearbyPreparation = new QTimer(this);
     NearbyPreparation->setInterval(0);
@@ -88,9 +99,9 @@ void TMain::IndexLoadedWorld() {
         NearbyPreparation->stop();
       } else if (NearbyBuilder.Prepare(world->Items, Index, 20000)) {
         NearbyPreparation->stop();
-        Searcher.Prepare(world->Items);
+        PrepareSearch();
       }
     });
   }
-  NearbyPreparation->start();
+  if (Canvas->MapShown()) NearbyPreparation->start();
 }

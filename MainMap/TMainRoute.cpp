@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/NotReacting.h"
@@ -46,6 +47,22 @@ QPixmap CursorMarkPicture() {
   return pm;
 }
 
+// A route's recall: a blue ring (the recall's glow) with an arrow that comes down into it.
+QPixmap RecallMarkPicture() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 90, 220), 1.5));
+  p.setBrush(QColor(190, 215, 255));
+  p.drawEllipse(QRectF(2, 8.5, 12, 6));
+  p.setPen(QPen(QColor(20, 40, 140), 1.6));
+  p.drawLine(QPointF(8, 1.5), QPointF(8, 10));
+  p.drawLine(QPointF(5, 7), QPointF(8, 10));
+  p.drawLine(QPointF(11, 7), QPointF(8, 10));
+  return pm;
+}
+
 }  // namespace
 
 void TMain::BuildRoutePage() {
@@ -53,6 +70,7 @@ void TMain::BuildRoutePage() {
   Total = RouteForm->Total;
   FromCursorBtn = RouteForm->FromCursorBtn;
   CursorPicture = CursorMarkPicture();
+  RecallPicture = RecallMarkPicture();
   FindBtn->setIcon(RoutePicture());
   FromCursorBtn->setIcon(QIcon(CursorPicture));
   // The boxes grow with the page; Total keeps its right edge 8 pixels inside the page's and
@@ -74,6 +92,9 @@ void TMain::BuildRoutePage() {
   }
   connect(FindBtn, &QPushButton::clicked, this, [this] { FindBtnClick(); });
   connect(FromCursorBtn, &QPushButton::clicked, this, [this] { FromCursorBtnClick(); });
+  // Ctrl+C in the list copies the whole route, not the text of one row.
+  RouteList->SetCopy([this] { CopyRoute(); });
+  BuildTravelControls();
 }
 
 void TMain::StartPChange(int choice) {
@@ -122,23 +143,26 @@ void TMain::FindBtnClick() {
   // was deleted and ChangeItems cleared it) plans nothing and Total says what is missing.
   const Node* start = world->ItemByRef(Refs.RouteStart, false);
   const Node* end = world->ItemByRef(Refs.RouteEnd, false);
-  ShowRoute(Planner.Plan(world->Items, start, end), std::nullopt);
+  ShowRoute(Planner.Plan(world->Items, start, end, Travel.ForRoutes(*world)), start, std::nullopt);
 }
 
 void TMain::FromCursorBtnClick() {
   const CoordPair at{Selection.CursorX, Selection.CursorY};
   const Node* end = world->ItemByRef(Refs.RouteEnd, false);
-  ShowRoute(Planner.PlanFrom(world->Items, at, end), at);
+  ShowRoute(Planner.PlanFrom(world->Items, at, end, Travel.ForRoutes(*world)), nullptr, at);
 }
 
-void TMain::ShowRoute(const RoutePlan& plan, const std::optional<CoordPair>& from) {
+void TMain::ShowRoute(const RoutePlan& plan, const Node* start,
+                      const std::optional<CoordPair>& from) {
   ItemRows rows;
   if (from && plan.Status == RouteStatus::Found) rows.push_back(CursorStartRow(*from));
   for (ItemRow& r : RouteRows(plan, world->Items)) rows.push_back(std::move(r));
+  RouteCopy = from ? RouteText(plan, world->Items, *from) : RouteText(plan, world->Items, start);
   // A failed search empties the list too: the route of an earlier start or end beside a
-  // Total that names a problem would read as the answer to this one.
+  // Total that names a problem would read as the answer to this one. A leg still on the way
+  // stays selected at its height in the list (the rest of a followed route).
   RouteList->setUpdatesEnabled(false);
-  RouteModel->Replace(std::move(rows));
+  ShowRows(*RouteList, *RouteModel, std::move(rows), NoteListPlace(*RouteList));
   RouteList->setUpdatesEnabled(true);
   const RouteTotal total = RouteTotalText(plan);
   Total->setText(total.Text);
@@ -160,7 +184,8 @@ void TMain::MarkSelectedNearby() {
 }
 
 const QPixmap* TMain::RowIcon(int ref) const {
-  if (ref < 0) return &CursorPicture;
+  if (ref == RecallRowRef) return &RecallPicture;
+  if (ref == CursorRowRef) return &CursorPicture;
   const Node* n = world->ItemByRef(ref, true);
   return n ? &KindPixmap(n->Kind) : nullptr;
 }

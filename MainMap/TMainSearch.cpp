@@ -1,4 +1,5 @@
 // TMain: the Search page.
+#include <QDateTime>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -26,7 +27,7 @@ void TMain::BuildSearchPage() {
   connect(MainPage, &QTabWidget::currentChanged, this, [this] {
     if (MainPage->currentWidget() != SearchSheet || !Loaded) return;
     QTimer::singleShot(0, this, [this] {
-      if (!Closing) Searcher.Prepare(world->Items);
+      if (!Closing) PrepareSearch();
     });
   });
 }
@@ -36,7 +37,9 @@ void TMain::SearchStrExit() { RunSearch(SearchStr->text()); }
 void TMain::RunSearch(const QString& text) {
   const ListPlace kept = NoteListPlace(*Results);
   Results->setUpdatesEnabled(false);
-  ShowRows(*Results, *ResultsModel, Searcher.Find(world->Items, text), kept);
+  PrepareSearch();
+  ShowRows(*Results, *ResultsModel,
+           Searcher.FindPrepared(world->Items, text, QDateTime::currentDateTime()), kept);
   Results->setUpdatesEnabled(true);
   UpdateCount();
 }
@@ -53,4 +56,13 @@ void TMain::ResultsDblClick() {
   }
   UpdateCount();
   RefreshMap();
+}
+
+void TMain::PrepareSearch() {
+  // The searcher checks every item against what it kept (a search does so again): nothing to
+  // do while the world is as it was at the last preparation.
+  if (SearchPrepared && SearchPreparedAt == Index.Version()) return;
+  Searcher.Prepare(world->Items);
+  SearchPrepared = true;
+  SearchPreparedAt = Index.Version();
 }

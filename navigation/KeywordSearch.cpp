@@ -395,9 +395,17 @@ void ItemSearch::Arrange(std::vector<int>& hits) {
 }
 
 ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text, const QDateTime& now) {
+  if (text.isEmpty()) return {};
+  Prepare(items);
+  return FindPrepared(items, text, now);
+}
+
+ItemRows ItemSearch::FindPrepared(const pList<Node>& items, const QString& text,
+                                  const QDateTime& now) {
   ItemRows rows;
   if (text.isEmpty()) return rows;
-  Prepare(items);
+  // Entries that do not even number the items: no vouching makes them fit.
+  if (Stamps.size() != static_cast<size_t>(items.Count())) Prepare(items);
   std::vector<int> hits;
   if (IsDateSearch(text)) {
     const DateKey since = KeyOf(ParseDate(text, now));

@@ -68,6 +68,9 @@ class ItemSearch {
   void Prepare(const pList<Node>& items);
   ItemRows Find(const pList<Node>& items, const QString& text);
   ItemRows Find(const pList<Node>& items, const QString& text, const QDateTime& now);
+  // The same for a caller that knows no item changed since its last Prepare over these items
+  // (it is told of every change): the check of every item against its kept entry is left out.
+  ItemRows FindPrepared(const pList<Node>& items, const QString& text, const QDateTime& now);
 
  private:
   // What an item was when its entry was made.

@@ -19,4 +19,9 @@ class Dialogs {
   // One line of text under caption and label, opened on fallback; Cancel gives fallback.
   virtual QString PromptText(const QString& caption, const QString& label,
                              const QString& fallback) = 0;
+  // The name of a file to write, under caption, opened on suggested (a path) and offering the
+  // files of filter ("PNG pictures (*.png)"); an existing file is replaced only when the user
+  // says so. Nothing when the user cancels.
+  virtual std::optional<QString> ChooseSaveFile(const QString& caption, const QString& suggested,
+                                                const QString& filter) = 0;
 };

@@ -1,37 +1,42 @@
 #include "platform/ScriptedDialogs.h"
 
+namespace {
+
+// The next queued answer, or the cautious one (counted as unanswered) when none is queued.
+template <class T>
+T Answer(std::deque<T>& queue, int& unanswered, T cautious) {
+  if (queue.empty()) {
+    ++unanswered;
+    return cautious;
+  }
+  const T answer = queue.front();
+  queue.pop_front();
+  return answer;
+}
+
+}  // namespace
+
 void ScriptedDialogs::ShowMessage(const QString& text) { Messages << text; }
 
 bool ScriptedDialogs::AskYesNo(const QString& text) {
   Questions << text;
-  if (yesNo_.empty()) {
-    ++Unanswered;
-    return false;
-  }
-  const bool yes = yesNo_.front();
-  yesNo_.pop_front();
-  return yes;
+  return Answer(yesNo_, Unanswered, false);
 }
 
 std::optional<QColor> ScriptedDialogs::ChooseColor(const QColor& preset) {
   ColorPresets << preset;
-  if (colors_.empty()) {
-    ++Unanswered;
-    return std::nullopt;
-  }
-  const std::optional<QColor> color = colors_.front();
-  colors_.pop_front();
-  return color;
+  return Answer(colors_, Unanswered, std::optional<QColor>());
 }
 
 QString ScriptedDialogs::PromptText(const QString& caption, const QString& label,
                                     const QString& fallback) {
   Prompts << caption + '|' + label + '|' + fallback;
-  if (texts_.empty()) {
-    ++Unanswered;
-    return fallback;
-  }
-  const std::optional<QString> text = texts_.front();
-  texts_.pop_front();
-  return text.value_or(fallback);
+  return Answer(texts_, Unanswered, std::optional<QString>()).value_or(fallback);
+}
+
+std::optional<QString> ScriptedDialogs::ChooseSaveFile(const QString& caption,
+                                                       const QString& suggested,
+                                                       const QString& filter) {
+  SaveFiles << caption + '|' + suggested + '|' + filter;
+  return Answer(saveFiles_, Unanswered, std::optional<QString>());
 }

@@ -15,21 +15,27 @@ class ScriptedDialogs : public Dialogs {
   void QueueColor(std::optional<QColor> color) { colors_.push_back(color); }
   // nullopt stands for Cancel.
   void QueueText(std::optional<QString> text) { texts_.push_back(text); }
+  // The file chosen to write to; nullopt stands for Cancel.
+  void QueueSaveFile(std::optional<QString> path) { saveFiles_.push_back(path); }
 
   void ShowMessage(const QString& text) override;
   bool AskYesNo(const QString& text) override;
   std::optional<QColor> ChooseColor(const QColor& preset) override;
   QString PromptText(const QString& caption, const QString& label,
                      const QString& fallback) override;
+  std::optional<QString> ChooseSaveFile(const QString& caption, const QString& suggested,
+                                        const QString& filter) override;
 
   QStringList Messages;        // texts of ShowMessage, in order
   QStringList Questions;       // texts of AskYesNo, in order
   QList<QColor> ColorPresets;  // presets of ChooseColor, in order
   QStringList Prompts;         // "caption|label|fallback" of PromptText, in order
+  QStringList SaveFiles;       // "caption|suggested|filter" of ChooseSaveFile, in order
   int Unanswered = 0;          // questions asked with no answer queued
 
  private:
   std::deque<bool> yesNo_;
   std::deque<std::optional<QColor>> colors_;
   std::deque<std::optional<QString>> texts_;
+  std::deque<std::optional<QString>> saveFiles_;
 };

@@ -1,8 +1,8 @@
 #pragma once
-// Names of the section "Settings" of the settings file and of its eight keys, shared by the
+// Names of the section "Settings" of the settings file and of its keys, shared by the
 // start-up, the shutdown and the Options menu, which writes a changed option at once; the
 // sections and keys of window placement; and the list of everything the program keeps in the
-// file.
+// file (the window adds the sections of the layers above, such as the travel options).
 
 #include <QLatin1String>
 
@@ -32,6 +32,9 @@ constexpr QLatin1String Left("Left");
 constexpr QLatin1String Width("Width");
 constexpr QLatin1String Height("Height");
 constexpr QLatin1String Scale2("Scale2");
+// The main window's alone: the width the player gave the lists beside the map (the splitter's
+// place; the map column takes the rest of the window).
+constexpr QLatin1String ListWidth("ListWidth");
 }  // namespace PlacementKey
 
 // Every section and key the program keeps in the settings file. When the file is written, only
@@ -45,5 +48,6 @@ inline SettingsSchema OwnSettings() {
                        K::DBURL, K::ProxyServer, K::ProxyPort, K::FollowClipboard});
   for (QLatin1String window : {P::MainSection, P::AddMarkSection})
     own.Add(window, {P::IsMaxed, P::Top, P::Left, P::Width, P::Height, P::Scale2});
+  own.Add(P::MainSection, {P::ListWidth});
   return own;
 }

@@ -114,7 +114,11 @@ bool Unquote(QByteArrayView inside, QByteArray& out) {
 
 SettingsSchema& SettingsSchema::Add(QLatin1String section,
                                     std::initializer_list<QLatin1String> keys) {
-  sections_.push_back(Section{section, std::vector<QLatin1String>(keys)});
+  return Add(section, std::vector<QLatin1String>(keys));
+}
+
+SettingsSchema& SettingsSchema::Add(QLatin1String section, const std::vector<QLatin1String>& keys) {
+  sections_.push_back(Section{section, keys});
   return *this;
 }
 

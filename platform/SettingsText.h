@@ -23,6 +23,9 @@ constexpr int MaxSettingsEntries = 1024;
 class SettingsSchema {
  public:
   SettingsSchema& Add(QLatin1String section, std::initializer_list<QLatin1String> keys);
+  // The same for a list made at run time (a section of many numbered keys); the names must
+  // live as long as the schema.
+  SettingsSchema& Add(QLatin1String section, const std::vector<QLatin1String>& keys);
   bool HasSection(QStringView section) const;
   bool Has(QStringView section, QStringView key) const;
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -57,6 +59,20 @@ QString WidgetDialogs::PromptText(const QString& caption, const QString& label,
   const QString text =
       QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, fallback, &ok);
   return ok ? text : fallback;
+}
+
+std::optional<QString> WidgetDialogs::ChooseSaveFile(const QString& caption,
+                                                     const QString& suggested,
+                                                     const QString& filter) {
+  const StepAside aside(onTop_);
+  QFileDialog dialog(parent_, caption, suggested, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // A name typed without an extension gets the one the suggestion has.
+  dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
 }
 
 std::unique_ptr<Dialogs> MakeWidgetDialogs(QWidget* parent) {

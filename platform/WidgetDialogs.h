@@ -1,6 +1,6 @@
 #pragma once
-// The real Dialogs: message boxes, the colour dialog and a one-line input, modal over a
-// parent window.
+// The real Dialogs: message boxes, the colour dialog, a one-line input and the file choice,
+// modal over a parent window.
 
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +29,8 @@ class WidgetDialogs : public Dialogs {
   std::optional<QColor> ChooseColor(const QColor& preset) override;
   QString PromptText(const QString& caption, const QString& label,
                      const QString& fallback) override;
+  std::optional<QString> ChooseSaveFile(const QString& caption, const QString& suggested,
+                                        const QString& filter) override;
 
  private:
   QPointer<QWidget> parent_;

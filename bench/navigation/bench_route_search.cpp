@@ -10,6 +10,7 @@
 // The goal table's lines (route, searchopen, search) are printed as TABLE lines (TableLine.h).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/navigation/bench_route_search /work/benchworld
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -336,18 +337,20 @@ Stats Search(QTextStream& out, TMain& main, const QString& text) {
   return s;
 }
 
-// ItemSearch::Find (the search, its order and its rows, no list) next to the plain loop.
+// ItemSearch::FindPrepared (the search, its order and its rows, no list: what the window runs,
+// told of every change) next to the plain loop.
 PairResult FindNextToPlain(QTextStream& out, const World& w, const QString& text) {
   ItemSearch search;
   search.Prepare(w.Items);
-  search.Find(w.Items, text);  // the row texts of the hits made once
+  const QDateTime now = QDateTime::currentDateTime();
+  search.FindPrepared(w.Items, text, now);  // the row texts of the hits made once
   const std::vector<std::string> texts = FoldedTexts(w.Items);
   size_t rows = 0, plain = 0;
   const PairResult r = Interleave(
-      21, [&](int) { return TimeMs([&] { rows = search.Find(w.Items, text).size(); }); },
+      21, [&](int) { return TimeMs([&] { rows = search.FindPrepared(w.Items, text, now).size(); }); },
       [&](int) { return TimeMs([&] { plain = PlainSearch(texts, text); }); });
   out << QString(
-             "ItemSearch::Find \"%1\": %2 rows, median %3 ms; plain find loop over the "
+             "ItemSearch::FindPrepared \"%1\": %2 rows, median %3 ms; plain find loop over the "
              "folded texts: %4 items, median %5 ms; %6x\n")
              .arg(text)
              .arg(rows)
@@ -443,7 +446,11 @@ int main(int argc, char** argv) {
   TMain main(folder, std::make_unique<ScriptedDialogs>(), nullptr,
              settings.filePath(QStringLiteral("vorlith.ini")));
   main.show();
-  QApplication::processEvents();
+  // As a player meets it: the page opened a moment after the start, once the window has done
+  // what it prepares while nobody waits.
+  QElapsedTimer idle;
+  idle.start();
+  while (!main.IdleWorkDone() && idle.elapsed() < 60000) QApplication::processEvents();
   {
     // The searcher takes in every item when the page opens; the first search makes the row
     // texts of its hits and sorts them.

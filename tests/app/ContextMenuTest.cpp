@@ -66,7 +66,7 @@ void ContextMenuTest::emptySpotOffTheEditPage() {
   w.MouseY = 9000;
   w.MapMenuPopup();
   QCOMPARE(Layout(w.MapMenu),
-           (QStringList{"-", "Center map on this location", "*Add marker here"}));
+           (QStringList{"-", "Center map on this location", "*Add marker here", "Copy Location"}));
 }
 
 void ContextMenuTest::itemsAroundThePointer_data() {
@@ -97,8 +97,12 @@ void ContextMenuTest::itemsAroundThePointer() {
       expected << "*Set " + w.ItemByRef(RefNamed(w, name), true)->LabelText() + " as " + role;
     expected << "-";
   }
+  // The travel entries for the same items, each a submenu of them.
+  expected << "Use as Recall Point"
+           << "-";
   expected << "Center map on this location"
-           << "*Add marker here";
+           << "*Add marker here"
+           << "Copy Location";
   QCOMPARE(Layout(w.MapMenu), expected);
   // On a zoomed tab every kind is offered: the dungeon too.
   w.MapPage->setCurrentIndex(1);
@@ -111,7 +115,7 @@ void ContextMenuTest::editPageEntries_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("captions");
   QTest::addColumn<QStringList>("entries");
-  const QStringList fixed{"-", "Center map on this location", "*Add marker here"};
+  const QStringList fixed{"-", "Center map on this location", "*Add marker here", "Copy Location"};
   QTest::newRow("Road") << "Road" << false
                         << QStringList{"Move item here", "Move point here", "Add point to Road"} +
                                fixed;
@@ -209,7 +213,7 @@ void ContextMenuTest::listMenu() {
   QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefBeta));
   QCOMPARE(Layout(w.ListMenu),
            (QStringList{"Set beta (30S,50W) as Start", "Set beta (30S,50W) as End",
-                        "Center map on beta (30S,50W)"}));
+                        "Center map on beta (30S,50W)", "-", "Use as Recall Point"}));
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
   EntryNamed(w.ListMenu, "Center map on beta (30S,50W)")->trigger();

@@ -51,7 +51,7 @@ void DetailFilesTest::fileMenuEntries() {
   QStringList captions;
   for (QAction* a : w.File1->actions()) captions << (a->isSeparator() ? "-" : a->text());
   QCOMPARE(captions, (QStringList{"&New Detail File", "&Open Detail File...", "&Close Detail File",
-                                  "-", "E&xit"}));
+                                  "-", "Save Map Picture...", "-", "E&xit"}));
   QCOMPARE(w.NewDetailFile1->statusTip(), QString("Open a new detail file from the Edit page"));
   QCOMPARE(w.OpenDetailFile1->statusTip(), QString("Open existing detail file from Edit page"));
   QCOMPARE(w.CloseDetailFile1->statusTip(), QString("Clase and save current details file"));

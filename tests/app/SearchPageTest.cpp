@@ -47,6 +47,7 @@ class SearchPageTest : public QObject {
   void selectedResultStays();
   void doubleClickGoesBackToTheMap();
   void ctrlFSelectsTheKeywords();
+  void searchFollowsEveryStoredChange();
 };
 
 void SearchPageTest::controlsAtTheirPlaces() {
@@ -187,6 +188,35 @@ void SearchPageTest::ctrlFSelectsTheKeywords() {
   // Typing now replaces the keywords.
   QTest::keyClicks(w.SearchStr, "gate");
   QCOMPARE(w.SearchStr->text(), QString("gate"));
+}
+
+// The window tells the searcher of no change item by item: it relies on the index's version,
+// which every stored change raises. A rename, its undo and a new item are found at once.
+void SearchPageTest::searchFollowsEveryStoredChange() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.MainPage->setCurrentWidget(w.SearchSheet);
+  QCoreApplication::processEvents();
+  w.RunSearch("alpha");
+  QCOMPARE(RowRefs(w.Results), QList<int>{RefAlpha});
+  w.SelectItem(RefAlpha);
+  w.MainPage->setCurrentWidget(w.EditSheet);
+  w.NodeName->setText("Omega");
+  w.EditorSave();
+  w.RunSearch("omega");
+  QCOMPARE(RowRefs(w.Results), QList<int>{RefAlpha});
+  w.RunSearch("alpha");
+  QCOMPARE(RowRefs(w.Results), QList<int>());
+  w.UndoClick();
+  w.RunSearch("alpha");
+  QCOMPARE(RowRefs(w.Results), QList<int>{RefAlpha});
+  w.SelectAt(-100, -100);
+  w.NewBtnClick();
+  w.NodeName->setText("Fresh Well");
+  w.EditorSave();
+  w.RunSearch("fresh well");
+  QCOMPARE(RowTexts(w.Results).size(), 1);
 }
 
 REGISTER_TEST(SearchPageTest);

@@ -4,11 +4,13 @@
 // thin in the screen's pixels as at ratio 1 (so they take about twice the pixels of a ratio-1
 // frame, not the four times an enlargement gives), and icons are drawn anew, not enlarged.
 #include <QApplication>
+#include <QTabBar>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "AppFixture.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "TestMain.h"
@@ -79,6 +81,20 @@ int Count(const QImage& img, QRect area, int colour) {
 
 QRect Doubled(const QRect& r) { return QRect(r.topLeft() * 2, r.size() * 2); }
 
+// The window's map as its painter draws it at ratio 1.
+QImage WindowAtRatioOne(TMain& w) {
+  static const IconSet icons;
+  MapPainter painter(icons);
+  QImage frame(w.View.BoxWidth, w.View.BoxHeight, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(ColorFromInt(w.Options.TownColor));
+  const MapScene scene{.View = w.View, .Options = w.Options, .Selection = w.Selection,
+                       .Data = *w.world, .Buffer = w.Canvas->Buffer, .SelItem = w.Refs.SelItem};
+  QPainter p(&frame);
+  painter.OverlayPaint(p, scene);
+  p.end();
+  return frame.convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 class HighDensityTest : public QObject {
@@ -117,6 +133,26 @@ class HighDensityTest : public QObject {
         for (const QPoint d : {QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
           if (two.pixel(2 * x + d.x(), 2 * y + d.y()) != two.pixel(2 * x, 2 * y)) enlarged = false;
     QVERIFY(!enlarged);
+  }
+
+  // The real window on the small sample world: the cursor on the Nearby tab.
+  void theWindowsMapAtTheScreensDensity() {
+    SampleFolder folder;
+    OpenedMain m = OpenMain(folder);
+    TMain& w = *m.Main;
+    QCOMPARE(w.Canvas->Drawer->devicePixelRatioF(), 2.0);
+    w.MapPage->setCurrentIndex(1);
+    w.CenterOn(-2000, 1500);
+    w.SelectAt(-2000, 1500);  // nothing lies there: the cursor's rings alone
+    const QImage one = WindowAtRatioOne(w);
+    const QImage two = GrabMap(w);
+    QCOMPARE(two.size(), one.size() * 2);
+    const QPoint c = ViewPixelOf(w, -2000, 1500);
+    const QRect cursor(c - QPoint(10, 10), QSize(20, 20));
+    const int ringOne = Count(one, cursor, ColorPurple);
+    const int ringTwo = Count(two, Doubled(cursor), ColorPurple);
+    QVERIFY2(ringOne > 10 && ringTwo > ringOne && ringTwo < 3 * ringOne,
+             qPrintable(QString("%1 at ratio 1, %2 at ratio 2").arg(ringOne).arg(ringTwo)));
   }
 };
 

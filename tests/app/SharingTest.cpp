@@ -1,0 +1,225 @@
+// Sharing what the window shows: the route as plain text (the route list's menu and Ctrl+C),
+// the cursor's location from the map menu, and File > Save Map Picture..., which writes what
+// the map area shows; and the real file choice behind it.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "AppFixture.h"
+#include "MainMap/ItemListView.h"
+#include "TestMain.h"
+#include "TravelFixture.h"
+#include "platform/WidgetDialogs.h"
+#include "world/Coords.h"
+
+namespace {
+
+const QString kRouteText =
+    "Route from A (60S,60E) to B (60S,100E)\n"
+    "1. P (60S,70E) 10km\n"
+    "2. B (60S,100E) 7.07km\n"
+    "Total: 17.07km\n";
+
+// The route from A to B found on the Route page.
+std::unique_ptr<TravelWindow> OpenWithRoute() {
+  auto t = OpenOnTravelPlaces();
+  if (!FindRoute(t->W(), "A", "B")) qWarning("no route from A to B");
+  return t;
+}
+
+QImage ReadPng(const QString& path) {
+  QImageReader reader(path, "png");
+  return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+class SharingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void copyRoute_data();
+  void copyRoute();
+  void noRouteNoCopy();
+  void copyLocationIsTheCursors();
+  void savedPictureIsWhatTheMapShows_data();
+  void savedPictureIsWhatTheMapShows();
+  void savingThatFailsIsTold();
+  void saveDialogGivesTheExtension();
+};
+
+void SharingTest::copyRoute_data() {
+  QTest::addColumn<int>("way");  // 0 menu on a row, 1 menu below the rows, 2 Ctrl+C
+  QTest::newRow("menu on a row") << 0;
+  QTest::newRow("menu below the rows") << 1;
+  QTest::newRow("Ctrl+C") << 2;
+}
+
+void SharingTest::copyRoute() {
+  QFETCH(int, way);
+  auto t = OpenWithRoute();
+  TMain& w = t->W();
+  QCOMPARE(w.RouteList->count(), 2);
+  QGuiApplication::clipboard()->setText("something else");
+  if (way == 2) {
+    QTest::mouseClick(w.RouteList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w.RouteList->RowRect(0).center());
+    QTest::keyClick(w.RouteList, Qt::Key_C, Qt::ControlModifier);
+  } else {
+    const QRect last = w.RouteList->RowRect(1);
+    RightClickList(w.RouteList, way == 0 ? last.center() : last.center() + QPoint(0, 40));
+    QCOMPARE(MenuEntry(w.ListMenu, "Set B (60S,100E) as Start") != nullptr, way == 0);
+    QVERIFY(ClickMenuEntry(w.ListMenu, "Copy Route"));
+  }
+  QCOMPARE(QGuiApplication::clipboard()->text(), kRouteText);
+  // The portal deleted, the route is gone from the list, and there is nothing to copy.
+  w.ChangeItems([&] { w.world->Items.Delete(RefNamed(w, "P")); });
+  QCOMPARE(w.RouteList->count(), 0);
+  QGuiApplication::clipboard()->setText("something else");
+  w.RouteList->setFocus();
+  QTest::keyClick(w.RouteList, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("something else"));
+}
+
+void SharingTest::noRouteNoCopy() {
+  auto t = OpenWithRoute();
+  TMain& w = t->W();
+  // A search that finds no route leaves nothing to copy.
+  w.EndP->setFocus();
+  w.EndP->lineEdit()->selectAll();
+  QTest::keyClick(w.EndP->lineEdit(), Qt::Key_Delete);
+  QTest::keyClick(w.EndP, Qt::Key_Return);
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QCOMPARE(w.Total->text(), QString("End missing"));
+  QGuiApplication::clipboard()->setText("something else");
+  w.RouteList->setFocus();
+  QTest::keyClick(w.RouteList, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("something else"));
+  RightClickList(w.RouteList, QPoint(10, 10));
+  QVERIFY(w.ListMenu->isEmpty());
+}
+
+// The cursor's location, where the map menu opens somewhere else.
+void SharingTest::copyLocationIsTheCursors() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.Lat->setText("12.3N");
+  w.Long->setText("45.6W");
+  QTest::keyClick(w.Long, Qt::Key_Return);
+  RightClickMap(w, ViewPixelOf(w, -5000, 3000));
+  QVERIFY(ClickMenuEntry(w.MapMenu, "Copy Location"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("12.3N, 45.6W"));
+  // On the Edit page too, and after the cursor moved.
+  ShowPage(w, w.EditSheet);
+  w.Lat->setText("0.05S");
+  w.Long->setText("0E");
+  QTest::keyClick(w.Long, Qt::Key_Return);
+  RightClickMap(w, QPoint(30, 30));
+  QVERIFY(ClickMenuEntry(w.MapMenu, "Copy Location"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("0.05S, 0E"));
+}
+
+void SharingTest::savedPictureIsWhatTheMapShows_data() {
+  QTest::addColumn<int>("tab");
+  QTest::addColumn<int>("zoomIns");
+  QTest::addColumn<bool>("grid");
+  QTest::newRow("Full") << 0 << 0 << false;
+  QTest::newRow("Nearby, one level in, with the rulers") << 1 << 1 << true;
+  QTest::newRow("Town") << 3 << 0 << false;
+}
+
+void SharingTest::savedPictureIsWhatTheMapShows() {
+  QFETCH(int, tab);
+  QFETCH(int, zoomIns);
+  QFETCH(bool, grid);
+  auto t = OpenWithRoute();
+  TMain& w = t->W();
+  QTabBar* tabs = w.MapPage;
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+  for (int i = 0; i < zoomIns; ++i) QTest::mouseClick(w.ZoomInBtn, Qt::LeftButton);
+  if (grid) QVERIFY(ClickMainMenuEntry(w, w.Options1, w.Gridlines1));
+  const QString path = QDir(t->Folder.Path()).filePath("shared/map.png");
+  QDir(t->Folder.Path()).mkdir("shared");
+  t->M.Dialogs->QueueSaveFile(path);
+  QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
+  QCOMPARE(t->M.Dialogs->SaveFiles.size(), 1);
+  QVERIFY2(t->M.Dialogs->SaveFiles[0].startsWith("Save Map Picture|"),
+           qPrintable(t->M.Dialogs->SaveFiles[0]));
+  QVERIFY(t->M.Dialogs->SaveFiles[0].endsWith(".png|PNG pictures (*.png)"));
+  QVERIFY2(t->M.Dialogs->Messages.isEmpty(), qPrintable(t->M.Dialogs->Messages.join('\n')));
+  const QImage saved = ReadPng(path);
+  const QImage shown = w.Canvas->Box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(saved.size(), w.Canvas->Box->contentsRect().size());
+  QVERIFY(saved == shown);
+  if (!grid) QVERIFY(saved == GrabMap(w));  // the map's own paint box alone, without rulers
+  // Cancelled, nothing is written.
+  QFile::remove(path);
+  t->M.Dialogs->QueueSaveFile(std::nullopt);
+  QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
+  QVERIFY(!QFile::exists(path));
+  QVERIFY(t->M.Dialogs->Messages.isEmpty());
+}
+
+void SharingTest::savingThatFailsIsTold() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const QString path = QDir(folder.Path()).filePath("no such folder/map.png");
+  m.Dialogs->QueueSaveFile(path);
+  QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
+  QCOMPARE(m.Dialogs->Messages.size(), 1);
+  QVERIFY2(m.Dialogs->Messages[0].startsWith("The map picture could not be saved to \"" + path),
+           qPrintable(m.Dialogs->Messages[0]));
+  // A folder where the file would go: told, and the folder stays.
+  QDir(folder.Path()).mkdir("taken.png");
+  const QString taken = QDir(folder.Path()).filePath("taken.png");
+  m.Dialogs->QueueSaveFile(taken);
+  QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
+  QCOMPARE(m.Dialogs->Messages.size(), 2);
+  QVERIFY(QFileInfo(taken).isDir());
+}
+
+// The real dialog: a name typed without an extension gets ".png".
+void SharingTest::saveDialogGivesTheExtension() {
+  QTemporaryDir dir;
+  WidgetDialogs dialogs;
+  bool typed = false;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<QFileDialog*>(top);
+      if (!d || !d->isVisible() || typed) continue;
+      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+      if (!name) continue;
+      typed = true;
+      name->selectAll();
+      QTest::keyClicks(name, "harbour");
+      QTest::keyClick(name, Qt::Key_Return);
+    }
+  });
+  poll.start(20);
+  const std::optional<QString> chosen = dialogs.ChooseSaveFile(
+      "Save Map Picture", dir.filePath("Velmarch map.png"), "PNG pictures (*.png)");
+  QVERIFY(typed);
+  QVERIFY(chosen);
+  QCOMPARE(*chosen, dir.filePath("harbour.png"));
+}
+
+REGISTER_TEST(SharingTest);
+#include "SharingTest.moc"
