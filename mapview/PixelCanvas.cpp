@@ -45,20 +45,28 @@ void PixelCanvas::FindFullTiles() {
   }
 }
 
-bool PixelCanvas::InFullTilesSpan(int t1, int t2, int u1, int u2) const {
-  const int w1 = t1 / 64;
-  const int w2 = t2 / 64;
-  const uint64_t firstMask = ~uint64_t{0} << (t1 % 64);
-  const uint64_t lastMask = ~uint64_t{0} >> (63 - t2 % 64);
-  for (int ty = u1; ty <= u2; ++ty) {
-    const uint64_t* full = FullTiles.data() + static_cast<size_t>(ty) * TileWords;
-    for (int k = w1; k <= w2; ++k) {
-      uint64_t m = ~uint64_t{0};
-      if (k == w1) m &= firstMask;
-      if (k == w2) m &= lastMask;
-      if ((full[k] & m) != m) return false;
-    }
+namespace {
+
+// Whether bits first to last (inclusive) of a row of 64-bit words are all set.
+bool BitsSet(const uint64_t* row, int first, int last) {
+  const int w1 = first / 64;
+  const int w2 = last / 64;
+  const uint64_t firstMask = ~uint64_t{0} << (first % 64);
+  const uint64_t lastMask = ~uint64_t{0} >> (63 - last % 64);
+  for (int k = w1; k <= w2; ++k) {
+    uint64_t m = ~uint64_t{0};
+    if (k == w1) m &= firstMask;
+    if (k == w2) m &= lastMask;
+    if ((row[k] & m) != m) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool PixelCanvas::InFullTilesSpan(int t1, int t2, int u1, int u2) const {
+  for (int ty = u1; ty <= u2; ++ty)
+    if (!BitsSet(FullTiles.data() + static_cast<size_t>(ty) * TileWords, t1, t2)) return false;
   return true;
 }
 
@@ -230,15 +238,8 @@ bool PixelCanvas::Covered(int y1, int y2, int x1, int x2) const {
       if ((cov[0] & m1) != m1 || (m2 && (cov[1] & m2) != m2)) return false;
     return true;
   }
-  for (int y = y1; y < y2; ++y) {
-    const uint64_t* cov = Cov + static_cast<qsizetype>(y) * CovWords;
-    for (int d = d1; d <= d2; ++d) {
-      uint64_t m = ~uint64_t{0};
-      if (d == d1) m &= firstMask;
-      if (d == d2) m &= lastMask;
-      if ((cov[d] & m) != m) return false;
-    }
-  }
+  for (int y = y1; y < y2; ++y)
+    if (!BitsSet(Cov + static_cast<qsizetype>(y) * CovWords, x1, x2 - 1)) return false;
   return true;
 }
 
