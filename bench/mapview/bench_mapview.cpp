@@ -216,7 +216,8 @@ int main(int argc, char** argv) {
   // Profiling aid: VORLITH_BENCH_CASE="level 2 (Full)" paints only that case (captions as
   // VORLITH_BENCH_CAPTIONS says, off by default) through the index, long enough for a
   // profiler (VORLITH_BENCH_ROUNDS paints, 2000 by default); with VORLITH_BENCH_DROP every
-  // paint starts without kept pixels.
+  // paint starts without kept pixels; with VORLITH_BENCH_FRESH every paint is the first with
+  // captions of a painter that has drawn the view without them (measure 4 below).
   if (const char* only = std::getenv("VORLITH_BENCH_CASE")) {
     const Case* c = std::find_if(std::begin(cases), std::end(cases),
                                  [&](const Case& k) { return std::strcmp(only, k.Name) == 0; });
@@ -227,8 +228,18 @@ int main(int argc, char** argv) {
     prepare(*c, cp);
     std::vector<double> t;
     const char* rounds = std::getenv("VORLITH_BENCH_ROUNDS");
+    const bool fresh = std::getenv("VORLITH_BENCH_FRESH") != nullptr;
     for (int i = 0; i < (rounds ? std::max(1, std::atoi(rounds)) : 2000); ++i) {
       if (drop) painter.DropKeptLayer();
+      if (fresh) {
+        MapPainter first(icons);
+        const bool captions = options.ShowCaptions;
+        options.ShowCaptions = false;
+        paintWith(first, cp, &index);
+        options.ShowCaptions = captions;
+        t.push_back(TimeMs([&] { paintWith(first, cp, &index); }));
+        continue;
+      }
       t.push_back(TimeMs([&] { paintWith(painter, cp, &index); }));
     }
     const Spread ms = SpreadOf(t);
