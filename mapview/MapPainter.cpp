@@ -842,13 +842,21 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
     return;  // the whole shape, vertices included, lies off the device
 
   // Lines and polygons always go through the paint engine, also on the direct pixel path, so
-  // that both paths rasterise them alike.
-  p.setPen(WidePen(selected ? ColorRed : ColorBlack, width));
-  if (fill) {
+  // that both paths rasterise them alike; on the pixel path a wide line's pixels are those the
+  // engine set for it before, moved (see StrokeCache).
+  const int colour = selected ? ColorRed : ColorBlack;
+  const QPen pen = WidePen(colour, width);
+  const std::vector<MaskRun>* kept =
+      Canvas && !fill && width > 1 ? Strokes.Runs(&item, Poly, box, pen) : nullptr;
+  if (kept) {
+    Canvas->FillRuns(*kept, Poly[0].x(), Poly[0].y(), Rgb(colour));
+  } else if (fill) {
+    p.setPen(pen);
     p.setBrush(ColorFromInt(s.Options.BuildingColor));
     p.drawPolygon(Poly);
     p.setBrush(Qt::NoBrush);
   } else {
+    p.setPen(pen);
     p.drawPolyline(Poly);
   }
 

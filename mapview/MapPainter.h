@@ -26,6 +26,7 @@
 #include "mapview/MapFonts.h"
 #include "mapview/PixelCanvas.h"
 #include "mapview/ShapeCache.h"
+#include "mapview/StrokeCache.h"
 #include "mapview/TextCache.h"
 #include "mapview/ViewGeometry.h"
 #include "world/ItemRow.h"
@@ -174,7 +175,8 @@ class MapPainter {
   QList<QLine> GridLines;     // scratch batch of grid lines
   std::vector<int> Found;     // scratch: positions the index gave
   ShapeCache Cache;
-  TextCache Texts;  // the rendered captions and labels
+  StrokeCache Strokes;  // the pixels of wide roads (pixel path)
+  TextCache Texts;      // the rendered captions and labels
   // What the paint collects before drawing (see Collect).
   std::vector<DrawnItem> PortalSteps;
   QList<QLine> Lines;

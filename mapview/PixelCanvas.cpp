@@ -1,10 +1,84 @@
 #include "mapview/PixelCanvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+
+namespace {
+
+// Bit i set when the top bit of pixel i is (an alpha of 128 or more), for i below n (at most
+// 64), of 32-bit pixels or of 8-bit alpha values.
+uint64_t TopBits(const QRgb* pixels, int n) {
+  uint64_t bits = 0;
+  int i = 0;
+#ifdef __SSE2__
+  // Four pixels a step: their top bits are the sign bits of four floats.
+  for (; i + 4 <= n; i += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    bits |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(four))) << i;
+  }
+#endif
+  for (; i < n; ++i) bits |= static_cast<uint64_t>(pixels[i] >> 31) << i;
+  return bits;
+}
+
+uint64_t TopBits(const uchar* alpha, int n) {
+  uint64_t bits = 0;
+  int i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= n; i += 16) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
+    bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(sixteen))) << i;
+  }
+#endif
+  for (; i < n; ++i) bits |= static_cast<uint64_t>(alpha[i] >> 7) << i;
+  return bits;
+}
+
+template <class Pixel>
+void AppendRuns(const QImage& img, int w, int h, int dx, int dy, std::vector<MaskRun>& runs) {
+  for (int y = 0; y < h; ++y) {
+    const auto* line = reinterpret_cast<const Pixel*>(img.constScanLine(y));
+    // Each 64 pixels become one word of their top bits; the runs are read from the words.
+    int start = -1;  // the first column of the run going on, -1: none
+    auto add = [&](int end) {
+      runs.push_back({static_cast<int16_t>(y + dy), static_cast<int16_t>(start + dx),
+                      static_cast<int16_t>(end + dx)});
+      start = -1;
+    };
+    for (int x0 = 0; x0 < w; x0 += 64) {
+      const uint64_t set = TopBits(line + x0, std::min(64, w - x0));
+      int at = 0;  // bits below at are read
+      while (at < 64) {
+        if (start < 0) {
+          const uint64_t ahead = set >> at;
+          if (!ahead) break;
+          at += std::countr_zero(ahead);
+          start = x0 + at;
+        } else {
+          // Bits beyond the row's end are clear: a run that reaches it ends there.
+          const uint64_t ahead = ~set >> at;
+          if (!ahead) break;  // on into the next word
+          at += std::countr_zero(ahead);
+          add(x0 + at);
+        }
+      }
+    }
+    if (start >= 0) add(w);
+  }
+}
+
+}  // namespace
+
+void AppendOpaqueRuns(const QImage& img, int w, int h, int dx, int dy, std::vector<MaskRun>& runs) {
+  if (img.format() == QImage::Format_Alpha8)
+    AppendRuns<uchar>(img, w, h, dx, dy, runs);
+  else
+    AppendRuns<QRgb>(img, w, h, dx, dy, runs);
+}
 
 PixelCanvas::PixelCanvas(QImage& img)
     : Bits(img.bits()), Stride(img.bytesPerLine()), W(img.width()), H(img.height()) {}

@@ -30,6 +30,10 @@ struct MaskRun {
   int16_t X0 = 0;
   int16_t X1 = 0;
 };
+// Appends to runs the runs of the pixels of rows 0..h-1, columns 0..w-1 of img whose alpha is
+// 128 or more, moved by (dx, dy). img is Format_ARGB32_Premultiplied or Format_Alpha8, at least
+// w by h; the moved runs must fit MaskRun.
+void AppendOpaqueRuns(const QImage& img, int w, int h, int dx, int dy, std::vector<MaskRun>& runs);
 
 // A caption as bit rows: the text in black over its white shadow one pixel to the lower
 // right, relative to the black text's top-left corner. Row j is the Words words of black

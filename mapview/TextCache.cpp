@@ -1,12 +1,7 @@
 #include "mapview/TextCache.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -15,20 +10,6 @@ constexpr int Pad = 4;
 // The widest mask: longer texts are cut there (as by any image of that width).
 constexpr int MaxMaskWidth = 4096;
 
-// Bit i set when the top bit of pixels[i] is, for i below n (at most 64).
-uint64_t TopBits(const QRgb* pixels, int n) {
-  uint64_t bits = 0;
-  int i = 0;
-#ifdef __SSE2__
-  // Four pixels a step: their top bits are the sign bits of four floats.
-  for (; i + 4 <= n; i += 4) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-    bits |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(four))) << i;
-  }
-#endif
-  for (; i < n; ++i) bits |= static_cast<uint64_t>(pixels[i] >> 31) << i;
-  return bits;
-}
 
 }  // namespace
 
@@ -128,37 +109,7 @@ void TextCache::Render(const QString& text, std::vector<MaskRun>& runs) {
   ScratchDirty = w;
   // Drawn once, as the painter would, and kept as runs.
   ScratchPainter->drawText(QPoint(Pad, Pad + Ascent), text);
-  for (int y = 0; y < h; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
-    // An alpha of 128 or more is the top bit of the pixel: each 64 pixels become one word
-    // of those bits, and the runs are read from the words.
-    int start = -1;  // the first column of the run going on, -1: none
-    auto add = [&](int end) {
-      runs.push_back({static_cast<int16_t>(y - Pad), static_cast<int16_t>(start - Pad),
-                      static_cast<int16_t>(end - Pad)});
-      start = -1;
-    };
-    for (int x0 = 0; x0 < w; x0 += 64) {
-      const int n = std::min(64, w - x0);
-      const uint64_t set = TopBits(line + x0, n);
-      int at = 0;  // bits below at are read
-      while (at < 64) {
-        if (start < 0) {
-          const uint64_t ahead = set >> at;
-          if (!ahead) break;
-          at += std::countr_zero(ahead);
-          start = x0 + at;
-        } else {
-          // Bits beyond n are clear: a run that reaches the row's end ends there.
-          const uint64_t ahead = ~set >> at;
-          if (!ahead) break;  // on into the next word
-          at += std::countr_zero(ahead);
-          add(x0 + at);
-        }
-      }
-    }
-    if (start >= 0) add(w);
-  }
+  AppendOpaqueRuns(Scratch, w, h, -Pad, -Pad, runs);
 }
 
 const std::vector<MaskRun>& TextCache::Mask(const QString& text) {

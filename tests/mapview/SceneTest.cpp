@@ -73,6 +73,41 @@ class SceneTest : public QObject {
                                  .arg(PixelInt(other, x, y))
                                  .arg(QLatin1String(how))));
   }
+
+  // One painter kept over a walk of the view (by odd steps, half off the edges, back): the
+  // wide roads it drew before are put down where the view moved them, pixel for pixel as the
+  // engine strokes them there; a road that changes shape between two paints is stroked anew.
+  void aMovedViewKeepsTheRoadsExact_data() {
+    QTest::addColumn<int>("level");
+    for (const int level : {7, 8, 9, 10}) QTest::addRow("level %d", level) << level;
+  }
+  void aMovedViewKeepsTheRoadsExact() {
+    QFETCH(int, level);
+    TestScene s;
+    s.SetLevel(level);
+    FillBusyScene(s, level, 400);
+    s.View.Zoomed = true;
+    s.View.ShowDetails = true;
+    MapPainter kept(Icons);
+    const int startH = s.View.HPos;
+    const int startV = s.View.VPos;
+    const QPoint steps[] = {{0, 0}, {3, 0}, {0, 7}, {-61, 13}, {150, -90}, {-190, 170}, {1, 1}};
+    Node* road = nullptr;
+    for (DetailNode* d : s.Data->DetailFiles)
+      for (Node* n : d->Items)
+        if (!road && n->Kind == KindRoad && !n->Desc.isEmpty()) road = n;
+    QVERIFY(road);
+    int step = 0;
+    for (const QPoint d : steps) {
+      ComputeView(s.View, startH + d.x(), startV + d.y());
+      if (++step == 5) {
+        const QPoint bent[] = {{road->SrcX + 40, road->SrcY}, {road->SrcX + 40, road->SrcY + 30}};
+        FormatShape(road->Desc, bent, 2);
+      }
+      const QString diff = FirstDifference(s.Paint(kept), s.Paint(Icons, true));
+      QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(diff)));
+    }
+  }
 };
 
 REGISTER_TEST(SceneTest);
