@@ -11,30 +11,21 @@ namespace {
 
 // Bit i set when the top bit of pixel i is (an alpha of 128 or more), for i below n (at most
 // 64), of 32-bit pixels or of 8-bit alpha values.
-uint64_t TopBits(const QRgb* pixels, int n) {
+template <class Pixel>
+uint64_t TopBits(const Pixel* pixels, int n) {
   uint64_t bits = 0;
   int i = 0;
 #ifdef __SSE2__
-  // Four pixels a step: their top bits are the sign bits of four floats.
-  for (; i + 4 <= n; i += 4) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-    bits |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(four))) << i;
+  // Sixteen bytes a step: four pixels, whose top bits are the sign bits of four floats, or
+  // sixteen alpha values, whose top bits are their own sign bits.
+  constexpr int Step = 16 / sizeof(Pixel);
+  for (; i + Step <= n; i += Step) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    const int signs = sizeof(Pixel) == 4 ? _mm_movemask_ps(_mm_castsi128_ps(v)) : _mm_movemask_epi8(v);
+    bits |= static_cast<uint64_t>(static_cast<uint32_t>(signs)) << i;
   }
 #endif
-  for (; i < n; ++i) bits |= static_cast<uint64_t>(pixels[i] >> 31) << i;
-  return bits;
-}
-
-uint64_t TopBits(const uchar* alpha, int n) {
-  uint64_t bits = 0;
-  int i = 0;
-#ifdef __SSE2__
-  for (; i + 16 <= n; i += 16) {
-    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
-    bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(sixteen))) << i;
-  }
-#endif
-  for (; i < n; ++i) bits |= static_cast<uint64_t>(alpha[i] >> 7) << i;
+  for (; i < n; ++i) bits |= static_cast<uint64_t>(pixels[i] >> (8 * sizeof(Pixel) - 1)) << i;
   return bits;
 }
 
