@@ -495,16 +495,18 @@ void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* lef
     const bool shape = part != ItemPart::Names && !mark;
     // The caption, with the sprite drawn for the item before when its name is the same: then
     // the very pixels it would claim are tested, and it is drawn without reading the item.
-    const QRect markRect = mark ? MarkRect(v, screen, sp) : QRect();
+    const QPoint src = screen(sp.SrcX, sp.SrcY);
+    const QRect markRect = mark ? MarkRect(v, view, src, sp) : QRect();
     const size_t slot = static_cast<size_t>(l.Spots.Id(pos));
     const CaptionSprite* sprite = named ? memo->ById[slot] : nullptr;
     QPoint at;
-    const bool placed = named && CaptionPlace(screen, sp, at);
+    const bool placed = named && CaptionPlace(screen, src, sp, at);
     QRect captionRect;  // holds every pixel of the caption; empty when none shows
-    if (placed && sprite)
-      captionRect = QRect(at.x() + sprite->Left, at.y() + sprite->Top, sprite->Width, sprite->Rows);
-    else if (placed && memo->Widths[slot])  // not made: the box that PutCaption tests
-      captionRect = Texts.CaptionBox(memo->Widths[slot], at.x(), at.y());
+    const CaptionBoxMemo& box = memo->Boxes[slot];
+    if (placed && sprite)  // the sprite's own box, kept beside it
+      captionRect = QRect(at.x() + box.Left, at.y() + box.Top, box.Width, box.Rows);
+    else if (placed && box.Width)  // not made: the box that PutCaption tests
+      captionRect = Texts.CaptionBox(box.Width, at.x(), at.y());
     else if (placed && sp.PlainName)  // a box for any name of its length
       captionRect = Texts.CaptionReach(sp.NameLength, at.x(), at.y());
     const bool unsure = shape || label || (placed && captionRect.isEmpty());
@@ -534,9 +536,13 @@ void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* lef
     if (caption && sprite) {
       Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());
     } else if (caption) {
-      memo->ById[slot] = DrawItemCaption(p, s, *n);
+      const CaptionSprite* made = DrawItemCaption(p, s, *n);
+      memo->ById[slot] = made;
       // A caption not made because it is covered: its box, for the next paint to test.
-      if (!memo->ById[slot]) memo->Widths[slot] = static_cast<uint16_t>(Texts.CaptionWidth(n->Name));
+      memo->Boxes[slot] =
+          made ? CaptionBoxMemo{static_cast<int16_t>(made->Left), static_cast<int16_t>(made->Top),
+                                static_cast<uint16_t>(made->Width), static_cast<uint16_t>(made->Rows)}
+               : CaptionBoxMemo{0, 0, static_cast<uint16_t>(Texts.CaptionWidth(n->Name)), 0};
     }
     if (mark && body)
       DrawMark(p, s, sp.Kind, sp.SrcX, sp.SrcY, false);
@@ -545,11 +551,10 @@ void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* lef
   }
 }
 
-QRect MapPainter::MarkRect(const ViewState& v, const ScreenMapping& screen,
+QRect MapPainter::MarkRect(const ViewState& v, const WorldRect& view, QPoint pt,
                            const SpatialIndex::Spot& sp) {
-  const QPoint pt = screen(sp.SrcX, sp.SrcY);
   if (sp.Kind != KindMarker && v.ZoomLevel <= 2) {
-    if (!ViewRect(v).Contains(sp.SrcX, sp.SrcY)) return {};  // no mark drawn
+    if (!view.Contains(sp.SrcX, sp.SrcY)) return {};  // no mark drawn
     return v.ZoomLevel == 2 ? QRect(pt.x() - 3, pt.y() - 3, 6, 6)
                             : QRect(pt.x() - 1, pt.y() - 1, 4, 4);
   }
@@ -557,11 +562,11 @@ QRect MapPainter::MarkRect(const ViewState& v, const ScreenMapping& screen,
   return QRect(pt.x() - h, pt.y() - h, IconSize, IconSize);
 }
 
-bool MapPainter::CaptionPlace(const ScreenMapping& screen, const SpatialIndex::Spot& sp,
-                              QPoint& at) const {
+bool MapPainter::CaptionPlace(const ScreenMapping& screen, QPoint src,
+                              const SpatialIndex::Spot& sp, QPoint& at) const {
   // As DrawItemCaption and PutCaption place it.
   const bool atSource = sp.Kind == KindPortal || (sp.DestX == 0 && sp.DestY == 0);
-  const QPoint pt = atSource ? screen(sp.SrcX, sp.SrcY) : screen(sp.DestX, sp.DestY);
+  const QPoint pt = atSource ? src : screen(sp.DestX, sp.DestY);
   const int px = pt.x() + (atSource ? IconSize / 2 : 0);
   const int py = pt.y();
   const int t = CaptionHalfHeight;
@@ -578,16 +583,16 @@ void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
   const auto ids = static_cast<size_t>(index.IdCount(list));
   if (afresh) {
     m.ById.assign(ids, nullptr);
-    m.Widths.assign(ids, 0);
+    m.Boxes.assign(ids, CaptionBoxMemo{});
   } else if (m.Version != index.Version()) {
     for (const int id : ChangedIds)
       if (static_cast<size_t>(id) < m.ById.size()) {
         m.ById[static_cast<size_t>(id)] = nullptr;
-        m.Widths[static_cast<size_t>(id)] = 0;
+        m.Boxes[static_cast<size_t>(id)] = CaptionBoxMemo{};
       }
   }
   m.ById.resize(ids, nullptr);
-  m.Widths.resize(ids, 0);
+  m.Boxes.resize(ids, CaptionBoxMemo{});
   m.Index = &index;
   m.List = &list;
   m.Version = index.Version();

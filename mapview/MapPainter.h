@@ -128,13 +128,14 @@ class MapPainter {
   void DrawTopDown(QPainter& p, const MapScene& s, const Node* left);
   void DrawTopDownPass(QPainter& p, const MapScene& s, const Node* left, size_t list,
                        ItemPart part);
-  // A rectangle that holds every pixel of the mark or icon of the item with spot sp; empty
-  // when none is drawn.
-  static QRect MarkRect(const ViewState& v, const ScreenMapping& screen,
+  // A rectangle that holds every pixel of the mark or icon of the item with spot sp, whose
+  // location is at src on the device (view: ViewRect(v)); empty when none is drawn.
+  static QRect MarkRect(const ViewState& v, const WorldRect& view, QPoint src,
                         const SpatialIndex::Spot& sp);
   // Where the top-left corner of the black text of its caption goes; false when the caption
   // cannot reach the device.
-  bool CaptionPlace(const ScreenMapping& screen, const SpatialIndex::Spot& sp, QPoint& at) const;
+  bool CaptionPlace(const ScreenMapping& screen, QPoint src, const SpatialIndex::Spot& sp,
+                    QPoint& at) const;
   // Steps 3 to 7 from what was collected: grid, portal lines, route, the line of left when it
   // is a portal, and the items (from the topmost down, each pixel once, at the overview
   // levels on the pixel path).
@@ -205,13 +206,21 @@ class MapPainter {
   // known), so that a later paint tests and draws the caption without reading the item; for a
   // caption passed over unmade because it was covered, the width of its box (0: unknown).
   // Kept in step through the index's record of changes, dropped with the texts' sprites.
+  // The box of a made sprite (its Left, Top, Width and Rows), kept beside the pointer so that
+  // testing it reads no sprite; for one not made, Width alone: the width of its box.
+  struct CaptionBoxMemo {
+    int16_t Left = 0;
+    int16_t Top = 0;
+    uint16_t Width = 0;
+    uint16_t Rows = 0;
+  };
   struct CaptionMemo {
     const SpatialIndex* Index = nullptr;
     const pList<Node>* List = nullptr;
     uint64_t Version = 0;
     uint64_t Generation = 0;
     std::vector<const CaptionSprite*> ById;
-    std::vector<uint16_t> Widths;
+    std::vector<CaptionBoxMemo> Boxes;  // by the same numbers
   };
   std::vector<CaptionMemo> Memos;
   std::vector<int> ChangedIds;  // scratch
