@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the frame, the notebook of pages (Map, Route, Search, Edit), the map area
 // (MapCanvas) with its tabs and zoom buttons, and the menus. It holds the widgets, the world
-// and the state the specification names, and wires them together: the Edit page's state and
+// and the state the player works with, and wires them together: the Edit page's state and
 // every stored change are the edit session's (editing/EditSession), the map's moves and
 // gestures the canvas's, the logic of the lists, the search and the routes navigation/'s. Its
 // handlers are short forwarders into those.

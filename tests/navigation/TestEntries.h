@@ -28,7 +28,7 @@ inline Node* Add(pList<Node>& list, const Entry& s) {
 }
 
 // The world list becomes these items, in this order (a reload, as the references see it).
-inline void Fill(World& w, std::initializer_list<Entry> specs) {
+inline void Fill(World& w, std::initializer_list<Entry> entries) {
   w.Items.Clear();
-  for (const Entry& s : specs) Add(w.Items, s);
+  for (const Entry& s : entries) Add(w.Items, s);
 }
