@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "CanvasParts.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/MapInput.h"
 #include "MainMap/PaintBox.h"
@@ -19,15 +20,7 @@
 namespace {
 
 // A canvas of 400 x 300 over an empty world with a plain picture, at level 5.
-struct BareCanvas {
-  QTemporaryDir Dir;
-  World Data{Dir.path()};
-  IconSet Icons;
-  ViewState View;
-  DisplayOptions Options;
-  SelectionState Selection;
-  ItemRefs Refs;
-  MapCanvas Canvas{View, {Icons, Options, Selection, Data, Refs}};
+struct BareCanvas : CanvasParts {
 
   BareCanvas() {
     QImage picture(2048, 2048, QImage::Format_RGB32);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "CanvasParts.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "TestMain.h"
@@ -21,15 +22,7 @@ namespace {
 
 // A canvas of 300 x 200 at level 7 over a picture of diagonal stripes, with a portal whose
 // line runs east across the view, and the cursor at the view's middle.
-struct DenseCanvas {
-  QTemporaryDir Dir;
-  World Data{Dir.path()};
-  IconSet Icons;
-  ViewState View;
-  DisplayOptions Options;
-  SelectionState Selection;
-  ItemRefs Refs;
-  MapCanvas Canvas{View, {Icons, Options, Selection, Data, Refs}};
+struct DenseCanvas : CanvasParts {
 
   DenseCanvas() {
     QImage picture(2048, 2048, QImage::Format_RGB32);
