@@ -21,6 +21,11 @@ skip_without Xvfb xdotool xprop setpriv
 
 WORK="$(mktemp -d)"
 chmod 755 "$WORK"
+# The player may not reach the build tree (a clone inside a folder closed to others): they run
+# a copy of the program from the test's own folder.
+mkdir "$WORK/bin"
+PLAYER_BINARY="$WORK/bin/vorlith"
+install -m 755 "$BINARY" "$PLAYER_BINARY"
 PROGRAM_PID=""
 OTHER_PID=""
 cleanup() {
@@ -135,7 +140,7 @@ echo "virtual display $DISPLAY"
 HOME1="$WORK/home1"
 player_folder "$HOME1"
 printf 'mine\n' >"$WORK/afile"
-start_as_player "$HOME1" "$BINARY" --data "$WORK/afile/x"
+start_as_player "$HOME1" "$PLAYER_BINARY" --data "$WORK/afile/x"
 expect_refusal "$PROGRAM_PID"
 PROGRAM_PID=""
 grep -q "The folder $WORK/afile/x cannot be created: $WORK/afile is a file, not a folder." \
@@ -145,7 +150,7 @@ echo "--data below a file: refused with \"$(grep -o 'The folder.*folder\.' "$WOR
 
 closed_folder "$WORK/closed"
 for asked in "$WORK/closed" "$WORK/closed/new"; do
-  start_as_player "$HOME1" "$BINARY" --data "$asked"
+  start_as_player "$HOME1" "$PLAYER_BINARY" --data "$asked"
   expect_refusal "$PROGRAM_PID"
   PROGRAM_PID=""
   if [ "$asked" = "$WORK/closed" ]; then
