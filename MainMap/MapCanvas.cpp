@@ -22,6 +22,7 @@
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
 #include "world/World.h"
+#include "world/WorldDocument.h"
 
 namespace {
 
@@ -399,14 +400,14 @@ void MapCanvas::OverlayPaint(QPainter& p) {
     const MapScene scene{.View = view,
                          .Options = From.Options,
                          .Selection = From.Selection,
-                         .Data = From.Data,
+                         .Data = From.Doc.Data(),
                          .Buffer = Buffer,
                          .SelItem = From.Refs.SelItem,
                          .ShowRoute = ShowRoute,
                          .Route = From.Refs.Route,
                          .ShowVertices = Editing,
                          .Avoided = Avoided,
-                         .Index = From.Index};
+                         .Index = &From.Doc.Index()};
     QPainter fp(&Frame);
     fp.setFont(Drawer->font());
     fp.setBrush(ColorFromInt(From.Options.TownColor));
@@ -431,8 +432,8 @@ bool MapCanvas::ShowMapHint(QHelpEvent* event) {
   const QPoint w = WorldAt(event->globalPos());
   // The hint's search never moves EditPoint: that stays the point of the selected item, which
   // the vertex marks and the map edits rely on.
-  const QString text =
-      MapHintText(From.Data, V, From.Options, w.x(), w.y(), nullptr, &Paint->Shapes(), From.Index);
+  const QString text = MapHintText(From.Doc.Data(), V, From.Options, w.x(), w.y(), nullptr,
+                                   &Paint->Shapes(), &From.Doc.Index());
   if (text.isEmpty()) {
     QToolTip::hideText();
     return false;

@@ -30,6 +30,7 @@ class MapInput;
 class PaintBox;
 class SpatialIndex;
 class World;
+class WorldDocument;
 
 class MapCanvas : public QWidget {
   Q_OBJECT
@@ -41,16 +42,15 @@ class MapCanvas : public QWidget {
     const IconSet& Icons;
     const DisplayOptions& Options;
     const SelectionState& Selection;
-    const World& Data;
+    const WorldDocument& Doc;  // the world and where its items are
     const ItemRefs& Refs;
-    const SpatialIndex* Index = nullptr;  // where the items are (none: every item is visited)
   };
   // view: the one view state, the window's; the canvas makes every move of it.
   MapCanvas(ViewState& view, const Sources& sources, QWidget* parent = nullptr);
   ~MapCanvas() override;
 
   // --- Controls (objectName = the member's name) ---
-  QFrame* Box = nullptr;  // the frame that holds the four paint boxes
+  QFrame* Box = nullptr;       // the frame that holds the four paint boxes
   PaintBox* Drawer = nullptr;  // paints the picture and the items
   PaintBox* BottomGrid = nullptr;
   PaintBox* LeftGrid = nullptr;

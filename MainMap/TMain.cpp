@@ -103,45 +103,19 @@ SettingsSchema WindowSettings() {
 
 }  // namespace
 
-// The start-up load's progress goes to the splash; what the window makes of the loaded world
-// (the spatial index) is made before the splash's last wait, in the time the splash stays up
-// anyway.
-class TMain::StartupObserver : public LoadObserver {
- public:
-  StartupObserver(TMain& window, LoadObserver* splash) : M(window), Splash(splash) {}
-  void ShowProgress(int percent) override {
-    if (Splash) Splash->ShowProgress(percent);
-  }
-  void ShowLoadStep(const QString& text) override {
-    if (Splash) Splash->ShowLoadStep(text);
-  }
-  void FinishLoad() override {
-    if (M.IndexAtLoadEnd) {
-      M.IndexLoadedWorld();
-      M.IndexAtLoadEnd = false;
-    }
-    if (Splash) Splash->FinishLoad();
-  }
-
- private:
-  TMain& M;
-  LoadObserver* Splash;
-};
-
 TMain::TMain(const QString& programDir, std::unique_ptr<Dialogs> dialogs, QWidget* parent,
              const QString& settingsPath, LoadObserver* progress)
     : QMainWindow(parent),
-      world(std::make_unique<World>(programDir)),
+      Doc(std::make_unique<WorldDocument>(programDir)),
       Ini(std::make_unique<SettingsStore>(
           settingsPath.isEmpty() ? SettingsPathFor(programDir + QStringLiteral("/vorlith"))
                                  : settingsPath,
           WindowSettings())),
       Dlg(dialogs ? std::move(dialogs) : MakeWidgetDialogs(this)),
-      LoadProgress(progress),
-      LoadSteps(std::make_unique<StartupObserver>(*this, progress)) {
+      LoadProgress(progress) {
   if (auto* real = dynamic_cast<WidgetDialogs*>(Dlg.get())) real->SetParent(this);
-  world->SetObserver(LoadSteps.get());
-  world->SetPrompt([this](const QString& caption, const QString& label, const QString& text) {
+  Doc->SetObserver(progress);
+  Doc->SetPrompt([this](const QString& caption, const QString& label, const QString& text) {
     return Dlg->PromptText(caption, label, text);
   });
   FormCreate();
@@ -154,11 +128,11 @@ TMain::~TMain() {
   Closing = true;
   StopEditEvents(this);
   delete takeCentralWidget();
-  world->SetObserver(nullptr);
+  Doc->SetObserver(nullptr);
 }
 
-Node* TMain::ItemByRef(int ref, bool anyDetail) const {
-  return world->ItemByRef(ref, anyDetail || View.ShowDetails);
+const Node* TMain::ItemByRef(int ref, bool anyDetail) const {
+  return world().ItemByRef(ref, anyDetail || View.ShowDetails);
 }
 
 void TMain::FormCreate() {
@@ -170,7 +144,8 @@ void TMain::FormCreate() {
   setFont(RulerFont());
   for (int k = 0; k < IconCount; ++k) IconPixmaps[static_cast<size_t>(k)] = Icons.Pixmap(k);
   RowPainter = std::make_unique<ItemRowDelegate>([this](int ref) { return RowIcon(ref); });
-  Session = new EditSession(*world, Refs, *Dlg, this);
+  Session = new EditSession(*Doc, Refs, *Dlg, this);
+  connect(Doc.get(), &WorldDocument::Reloaded, this, [this] { WorldReloaded(); });
   connect(Session, &EditSession::Changed, this,
           [this](const SessionChange& change) { SessionChanged(change); });
   BuildFrame();
@@ -207,7 +182,7 @@ void TMain::ShowLoadStep(const QString& text) {
 
 void TMain::LoadMapImage() {
   ShowLoadStep(QStringLiteral("Graphical map..."));
-  const QString path = FindPictureEntry(world->ProgramDir());
+  const QString path = FindPictureEntry(world().ProgramDir());
   QString error;
   QImage picture;
   if (path.isEmpty()) {
@@ -333,17 +308,14 @@ void TMain::FormShow() {
   RestorePlacement(*this, *Ini, PlacementSection);
   RestoreListWidth();
   MainPage->setCurrentIndex(0);
-  IndexAtLoadEnd = true;
-  const FileResult loaded = world->LoadAll(true);
-  if (IndexAtLoadEnd) IndexLoadedWorld();  // a load that ended without its last step
-  IndexAtLoadEnd = false;
+  const FileResult loaded = Doc->Load(true);
   Loaded = true;
   KeepTravelOptions(true);  // the kept recall points and avoided portals find their items
   Canvas->SetReady(true);
   View.BoxWidth = Canvas->Box->contentsRect().width();
   View.BoxHeight = Canvas->Box->contentsRect().height();
   SetZoom(View.FitLevel);  // the view settles: the Nearby list is filled
-  ShowCursor();  // the location boxes show the cursor from the start
+  ShowCursor();            // the location boxes show the cursor from the start
   // Which folder the program uses, when it is not the one the player may expect.
   if (const QString folder = FolderStatusText(FolderInUse()); !folder.isEmpty()) {
     auto* label = new QLabel(folder, statusBar());

@@ -27,7 +27,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "world/SpatialIndex.h"
-#include "world/World.h"
+#include "world/WorldDocument.h"
 
 class QAction;
 class QCheckBox;
@@ -72,7 +72,10 @@ class TMain : public QMainWindow {
   ~TMain() override;
 
   // --- State ---
-  std::unique_ptr<World> world;
+  // The world and the one way it changes; everything the window shows of it follows the
+  // document's Changed and Reloaded by itself.
+  std::unique_ptr<WorldDocument> Doc;
+  const World& world() const { return Doc->Data(); }
   ViewState View;  // the one view state; the canvas makes every move of it
   DisplayOptions Options;
   SelectionState Selection;  // the cursor and the point of the item last hit
@@ -91,12 +94,12 @@ class TMain : public QMainWindow {
   // The recall points, whether routes use them, and the portals routes avoid; kept in the
   // settings file and renewed with every change of the items (see KeepTravelOptions).
   TravelOptions Travel;
-  QString NewMarkerName;         // the name typed into the Add Marker dialog
+  QString NewMarkerName;           // the name typed into the Add Marker dialog
   EditSession* Session = nullptr;  // the Edit page, every stored change, the undo history
   MapCanvas* Canvas = nullptr;     // the map area
 
   // --- Operations ---
-  Node* ItemByRef(int ref, bool anyDetail) const;
+  const Node* ItemByRef(int ref, bool anyDetail) const;
   // Every change that removes items or reloads the world and that the history does not record
   // runs inside this: change runs, then every reference of Refs names the item it meant
   // before, or is cleared when that item is gone; the lists, the details panel and the map
@@ -257,7 +260,7 @@ class TMain : public QMainWindow {
     return IconPixmaps[static_cast<size_t>(kind >= 0 && kind < IconCount ? kind : KindOther)];
   }
   SettingsStore& Settings() { return *Ini; }
-  const SpatialIndex& ItemIndex() const { return Index; }
+  const SpatialIndex& ItemIndex() const { return Doc->Index(); }
   // Whether what the window prepares while the player does nothing after a load (the Nearby
   // rows of all items, the search's texts) is done.
   bool IdleWorkDone() const { return SearchPrepared; }
@@ -377,10 +380,8 @@ class TMain : public QMainWindow {
   // undo step concerns, and the map.
   void SessionChanged(const SessionChange& change);
   void ShowRenewedRefs(const RenewedRefs& renewed);
-  // The index follows a change of the world; after a load it is built anew and the Nearby rows
-  // of all items are prepared while the player does nothing.
-  void FollowWorld(const SessionChange& change);
-  void IndexLoadedWorld();
+  // After a load the Nearby rows of all items are prepared while the player does nothing.
+  void WorldReloaded();
   void ShowEditorTexts();
   void ShowHistoryStep(int focus);
   // The rows of the Nearby and Results lists that show the item ref names take its text again.
@@ -439,16 +440,10 @@ class TMain : public QMainWindow {
   std::unique_ptr<SettingsStore> Ini;
   std::unique_ptr<Dialogs> Dlg;
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
-  class StartupObserver;
-  std::unique_ptr<StartupObserver> LoadSteps;  // the world's observer: the splash, and more
-  bool IndexAtLoadEnd = false;  // the start-up load's last step builds the index
   std::unique_ptr<ItemRowDelegate> RowPainter;
-  // Where the items are, for the map, the hit test, the map menu and the Nearby rows; kept in
-  // step with the world through the edit session's changes (and rebuilt after each load).
-  SpatialIndex Index;
   NearbyRowBuilder NearbyBuilder;
   QTimer* NearbyPreparation = nullptr;  // makes the Nearby rows' texts and order while idle
-  WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
+  WorldRect NearbyRect{-1, 0, 0, 0};    // NearbyMinX.. at the last rebuild of the Nearby list
   ItemSearch Searcher;
   // The searcher's texts made for the world at this version of the index (a change raises it).
   void PrepareSearch();

@@ -52,27 +52,24 @@ void TMain::MapMenuPopup() {
     if (Options.ShowCaptions && kind != QLatin1String("Portal"))
       edit(QStringLiteral("Move caption here"), EditOpSetDest);
   } else {
-    const std::vector<int> offered = ItemsNearPointer(*world, View, Options, MouseX, MouseY,
-                                                      PickRadius[View.ZoomLevel], &Index);
+    const std::vector<int> offered = ItemsNearPointer(world(), View, Options, MouseX, MouseY,
+                                                      PickRadius[View.ZoomLevel], &ItemIndex());
     for (const RouteRole role : {RouteRole::Start, RouteRole::End}) {
       if (role == RouteRole::End && !offered.empty()) MapMenu->addSeparator();
       for (const int ref : offered) {
-        const Node* n = world->ItemByRef(ref, true);
+        const Node* n = world().ItemByRef(ref, true);
         const QString caption =
             QStringLiteral("Set %1 as %2")
                 .arg(n->LabelText(),
                      role == RouteRole::Start ? QStringLiteral("Start") : QStringLiteral("End"));
-        add(caption, [this, ref, role] {
-          SetRoutePoint(ref, role);
-        })->setIcon(Icons.Icon(n->Kind));
+        add(caption, [this, ref, role] { SetRoutePoint(ref, role); })->setIcon(Icons.Icon(n->Kind));
       }
     }
     AddTravelEntries(MapMenu, offered);
   }
   MapMenu->addSeparator();
   add(QStringLiteral("Center map on this location"), [this] { CenterHere(); });
-  QAction* marker =
-      MapMenu->addAction(Icons.Icon(KindMarker), QStringLiteral("Add marker here"));
+  QAction* marker = MapMenu->addAction(Icons.Icon(KindMarker), QStringLiteral("Add marker here"));
   marker->setData(1);  // at the pointer, not at the cursor
   connect(marker, &QAction::triggered, this, [this, marker] { AddMarkerClick(marker); });
   add(QStringLiteral("Copy Location"), [this] { CopyLocation(); });
@@ -97,8 +94,8 @@ void TMain::ListMenuPopup(ItemListView* list, QPoint at) {
 
 void TMain::ListMenuEntries(int ref) {
   // World items only: a plan's items take no part in routes.
-  const Node* n = world->ItemByRef(ref, true);
-  if (!n || world->Items.IndexOf(n) < 0) return;
+  const Node* n = world().ItemByRef(ref, true);
+  if (!n || world().Items.IndexOf(n) < 0) return;
   const QString label = n->LabelText();
   auto add = [this](const QString& caption, auto action) {
     connect(ListMenu->addAction(caption), &QAction::triggered, this, action);
@@ -116,8 +113,8 @@ void TMain::ListMenuEntries(int ref) {
 }
 
 void TMain::SetRoutePoint(int ref, RouteRole role) {
-  const Node* n = world->ItemByRef(ref, true);
-  if (!n || world->Items.IndexOf(n) < 0) return;
+  const Node* n = world().ItemByRef(ref, true);
+  if (!n || world().Items.IndexOf(n) < 0) return;
   if (role == RouteRole::Start) SelectItem(ref);
   SetRouteEnd(role, ref);
 }
@@ -125,16 +122,16 @@ void TMain::SetRoutePoint(int ref, RouteRole role) {
 void TMain::CenterHere() { CenterOn(MouseX, MouseY); }
 
 void TMain::CenterOnItem(int ref) {
-  if (const Node* n = world->ItemByRef(ref, true)) CenterOn(n->SrcX, n->SrcY);
+  if (const Node* n = world().ItemByRef(ref, true)) CenterOn(n->SrcX, n->SrcY);
 }
 
 void TMain::GotoDestination(int ref) {
-  const Node* n = world->ItemByRef(ref, true);
+  const Node* n = world().ItemByRef(ref, true);
   if (n) CenterOn(n->DestX, n->DestY);
 }
 
 void TMain::GotoMarker(int ref) {
-  const Node* n = world->ItemByRef(ref, true);
+  const Node* n = world().ItemByRef(ref, true);
   if (!n || n->Kind != KindMarker) return;
   const int x = n->SrcX;
   const int y = n->SrcY;

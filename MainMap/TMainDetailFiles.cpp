@@ -63,7 +63,7 @@ void TMain::OpenDetailFile1Click() {
   int result = TSelectFileD::CancelResult;
   int chosen = -1;
   {
-    TSelectFileD dialog(*world, this);
+    TSelectFileD dialog(world(), this);
     result = dialog.exec();
     chosen = dialog.SelectedPlan();
   }
@@ -80,7 +80,7 @@ void TMain::CloseDetailFile1Click() {
 }
 
 void TMain::ShowDetailFile() {
-  const DetailNode* plan = world->DetailFiles.Get(Refs.CurDetail);
+  const DetailNode* plan = world().DetailFiles.Get(Refs.CurDetail);
   if (!plan) {
     DetailLbl->hide();
     DetailFile->hide();

@@ -1,15 +1,15 @@
 // TMain: the Edit page, the item editor.
 #include <QComboBox>
-#include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 
+#include "MainMap/BoxText.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
-#include "MainMap/BoxText.h"
 #include "MainMap/NotReacting.h"
 #include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
@@ -149,7 +149,7 @@ void TMain::ShowEditorTexts() {
 }
 
 void TMain::RefreshItemRows(int ref) {
-  const Node* n = world->ItemByRef(ref, true);
+  const Node* n = world().ItemByRef(ref, true);
   if (!n) return;
   const QString text = n->LabelText();
   const std::pair<ItemRows*, ItemRowModel*> lists[] = {{&Refs.Nearby, NearbyModel},
@@ -165,7 +165,7 @@ void TMain::RefreshItemRows(int ref) {
 }
 
 void TMain::AddNearbyRow(int ref) {
-  const Node* n = world->ItemByRef(ref, true);
+  const Node* n = world().ItemByRef(ref, true);
   if (!n || Nearby->RowOfRef(ref) >= 0) return;
   ItemRows rows = Refs.Nearby;
   rows.push_back(ItemRow{n->LabelText(), ref});

@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -153,7 +153,7 @@ void TMain::BuildMapArea() {
   }
   column->addWidget(TabPanel);
 
-  Canvas = new MapCanvas(View, {Icons, Options, Selection, *world, Refs, &Index}, BoxPanel);
+  Canvas = new MapCanvas(View, {Icons, Options, Selection, *Doc, Refs}, BoxPanel);
   column->addWidget(Canvas, 1);
 
   connect(ZoomInBtn, &QToolButton::clicked, this, [this] { ZoomInBtnClick(); });
@@ -260,8 +260,7 @@ void TMain::NameControls() {
   Canvas->MouseBox->setAccessibleDescription(
       QStringLiteral("Click to select, drag to move the map, right-click for the map menu"));
   // What a drop-down's text box and a list's own scroll bars are, they say by their control.
-  for (QComboBox* box : {StartP, EndP})
-    box->lineEdit()->setAccessibleName(box->accessibleName());
+  for (QComboBox* box : {StartP, EndP}) box->lineEdit()->setAccessibleName(box->accessibleName());
   for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
     const QString name = area->accessibleName();
     if (name.isEmpty()) continue;

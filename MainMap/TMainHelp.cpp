@@ -36,7 +36,7 @@ void TMain::BuildHelpMenu() {
     // Every reference of the window (selection, route ends, list rows, the Edit page's item)
     // names the item it meant in the new lists, or nothing.
     FileResult loaded;
-    ChangeItems([&] { loaded = world->LoadAll(false); });
+    ChangeItems([&] { loaded = Doc->Load(false); });
     RefreshMap();
     ShowNearby();
     return loaded;
@@ -58,7 +58,7 @@ void TMain::Contents1Click() {
 
 void TMain::Updatedatafiles1Click() {
   DownloadSetup setup;
-  setup.ProgramDir = world->ProgramDir();
+  setup.ProgramDir = world().ProgramDir();
   setup.DBURL = DBURL;
   setup.ProxyServer = ProxyServer;
   setup.ProxyPort = ProxyPort;
@@ -67,6 +67,6 @@ void TMain::Updatedatafiles1Click() {
 }
 
 void TMain::About1Click() {
-  TAboutD about(world->ProgramDir(), this);
+  TAboutD about(world().ProgramDir(), this);
   about.exec();
 }

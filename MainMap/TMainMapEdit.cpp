@@ -14,9 +14,10 @@ void TMain::MapEdit(const QAction* entry) {
       statusBar()->showMessage(QStringLiteral("Select an item to edit it on the map."), 4000);
       break;
     case EditSession::MapEditOutcome::Refused:
-      if (const Node* item = world->ItemByRef(Refs.EditorItem, true))
+      if (const Node* item = world().ItemByRef(Refs.EditorItem, true))
         statusBar()->showMessage(
-            QStringLiteral("The shape of %1 holds as many points as a shape can: it is not changed.")
+            QStringLiteral(
+                "The shape of %1 holds as many points as a shape can: it is not changed.")
                 .arg(item->Name),
             6000);
       break;

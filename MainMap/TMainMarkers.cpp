@@ -60,7 +60,7 @@ void TMain::BuildMarkersMenu() {
 
 void TMain::Markers2Click() {
   GotoMarker1->clear();
-  for (const MarkerEntry& m : MarkerEntries(*world)) {
+  for (const MarkerEntry& m : MarkerEntries(world())) {
     QAction* entry = GotoMarker1->addAction(m.Name);
     entry->setData(m.Ref);
     const int ref = m.Ref;

@@ -15,14 +15,13 @@
 RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
   // The travel options name their items as they are now; the session's answer (SessionChanged)
   // finds them again after the change.
-  Travel.Capture(*world);
+  Travel.Capture(world());
   return Session->ChangeItems(change);
 }
 
 void TMain::SessionChanged(const SessionChange& change) {
-  FollowWorld(change);
-  // Then, while nothing has looked at them: every change of the items passes here, also the
-  // deletes and the undo steps that the session runs itself.
+  // Every change of the items passes here, also the deletes and the undo steps that the session
+  // runs itself.
   KeepTravelOptions(change.Renewed.has_value());
   if (change.Renewed) ShowRenewedRefs(*change.Renewed);
   for (const int ref : change.Rows) RefreshItemRows(ref);
@@ -75,17 +74,7 @@ void TMain::ShowHistoryStep(int focus) {
   }
 }
 
-void TMain::FollowWorld(const SessionChange& change) {
-  if (change.Reloaded) {
-    IndexLoadedWorld();
-    return;
-  }
-  if (!change.Items.empty()) Index.ItemsChanged(change.Items);
-  for (const ListTouch& list : change.Lists) Index.ListChanged(*list.List, list.Items);
-}
-
-void TMain::IndexLoadedWorld() {
-  Index.Rebuild(*world);
+void TMain::WorldReloaded() {
   SearchPrepared = false;
   // The first Nearby list of most of the world makes every row text and sorts them all: done in
   // small steps while the player does nothing, so that no click waits for it; then the search's
@@ -97,7 +86,7 @@ void TMain::IndexLoadedWorld() {
     connect(NearbyPreparation, &QTimer::timeout, this, [this] {
       if (Closing) {
         NearbyPreparation->stop();
-      } else if (NearbyBuilder.Prepare(world->Items, Index, 20000)) {
+      } else if (NearbyBuilder.Prepare(world().Items, ItemIndex(), 20000)) {
         NearbyPreparation->stop();
         PrepareSearch();
       }

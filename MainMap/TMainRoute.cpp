@@ -86,7 +86,8 @@ void TMain::BuildRoutePage() {
   // leaving the box with a text that names a choice.
   connect(StartP, &QComboBox::activated, this, [this](int i) { StartPChange(i); });
   connect(EndP, &QComboBox::activated, this, [this](int i) { EndPChange(i); });
-  for (const auto& [box, role] : {std::pair{StartP, RouteRole::Start}, std::pair{EndP, RouteRole::End}}) {
+  for (const auto& [box, role] :
+       {std::pair{StartP, RouteRole::Start}, std::pair{EndP, RouteRole::End}}) {
     OnEnter(box, [this, role] { TakeRouteBoxText(role); });
     OnExit(box, [this, role] { TakeRouteBoxText(role); });
   }
@@ -114,7 +115,7 @@ void TMain::TakeRouteBoxText(RouteRole role) {
   if (!Reacting) return;
   QComboBox* box = role == RouteRole::Start ? StartP : EndP;
   const int end = role == RouteRole::Start ? Refs.RouteStart : Refs.RouteEnd;
-  const Node* n = world->ItemByRef(end, false);
+  const Node* n = world().ItemByRef(end, false);
   const QString text = box->currentText();
   if (n && text == n->LabelText()) return;  // what the box shows already
   if (text.trimmed().isEmpty()) {
@@ -131,8 +132,9 @@ void TMain::TakeRouteBoxText(RouteRole role) {
 
 void TMain::ShowRouteEnds() {
   const NotReacting quiet(Reacting);
-  for (const auto& [box, ref] : {std::pair{StartP, Refs.RouteStart}, std::pair{EndP, Refs.RouteEnd}}) {
-    const Node* n = world->ItemByRef(ref, false);
+  for (const auto& [box, ref] :
+       {std::pair{StartP, Refs.RouteStart}, std::pair{EndP, Refs.RouteEnd}}) {
+    const Node* n = world().ItemByRef(ref, false);
     const QString label = n ? n->LabelText() : QString();
     if (box->currentText() != label) box->setEditText(label);
   }
@@ -141,23 +143,24 @@ void TMain::ShowRouteEnds() {
 void TMain::FindBtnClick() {
   // The route ends are world items; a reference that names none (never chosen, or the item
   // was deleted and ChangeItems cleared it) plans nothing and Total says what is missing.
-  const Node* start = world->ItemByRef(Refs.RouteStart, false);
-  const Node* end = world->ItemByRef(Refs.RouteEnd, false);
-  ShowRoute(Planner.Plan(world->Items, start, end, Travel.ForRoutes(*world)), start, std::nullopt);
+  const Node* start = world().ItemByRef(Refs.RouteStart, false);
+  const Node* end = world().ItemByRef(Refs.RouteEnd, false);
+  ShowRoute(Planner.Plan(world().Items, start, end, Travel.ForRoutes(world())), start,
+            std::nullopt);
 }
 
 void TMain::FromCursorBtnClick() {
   const CoordPair at{Selection.CursorX, Selection.CursorY};
-  const Node* end = world->ItemByRef(Refs.RouteEnd, false);
-  ShowRoute(Planner.PlanFrom(world->Items, at, end, Travel.ForRoutes(*world)), nullptr, at);
+  const Node* end = world().ItemByRef(Refs.RouteEnd, false);
+  ShowRoute(Planner.PlanFrom(world().Items, at, end, Travel.ForRoutes(world())), nullptr, at);
 }
 
 void TMain::ShowRoute(const RoutePlan& plan, const Node* start,
                       const std::optional<CoordPair>& from) {
   ItemRows rows;
   if (from && plan.Status == RouteStatus::Found) rows.push_back(CursorStartRow(*from));
-  for (ItemRow& r : RouteRows(plan, world->Items)) rows.push_back(std::move(r));
-  RouteCopy = from ? RouteText(plan, world->Items, *from) : RouteText(plan, world->Items, start);
+  for (ItemRow& r : RouteRows(plan, world().Items)) rows.push_back(std::move(r));
+  RouteCopy = from ? RouteText(plan, world().Items, *from) : RouteText(plan, world().Items, start);
   // A failed search empties the list too: the route of an earlier start or end beside a
   // Total that names a problem would read as the answer to this one. A leg still on the way
   // stays selected at its height in the list (the rest of a followed route).
@@ -186,6 +189,6 @@ void TMain::MarkSelectedNearby() {
 const QPixmap* TMain::RowIcon(int ref) const {
   if (ref == RecallRowRef) return &RecallPicture;
   if (ref == CursorRowRef) return &CursorPicture;
-  const Node* n = world->ItemByRef(ref, true);
+  const Node* n = world().ItemByRef(ref, true);
   return n ? &KindPixmap(n->Kind) : nullptr;
 }

@@ -39,7 +39,7 @@ void TMain::RunSearch(const QString& text) {
   Results->setUpdatesEnabled(false);
   PrepareSearch();
   ShowRows(*Results, *ResultsModel,
-           Searcher.FindPrepared(world->Items, text, QDateTime::currentDateTime()), kept);
+           Searcher.FindPrepared(world().Items, text, QDateTime::currentDateTime()), kept);
   Results->setUpdatesEnabled(true);
   UpdateCount();
 }
@@ -61,8 +61,8 @@ void TMain::ResultsDblClick() {
 void TMain::PrepareSearch() {
   // The searcher checks every item against what it kept (a search does so again): nothing to
   // do while the world is as it was at the last preparation.
-  if (SearchPrepared && SearchPreparedAt == Index.Version()) return;
-  Searcher.Prepare(world->Items);
+  if (SearchPrepared && SearchPreparedAt == Doc->Revision()) return;
+  Searcher.Prepare(world().Items);
   SearchPrepared = true;
-  SearchPreparedAt = Index.Version();
+  SearchPreparedAt = Doc->Revision();
 }

@@ -6,17 +6,17 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "MainMap/BoxText.h"
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
-#include "MainMap/BoxText.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/NotReacting.h"
 #include "MainMap/TMain.h"
 #include "mapview/HitTest.h"
 #include "navigation/CursorInput.h"
-#include "navigation/LocationCode.h"
 #include "navigation/ListScroll.h"
+#include "navigation/LocationCode.h"
 
 void TMain::ShowCursor() {
   Lat->setText(FormatLat(Selection.CursorY));
@@ -24,10 +24,10 @@ void TMain::ShowCursor() {
 }
 
 void TMain::ShowItem(int ref) {
-  if (!world->ItemByRef(ref, true)) return;
+  if (!world().ItemByRef(ref, true)) return;
   if (Session->Modified()) EditorSave();
   // Saving may change the lists: look the item up again.
-  const Node* n = world->ItemByRef(ref, true);
+  const Node* n = world().ItemByRef(ref, true);
   if (!n) return;
   // EditPoint names a point of the selected item (a map edit moves that point): another item
   // selected here has none found yet. SelectAt sets it again for the item it found.
@@ -44,9 +44,9 @@ void TMain::ShowItem(int ref) {
 }
 
 void TMain::SelectItem(int ref) {
-  if (!world->ItemByRef(ref, true)) return;
+  if (!world().ItemByRef(ref, true)) return;
   ShowItem(ref);
-  const Node* n = world->ItemByRef(ref, true);
+  const Node* n = world().ItemByRef(ref, true);
   if (!n) return;
   Selection.CursorX = n->SrcX;
   Selection.CursorY = n->SrcY;
@@ -72,8 +72,8 @@ void TMain::SelectAt(int x, int y) {
   View.CenterY = y;
   ShowCursor();
   int editPoint = Selection.EditPoint;
-  const int found = FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel], editPoint,
-                               &Canvas->Painter().Shapes(), &Index);
+  const int found = FindItemAt(world(), View, Options, x, y, PickRadius[View.ZoomLevel], editPoint,
+                               &Canvas->Painter().Shapes(), &ItemIndex());
   if (found >= 0) {
     ShowItem(found);
     Selection.EditPoint = editPoint;
@@ -105,7 +105,7 @@ void TMain::ShowNearby() {
   filter.ShowKinds = Options.ShowKinds;
   filter.Zoomed = View.Zoomed;
   filter.ShowDetails = View.ShowDetails;
-  NearbyRows rows = NearbyBuilder.Build(world->Items, world->DetailFiles, filter, &Index);
+  NearbyRows rows = NearbyBuilder.Build(world().Items, world().DetailFiles, filter, &ItemIndex());
   ShowRows(*Nearby, *NearbyModel, std::move(rows.Nearby), kept);
   if (RouteChoices->Replace(std::move(rows.RouteChoices))) {
     // No entry is chosen after a refill: picking any entry, the first included, is a change.
@@ -156,7 +156,7 @@ bool TMain::GoToLocationText(const QString& text) {
 void TMain::NearbyClick(ItemListView* list) {
   if (!list) return;
   const int ref = list->RefAt(list->currentIndex().row());
-  if (world->ItemByRef(ref, true)) SelectItem(ref);
+  if (world().ItemByRef(ref, true)) SelectItem(ref);
 }
 
 void TMain::NearbyDblClick() { CenterOn(Selection.CursorX, Selection.CursorY); }

@@ -43,7 +43,7 @@ void TMain::BuildTravelControls() {
 }
 
 void TMain::UseAsRecallPoint(int ref) {
-  if (Travel.AddRecallPoint(*world, ref) == TravelOptions::Result::Full)
+  if (Travel.AddRecallPoint(world(), ref) == TravelOptions::Result::Full)
     statusBar()->showMessage(TravelOptions::FullText(true));
   WriteTravelSettings();
   ShowTravelOptions();
@@ -58,7 +58,7 @@ void TMain::RemoveRecallPoint(int ref) {
 void TMain::AvoidInRoutes(int ref, bool avoid) {
   if (!avoid) {
     Travel.StopAvoiding(ref);
-  } else if (Travel.AvoidPortal(*world, ref) == TravelOptions::Result::Full) {
+  } else if (Travel.AvoidPortal(world(), ref) == TravelOptions::Result::Full) {
     statusBar()->showMessage(TravelOptions::FullText(false));
   }
   WriteTravelSettings();
@@ -80,10 +80,10 @@ void TMain::KeepTravelOptions(bool renewed) {
   // Before the first load the entries read from the settings name no items yet.
   if (!Loaded) return;
   if (renewed) {
-    const QString dropped = Travel.Renew(*world);
+    const QString dropped = Travel.Renew(world());
     if (!dropped.isEmpty()) statusBar()->showMessage(dropped);
   } else {
-    Travel.Capture(*world);
+    Travel.Capture(world());
   }
   WriteTravelSettings();
   ShowTravelOptions();
@@ -95,7 +95,7 @@ void TMain::WriteTravelSettings() {
   // free slot, recalls off) is not added, so that a player who never uses these options
   // finds no section of them in the file.
   const QString section(TravelOptions::Section);
-  for (const auto& [key, value] : Travel.SettingValues(*world)) {
+  for (const auto& [key, value] : Travel.SettingValues(world())) {
     const bool nothingToSay = value.isEmpty() || value == QLatin1String("0");
     if (nothingToSay && !Ini->Value(section, key)) continue;
     Ini->SetValue(section, key, value);
@@ -105,7 +105,7 @@ void TMain::WriteTravelSettings() {
 void TMain::ShowTravelOptions() {
   ItemRows rows;
   for (const ItemRef ref : Travel.RecallPoints().Refs())
-    if (const Node* n = world->ItemByRef(ref, false)) rows.push_back({n->LabelText(), ref});
+    if (const Node* n = world().ItemByRef(ref, false)) rows.push_back({n->LabelText(), ref});
   RecallModel->Replace(std::move(rows));
   UseRecalls->setChecked(Travel.UseRecalls);
   const int avoided = Travel.AvoidedPortals().Count();
@@ -120,7 +120,7 @@ void TMain::AddTravelEntries(QMenu* menu, const std::vector<int>& refs) {
   // the items under the pointer.
   std::vector<int> use, remove, portals;
   for (const int ref : refs) {
-    const Node* n = world->ItemByRef(ref, false);
+    const Node* n = world().ItemByRef(ref, false);
     if (!n) continue;
     (Travel.IsRecallPoint(ref) ? remove : use).push_back(ref);
     if (n->Kind == KindPortal) portals.push_back(ref);
@@ -131,7 +131,7 @@ void TMain::AddTravelEntries(QMenu* menu, const std::vector<int>& refs) {
     if (items.empty()) return;
     QMenu* sub = menu->addMenu(caption);
     for (const int ref : items) {
-      const Node* n = world->ItemByRef(ref, false);
+      const Node* n = world().ItemByRef(ref, false);
       QAction* entry = sub->addAction(Icons.Icon(n->Kind), n->LabelText());
       action(entry, ref);
     }
@@ -150,7 +150,7 @@ void TMain::AddTravelEntries(QMenu* menu, const std::vector<int>& refs) {
 }
 
 void TMain::AddTravelEntries(QMenu* menu, int ref) {
-  const Node* n = world->ItemByRef(ref, false);
+  const Node* n = world().ItemByRef(ref, false);
   if (!n) return;
   menu->addSeparator();
   if (Travel.IsRecallPoint(ref)) {

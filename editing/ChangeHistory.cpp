@@ -2,8 +2,8 @@
 
 #include "editing/StoredChange.h"
 
-ChangeHistory::ChangeHistory(qint64 byteLimit, QObject* parent)
-    : QObject(parent), Limit(byteLimit) {}
+ChangeHistory::ChangeHistory(Applier apply, qint64 byteLimit, QObject* parent)
+    : QObject(parent), Apply(std::move(apply)), Limit(byteLimit) {}
 
 ChangeHistory::~ChangeHistory() = default;
 
@@ -22,11 +22,9 @@ void ChangeHistory::Tell(Change change) {
 
 void ChangeHistory::push(std::unique_ptr<StoredChange> change) {
   if (!change) return;
-  change->redo();  // the change is made already: its first redo does nothing
   Tell([&] {
     Steps.resize(static_cast<size_t>(Done));  // what was undone cannot be redone after a change
-    if (!Steps.empty() && change->id() != -1 && Steps.back()->id() == change->id() &&
-        Steps.back()->mergeWith(change.get())) {
+    if (!Steps.empty() && Steps.back()->Merge(*change)) {
       Bound();
       return;
     }
@@ -41,15 +39,15 @@ void ChangeHistory::undo() {
   if (!canUndo()) return;
   Tell([&] {
     --Done;
-    Steps[static_cast<size_t>(Done)]->undo();
+    Apply(*Steps[static_cast<size_t>(Done)], false);
   });
 }
 
 void ChangeHistory::redo() {
   if (!canRedo()) return;
   Tell([&] {
-    Steps[static_cast<size_t>(Done)]->redo();
     ++Done;
+    Apply(*Steps[static_cast<size_t>(Done - 1)], true);
   });
 }
 
@@ -61,11 +59,11 @@ void ChangeHistory::clear() {
 }
 
 QString ChangeHistory::undoText() const {
-  return canUndo() ? Steps[static_cast<size_t>(Done - 1)]->text() : QString();
+  return canUndo() ? Steps[static_cast<size_t>(Done - 1)]->Text() : QString();
 }
 
 QString ChangeHistory::redoText() const {
-  return canRedo() ? Steps[static_cast<size_t>(Done)]->text() : QString();
+  return canRedo() ? Steps[static_cast<size_t>(Done)]->Text() : QString();
 }
 
 qint64 ChangeHistory::bytesHeld() const {

@@ -2,12 +2,13 @@
 // The undo history of stored changes, kept within a memory bound. Each step keeps the bytes of
 // every file it wrote, before and after, so a step of a large plan holds twice the plan; the
 // oldest steps go once the steps together hold more than the bound (the newest always stays).
-// Its interface is that of a QUndoStack as far as the window uses it: the index and count, the
-// texts and the can-undo state with their signals, undo, redo, clear; a push merges with the
-// step on top when that one takes it (the steps of one drag).
+// The steps are taken back and done again by whoever owns the history (the edit session), which
+// it calls with each step; a push merges with the step on top when that one takes it (the steps
+// of one drag). The texts and the can-undo state are told when they change.
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,11 +19,14 @@ class ChangeHistory : public QObject {
 
  public:
   static constexpr qint64 DefaultByteLimit = qint64(64) << 20;
-  explicit ChangeHistory(qint64 byteLimit = DefaultByteLimit, QObject* parent = nullptr);
+  // apply(step, forward) takes a step back (forward false) or does it again.
+  using Applier = std::function<void(StoredChange& step, bool forward)>;
+  explicit ChangeHistory(Applier apply, qint64 byteLimit = DefaultByteLimit,
+                         QObject* parent = nullptr);
   ~ChangeHistory() override;
 
-  // Takes change as done (its first redo does nothing): merged into the step on top when it
-  // takes it, else the new top; the steps that were undone go.
+  // Takes change as done: merged into the step on top when it takes it, else the new top; the
+  // steps that were undone go.
   void push(std::unique_ptr<StoredChange> change);
   void undo();
   void redo();
@@ -53,6 +57,7 @@ class ChangeHistory : public QObject {
   template <class Change>
   void Tell(Change change);
 
+  Applier Apply;
   std::vector<std::unique_ptr<StoredChange>> Steps;
   int Done = 0;
   qint64 Limit;

@@ -48,26 +48,13 @@ QString& FieldOf(EditorTexts& t, EditorField field) {
 
 }  // namespace
 
-// The session as the history sees it: the steps put items back through the renewal of every
-// reference, and what an undo or a redo did is shown as every change of the session is.
-class EditSession::HistoryHost : public ChangeHost {
- public:
-  explicit HistoryHost(EditSession& session) : S(session) {}
-  World& Data() override { return S.W; }
-  void ChangeItems(const std::function<void()>& change) override { S.Renew(change); }
-  void ShowChange(const ChangeShown& shown) override { S.ShowHistoryStep(shown); }
-
- private:
-  EditSession& S;
-};
-
-EditSession::EditSession(World& world, ItemRefs& refs, Dialogs& dialogs, QObject* parent)
+EditSession::EditSession(WorldDocument& doc, ItemRefs& refs, Dialogs& dialogs, QObject* parent)
     : QObject(parent),
-      W(world),
+      Doc(doc),
       Refs(refs),
       Dlg(dialogs),
-      PageKinds(KindListFor(world, -1)),
-      Host(std::make_unique<HistoryHost>(*this)) {
+      PageKinds(KindListFor(doc.Data(), -1)),
+      Undo([this](StoredChange& step, bool forward) { ApplyStep(step, forward); }) {
   Page.Kind = PageKinds.Kinds.front();
 }
 
@@ -79,8 +66,8 @@ void EditSession::SetModified(bool modified) { PageModified = modified; }
 
 void EditSession::Load() {
   const int ref = Refs.SelItem;
-  const Node* item = ref >= 0 ? W.ItemByRef(ref, true) : nullptr;
-  PageKinds = KindListFor(W, item ? ref : -1);
+  const Node* item = ref >= 0 ? W().ItemByRef(ref, true) : nullptr;
+  PageKinds = KindListFor(W(), item ? ref : -1);
   // The page holds the item's fields, or nothing: whatever was pending is gone with them (text
   // typed with no item selected has no item to go to).
   Page = EditorTexts{};
@@ -128,7 +115,7 @@ void EditSession::ReadLocationBox(EditorField field) {
 
 bool EditSession::Store(const QString& undoText, int dragSession) {
   const int ref = Refs.EditorItem;
-  Node* item = W.ItemByRef(ref, true);
+  const Node* item = W().ItemByRef(ref, true);
   if (!item) {
     // The texts belong to no item, or to one that is gone: they never reach another one.
     SetModified(false);
@@ -136,9 +123,9 @@ bool EditSession::Store(const QString& undoText, int dragSession) {
     return true;
   }
   StoreOutcome outcome = StoreOutcome::NoItem;
-  Run(ScopeOfStore(W, ref), dragSession, [&] {
+  Run(ScopeOfStore(W(), ref), dragSession, [&](WorldDocument::Edit& e) {
     Step step;
-    const StoreResult stored = StoreTexts(W, ref, Page);
+    const StoreResult stored = StoreTexts(e.Data, ref, Page);
     outcome = stored.Outcome;
     if (stored.Outcome == StoreOutcome::Refused) Dlg.ShowMessage(stored.Why);
     if (stored.Outcome != StoreOutcome::Stored) return step;
@@ -148,7 +135,7 @@ bool EditSession::Store(const QString& undoText, int dragSession) {
     }
     step.Made = true;
     step.Text = undoText.isEmpty() ? QStringLiteral("Save %1").arg(item->Name) : undoText;
-    step.Focus = item;
+    step.Focus = item->Uid();
     step.Saved = stored.Saved;
     return step;
   });
@@ -175,31 +162,35 @@ bool EditSession::Store(const QString& undoText, int dragSession) {
 
 // --- Changes ---
 
-void EditSession::Run(const ChangeScope& scope, int dragSession, const std::function<Step()>& op) {
+void EditSession::Run(const ChangeScope& scope, int dragSession, const Operation& op, bool shifts) {
   const MarkerPlace markerBefore{LastMarkerX, LastMarkerY};
-  ChangeRecorder recorder(W, scope);
-  Step step = op();
+  FileRecorder files(W(), scope.Files);
+  Step step;
+  WorldDiff diff;
+  auto change = [&] { diff = Doc.Change(scope, [&](WorldDocument::Edit& e) { step = op(e); }); };
+  if (shifts)
+    Renew(change);
+  else
+    change();
   if (!step.Made) return;
-  std::unique_ptr<StoredChange> change =
-      recorder.Finish(*Host, step.Text, step.Focus, std::move(step.Taken));
-  // What changed in the world is told before anything shows it.
-  if (change) emit Changed({.Items = change->ItemsTouched(), .Lists = change->ListsTouched()});
-  if (change && !InHistoryStep) {
+  std::vector<FileState> written = files.Finish(W());
+  if (!InHistoryStep && !(diff.Empty() && written.empty())) {
+    auto stored =
+        std::make_unique<StoredChange>(step.Text, std::move(diff), std::move(written), step.Focus);
     const MarkerPlace markerAfter{LastMarkerX, LastMarkerY};
-    if (!(markerBefore == markerAfter)) change->SetLastMarker(markerBefore, markerAfter);
-    if (dragSession >= 0) change->MergeAsDrag(dragSession);
-    Undo.push(std::move(change));
+    if (!(markerBefore == markerAfter)) stored->SetLastMarker(markerBefore, markerAfter);
+    if (dragSession >= 0) stored->MergeAsDrag(dragSession);
+    Undo.push(std::move(stored));
   }
   if (!step.Saved.Ok) Dlg.ShowMessage(step.Saved.Error);
 }
 
 RenewedRefs EditSession::Renew(const std::function<void()>& change, bool reloaded) {
-  const RefRenewal renewal = RefRenewal::Capture(W, Refs);
+  const RefRenewal renewal = RefRenewal::Capture(Doc, Refs, reloaded);
   change();
-  const RenewedRefs renewed = renewal.Apply(W, Refs);
+  const RenewedRefs renewed = renewal.Apply(Doc, Refs, reloaded);
   // At once: the lists over the renewed rows must not show them before they know.
   SessionChange shown;
-  shown.Reloaded = reloaded;
   shown.Renewed = renewed;
   emit Changed(shown);
   return renewed;
@@ -207,70 +198,92 @@ RenewedRefs EditSession::Renew(const std::function<void()>& change, bool reloade
 
 int EditSession::NewItem(int x, int y) {
   if (PageModified) Store();
-  DetailNode* plan = nullptr;
+  const DetailNode* plan = nullptr;
   ChangeScope scope;
   if (Refs.CurDetail >= 0) {
-    plan = W.DetailFiles.Get(Refs.CurDetail);
+    plan = W().DetailFiles.Get(Refs.CurDetail);
     if (!plan) {
       Load();
       return -1;
     }
     scope = ScopeOfNewPlanItem(*plan);
   } else {
-    scope = ScopeOfNewWorldItem(W);
+    scope = ScopeOfNewWorldItem(W());
   }
-  const std::optional<int> id = plan ? NextDetailId(W, *plan) : NextWorldId(W);
-  if (!id) {
+  int made = -1;
+  bool noId = false;
+  Run(scope, -1, [&](WorldDocument::Edit& e) {
+    DetailNode* into = plan ? e.Data.DetailFiles.Get(Refs.CurDetail) : nullptr;
+    const std::optional<int> id = into ? NextDetailId(e.Data, *into) : NextWorldId(e.Data);
+    if (!id) {
+      noId = true;
+      return Step{};
+    }
+    const ::NewItem n =
+        into ? NewPlanItem(e.Data, *into, *id, x, y) : NewWorldItem(e.Data, *id, x, y);
+    made = n.Ref;
+    const Node* item = e.Data.ItemByRef(n.Ref, true);
+    return Step{.Made = true,
+                .Text = QStringLiteral("New %1").arg(item->Name),
+                .Focus = item->Uid(),
+                .Saved = n.Saved};
+  });
+  if (noId) {
     Dlg.ShowMessage(QStringLiteral("No new item can be made: every Id is taken."));
     return -1;
   }
-  int made = -1;
-  Run(scope, -1, [&] {
-    const ::NewItem n = plan ? NewPlanItem(W, *plan, *id, x, y) : NewWorldItem(W, *id, x, y);
-    made = n.Ref;
-    Node* item = W.ItemByRef(n.Ref, true);
-    return Step{.Made = true, .Text = QStringLiteral("New %1").arg(item->Name), .Focus = item,
-                .Saved = n.Saved};
-  });
   emit Changed({.Map = true});
   return made;
 }
 
 bool EditSession::Delete(int ref) {
-  Node* item = ref >= 0 ? W.ItemByRef(ref, true) : nullptr;
+  const Node* item = ref >= 0 ? W().ItemByRef(ref, true) : nullptr;
   if (!item) return false;
   if (!Dlg.AskYesNo(QStringLiteral("Delete %1 ?").arg(item->Name))) return false;
   const QString name = item->Name;
-  const bool lastMarker = ReceiverOf(W, ref) == Receiver::Marker && LastMarkerX == item->SrcX &&
+  const ItemId uid = item->Uid();
+  const bool lastMarker = ReceiverOf(W(), ref) == Receiver::Marker && LastMarkerX == item->SrcX &&
                           LastMarkerY == item->SrcY;
-  Run(ScopeOfDelete(W, ref), -1, [&] {
-    DeleteResult deleted;
-    Renew([&] { deleted = DeleteItem(W, ref); });
-    if (lastMarker) LastMarkerX = LastMarkerY = NoLastMarker;
-    return Step{.Made = true, .Text = QStringLiteral("Delete %1").arg(name), .Focus = item,
-                .Saved = deleted.Saved, .Taken = std::move(deleted.Taken)};
-  });
+  Run(
+      ScopeOfDelete(W(), ref), -1,
+      [&](WorldDocument::Edit& e) {
+        DeleteResult deleted = DeleteItem(e.Data, ref);
+        for (auto& n : deleted.Taken) e.Taken.push_back(std::move(n));
+        if (lastMarker) LastMarkerX = LastMarkerY = NoLastMarker;
+        return Step{.Made = true,
+                    .Text = QStringLiteral("Delete %1").arg(name),
+                    .Focus = uid,
+                    .Saved = deleted.Saved};
+      },
+      true);
   SetModified(false);
   emit Changed({.Map = true});
   return true;
 }
 
 int EditSession::AddMarker(const QString& name, int x, int y) {
-  const std::optional<int> id = NextWorldId(W);
-  if (!id) {
+  int ref = -1;
+  bool noId = false;
+  Run(ScopeOfMarkers(W()), -1, [&](WorldDocument::Edit& e) {
+    const std::optional<int> id = NextWorldId(e.Data);
+    if (!id) {
+      noId = true;
+      return Step{};
+    }
+    ref = ::AddMarker(e.Data, *id, name, x, y);
+    LastMarkerX = x;
+    LastMarkerY = y;
+    const FileResult saved = e.Data.SaveMarkers();
+    const Node* marker = e.Data.ItemByRef(ref, true);
+    return Step{.Made = true,
+                .Text = QStringLiteral("Add marker %1").arg(marker->Name),
+                .Focus = marker->Uid(),
+                .Saved = saved};
+  });
+  if (noId) {
     Dlg.ShowMessage(QStringLiteral("No new marker can be made: every Id is taken."));
     return -1;
   }
-  int ref = -1;
-  Run(ScopeOfMarkers(W), -1, [&] {
-    ref = ::AddMarker(W, *id, name, x, y);
-    LastMarkerX = x;
-    LastMarkerY = y;
-    const FileResult saved = W.SaveMarkers();
-    Node* marker = W.ItemByRef(ref, true);
-    return Step{.Made = true, .Text = QStringLiteral("Add marker %1").arg(marker->Name),
-                .Focus = marker, .Saved = saved};
-  });
   emit Changed({.Map = true});
   return ref;
 }
@@ -278,15 +291,16 @@ int EditSession::AddMarker(const QString& name, int x, int y) {
 void EditSession::RemoveAllMarkers() {
   // Pending changes go into their item first, while every reference still names it.
   if (PageModified) Store();
-  Run(ScopeOfMarkers(W), -1, [&] {
-    std::vector<std::unique_ptr<Node>> removed;
-    FileResult userSaved;
-    Renew([&] { removed = ::RemoveAllMarkers(W, &userSaved); });
-    FileResult saved = W.SaveMarkers();
-    if (!userSaved.Ok) saved.Fail(userSaved.Error);
-    return Step{.Made = true, .Text = QStringLiteral("Remove all markers"), .Saved = saved,
-                .Taken = std::move(removed)};
-  });
+  Run(
+      ScopeOfMarkers(W()), -1,
+      [&](WorldDocument::Edit& e) {
+        FileResult userSaved;
+        for (auto& n : ::RemoveAllMarkers(e.Data, &userSaved)) e.Taken.push_back(std::move(n));
+        FileResult saved = e.Data.SaveMarkers();
+        if (!userSaved.Ok) saved.Fail(userSaved.Error);
+        return Step{.Made = true, .Text = QStringLiteral("Remove all markers"), .Saved = saved};
+      },
+      true);
   emit Changed({.Map = true});
 }
 
@@ -294,7 +308,7 @@ EditSession::MapEditOutcome EditSession::MapEdit(int code, int editPoint, int x,
                                                  bool dragStep) {
   // Only the item the page shows is edited, and only while it is the selected one, whose point
   // editPoint names: a drag never reaches another item.
-  const Node* item = W.ItemByRef(Refs.EditorItem, true);
+  const Node* item = W().ItemByRef(Refs.EditorItem, true);
   if (!item || Refs.EditorItem != Refs.SelItem) return MapEditOutcome::NoItem;
   const QString kindText = KindName(Page.Kind);
   const EditBoxes boxes{Page.SrcY, Page.SrcX, Page.DestY, Page.DestX, Page.Desc};
@@ -317,17 +331,18 @@ EditSession::MapEditOutcome EditSession::MapEdit(int code, int editPoint, int x,
 // --- Plans ---
 
 void EditSession::NewPlan() {
-  const ::NewPlan made = CreateDetailFile(W);
+  ChangeScope scope;
+  scope.PlanList = true;
+  ::NewPlan made;
+  Doc.Change(scope, [&](WorldDocument::Edit& e) { made = CreateDetailFile(e.Data); });
   Refs.CurDetail = made.Index;
-  SessionChange shown{.Plan = true};
-  if (const DetailNode* plan = W.DetailFiles.Get(made.Index)) shown.Lists.push_back({&plan->Items, {}});
   if (!made.Saved.Ok) Dlg.ShowMessage(made.Saved.Error);
-  emit Changed(shown);
+  emit Changed({.Plan = true});
 }
 
 void EditSession::ChoosePlan(int index) {
   Refs.CurDetail = index;
-  ChooseDetailFile(W, index);
+  Doc.Change({}, [&](WorldDocument::Edit& e) { ChooseDetailFile(e.Data, index); });
   emit Changed({.Plan = true});
 }
 
@@ -378,12 +393,22 @@ void EditSession::RedoStep() {
 void EditSession::ForgetHistory() { Undo.clear(); }
 
 RenewedRefs EditSession::ChangeItems(const std::function<void()>& change) {
-  // The history holds items by identity; a change it does not record may free them.
+  // The history holds the items of the world as it is; a change it does not record takes them.
   ForgetHistory();
   return Renew(change, true);
 }
 
-void EditSession::ShowHistoryStep(const ChangeShown& shown) {
+void EditSession::ApplyStep(StoredChange& step, bool forward) {
+  StepOutcome shown;
+  // Items put back or taken out again shift every position after them.
+  if (step.MovesItems())
+    Renew([&] { shown = step.Apply(Doc, forward); });
+  else
+    shown = step.Apply(Doc, forward);
+  ShowHistoryStep(shown);
+}
+
+void EditSession::ShowHistoryStep(const StepOutcome& shown) {
   if (shown.LastMarker) {
     LastMarkerX = shown.LastMarker->X;
     LastMarkerY = shown.LastMarker->Y;
@@ -391,11 +416,6 @@ void EditSession::ShowHistoryStep(const ChangeShown& shown) {
   SessionChange change;
   change.FromHistory = true;
   change.Map = true;
-  change.Lists = shown.Lists;
-  for (Node* n : shown.Changed) {
-    change.Items.push_back(n);
-    change.Rows.push_back(W.RefOf(n));
-  }
   QStringList problems = shown.Errors;
   if (shown.HistoryBroken) {
     problems << QStringLiteral(
@@ -404,6 +424,7 @@ void EditSession::ShowHistoryStep(const ChangeShown& shown) {
     QTimer::singleShot(0, this, [this] { ForgetHistory(); });
   }
   if (!problems.isEmpty()) Dlg.ShowMessage(problems.join(u'\n'));
-  change.Focus = W.RefOf(shown.Focus);
+  change.Focus = Doc.RefOf(shown.Focus);
+  if (change.Focus >= 0) change.Rows.push_back(change.Focus);
   emit Changed(change);
 }

@@ -2,10 +2,10 @@
 // The Edit page's state and every stored change, without widgets. The session holds the texts
 // the page shows (the window's boxes show them and report what the player types), whether they
 // differ from their item's (Modified), the undo history, the last marker's place, and the one
-// way in which a change reaches the files: note what it may touch, make it, record what changed
-// as one step of the history, tell the player what could not be written. Every change says
-// what it changed through Changed, which the window answers by refreshing its lists, the page
-// and the map.
+// way in which a stored change is made: through the world document (which tells everyone what
+// changed in the world), with the files it writes noted, as one step of the history, telling
+// the player what could not be written. Changed says what the page and the window's references
+// should show afterwards.
 
 #include <QObject>
 #include <functional>
@@ -19,23 +19,19 @@
 #include "editing/StoredChange.h"
 #include "markers/LastMarker.h"
 #include "navigation/ItemRefs.h"
+#include "world/WorldDocument.h"
 
 class Dialogs;
 
 // The Edit page's boxes by what they hold.
 enum class EditorField { Name, SrcY, SrcX, DestY, DestX, Desc };
 
-// What a change of the session leaves for the window to show.
+// What a change of the session leaves for the window to show (what changed in the world, the
+// world document tells).
 struct SessionChange {
-  // What changed in the world, for what keeps itself in step with it (the spatial index): the
-  // items whose fields changed, the lists that gained or lost items (with those items), or a
-  // reload of everything.
-  std::vector<const Node*> Items{};
-  std::vector<ListTouch> Lists{};
-  bool Reloaded = false;
-  bool Texts = false;     // the page's texts are new: the boxes show them
-  bool Map = false;       // what the map draws changed
-  bool Plan = false;      // the plan new items go to (ItemRefs::CurDetail) changed
+  bool Texts = false;       // the page's texts are new: the boxes show them
+  bool Map = false;         // what the map draws changed
+  bool Plan = false;        // the plan new items go to (ItemRefs::CurDetail) changed
   std::vector<int> Rows{};  // items whose row texts may have changed
   // Items were taken out, put back or reloaded: every reference was renewed, and this says
   // which changed.
@@ -52,7 +48,7 @@ class EditSession : public QObject {
   // refs: the window's references; the session reads the selection, the page's item and the
   // current plan there, and renews them all when items are taken out or put back. dialogs
   // tells the player what went wrong and asks before a delete. All must outlive the session.
-  EditSession(World& world, ItemRefs& refs, Dialogs& dialogs, QObject* parent = nullptr);
+  EditSession(WorldDocument& doc, ItemRefs& refs, Dialogs& dialogs, QObject* parent = nullptr);
   ~EditSession() override;
 
   // --- The page ---
@@ -105,7 +101,8 @@ class EditSession : public QObject {
   void RedoStep();
   void ForgetHistory();
   // A change the history does not record (a reload of the world): it ends the history, since
-  // the items the history names may be gone, and every reference is renewed.
+  // the items the history names are gone, and every reference is renewed (by the items' keys,
+  // since a reload numbers every item anew).
   RenewedRefs ChangeItems(const std::function<void()>& change);
 
   // The last marker's place (NoLastMarker when there is none).
@@ -116,35 +113,36 @@ class EditSession : public QObject {
   void Changed(const SessionChange& change);
 
  private:
-  class HistoryHost;
   // What the operation of a stored change reports.
   struct Step {
     bool Made = false;  // something changed (else nothing is recorded; the operation said why)
     QString Text{};     // the step's name in the history
-    Node* Focus = nullptr;
+    ItemId Focus = 0;
     FileResult Saved{};
-    std::vector<std::unique_ptr<Node>> Taken{};  // what it took out of the lists
   };
-  // The one way a change reaches the files: notes what scope names, runs op, records what
-  // changed as one step (merged with the other steps of dragSession when >= 0) and tells the
-  // player what op's save could not write.
-  void Run(const ChangeScope& scope, int dragSession, const std::function<Step()>& op);
+  using Operation = std::function<Step(WorldDocument::Edit&)>;
+  // The one way a change reaches the files: notes the files scope names, runs op through the
+  // document (which may touch what scope names), records what changed as one step (merged
+  // with the other steps of dragSession when >= 0) and tells the player what op's save could
+  // not write. shifts: op takes items out of lists, which moves the positions after them, so
+  // every reference is renewed around it.
+  void Run(const ChangeScope& scope, int dragSession, const Operation& op, bool shifts = false);
   // Runs change, which takes items out or puts them back, and renews every reference;
-  // Changed says so at once, before anything is shown.
-  // reloaded: the change reloaded the world (what keeps itself in step rebuilds).
+  // Changed says so at once, before anything is shown. reloaded: the change numbered every
+  // item anew.
   RenewedRefs Renew(const std::function<void()>& change, bool reloaded = false);
   void SetModified(bool modified);
-  void ShowHistoryStep(const ChangeShown& shown);
+  void ApplyStep(StoredChange& step, bool forward);
+  void ShowHistoryStep(const StepOutcome& shown);
+  const World& W() const { return Doc.Data(); }
 
-  World& W;
+  WorldDocument& Doc;
   ItemRefs& Refs;
   Dialogs& Dlg;
   EditorTexts Page;
   KindList PageKinds;
   bool PageModified = false;
   int Presses = 0;
-  bool RecordingChange = false;
   bool InHistoryStep = false;
-  std::unique_ptr<HistoryHost> Host;
   ChangeHistory Undo;
 };

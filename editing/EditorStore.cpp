@@ -33,11 +33,15 @@ std::unique_ptr<Node> NewNode(int id, int x, int y, uint8_t kind) {
 
 }  // namespace
 
-DetailNode* PlanOf(const World& w, const Node* item) {
+const DetailNode* PlanOf(const World& w, const Node* item) {
   if (!item) return nullptr;
-  for (DetailNode* d : w.DetailFiles)
+  for (const DetailNode* d : w.DetailFiles)
     if (d->Items.IndexOf(item) >= 0) return d;
   return nullptr;
+}
+
+DetailNode* PlanOf(World& w, const Node* item) {
+  return const_cast<DetailNode*>(PlanOf(static_cast<const World&>(w), item));
 }
 
 Receiver ReceiverOf(const World& w, ItemRef ref) {
@@ -201,9 +205,9 @@ DeleteResult DeleteItem(World& w, ItemRef ref) {
 namespace {
 
 // What every change of the one item ref names touches: the item and the file that holds it.
-ChangeScope ItemScope(World& w, ItemRef ref) {
+ChangeScope ItemScope(const World& w, ItemRef ref) {
   ChangeScope scope;
-  if (Node* item = w.ItemByRef(ref, true)) {
+  if (const Node* item = w.ItemByRef(ref, true)) {
     scope.Items.push_back(item);
     scope.Files << FileOf(w, ref);
   }
@@ -212,10 +216,10 @@ ChangeScope ItemScope(World& w, ItemRef ref) {
 
 }  // namespace
 
-ChangeScope ScopeOfStore(World& w, ItemRef ref) {
+ChangeScope ScopeOfStore(const World& w, ItemRef ref) {
   ChangeScope scope = ItemScope(w, ref);
   if (scope.Items.empty()) return scope;
-  Node* item = scope.Items.front();
+  const Node* item = scope.Items.front();
   switch (ReceiverOf(w, ref)) {
     case Receiver::PlanItem:
       scope.Plans.push_back(PlanOf(w, item));
@@ -224,7 +228,7 @@ ChangeScope ScopeOfStore(World& w, ItemRef ref) {
     case Receiver::DatabaseItem:
       // The copy or the record the store merges into; a first change adds a record.
       scope.Lists.push_back(&w.Changes);
-      if (Node* copy = World::FindById(&w.Changes, item)) scope.Items.push_back(copy);
+      if (const Node* copy = World::FindById(&w.Changes, item)) scope.Items.push_back(copy);
       break;
     case Receiver::Marker:
     case Receiver::None:
@@ -233,10 +237,10 @@ ChangeScope ScopeOfStore(World& w, ItemRef ref) {
   return scope;
 }
 
-ChangeScope ScopeOfDelete(World& w, ItemRef ref) {
+ChangeScope ScopeOfDelete(const World& w, ItemRef ref) {
   ChangeScope scope = ItemScope(w, ref);
   if (scope.Items.empty()) return scope;
-  if (DetailNode* plan = PlanOf(w, scope.Items.front())) {
+  if (const DetailNode* plan = PlanOf(w, scope.Items.front())) {
     scope.Lists.push_back(&plan->Items);
   } else {
     scope.Lists.push_back(&w.Items);
@@ -245,24 +249,24 @@ ChangeScope ScopeOfDelete(World& w, ItemRef ref) {
   return scope;
 }
 
-ChangeScope ScopeOfNewWorldItem(World& w) {
+ChangeScope ScopeOfNewWorldItem(const World& w) {
   ChangeScope scope;
   scope.Lists = {&w.Items, &w.Changes};
   scope.Files << kUser;
   return scope;
 }
 
-ChangeScope ScopeOfMarkers(World& w) {
+ChangeScope ScopeOfMarkers(const World& w) {
   ChangeScope scope;
   scope.Lists = {&w.Items, &w.Changes};
   scope.Files << kMarkers << kUser;
   // Remove All Markers makes database items of kind Marker their own delete records.
-  for (Node* n : w.Items)
+  for (const Node* n : w.Items)
     if (n->Kind == KindMarker && !n->UserMade && !w.InMarkersFile(*n)) scope.Items.push_back(n);
   return scope;
 }
 
-ChangeScope ScopeOfNewPlanItem(DetailNode& plan) {
+ChangeScope ScopeOfNewPlanItem(const DetailNode& plan) {
   ChangeScope scope;
   scope.Lists.push_back(&plan.Items);
   scope.Plans.push_back(&plan);

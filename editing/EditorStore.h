@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-#include "editing/StoredChange.h"
 #include "world/Coords.h"
 #include "world/World.h"
+#include "world/WorldDocument.h"
 
 // What the Edit page's boxes hold; Kind is the kind of the chosen entry of the kind list.
 struct EditorTexts {
@@ -30,7 +30,8 @@ struct EditorTexts {
 enum class Receiver { None, PlanItem, Marker, UserItem, DatabaseItem };
 Receiver ReceiverOf(const World& w, ItemRef ref);
 // The plan that holds item, or nullptr for a world item (or none).
-DetailNode* PlanOf(const World& w, const Node* item);
+const DetailNode* PlanOf(const World& w, const Node* item);
+DetailNode* PlanOf(World& w, const Node* item);
 // The name of the file that holds the item ref names (empty for none).
 QString FileOf(const World& w, ItemRef ref);
 
@@ -79,11 +80,12 @@ struct DeleteResult {
 };
 DeleteResult DeleteItem(World& w, ItemRef ref);
 
-// What each of these changes may touch, for its undo record (see ChangeRecorder).
-ChangeScope ScopeOfStore(World& w, ItemRef ref);
-ChangeScope ScopeOfDelete(World& w, ItemRef ref);
-ChangeScope ScopeOfNewWorldItem(World& w);
-ChangeScope ScopeOfNewPlanItem(DetailNode& plan);
+// What each of these changes may touch (the world document records it; the undo history keeps
+// the files' bytes).
+ChangeScope ScopeOfStore(const World& w, ItemRef ref);
+ChangeScope ScopeOfDelete(const World& w, ItemRef ref);
+ChangeScope ScopeOfNewWorldItem(const World& w);
+ChangeScope ScopeOfNewPlanItem(const DetailNode& plan);
 // Markers added or removed: Items and Markers.dat; for Remove All Markers also Changes,
 // User.dat and the database items of kind Marker (see RemoveAllMarkers).
-ChangeScope ScopeOfMarkers(World& w);
+ChangeScope ScopeOfMarkers(const World& w);

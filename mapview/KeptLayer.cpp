@@ -4,16 +4,6 @@
 #include <cstring>
 
 void KeptLayer::Seal() {
-  Texts.clear();
-  auto keep = [this](const DrawnItem& d) {
-    if (!d.Item) return;
-    Texts.push_back(d.Item->Name);
-    if (d.Notes) Texts.push_back(d.Item->Desc);
-  };
-  for (const DrawnItem& d : Items) keep(d);
-  for (const DrawnItem& d : Route) keep(d);
-  keep(Left);
-
   const QRect t = Key.TerrainRect;
   const int w = Pixels.width();
   const int h = Pixels.height();

@@ -4,12 +4,12 @@
 // kept pixels down in one copy and draw only the selected item and the cursor anew.
 //
 // The kept pixels are valid only while every input is the same: the view and the options
-// (LayerKey), the portal lines, the route, and each drawn item's kind, location, destination,
-// name and notes (DrawnItem). Names and notes are compared by their text buffers, which the
-// layer holds on to: an item's text that changes, in place or by assignment, gets a buffer of
-// its own and so never compares equal to the kept one. A layer whose items were found through
-// a spatial index without being looked at one by one (ByVersion) holds no steps: it is valid
-// only at the index version it was drawn at.
+// (LayerKey), the portal lines, the route, and each drawn item, by its document number and
+// revision (DrawnItem), which every change of the item raises. An item of no document (number
+// 0) is never taken as unchanged. A layer whose items were found through a spatial index
+// without being looked at one by one (ByVersion) holds no steps: it is valid only at the
+// index version it was drawn at, or as long as the changes since lie outside it (see
+// MapPainter::Follow).
 #pragma once
 
 #include <QImage>
@@ -29,13 +29,13 @@
 // of a plan covers a street or square name.
 enum class ItemPart : uint8_t { Whole, Body, Names };
 
-// One step of the items' paint and what its pixels depend on.
+// One step of the items' paint and what its pixels depend on. Item is what the step draws
+// in the paint that collected it; later paints know the step by Uid and Rev only.
 struct DrawnItem {
   const Node* Item = nullptr;
-  const void* Name = nullptr;   // Name's text buffer
-  const void* Notes = nullptr;  // Desc's text buffer, for kinds drawn from a shape
-  qsizetype NameSize = 0;
-  qsizetype NotesSize = 0;
+  uint32_t Uid = 0;
+  uint32_t Rev = 0;
+  qsizetype NotesSize = 0;  // for kinds drawn from a shape
   int SrcX = 0;
   int SrcY = 0;
   int DestX = 0;
@@ -49,12 +49,9 @@ struct DrawnItem {
   static DrawnItem Of(const Node& n, ItemPart part) {
     DrawnItem d;
     d.Item = &n;
-    d.Name = n.Name.constData();
-    d.NameSize = n.Name.size();
-    if (FromShape(n.Kind)) {
-      d.Notes = n.Desc.constData();
-      d.NotesSize = n.Desc.size();
-    }
+    d.Uid = n.Uid();
+    d.Rev = n.Rev();
+    if (FromShape(n.Kind)) d.NotesSize = n.Desc.size();
     d.SrcX = n.SrcX;
     d.SrcY = n.SrcY;
     d.DestX = n.DestX;
@@ -65,14 +62,13 @@ struct DrawnItem {
   }
   // Whether this step is what Of(n, part) would give.
   bool Is(const Node& n, ItemPart part) const {
-    if (Item != &n || Part != part || Kind != n.Kind || SrcX != n.SrcX || SrcY != n.SrcY ||
-        DestX != n.DestX || DestY != n.DestY || Name != n.Name.constData() ||
-        NameSize != n.Name.size())
-      return false;
-    return FromShape(Kind) ? Notes == n.Desc.constData() && NotesSize == n.Desc.size()
-                           : Notes == nullptr;
+    return Uid != 0 && Uid == n.Uid() && Rev == n.Rev() && Part == part;
   }
-  friend bool operator==(const DrawnItem&, const DrawnItem&) = default;
+  // The same step of the same item, as it was; or both no step (no item).
+  friend bool operator==(const DrawnItem& a, const DrawnItem& b) {
+    if (a.Uid == 0 || b.Uid == 0) return !a.Item && !b.Item;
+    return a.Uid == b.Uid && a.Rev == b.Rev && a.Part == b.Part;
+  }
 };
 
 // Collects a sequence of steps while comparing it with a kept one: a paint of an unchanged
@@ -153,7 +149,6 @@ struct KeptLayer {
   std::vector<DrawnItem> Route;  // the route's legs as drawn (Part unused)
   DrawnItem Left;                // the selected item left out of the layer (Item null: none)
   std::vector<DrawnItem> Items;  // the steps of the items' paint, in paint order
-  std::vector<QString> Texts;    // hold the buffers that Items compare by
   // Device-sized, premultiplied: inside Key.TerrainRect the picture with the layer over it;
   // elsewhere the layer's pixels, transparent where it has none.
   QImage Pixels;
@@ -168,7 +163,7 @@ struct KeptLayer {
   };
   std::vector<Run> Runs;
 
-  // Keeps the text buffers of Items and finds the Runs of Pixels.
+  // Finds the Runs of Pixels.
   void Seal();
   // Keeps the pixels of picture inside Key.TerrainRect in Terrain (32-bit pictures only).
   void KeepTerrain(const QImage& picture);

@@ -191,9 +191,7 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
 KeptLayer& MapPainter::LayerFor(const LayerKey& key, const DrawnItem& left, const QImage& terrain,
                                 bool& same) {
   same = false;
-  auto fits = [&](const KeptLayer& l) {
-    return l.Valid && l.Left == left && l.Route == RouteLegs;
-  };
+  auto fits = [&](const KeptLayer& l) { return l.Valid && l.Left == left && l.Route == RouteLegs; };
   for (KeptLayer& l : Layers) {
     if (!fits(l)) continue;
     LayerKey other = key;
@@ -215,9 +213,9 @@ KeptLayer& MapPainter::LayerFor(const LayerKey& key, const DrawnItem& left, cons
   for (KeptLayer& l : Layers)
     if (!l.Valid) return l;
   if (Layers.size() < MaxKeptLayers) return Layers.emplace_back();
-  return *std::min_element(Layers.begin(), Layers.end(), [](const KeptLayer& a, const KeptLayer& b) {
-    return a.LastUse < b.LastUse;
-  });
+  return *std::min_element(
+      Layers.begin(), Layers.end(),
+      [](const KeptLayer& a, const KeptLayer& b) { return a.LastUse < b.LastUse; });
 }
 
 void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s, const Node* left,
@@ -512,8 +510,8 @@ void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* lef
     const bool unsure = shape || label || (placed && captionRect.isEmpty());
     // Mostly, in a crowded view, both lie where everything is claimed already.
     if (!unsure && Canvas->InFullTiles(markRect | captionRect)) continue;
-    const bool body =
-        shape || (!markRect.isEmpty() && !Canvas->InFullTiles(markRect) && !Canvas->Hidden(markRect));
+    const bool body = shape || (!markRect.isEmpty() && !Canvas->InFullTiles(markRect) &&
+                                !Canvas->Hidden(markRect));
     bool caption = placed;
     if (placed && !captionRect.isEmpty()) {
       if (Canvas->InFullTiles(captionRect)) {
@@ -541,7 +539,8 @@ void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* lef
       // A caption not made because it is covered: its box, for the next paint to test.
       memo->Boxes[slot] =
           made ? CaptionBoxMemo{static_cast<int16_t>(made->Left), static_cast<int16_t>(made->Top),
-                                static_cast<uint16_t>(made->Width), static_cast<uint16_t>(made->Rows)}
+                                static_cast<uint16_t>(made->Width),
+                                static_cast<uint16_t>(made->Rows)}
                : CaptionBoxMemo{0, 0, static_cast<uint16_t>(Texts.CaptionWidth(n->Name)), 0};
     }
     if (mark && body)
@@ -562,24 +561,25 @@ QRect MapPainter::MarkRect(const ViewState& v, const WorldRect& view, QPoint pt,
   return QRect(pt.x() - h, pt.y() - h, IconSize, IconSize);
 }
 
-bool MapPainter::CaptionPlace(const ScreenMapping& screen, QPoint src,
-                              const SpatialIndex::Spot& sp, QPoint& at) const {
+bool MapPainter::CaptionPlace(const ScreenMapping& screen, QPoint src, const SpatialIndex::Spot& sp,
+                              QPoint& at) const {
   // As DrawItemCaption and PutCaption place it.
   const bool atSource = sp.Kind == KindPortal || (sp.DestX == 0 && sp.DestY == 0);
   const QPoint pt = atSource ? src : screen(sp.DestX, sp.DestY);
   const int px = pt.x() + (atSource ? IconSize / 2 : 0);
   const int py = pt.y();
   const int t = CaptionHalfHeight;
-  if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeight || px > DeviceWidth + 1) return false;
+  if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeight || px > DeviceWidth + 1)
+    return false;
   at = QPoint(px - 1, py - t);
   return true;
 }
 
 void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
                                     const pList<Node>& list) {
-  const bool afresh = m.Index != &index || m.Generation != Texts.Generation() ||
-                      (m.Version != index.Version() &&
-                       !index.ChangedSince(list, m.Version, ChangedIds));
+  const bool afresh =
+      m.Index != &index || m.Generation != Texts.Generation() ||
+      (m.Version != index.Version() && !index.ChangedSince(list, m.Version, ChangedIds));
   const auto ids = static_cast<size_t>(index.IdCount(list));
   if (afresh) {
     m.ById.assign(ids, nullptr);
@@ -721,13 +721,12 @@ void MapPainter::DrawBody(QPainter& p, const MapScene& s, const Node& item, bool
     DrawShape(p, s, item, selected, false, true);
 }
 
-const CaptionSprite* MapPainter::DrawItemCaption(QPainter& p, const MapScene& s,
-                                                 const Node& item) {
+const CaptionSprite* MapPainter::DrawItemCaption(QPainter& p, const MapScene& s, const Node& item) {
   if (!s.Options.ShowCaptions) return nullptr;
   // A portal's destination is its far end; for other kinds it is the caption's position.
   if (item.Kind == KindPortal || (item.DestX == 0 && item.DestY == 0))
-    return PutCaption(p, s, item.SrcX, item.SrcY, item.Name, true);
-  return PutCaption(p, s, item.DestX, item.DestY, item.Name, false);
+    return PutCaption(p, s, item.SrcX, item.SrcY, item.Name, true, {item.Uid(), item.Rev()});
+  return PutCaption(p, s, item.DestX, item.DestY, item.Name, false, {item.Uid(), item.Rev()});
 }
 
 void MapPainter::DrawDot(QPainter& p, const MapScene& s, int x, int y, int colour) {
@@ -786,7 +785,8 @@ void MapPainter::DrawCaption(QPainter& p, const MapScene& s, int x, int y, const
 }
 
 const CaptionSprite* MapPainter::PutCaption(QPainter& p, const MapScene& s, int x, int y,
-                                            const QString& text, bool shift) {
+                                            const QString& text, bool shift,
+                                            TextCache::Owner owner) {
   if (text.isEmpty()) return nullptr;
   const QPoint pt = WorldToScreen(s.View, x, y);
   const int px = pt.x() + (shift ? IconSize / 2 : 0);
@@ -796,12 +796,12 @@ const CaptionSprite* MapPainter::PutCaption(QPainter& p, const MapScene& s, int 
   if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeightOr(p) || px > DeviceWidthOr(p) + 1)
     return nullptr;
   if (Canvas) {
-    const CaptionSprite* sprite = Texts.MadeCaption(text);
+    const CaptionSprite* sprite = Texts.MadeCaption(text, owner);
     // Drawing from the topmost down, a caption not made yet whose place is covered already
     // need not be made at all: most captions of a crowded overview lie under others.
     if (!sprite && Canvas->Covering() && Canvas->Hidden(Texts.CaptionBounds(text, px - 1, py - t)))
       return nullptr;
-    if (!sprite) sprite = &Texts.Caption(text);
+    if (!sprite) sprite = &Texts.Caption(text, owner);
     Canvas->Caption(*sprite, Texts.Bits(), px - 1, py - t);
     return sprite;
   }
@@ -852,7 +852,7 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
   const int colour = selected ? ColorRed : ColorBlack;
   const QPen pen = WidePen(colour, width);
   const std::vector<MaskRun>* kept =
-      Canvas && !fill && width > 1 ? Strokes.Runs(&item, Poly, box, pen) : nullptr;
+      Canvas && !fill && width > 1 ? Strokes.Runs(item.Uid(), Poly, box, pen) : nullptr;
   if (kept) {
     Canvas->FillRuns(*kept, Poly[0].x(), Poly[0].y(), Rgb(colour));
   } else if (fill) {

@@ -154,8 +154,8 @@ class MapPainter {
   void DrawMark(QPainter& p, const MapScene& s, int kind, int x, int y, bool selected);
   // Both give the sprite they drew on the pixel path, else null.
   const CaptionSprite* DrawItemCaption(QPainter& p, const MapScene& s, const Node& item);
-  const CaptionSprite* PutCaption(QPainter& p, const MapScene& s, int x, int y,
-                                  const QString& text, bool shift);
+  const CaptionSprite* PutCaption(QPainter& p, const MapScene& s, int x, int y, const QString& text,
+                                  bool shift, TextCache::Owner owner = {});
   // Text with its top-left corner at (x, y).
   void Text(QPainter& p, int x, int y, const QString& text, int colour);
   static QImage* DirectTarget(QPainter& p);
@@ -197,7 +197,7 @@ class MapPainter {
     SpatialIndex::Spots Spots;
     size_t First = 0;
     size_t End = 0;
-    size_t Memo = 0;  // its captions in Memos (while captions are shown)
+    size_t Memo = 0;   // its captions in Memos (while captions are shown)
     bool All = false;  // every position of the list, none in TopFound
   };
   std::vector<TopDownList> TopLists;

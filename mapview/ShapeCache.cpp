@@ -1,17 +1,15 @@
 #include "mapview/ShapeCache.h"
 
-#include "world/ShapeText.h"
 #include "world/Node.h"
+#include "world/ShapeText.h"
 
 const std::vector<QPoint>& ShapeCache::WorldPoints(const Node& item) {
   if (Entries.size() > 200000) Entries.clear();  // items come and go: start afresh now and then
-  Entry& e = Entries[&item];
-  // The entry holds a reference to the notes it read, so a text buffer at the same address is
-  // the same, unchanged text (a changed QString gets a buffer of its own).
-  if (e.Valid && e.Notes.constData() == item.Desc.constData() && e.Notes.size() == item.Desc.size())
-    return e.Points;
+  // An item of no document (one made for a paint alone) is read every time.
+  Entry& e = item.Uid() != 0 ? Entries[item.Uid()] : Loose;
+  if (item.Uid() != 0 && e.Valid && e.Rev == item.Rev()) return e.Points;
   e.Valid = true;
-  e.Notes = item.Desc;
+  e.Rev = item.Rev();
   ShapePoints points;
   int count = 0;
   ParseShape(item.Desc, points, count);

@@ -1,10 +1,12 @@
-// Shape points of plan items, read from their notes once and kept while the notes stay the
-// same text. Shared by the painter and the hit test so that neither parses notes on every
-// paint or click. Holds no state of the program: dropping it only costs reading again.
+// Shape points of plan items, read from their notes once and kept while the item stays as it
+// was (by its document number and revision). Shared by the painter and the hit test so that neither
+// parses notes on every paint or click. Holds no state of the program: dropping it only costs
+// reading again.
 #pragma once
 
 #include <QPoint>
 #include <QString>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +22,9 @@ class ShapeCache {
  private:
   struct Entry {
     bool Valid = false;
-    QString Notes;  // the notes the points were read from; keeps their text buffer alive
+    uint32_t Rev = 0;  // of the item when its points were read
     std::vector<QPoint> Points;
   };
-  std::unordered_map<const Node*, Entry> Entries;
+  std::unordered_map<uint32_t, Entry> Entries;
+  Entry Loose;
 };

@@ -15,8 +15,8 @@ bool SameRelative(const QPolygon& relative, const QPolygon& line) {
 
 }  // namespace
 
-const std::vector<MaskRun>* StrokeCache::Runs(const void* item, const QPolygon& line,
-                                              const QRect& box, const QPen& pen) {
+const std::vector<MaskRun>* StrokeCache::Runs(uint32_t item, const QPolygon& line, const QRect& box,
+                                              const QPen& pen) {
   if (line.isEmpty()) return nullptr;
   const int width = static_cast<int>(pen.widthF());
   // Room for the caps and joins beyond the points.

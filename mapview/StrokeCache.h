@@ -3,10 +3,10 @@
 // first point. A later paint of the same line at the same level, wherever the view has moved
 // it, writes the runs instead of stroking again: the engine's pixels of a line moved by whole
 // pixels are the same pixels moved.
-// An entry serves only while the line's points relative to the first are the very same, so an
-// item that changed, or another item at a reused address, is stroked anew. Lines whose box
-// exceeds MaxBox pixels either way are not kept (the caller strokes them through the engine);
-// the runs kept are at most MaxRuns (about 6 bytes each): beyond, the cache starts afresh.
+// Entries are kept by the item's document number (Node::Uid) and serve only while the line's
+// points relative to the first are the very same, so an item that changed is stroked anew. Lines
+// whose box exceeds MaxBox pixels either way are not kept (the caller strokes them through the
+// engine); the runs kept are at most MaxRuns (about 6 bytes each): beyond, the cache starts afresh.
 #pragma once
 
 #include <QImage>
@@ -29,19 +29,19 @@ class StrokeCache {
   // The runs of the pixels that drawPolyline(line) with pen (opaque, not cosmetic, no
   // antialiasing) sets, relative to line[0]; box holds every point of line. Null when the
   // line is not kept.
-  const std::vector<MaskRun>* Runs(const void* item, const QPolygon& line, const QRect& box,
+  const std::vector<MaskRun>* Runs(uint32_t item, const QPolygon& line, const QRect& box,
                                    const QPen& pen);
   void Clear();
 
  private:
   struct Key {
-    const void* Item = nullptr;
+    uint32_t Item = 0;
     int Width = 0;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.Item) ^ (static_cast<size_t>(k.Width) * 0x9e3779b97f4a7c15ULL);
+      return (static_cast<size_t>(k.Item) * 0x9e3779b97f4a7c15ULL) ^ static_cast<size_t>(k.Width);
     }
   };
   struct Entry {

@@ -10,7 +10,6 @@ constexpr int Pad = 4;
 // The widest mask: longer texts are cut there (as by any image of that width).
 constexpr int MaxMaskWidth = 4096;
 
-
 }  // namespace
 
 TextCache::TextCache(const QFont& font, int keep)
@@ -34,13 +33,11 @@ void TextCache::StartPaint() {
     Masks.clear();
     Captions.clear();
     CaptionBits.clear();
-    Buffers.clear();
-    BufferSlot.Clear();
+    Items.Clear();
     ++Gen;
-  } else if (static_cast<int>(Buffers.size()) > 4 * Limit) {
-    // Only the way to the sprites by text buffer: found again by text, nothing rendered anew.
-    Buffers.clear();
-    BufferSlot.Clear();
+  } else if (static_cast<int>(Items.Size()) > 4 * Limit) {
+    // Only the way to the sprites by item: found again by text, nothing rendered anew.
+    Items.Clear();
   }
   Asked = 0;
 }
@@ -121,35 +118,22 @@ const std::vector<MaskRun>& TextCache::Mask(const QString& text) {
   return Masks.emplace(text, std::move(runs)).first->second;
 }
 
-const CaptionSprite* TextCache::MadeCaption(const QString& text) {
-  const int* slot = BufferSlot.Find(text.constData());
-  if (slot && Buffers[static_cast<size_t>(*slot)].Text.size() == text.size())
-    return Buffers[static_cast<size_t>(*slot)].Sprite;
+const CaptionSprite* TextCache::MadeCaption(const QString& text, Owner owner) {
+  const ByItem* known = Items.Find(owner.Uid);
+  if (known && known->Rev == owner.Rev) return known->Sprite;
   auto found = Captions.find(text);
   const CaptionSprite* sprite = found == Captions.end() ? nullptr : &found->second;
-  if (slot) {
-    Buffers[static_cast<size_t>(*slot)] = {text, sprite};
-  } else if (!text.isEmpty()) {
-    BufferSlot.Set(text.constData(), static_cast<int>(Buffers.size()));
-    Buffers.push_back({text, sprite});
-  }
+  if (owner.Uid != 0 && !text.isEmpty()) Items.Set(owner.Uid, {owner.Rev, sprite});
   return sprite;
 }
 
-const CaptionSprite& TextCache::Caption(const QString& text) {
+const CaptionSprite& TextCache::Caption(const QString& text, Owner owner) {
   ++Asked;
-  const int* slot = BufferSlot.Find(text.constData());
-  if (slot && Buffers[static_cast<size_t>(*slot)].Text.size() == text.size() &&
-      Buffers[static_cast<size_t>(*slot)].Sprite)
-    return *Buffers[static_cast<size_t>(*slot)].Sprite;
+  const ByItem* known = Items.Find(owner.Uid);
+  if (known && known->Rev == owner.Rev && known->Sprite) return *known->Sprite;
   auto found = Captions.find(text);
   if (found == Captions.end())
     found = Captions.emplace(text, MakeCaptionSprite(Mask(text), CaptionBits)).first;
-  if (slot) {
-    Buffers[static_cast<size_t>(*slot)] = {text, &found->second};
-  } else if (!text.isEmpty()) {
-    BufferSlot.Set(text.constData(), static_cast<int>(Buffers.size()));
-    Buffers.push_back({text, &found->second});
-  }
+  if (owner.Uid != 0 && !text.isEmpty()) Items.Set(owner.Uid, {owner.Rev, &found->second});
   return found->second;
 }

@@ -17,7 +17,15 @@
 #include <vector>
 
 #include "mapview/PixelCanvas.h"
-#include "world/PointerMap.h"
+#include "world/IdMap.h"
+
+// The item a caption's text is the name of, by its number and revision (both 0: none): the
+// item's caption is found again by them without hashing the text, as long as the item has not
+// changed.
+struct TextOwner {
+  uint32_t Uid = 0;
+  uint32_t Rev = 0;
+};
 
 class TextCache {
  public:
@@ -29,13 +37,15 @@ class TextCache {
   void StartPaint();
   void EndPaint();
 
+  using Owner = TextOwner;
   // The pixels of text in the font, relative to its top-left corner.
   const std::vector<MaskRun>& Mask(const QString& text);
   // The caption picture of text (black over its white shadow); its bit rows are in Bits().
-  const CaptionSprite& Caption(const QString& text);
-  // The same when it is made already, else null (nothing is rendered; the text is noted, so
-  // that asking again for a caption that is not made costs no hashing of its characters).
-  const CaptionSprite* MadeCaption(const QString& text);
+  const CaptionSprite& Caption(const QString& text, Owner owner = {});
+  // The same when it is made already, else null (nothing is rendered; the owner's text is
+  // noted, so that asking again for a caption that is not made costs no hashing of its
+  // characters).
+  const CaptionSprite* MadeCaption(const QString& text, Owner owner = {});
   const uint64_t* Bits() const { return CaptionBits.data(); }
   // A rectangle (right and bottom exclusive) that holds every pixel of text's caption drawn
   // with its black text's top-left corner at (x, y), worked out without rendering the text.
@@ -79,14 +89,13 @@ class TextCache {
   std::unordered_map<QString, std::vector<MaskRun>> Masks;
   std::unordered_map<QString, CaptionSprite> Captions;
   std::vector<uint64_t> CaptionBits;  // the store of the sprites' bit rows
-  // Captions by text buffer: the entry keeps the text, so the same address and length mean the
-  // same, unchanged text, found without hashing its characters. Sprite null: not made yet.
-  struct ByBuffer {
-    QString Text;
+  // Captions by the item whose name they show, while its revision is the one noted. Sprite
+  // null: not made yet.
+  struct ByItem {
+    uint32_t Rev = 0;
     const CaptionSprite* Sprite = nullptr;
   };
-  std::vector<ByBuffer> Buffers;
-  PointerMap<int> BufferSlot;  // text buffer -> place in Buffers
+  IdMap<ByItem> Items;
 
   QImage Scratch;
   std::optional<QPainter> ScratchPainter;

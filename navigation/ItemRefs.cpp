@@ -3,7 +3,7 @@
 #include <QHash>
 #include <unordered_map>
 
-#include "world/World.h"
+#include "world/WorldDocument.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ RefPlace PlaceOf(const World& w, int ref) {
 ItemKey KeyOf(const Node& n, const QString& plan) {
   ItemKey k;
   k.Valid = true;
+  k.Uid = n.Uid();
   k.Plan = plan;
   k.Id = n.Id;
   k.Name = n.Name;
@@ -51,9 +52,12 @@ bool SameItem(const Node& n, const ItemKey& k) {
 class Resolver {
  public:
   explicit Resolver(const World& w) : W(w) {}
+  // By the items' numbers, which hold as long as the items do (no reload in between).
+  explicit Resolver(const WorldDocument& doc) : W(doc.Data()), Doc(&doc) {}
 
   int RefOf(const ItemKey& key) {
     if (!key.Valid) return -1;
+    if (Doc) return Doc->RefOf(key.Uid);
     int plan = -1;
     if (!key.Plan.isEmpty()) {
       plan = PlanOf(key.Plan);
@@ -118,14 +122,26 @@ class Resolver {
   }
 
   const World& W;
+  const WorldDocument* Doc = nullptr;
   std::unordered_map<int, QMultiHash<int, int>> Indexes;
   std::unordered_map<int, QMultiHash<QString, int>> ByName;
 };
 
-std::vector<ItemKey> KeysOf(const World& w, const ItemRows& rows) {
+// The key of the item ref names: whole (byKeys), else only its number.
+ItemKey NoteOf(const World& w, int ref, bool byKeys) {
+  if (byKeys) return KeyOfRef(w, ref);
+  ItemKey k;
+  if (const Node* n = w.ItemByRef(ref, true)) {
+    k.Valid = true;
+    k.Uid = n->Uid();
+  }
+  return k;
+}
+
+std::vector<ItemKey> KeysOf(const World& w, const ItemRows& rows, bool byKeys) {
   std::vector<ItemKey> keys;
   keys.reserve(rows.size());
-  for (const ItemRow& r : rows) keys.push_back(KeyOfRef(w, r.Ref));
+  for (const ItemRow& r : rows) keys.push_back(NoteOf(w, r.Ref, byKeys));
   return keys;
 }
 
@@ -183,25 +199,26 @@ std::vector<int> RefsOfKeys(const World& w, const std::vector<ItemKey>& keys) {
   return refs;
 }
 
-RefRenewal RefRenewal::Capture(const World& w, const ItemRefs& refs) {
+RefRenewal RefRenewal::Capture(const WorldDocument& doc, const ItemRefs& refs, bool byKeys) {
+  const World& w = doc.Data();
   RefRenewal c;
-  c.SelItem = KeyOfRef(w, refs.SelItem);
-  c.EditorItem = KeyOfRef(w, refs.EditorItem);
-  c.RouteStart = KeyOfRef(w, refs.RouteStart);
-  c.RouteEnd = KeyOfRef(w, refs.RouteEnd);
+  c.SelItem = NoteOf(w, refs.SelItem, byKeys);
+  c.EditorItem = NoteOf(w, refs.EditorItem, byKeys);
+  c.RouteStart = NoteOf(w, refs.RouteStart, byKeys);
+  c.RouteEnd = NoteOf(w, refs.RouteEnd, byKeys);
   if (const DetailNode* d = w.DetailFiles.Get(refs.CurDetail)) {
     c.HadCurDetail = true;
     c.CurDetailFile = d->FileName;
   }
-  c.Nearby = KeysOf(w, refs.Nearby);
-  c.Results = KeysOf(w, refs.Results);
-  c.Route = KeysOf(w, refs.Route);
-  c.RouteChoices = KeysOf(w, refs.RouteChoices);
+  c.Nearby = KeysOf(w, refs.Nearby, byKeys);
+  c.Results = KeysOf(w, refs.Results, byKeys);
+  c.Route = KeysOf(w, refs.Route, byKeys);
+  c.RouteChoices = KeysOf(w, refs.RouteChoices, byKeys);
   return c;
 }
 
-RenewedRefs RefRenewal::Apply(const World& w, ItemRefs& refs) const {
-  Resolver r(w);
+RenewedRefs RefRenewal::Apply(const WorldDocument& doc, ItemRefs& refs, bool reloaded) const {
+  Resolver r = reloaded ? Resolver(doc.Data()) : Resolver(doc);
   RenewedRefs done;
   done.SelItem = Renew(r, SelItem, refs.SelItem);
   done.EditorItem = Renew(r, EditorItem, refs.EditorItem);

@@ -13,6 +13,7 @@
 #include "navigation/ItemRow.h"
 
 class World;
+class WorldDocument;
 
 struct ItemRefs {
   int SelItem = -1;     // the selected item (details panel, red on the map), -1 none
@@ -38,12 +39,14 @@ struct RenewedRefs {
   bool RouteChoices = false;
 };
 
-// The identity of an item that survives a change of positions: the list it is in (the world,
-// or a plan by its file name) and its record, by Id and what the user sees of it. Ids of the
-// user's items and markers are given anew at every load, so an Id alone could name another
-// item after a reload; with the name, kind and location it names the same one.
+// The identity of an item that survives a change of positions: its document number, which
+// holds while the item exists, and for a reload (which makes every item anew) the list it is
+// in (the world, or a plan by its file name) and its record, by Id and what the user sees of
+// it. Ids of the user's items and markers are given anew at every load, so an Id alone could
+// name another item after a reload; with the name, kind and location it names the same one.
 struct ItemKey {
   bool Valid = false;
+  uint32_t Uid = 0;
   QString Plan;  // file name of the plan, empty for a world item
   int Id = 0;
   QString Name;
@@ -69,11 +72,14 @@ class RefRenewal {
  public:
   // Notes the item behind every reference of refs. Call before items are removed or the
   // world is reloaded, while the references still fit.
-  static RefRenewal Capture(const World& w, const ItemRefs& refs);
+  // byKeys: a reload follows, which numbers every item anew: the items are noted by their
+  // keys (else by their numbers alone).
+  static RefRenewal Capture(const WorldDocument& doc, const ItemRefs& refs, bool byKeys);
   // After the change: every reference names the item it meant, or -1; list rows whose item
   // is gone are dropped (the route as a whole, since a route with a stop missing is no route).
-  // Rows keep their texts; a row that names no item (ref -1) stays as it is.
-  RenewedRefs Apply(const World& w, ItemRefs& refs) const;
+  // Rows keep their texts; a row that names no item (ref -1) stays as it is. Items are found
+  // by their numbers; after a reload (reloaded), which numbers every item anew, by their keys.
+  RenewedRefs Apply(const WorldDocument& doc, ItemRefs& refs, bool reloaded) const;
 
  private:
   ItemKey SelItem;

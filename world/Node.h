@@ -54,6 +54,18 @@ uint8_t MatchKind(const QString& field);
 template <class Ch>
 uint8_t MatchKindText(TextView<Ch> field);
 
+// The world document's number for an item and its revision (see WorldDocument). A copy of
+// an item is another item: copying or assigning never carries the stamp over, so that two
+// items can never share a number.
+class ItemStamp {
+ public:
+  ItemStamp() = default;
+  ItemStamp(const ItemStamp&) {}
+  ItemStamp& operator=(const ItemStamp&) { return *this; }
+  uint32_t Uid = 0;  // 0: not in the document yet
+  uint32_t Rev = 0;
+};
+
 // One map item. Plain record; the list that holds it owns it.
 class Node {
  public:
@@ -77,6 +89,16 @@ class Node {
   void Assign(const Node& other);
   // "Name (12.3N,45.6E)".
   QString LabelText() const;
+
+  // The document's stable number of the item, never given to another item during a run, and
+  // the document's revision at the item's last change: (Uid, Rev) names the item's contents,
+  // which is what caches key on.
+  uint32_t Uid() const { return Stamp.Uid; }
+  uint32_t Rev() const { return Stamp.Rev; }
+
+ private:
+  friend class WorldDocument;
+  ItemStamp Stamp;
 };
 
 // One loaded detail file (town plan) with its own items and their extent.

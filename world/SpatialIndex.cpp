@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "world/BoxGrid.h"
-#include "world/PointerMap.h"
 #include "world/ShapeText.h"
 #include "world/World.h"
 
@@ -93,8 +92,9 @@ struct ListIndex {
   const pList<Node>* List = nullptr;
   const DetailNode* Plan = nullptr;  // null: the world's Items
   std::vector<int> ByPos;            // number at each position
-  std::vector<const Node*> NodeAt;   // item at each position, as the list held it
+  std::vector<uint32_t> UidAt;       // the document's number of the item at each position
   std::vector<const Node*> Items;    // by number; nullptr: free
+  std::vector<uint32_t> UidOf;       // by number: the document's number of the item
   std::vector<int> Pos;              // by number
   std::vector<int> Free;
   BoxGrid Locations;
@@ -104,7 +104,7 @@ struct ListIndex {
   std::vector<int> Paths;   // numbers of roads and lines items
   std::vector<int> PathAt;  // by number: place in Paths, -1 none
   std::vector<SpatialIndex::Spot> SpotById;
-  uint64_t Since = 0;       // the version at which it was first indexed
+  uint64_t Since = 0;  // the version at which it was first indexed
 
   bool Holds(const pList<Node>& list) const {
     return &list == List && ByPos.size() == static_cast<size_t>(list.Count());
@@ -119,7 +119,13 @@ struct SpatialIndex::Impl {
     uint32_t List = 0;
     int Id = -1;
   };
-  PointerMap<Place> Where;
+  // By the document's number of an item (Node::Uid): its list and number in the index.
+  std::vector<Place> Where;
+  const Place* Find(const Node* n) const {
+    if (!n) return nullptr;
+    const uint32_t u = n->Uid();
+    return u < Where.size() && Where[u].Id >= 0 ? &Where[u] : nullptr;
+  }
   // What changed: list, number and the version it came with, in order, since JournalFrom.
   struct Entry {
     const pList<Node>* List;
@@ -157,7 +163,8 @@ struct SpatialIndex::Impl {
       l.Lines.Drop(id);
     if (static_cast<size_t>(id) >= l.PathAt.size())
       l.PathAt.resize(static_cast<size_t>(id) + 1, -1);
-    if (static_cast<size_t>(id) >= l.SpotById.size()) l.SpotById.resize(static_cast<size_t>(id) + 1);
+    if (static_cast<size_t>(id) >= l.SpotById.size())
+      l.SpotById.resize(static_cast<size_t>(id) + 1);
     l.SpotById[static_cast<size_t>(id)] = SpotOf(n);
     int& at = l.PathAt[static_cast<size_t>(id)];
     if (IsPath(n) && at < 0) {
@@ -186,18 +193,22 @@ struct SpatialIndex::Impl {
     } else {
       id = static_cast<int>(l.Items.size());
       l.Items.push_back(nullptr);
+      l.UidOf.push_back(0);
       l.Pos.push_back(-1);
     }
     l.Items[static_cast<size_t>(id)] = n;
-    Where.Set(n, Place{listNo, id});
+    l.UidOf[static_cast<size_t>(id)] = n->Uid();
+    if (n->Uid() >= Where.size())
+      Where.resize(std::max<size_t>(n->Uid() + 1, Where.size() * 3 / 2));
+    Where[n->Uid()] = Place{listNo, id};
     File(l, id, *n);
     ++ItemCount;
     return id;
   }
   void Remove(ListIndex& l, int id) {
-    const Node* n = l.Items[static_cast<size_t>(id)];
-    if (const Place* p = Where.Find(n); p && p->Id == id && Lists[p->List].get() == &l)
-      Where.Erase(n);
+    const uint32_t u = l.UidOf[static_cast<size_t>(id)];
+    if (u < Where.size() && Where[u].Id == id && Lists[Where[u].List].get() == &l)
+      Where[u] = Place{};
     l.Locations.Drop(id);
     l.Ends.Drop(id);
     l.Shapes.Drop(id);
@@ -233,10 +244,12 @@ struct SpatialIndex::Impl {
     l->Shapes.Reset(extent, shaped, count);
     l->Lines.Reset(extent, plan ? 0 : ends, count);
     l->ByPos.resize(static_cast<size_t>(count));
-    l->NodeAt.assign(list.begin(), list.end());
+    l->UidAt.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) l->UidAt[static_cast<size_t>(i)] = list.Get(i)->Uid();
     // Room for some items more, so that the first ones added do not move every array.
     const auto room = static_cast<size_t>(count) + static_cast<size_t>(count) / 16 + 64;
     l->Items.reserve(room);
+    l->UidOf.reserve(room);
     l->Pos.reserve(room);
     l->PathAt.reserve(room);
     l->PathAt.assign(static_cast<size_t>(count), -1);
@@ -321,11 +334,16 @@ void SpatialIndex::Rebuild(const pList<Node>& items, const pList<DetailNode>& pl
   D->Plans = &plans;
   D->Lists.clear();
   D->LastFound = nullptr;
-  D->Where.Clear();
+  D->Where.clear();
   D->ItemCount = 0;
   size_t total = static_cast<size_t>(items.Count());
   for (const DetailNode* d : plans) total += static_cast<size_t>(d->Items.Count());
-  D->Where.Reserve(total);
+  uint32_t top = 0;
+  for (const Node* n : items) top = std::max(top, n->Uid());
+  for (const DetailNode* d : plans)
+    for (const Node* n : d->Items) top = std::max(top, n->Uid());
+  D->Where.assign(static_cast<size_t>(top) + 1 + total / 16, Impl::Place{});
+  (void)total;
   D->Lists.push_back(D->Index(items, nullptr, 0, Ver));
   D->SyncPlans(Ver);
   D->Journal.clear();
@@ -335,7 +353,7 @@ void SpatialIndex::Rebuild(const pList<Node>& items, const pList<DetailNode>& pl
 void SpatialIndex::ItemsChanged(std::span<const Node* const> items) {
   bool any = false;
   for (const Node* n : items) {
-    const Impl::Place* p = D->Where.Find(n);
+    const Impl::Place* p = D->Find(n);
     if (!p) continue;
     ListIndex& l = *D->Lists[p->List];
     if (!any) ++Ver;
@@ -345,7 +363,7 @@ void SpatialIndex::ItemsChanged(std::span<const Node* const> items) {
   }
 }
 
-void SpatialIndex::ListChanged(const pList<Node>& list, std::span<const Node* const> touched) {
+void SpatialIndex::ListChanged(const pList<Node>& list) {
   ++Ver;
   D->SyncPlans(Ver);
   ListIndex* found = D->Of(list);
@@ -353,59 +371,27 @@ void SpatialIndex::ListChanged(const pList<Node>& list, std::span<const Node* co
   ListIndex& l = *found;
   uint32_t listNo = 0;
   while (D->Lists[listNo].get() != &l) ++listNo;
-  // What the change took out goes first: an item now at the same address is a new one.
-  for (const Node* t : touched) {
-    const Impl::Place* p = D->Where.Find(t);
-    if (!p || D->Lists[p->List].get() != &l) continue;
-    const int id = p->Id;
-    D->Remove(l, id);
-    D->Note(l.List, id, Ver);
-  }
-  // Positions from here on are renumbered at the end (those before the first item taken out
-  // above, or before the first difference, stay as they are).
-  size_t renumber = l.ByPos.size();
-  if (!touched.empty()) {
-    size_t kept = 0;
-    for (size_t k = 0; k < l.ByPos.size(); ++k) {
-      if (!l.Items[static_cast<size_t>(l.ByPos[k])]) {
-        renumber = std::min(renumber, k);
-        continue;
-      }
-      l.ByPos[kept] = l.ByPos[k];
-      l.NodeAt[kept++] = l.NodeAt[k];
-    }
-    l.ByPos.resize(kept);
-    l.NodeAt.resize(kept);
-  }
-
+  // Items are told apart by their document numbers, which no other item is ever given: an
+  // item freed and another made at its address are two items.
   const size_t was = l.ByPos.size();
   const size_t now = static_cast<size_t>(list.Count());
-  // The equal ends, compared in one sweep over both arrays of addresses.
+  auto uidAt = [&](size_t j) { return list.Get(static_cast<int>(j))->Uid(); };
+  // The equal ends.
   const size_t shorter = std::min(was, now);
-  const size_t head = static_cast<size_t>(
-      std::mismatch(l.NodeAt.begin(), l.NodeAt.begin() + static_cast<std::ptrdiff_t>(shorter),
-                    list.begin())
-          .first -
-      l.NodeAt.begin());
-  const size_t tail = static_cast<size_t>(
-      std::mismatch(l.NodeAt.rbegin(),
-                    l.NodeAt.rbegin() + static_cast<std::ptrdiff_t>(shorter - head),
-                    std::make_reverse_iterator(list.end()))
-          .first -
-      l.NodeAt.rbegin());
-  auto oldItem = [&](size_t i) { return l.NodeAt[i]; };
-  renumber = std::min(renumber, head);
+  size_t head = 0;
+  while (head < shorter && l.UidAt[head] == uidAt(head)) ++head;
+  size_t tail = 0;
+  while (tail < shorter - head && l.UidAt[was - 1 - tail] == uidAt(now - 1 - tail)) ++tail;
   auto renumberFrom = [&](size_t from) {
-    l.NodeAt.resize(now);
-    std::copy(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(),
-              l.NodeAt.begin() + static_cast<std::ptrdiff_t>(from));
-    for (size_t k = from; k < now; ++k)
-      l.Pos[static_cast<size_t>(l.ByPos[k])] = static_cast<int>(k);
+    l.UidAt.resize(now);
+    for (size_t k = from; k < now; ++k) {
+      l.UidAt[k] = uidAt(k);
+      const int id = l.ByPos[k];
+      l.Pos[static_cast<size_t>(id)] = static_cast<int>(k);
+      l.Items[static_cast<size_t>(id)] = list.Get(static_cast<int>(k));
+    }
   };
-  if (head == was && head == now) {
-    renumberFrom(renumber);
-    return;
-  }
+  if (head == was && head == now) return;
 
   // Between the equal ends: items taken out, or items put in, in the order of the rest - what
   // every change of a list does. Anything else is filed as all new.
@@ -418,7 +404,7 @@ void SpatialIndex::ListChanged(const pList<Node>& list, std::span<const Node* co
   size_t j = head;
   if (newEnd - head <= oldEnd - head) {
     for (; i < oldEnd; ++i) {
-      if (j < newEnd && oldItem(i) == list.Get(static_cast<int>(j))) {
+      if (j < newEnd && l.UidAt[i] == uidAt(j)) {
         middle.push_back(l.ByPos[i]);
         ++j;
       } else {
@@ -427,7 +413,7 @@ void SpatialIndex::ListChanged(const pList<Node>& list, std::span<const Node* co
     }
   } else {
     for (; j < newEnd; ++j) {
-      if (i < oldEnd && oldItem(i) == list.Get(static_cast<int>(j))) {
+      if (i < oldEnd && l.UidAt[i] == uidAt(j)) {
         middle.push_back(l.ByPos[i]);
         ++i;
       } else {
@@ -462,7 +448,7 @@ void SpatialIndex::ListChanged(const pList<Node>& list, std::span<const Node* co
       D->Note(l.List, byPos[k], Ver);
     }
   l.ByPos.swap(byPos);
-  renumberFrom(renumber);
+  renumberFrom(head);
 }
 
 bool SpatialIndex::Find(const pList<Node>& list, const WorldRect& box, Reach reach,
@@ -501,7 +487,8 @@ bool SpatialIndex::FindPortalLines(const pList<Node>& items, const WorldRect& bo
   const ListIndex& l = *D->Lists[0];
   D->Scratch.clear();
   const WorldRect& all = l.Lines.Bounds();
-  if (box.MinX <= all.MinX && all.MaxX <= box.MaxX && box.MinY <= all.MinY && all.MaxY <= box.MaxY) {
+  if (box.MinX <= all.MinX && all.MaxX <= box.MaxX && box.MinY <= all.MinY &&
+      all.MaxY <= box.MaxY) {
     // A box around every line (a view of the whole world): each meets it.
     D->Scratch.reserve(static_cast<size_t>(l.Lines.Size()));
     l.Lines.Each([&](int id) { D->Scratch.push_back(id); });
@@ -530,7 +517,7 @@ bool SpatialIndex::SpotsOf(const pList<Node>& list, Spots& spots) const {
 }
 
 ItemRef SpatialIndex::RefOf(const Node* item) const {
-  const Impl::Place* p = D->Where.Find(item);
+  const Impl::Place* p = D->Find(item);
   if (!p) return -1;
   const ListIndex& l = *D->Lists[p->List];
   const int pos = l.Pos[static_cast<size_t>(p->Id)];

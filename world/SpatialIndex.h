@@ -2,13 +2,14 @@
 // in grids over the world rectangle, so that the painter, the hit test, the Nearby rows and
 // the map menu ask for what meets the view instead of visiting every item.
 //
-// The window keeps it in step with the lists: Rebuild after a load or a reload, ItemsChanged
-// for the items whose fields a stored change set, ListChanged for each list it added items
-// to or took items from (plans added to the plans list are picked up then as well). Each of
-// these costs what it touches - moving one item of a million files that one item again -
-// and raises Version, on which the painter keys the pixels it keeps. A list that the index
-// does not hold as it is (not told of, or its length differs) is never answered from stale
-// data: Find says so and the caller visits every item of that list itself.
+// The world document owns it and keeps it in step with the items, before it tells anyone of
+// a change: Rebuild after a load, ItemsChanged for the items whose fields a change set,
+// ListChanged for each list it added items to or took items from (plans added to the plans
+// list are picked up then as well). Each of these costs what it touches - moving one item of
+// a million files that one item again - and raises Version. Items are known by their
+// document numbers (Node::Uid), never by their addresses. A list that the index does not hold
+// as it is (another list, or one whose length differs) is never answered from stale data:
+// Find says so and the caller visits every item of that list itself.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,10 @@ class SpatialIndex {
   SpatialIndex(const SpatialIndex&) = delete;
   SpatialIndex& operator=(const SpatialIndex&) = delete;
 
+ private:
+  // The world document keeps its index in step with the items; nobody else can.
+  friend class WorldDocument;
+
   // Indexes the world's Items and the items of each plan anew. The lists must stay alive
   // until the next Rebuild (the index keeps their addresses, never their items' ownership).
   void Rebuild(const World& w);
@@ -38,11 +43,11 @@ class SpatialIndex {
   void ItemsChanged(const Node* item) { ItemsChanged(std::span<const Node* const>(&item, 1)); }
   // A list that gained or lost items (the world's Items or a plan's Items): its items are
   // compared with what the index holds and only the difference is filed. Plans added to or
-  // taken from the plans list since are picked up or dropped as well. touched: the items the
-  // change put into the list or took out of it (the change's record has them). Without them
-  // the items are told apart by address, which fails for a change that frees an item and makes
-  // a new one at the freed address: pass them whenever a change both takes out and puts in.
-  void ListChanged(const pList<Node>& list, std::span<const Node* const> touched = {});
+  // taken from the plans list since are picked up or dropped as well. Items are told apart by
+  // their document numbers (Node::Uid), so every item of the list must have one.
+  void ListChanged(const pList<Node>& list);
+
+ public:
   // Goes up with every change the index is told of (and every Rebuild).
   uint64_t Version() const { return Ver; }
 

@@ -52,7 +52,7 @@ void World::LoadStep(const QString& text) {
   if (Observer) Observer->ShowLoadStep(text);
 }
 
-bool World::ReadFileBytes(const QString& path, QByteArray& bytes, QString& error) {
+bool World::ReadFileBytes(const QString& path, QByteArray& bytes, QString& error) const {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     error = file.errorString();
@@ -73,18 +73,19 @@ bool World::ReadFileBytes(const QString& path, QByteArray& bytes, QString& error
   return true;
 }
 
-bool World::WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) {
+bool World::WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) const {
   return WriteFileAtomically(path, bytes, error);
 }
 
-bool World::RemoveFile(const QString& path, QString& error) {
+bool World::RemoveFile(const QString& path, QString& error) const {
   QFile file(path);
   if (file.remove()) return true;
   error = file.errorString();
   return false;
 }
 
-bool World::ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes, QString& error) {
+bool World::ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes,
+                          QString& error) const {
   bytes.reset();
   const QString path = FindFile(Dir, name);
   if (path.isEmpty()) return true;
@@ -94,7 +95,7 @@ bool World::ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes,
   return true;
 }
 
-QString World::WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes) {
+QString World::WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes) const {
   QString error;
   if (!bytes) {
     const QString path = FindFile(Dir, name);
@@ -127,7 +128,7 @@ struct World::IdIndex {
   bool Sorted = true;
 
   IdIndex() = default;
-  IdIndex(const pList<Node>& items, const pList<Node>& changes) {
+  IdIndex(pList<Node>& items, pList<Node>& changes) {
     Items.reserve(static_cast<size_t>(items.Count()));
     for (Node* n : items) Append(n);
     Seal();
@@ -241,8 +242,9 @@ World::FileRead World::ReadDataFile(const QString& name, QByteArray& bytes, File
     QString entry;
     if (const QString what = NotAFile(Dir, name, &entry); !what.isEmpty()) {
       Unreadable.insert(key);
-      result.Notices << QStringLiteral("%1 is %2, not a file: it was not read, and the program "
-                                       "will not write over it.")
+      result.Notices << QStringLiteral(
+                            "%1 is %2, not a file: it was not read, and the program "
+                            "will not write over it.")
                             .arg(entry, what);
       return FileRead::Missing;
     }
@@ -454,7 +456,7 @@ bool World::ParseRecord(const QString& text, pList<Node>* list, DetailNode* deta
   return FileRecord(ViewOf(text), list, detail, markerMode);
 }
 
-Node* World::FirstWithId(const pList<Node>& list, int id) const {
+Node* World::FirstWithId(pList<Node>& list, int id) {
   if (Index && &list == &Items) return Index->FirstItem(id);
   if (Index && &list == &Changes) return Index->FirstChange(id);
   for (Node* n : list)
@@ -514,7 +516,7 @@ bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail,
   return true;
 }
 
-bool World::IsChangeOfMissingItem(const Node& record) const {
+bool World::IsChangeOfMissingItem(const Node& record) {
   if (UserFileIdEnd == 0 || record.Id < 1 || FirstWithId(Items, record.Id)) return false;
   return record.Desc == QLatin1String("delete") || record.Id <= UserFileIdEnd;
 }
@@ -547,11 +549,15 @@ void World::MergeRecord(Node* item, std::unique_ptr<Node> record) {
   }
 }
 
-Node* World::FindById(const pList<Node>* list, const Node* item) {
+const Node* World::FindById(const pList<Node>* list, const Node* item) {
   if (!list || !item) return nullptr;
-  for (Node* n : *list)
+  for (const Node* n : *list)
     if (n->Id == item->Id) return n;
   return nullptr;
+}
+
+Node* World::FindById(pList<Node>* list, const Node* item) {
+  return const_cast<Node*>(FindById(static_cast<const pList<Node>*>(list), item));
 }
 
 void World::GrowBounds(DetailNode* detail, const Node* item) {
@@ -687,7 +693,7 @@ DetailNode* World::AddDetailFile(const QString& fileName) {
   return added;
 }
 
-Node* World::ItemByRef(ItemRef ref, bool anyDetail) const {
+const Node* World::ItemByRef(ItemRef ref, bool anyDetail) const {
   if (ref < 0) return nullptr;
   if (ref < ItemRefBase) return Items.Get(ref);
   if (ref >= ItemRefHigh) {
@@ -715,6 +721,16 @@ ItemRef World::RefOf(const Node* item) const {
     if (pos >= 0) return DetailRef(d->BaseId, pos);
   }
   return -1;
+}
+
+void World::TakeLoaded(World& loaded) {
+  Items.Swap(loaded.Items);
+  Changes.Swap(loaded.Changes);
+  DetailFiles.Swap(loaded.DetailFiles);
+  std::swap(LastId, loaded.LastId);
+  std::swap(LastDetailId, loaded.LastDetailId);
+  std::swap(NextDetailBase, loaded.NextDetailBase);
+  Unreadable.swap(loaded.Unreadable);
 }
 
 bool World::IsProtected(const QString& name) const {

@@ -93,7 +93,8 @@ class World {
   // file, in one sweep). Nothing happens when either is null.
   void MergeRecord(Node* item, std::unique_ptr<Node> record);
   // First Node of list with item's Id; nullptr when none or when list/item is null.
-  static Node* FindById(const pList<Node>* list, const Node* item);
+  static Node* FindById(pList<Node>* list, const Node* item);
+  static const Node* FindById(const pList<Node>* list, const Node* item);
   static void GrowBounds(DetailNode* detail, const Node* item);
   // Frees Changes; every item of Items gets UserMade 0 and counts as a database item.
   void ResetChanges();
@@ -132,7 +133,10 @@ class World {
   // The Node for ref, or nullptr. Detail items resolve only when anyDetail is set: callers that
   // must honour the view's ShowDetails flag (hit test, Nearby list, map hint) pass ShowDetails,
   // every other caller passes true.
-  Node* ItemByRef(ItemRef ref, bool anyDetail) const;
+  const Node* ItemByRef(ItemRef ref, bool anyDetail) const;
+  Node* ItemByRef(ItemRef ref, bool anyDetail) {
+    return const_cast<Node*>(static_cast<const World*>(this)->ItemByRef(ref, anyDetail));
+  }
   // The ref of a world or detail item (-1 when the item is in none of the lists).
   ItemRef RefOf(const Node* item) const;
 
@@ -145,18 +149,24 @@ class World {
   // no such file; false (with error) when it exists but cannot be read. Writing: name holds
   // bytes afterwards, or is removed for nothing; the empty text when that worked, else what
   // went wrong. Both go through the file layer below, as every other read and write does.
-  bool ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes, QString& error);
-  QString WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes);
+  bool ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes, QString& error) const;
+  QString WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes) const;
+
+  // Takes over the items, plans, counters and file protections of loaded (a world loaded
+  // elsewhere from the same folder), which gets this world's in exchange: whoever holds this
+  // world holds the loaded one from now on.
+  void TakeLoaded(World& loaded);
 
   // The largest data file read (1 GiB, some ten million records): a larger one is a read error.
   static constexpr qint64 MaxDataFileBytes = qint64(1) << 30;
 
  protected:
   // The file layer, virtual so that tests can make reads and writes fail. Writes must be atomic:
-  // on failure the previous file stays as it was.
-  virtual bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error);
-  virtual bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error);
-  virtual bool RemoveFile(const QString& path, QString& error);
+  // on failure the previous file stays as it was. Writing a file changes no item: the undo
+  // history writes files back through the world it reads.
+  virtual bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error) const;
+  virtual bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) const;
+  virtual bool RemoveFile(const QString& path, QString& error) const;
 
  private:
   struct IdIndex;
@@ -182,14 +192,14 @@ class World {
   // ParseRecord on a record text; false when NextId refused the Id the record needed.
   template <class Ch>
   bool FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail, bool markerMode);
-  Node* FirstWithId(const pList<Node>& list, int id) const;
+  Node* FirstWithId(pList<Node>& list, int id);
   // Whether record, a User.dat record without the "+" mark whose Id names no item, changes
   // or deletes a database item that this load lacks (a database cut short, a place dropped for
   // a while): it then stays in Changes as it is, with its Id, so that the next save writes it
   // again and it applies once the item is back. A delete record always is one; any other is one
   // when its Id lies among those the database items were given (up to UserFileIdEnd). An older
   // file's own items lie above them, or have the Id 0, and are added as before.
-  bool IsChangeOfMissingItem(const Node& record) const;
+  bool IsChangeOfMissingItem(const Node& record);
   FileResult WriteRecords(const QString& name, const pList<Node>& list, KindSet kinds,
                           const QSet<int>* ownIds);
   void Progress(int percent);

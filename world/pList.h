@@ -3,6 +3,8 @@
 // Delete, Clear and destruction free them.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -10,9 +12,56 @@
 // cursor is needed. Positions given to Get/Delete are taken as their low 16 bits would be
 // for every list shorter than 65536 cells (-1 and Count give nullptr), but never alias: a
 // position outside 0..Count-1 always gives nullptr, also on longer lists.
+//
+// The list is const-correct: a const list hands out const objects only, so that whoever is
+// given the world to read cannot change an item through it.
 template <class T>
 class pList {
+  using Cells_t = std::vector<T*>;
+
  public:
+  // Iterates the objects in list order, as E* (T* or const T*).
+  template <class E>
+  class Iter {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = E*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = E* const*;
+    using reference = E*;
+    Iter() = default;
+    explicit Iter(typename Cells_t::const_iterator it) : It(it) {}
+    E* operator*() const { return *It; }
+    E* operator[](difference_type n) const { return It[n]; }
+    Iter& operator++() {
+      ++It;
+      return *this;
+    }
+    Iter operator++(int) { return Iter(It++); }
+    Iter& operator--() {
+      --It;
+      return *this;
+    }
+    Iter operator--(int) { return Iter(It--); }
+    Iter& operator+=(difference_type n) {
+      It += n;
+      return *this;
+    }
+    Iter& operator-=(difference_type n) {
+      It -= n;
+      return *this;
+    }
+    friend Iter operator+(Iter a, difference_type n) { return Iter(a.It + n); }
+    friend Iter operator+(difference_type n, Iter a) { return Iter(a.It + n); }
+    friend Iter operator-(Iter a, difference_type n) { return Iter(a.It - n); }
+    friend difference_type operator-(Iter a, Iter b) { return a.It - b.It; }
+    friend bool operator==(Iter a, Iter b) { return a.It == b.It; }
+    friend auto operator<=>(Iter a, Iter b) { return a.It <=> b.It; }
+
+   private:
+    typename Cells_t::const_iterator It{};
+  };
+
   pList() = default;
   pList(const pList&) = delete;
   pList& operator=(const pList&) = delete;
@@ -30,8 +79,10 @@ class pList {
     if (pos > Count()) pos = Count();
     Cells.insert(Cells.begin() + pos, obj.release());
   }
+  void Reserve(size_t n) { Cells.reserve(n); }
 
-  T* Get(int pos) const { return InRange(pos) ? Cells[static_cast<size_t>(pos)] : nullptr; }
+  T* Get(int pos) { return InRange(pos) ? Cells[static_cast<size_t>(pos)] : nullptr; }
+  const T* Get(int pos) const { return InRange(pos) ? Cells[static_cast<size_t>(pos)] : nullptr; }
   int Count() const { return static_cast<int>(Cells.size()); }
   bool IsEmpty() const { return Cells.empty(); }
 
@@ -82,12 +133,16 @@ class pList {
   }
   // Forgets every object without freeing it (for work lists that hold borrowed objects).
   void DropAll() { Cells.clear(); }
+  // Exchanges the objects of the two lists.
+  void Swap(pList& other) noexcept { Cells.swap(other.Cells); }
 
-  // Read-only iteration in list order.
-  auto begin() const { return Cells.begin(); }
-  auto end() const { return Cells.end(); }
+  // Iteration in list order: the objects as they may be used through this list.
+  Iter<T> begin() { return Iter<T>(Cells.cbegin()); }
+  Iter<T> end() { return Iter<T>(Cells.cend()); }
+  Iter<const T> begin() const { return Iter<const T>(Cells.cbegin()); }
+  Iter<const T> end() const { return Iter<const T>(Cells.cend()); }
 
  private:
   bool InRange(int pos) const { return pos >= 0 && pos < Count(); }
-  std::vector<T*> Cells;
+  Cells_t Cells;
 };

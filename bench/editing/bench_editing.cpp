@@ -19,8 +19,8 @@
 #include <functional>
 #include <vector>
 
-#include "MainMap/PaintBox.h"
 #include "MainMap/MapCanvas.h"
+#include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
 #include "platform/ScriptedDialogs.h"
 #include "world/Coords.h"
@@ -87,16 +87,16 @@ int main(int argc, char** argv) {
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) return 1;
   QCoreApplication::processEvents();
-  std::printf("world: %d items, %d change records, %d plans of %d items\n", w.world->Items.Count(),
-              w.world->Changes.Count(), w.world->DetailFiles.Count(),
-              w.world->DetailFiles.Get(0)->Items.Count());
+  std::printf("world: %d items, %d change records, %d plans of %d items\n", w.world().Items.Count(),
+              w.world().Changes.Count(), w.world().DetailFiles.Count(),
+              w.world().DetailFiles.Get(0)->Items.Count());
 
   // EditorSave of a database item whose record is among the 1,000: each store changes its
   // notes and writes User.dat.
   w.MainPage->setCurrentWidget(w.EditSheet);
   int place = -1;
-  for (int i = 0; i < w.world->Items.Count() && place < 0; ++i)
-    if (!w.world->Items.Get(i)->UserMade && w.world->Items.Get(i)->Kind != KindMarker) place = i;
+  for (int i = 0; i < w.world().Items.Count() && place < 0; ++i)
+    if (!w.world().Items.Get(i)->UserMade && w.world().Items.Get(i)->Kind != KindMarker) place = i;
   w.SelectItem(place);
   const Timing save = MedianMs(
       200, [&](int) { w.EditorSave(); },
@@ -104,11 +104,11 @@ int main(int argc, char** argv) {
   std::printf(
       "EditorSave of a database item, User.dat of %d records (goal <= 5 ms): median "
       "%.3f ms, fastest %.3f ms\n",
-      w.world->Changes.Count(), save.Median, save.Min);
+      w.world().Changes.Count(), save.Median, save.Min);
 
   // A drag step on a building of the first plan at level 7 (the Detailed tab): the corner
   // follows the pointer one hundredth at a time, the plan is written and the map repainted.
-  const DetailNode* plan = w.world->DetailFiles.Get(0);
+  const DetailNode* plan = w.world().DetailFiles.Get(0);
   int building = -1;
   for (int i = 0; i < plan->Items.Count() && building < 0; ++i)
     if (plan->Items.Get(i)->Kind == KindBuilding && plan->Items.Get(i)->Desc.contains('='))
@@ -131,9 +131,12 @@ int main(int argc, char** argv) {
       "median %.3f ms, fastest %.3f ms\n",
       plan->Items.Count(), w.View.ZoomLevel, drag.Median, drag.Min);
   // Where the time goes: the writes of the world and the paint alone.
-  DetailNode* written = w.world->DetailFiles.Get(0);
-  const Timing user = MedianMs(100, [&](int) { w.world->SaveUser(); });
-  const Timing detail = MedianMs(100, [&](int) { w.world->SaveDetail(written); });
+  auto written = [&](auto write) {
+    w.Doc->Change({}, [&](WorldDocument::Edit& e) { write(e.Data); });
+  };
+  const Timing user = MedianMs(100, [&](int) { written([](World& d) { d.SaveUser(); }); });
+  const Timing detail =
+      MedianMs(100, [&](int) { written([](World& d) { d.SaveDetail(d.DetailFiles.Get(0)); }); });
   const Timing paint = MedianMs(100, [&](int) { w.Canvas->Drawer->repaint(); });
   const Timing edit = MedianMs(100, [&](int i) {
     w.MouseX += (i % 20 < 10) ? 1 : -1;

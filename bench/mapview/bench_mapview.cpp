@@ -39,6 +39,7 @@
 #include "navigation/NearbyRows.h"
 #include "world/SpatialIndex.h"
 #include "world/World.h"
+#include "world/WorldDocument.h"
 
 namespace {
 
@@ -133,7 +134,21 @@ int main(int argc, char** argv) {
     std::printf("generated world (random portal destinations)\n");
   }
   if (scale > 1) ScaleWorld(*bw.Data, scale);
-  World& world = *bw.Data;
+  // The document numbers the items and builds the index, as after a load.
+  const double before = ResidentMb();
+  std::unique_ptr<WorldDocument> doc;
+  const double rebuildMs =
+      TimeMs([&] { doc = std::make_unique<WorldDocument>(std::move(bw.Data)); });
+  const double indexMb = ResidentMb() - before;
+  const World& world = doc->Data();
+  const SpatialIndex& index = doc->Index();
+  // A change of one item's fields, or of the world list's members, as the program makes it.
+  auto change = [&](const Node* n, auto f) {
+    doc->Change({.Items = {n}}, [&](WorldDocument::Edit& e) { f(e.Own(n)); });
+  };
+  auto members = [&](auto f) {
+    doc->Change({.Lists = {&world.Items}}, [&](WorldDocument::Edit& e) { f(e.Data.Items, e); });
+  };
   int portals = 0;
   for (const Node* n : world.Items) portals += n->Kind == KindPortal;
   std::printf("world: %d items (%d portals%s), %d plans of %d items (made in %lld ms)\n",
@@ -142,16 +157,12 @@ int main(int argc, char** argv) {
               world.DetailFiles.Count(), world.DetailFiles.Get(0)->Items.Count(),
               static_cast<long long>(build.elapsed()));
 
-  SpatialIndex index;
-  const double before = ResidentMb();
-  const double rebuildMs = TimeMs([&] { index.Rebuild(world); });
-  const double indexMb = ResidentMb() - before;
   int planItems = 0;
   for (const DetailNode* d : world.DetailFiles) planItems += d->Items.Count();
   const int allItems = world.Items.Count() + planItems;
   std::printf(
-      "spatial index: Rebuild %.1f ms (%.2f us per item), about %.0f MB (%.0f bytes per "
-      "item)\n",
+      "item numbers and spatial index (as after a load): %.1f ms (%.2f us per item), about %.0f "
+      "MB (%.0f bytes per item)\n",
       rebuildMs, rebuildMs * 1000 / allItems, indexMb, indexMb * 1e6 / allItems);
 
   const QImage picture = PrepareMapImage(loadedPicture.isNull() ? MakePicture() : loadedPicture);
@@ -275,7 +286,7 @@ int main(int argc, char** argv) {
     CasePaint cp;
     prepare(c, cp);
     std::vector<int> found;
-    Node* moved = nullptr;
+    const Node* moved = nullptr;
     const WorldRect view = ViewRect(cp.View);
     if (index.Find(world.Items, view, SpatialIndex::Reach::Located, found) && !found.empty())
       moved = world.Items.Get(found[found.size() / 2]);
@@ -289,8 +300,7 @@ int main(int argc, char** argv) {
         slow * 2,
         [&](int i) {
           return TimeMs([&] {
-            moved->SrcX += i % 2 ? -1 : 1;
-            index.ItemsChanged(moved);
+            change(moved, [&](Node& m) { m.SrcX += i % 2 ? -1 : 1; });
             paintWith(painter, cp, &index);
           });
         },
@@ -491,15 +501,13 @@ int main(int argc, char** argv) {
       steps.push_back(TimeMs([&] { ready = stepped.Prepare(world.Items, index, 20000); }));
     const double built =
         TimeMs([&] { (void)stepped.Build(world.Items, world.DetailFiles, all, &index); });
-    Node* n = world.Items.Get(world.Items.Count() / 2);
+    const Node* n = world.Items.Get(world.Items.Count() / 2);
     const QString name = n->Name;
     const double renamed = TimeMs([&] {
-      n->Name = QStringLiteral("Renamed place");
-      index.ItemsChanged(n);
+      change(n, [](Node& m) { m.Name = QStringLiteral("Renamed place"); });
       (void)stepped.Build(world.Items, world.DetailFiles, all, &index);
     });
-    n->Name = name;
-    index.ItemsChanged(n);
+    change(n, [&](Node& m) { m.Name = name; });
     const double walkMs =
         TimeMs([&] { (void)BuildNearbyRows(world.Items, world.DetailFiles, all); });
     std::printf(
@@ -510,35 +518,28 @@ int main(int argc, char** argv) {
         built, renamed, walkMs);
   }
 
-  // 8. The index's upkeep: the changes the window tells it of.
+  // 8. The upkeep of a change: the document's record of it and its index.
   {
-    Node* n = world.Items.Get(world.Items.Count() / 3);
+    const Node* n = world.Items.Get(world.Items.Count() / 3);
     std::vector<double> move;
     for (int i = 0; i < 200; ++i)
-      move.push_back(TimeMs([&] {
-        n->SrcX += i % 2 ? -500 : 500;
-        index.ItemsChanged(n);
-      }));
+      move.push_back(TimeMs([&] { change(n, [&](Node& m) { m.SrcX += i % 2 ? -500 : 500; }); }));
     auto marker = std::make_unique<Node>();
     marker->Kind = KindMarker;
-    Node* added = marker.get();
-    const double add = TimeMs([&] {
-      world.Items.Add(std::move(marker));
-      index.ListChanged(world.Items);
-    });
+    const Node* added = marker.get();
+    const double add = TimeMs(
+        [&] { members([&](pList<Node>& l, WorldDocument::Edit&) { l.Add(std::move(marker)); }); });
     const double remove = TimeMs([&] {
-      world.Items.Delete(world.Items.IndexOf(added));
-      index.ListChanged(world.Items);
+      members([&](pList<Node>& l, WorldDocument::Edit& e) {
+        e.Taken.push_back(l.Take(l.IndexOf(added)));
+      });
     });
     const int middle = world.Items.Count() / 2;
     std::unique_ptr<Node> taken;
-    const double removeMiddle = TimeMs([&] {
-      taken = world.Items.Take(middle);
-      index.ListChanged(world.Items);
-    });
+    const double removeMiddle = TimeMs(
+        [&] { members([&](pList<Node>& l, WorldDocument::Edit&) { taken = l.Take(middle); }); });
     const double insertMiddle = TimeMs([&] {
-      world.Items.Insert(middle, std::move(taken));
-      index.ListChanged(world.Items);
+      members([&](pList<Node>& l, WorldDocument::Edit&) { l.Insert(middle, std::move(taken)); });
     });
     std::printf(
         "\nIndex upkeep: one item moved %.4f ms (median), an item added at the end %.3f ms and "

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const int rows = main.Nearby->count();
   std::printf("world of %s: %d items, %d listed, %d route choices\n", argv[1],
-              main.world->Items.Count(), rows, main.StartP->count());
+              main.world().Items.Count(), rows, main.StartP->count());
   if (rows < 1000) {
     std::fprintf(stderr, "too few rows: is %s the benchmark world?\n", argv[1]);
     return 1;
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
       10,
       [&](int) {
         return TimeMs(
-            [&] { (void)BuildNearbyRows(main.world->Items, main.world->DetailFiles, all); });
+            [&] { (void)BuildNearbyRows(main.world().Items, main.world().DetailFiles, all); });
       },
       [&](int) {
         emptyBoth();

@@ -27,8 +27,8 @@
 #include "../support/BenchPair.h"
 #include "../support/TableLine.h"
 #include "MainMap/ItemListView.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/MapCanvas.h"
+#include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
 #include "navigation/KeywordSearch.h"
 #include "navigation/RoutePlanner.h"
@@ -329,7 +329,7 @@ Stats Search(QTextStream& out, TMain& main, const QString& text) {
   const Stats s = StatsOf(ms);
   out << QString("RunSearch \"%1\" over %2 items: %3 rows, median %4 ms, min %5 ms\n")
              .arg(text)
-             .arg(main.world->Items.Count())
+             .arg(main.world().Items.Count())
              .arg(main.Results->count())
              .arg(s.Median, 0, 'f', 3)
              .arg(s.Min, 0, 'f', 3);
@@ -347,7 +347,8 @@ PairResult FindNextToPlain(QTextStream& out, const World& w, const QString& text
   const std::vector<std::string> texts = FoldedTexts(w.Items);
   size_t rows = 0, plain = 0;
   const PairResult r = Interleave(
-      21, [&](int) { return TimeMs([&] { rows = search.FindPrepared(w.Items, text, now).size(); }); },
+      21,
+      [&](int) { return TimeMs([&] { rows = search.FindPrepared(w.Items, text, now).size(); }); },
       [&](int) { return TimeMs([&] { plain = PlainSearch(texts, text); }); });
   out << QString(
              "ItemSearch::FindPrepared \"%1\": %2 rows, median %3 ms; plain find loop over the "
@@ -379,8 +380,8 @@ void Moves(QTextStream& out, TMain& main) {
       const int builds = main.Canvas->BufferBuilds, paints = main.Canvas->Drawer->Paints;
       QElapsedTimer t;
       t.start();
-      QWheelEvent e(QPointF(at), QPointF(main.Canvas->MouseBox->mapToGlobal(at)), QPoint(), QPoint(0, 120),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QWheelEvent e(QPointF(at), QPointF(main.Canvas->MouseBox->mapToGlobal(at)), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
       QApplication::sendEvent(main.Canvas->MouseBox, &e);
       settle();
       line += QString(" wheel in %1 build(s) + %2 paint(s), %3 ms;")
@@ -395,7 +396,8 @@ void Moves(QTextStream& out, TMain& main) {
       const int b = main.Canvas->BufferBuilds, p = main.Canvas->Drawer->Paints;
       QElapsedTimer t;
       t.start();
-      main.Canvas->PanTo(main.Canvas->HScroll->value() + (i % 2 ? -25 : 30), main.Canvas->VScroll->value() + 12);
+      main.Canvas->PanTo(main.Canvas->HScroll->value() + (i % 2 ? -25 : 30),
+                         main.Canvas->VScroll->value() + 12);
       settle();
       ms += Millis(t);
       builds += main.Canvas->BufferBuilds - b;

@@ -3,10 +3,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QMouseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "MainMap/ItemListView.h"
@@ -154,8 +154,21 @@ QStringList RowsNamingOthers(TMain& m) {
   return wrong;
 }
 
+int AddWorldItem(TMain& m, std::unique_ptr<Node> n) {
+  const pList<Node>& items = m.world().Items;
+  m.Doc->Change({.Lists = {&items}},
+                [&](WorldDocument::Edit& e) { e.Data.Items.Add(std::move(n)); });
+  return WorldRef(items.Count() - 1);
+}
+
+void TakeWorldItem(TMain& m, int ref) {
+  const pList<Node>& items = m.world().Items;
+  m.Doc->Change({.Lists = {&items}},
+                [&](WorldDocument::Edit& e) { e.Taken.push_back(e.Data.Items.Take(ref)); });
+}
+
 int RefNamed(const TMain& m, const QString& name) {
-  const World& w = *m.world;
+  const World& w = m.world();
   for (int i = 0; i < w.Items.Count(); ++i)
     if (w.Items.Get(i)->Name == name) return WorldRef(i);
   for (const DetailNode* d : w.DetailFiles)
@@ -189,7 +202,7 @@ QStringList NearbyTextsOfTheView(const TMain& w) {
   filter.Zoomed = w.View.Zoomed;
   filter.ShowDetails = w.View.ShowDetails;
   QStringList texts;
-  for (const ItemRow& row : BuildNearbyRows(w.world->Items, w.world->DetailFiles, filter).Nearby)
+  for (const ItemRow& row : BuildNearbyRows(w.world().Items, w.world().DetailFiles, filter).Nearby)
     texts << row.Text;
   return texts;
 }

@@ -82,6 +82,11 @@ bool ExistsInFolder(const SampleFolder& folder, const QString& name);
 QStringList RowsNamingOthers(TMain& m);
 // The ref of the first item named name (world items first, then the plans), or -1.
 int RefNamed(const TMain& m, const QString& name);
+// Adds n at the end of the world's items, or takes the world item ref out, as a change of the
+// program does it (through the world document, which everything that shows items follows).
+// The ref of the item added.
+int AddWorldItem(TMain& m, std::unique_ptr<Node> n);
+void TakeWorldItem(TMain& m, int ref);
 // Makes the window the active one, so that the keyboard reaches its controls.
 void ActivateWindow(TMain& w);
 // The Nearby rows' texts a fresh build gives for the view as it is now.

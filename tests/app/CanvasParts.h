@@ -10,15 +10,16 @@
 #include "mapview/Icons.h"
 #include "mapview/ViewGeometry.h"
 #include "navigation/ItemRefs.h"
-#include "world/World.h"
+#include "world/WorldDocument.h"
 
 struct CanvasParts {
   QTemporaryDir Dir;
-  World Data{Dir.path()};
+  WorldDocument Doc{Dir.path()};
+  const World& Data = Doc.Data();
   IconSet Icons;
   ViewState View;
   DisplayOptions Options;
   SelectionState Selection;
   ItemRefs Refs;
-  MapCanvas Canvas{View, {Icons, Options, Selection, Data, Refs}};
+  MapCanvas Canvas{View, {Icons, Options, Selection, Doc, Refs}};
 };

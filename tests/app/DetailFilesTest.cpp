@@ -93,7 +93,7 @@ void DetailFilesTest::newDetailFile() {
   QVERIFY(ExistsInFolder(folder, "Town1.map"));
   QCOMPARE(ReadInFolder(folder, "Town1.map"), QByteArray());
   QCOMPARE(w.Refs.CurDetail, 1);
-  const DetailNode* plan = w.world->DetailFiles.Get(1);
+  const DetailNode* plan = w.world().DetailFiles.Get(1);
   QCOMPARE(plan->BaseId, 20000);
   QVERIFY(w.DetailLbl->isVisible() && w.DetailFile->isVisible());
   QCOMPARE(w.DetailFile->text(), QString("Town1.map"));
@@ -117,7 +117,7 @@ void DetailFilesTest::aNameThatIsTakenDestroysNothing() {
   m.Dialogs->QueueText(QString("Town.MAP"));
   w.NewDetailFile1Click();
   QCOMPARE(ReadInFolder(folder, "town.map"), town);
-  QCOMPARE(w.world->DetailFiles.Count(), 1);
+  QCOMPARE(w.world().DetailFiles.Count(), 1);
   QCOMPARE(w.Refs.CurDetail, -1);
   QVERIFY(w.DetailLbl->isHidden());
   QCOMPARE(m.Dialogs->Messages.size(), 1);
@@ -135,8 +135,8 @@ void DetailFilesTest::cancelledNameMakesNoPlan() {
   w.NewDetailFile1Click();
   QCOMPARE(w.Refs.CurDetail, -1);
   QVERIFY(w.DetailLbl->isHidden() && w.DetailFile->isHidden());
-  QCOMPARE(w.world->DetailFiles.Count(), 1);
-  QCOMPARE(w.world->NextDetailBase, 20000);  // the next plan takes the same BaseId
+  QCOMPARE(w.world().DetailFiles.Count(), 1);
+  QCOMPARE(w.world().NextDetailBase, 20000);  // the next plan takes the same BaseId
   QVERIFY(m.Dialogs->Messages.isEmpty());
 }
 
@@ -163,21 +163,21 @@ void DetailFilesTest::openDetailFile() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   w.MainPage->setCurrentWidget(w.EditSheet);
-  QCOMPARE(w.world->DetailFiles.Get(1)->FileName, QString("town.map"));
-  w.world->LastDetailId = 12345;
+  QCOMPARE(w.world().DetailFiles.Get(1)->FileName, QString("town.map"));
+  w.Doc->Change({}, [](WorldDocument::Edit& e) { e.Data.LastDetailId = 12345; });
   m.Dialogs->QueueText(QString("Fresh"));
   AnswerPlanDialog(line, button);
   w.OpenDetailFile1Click();
   QCOMPARE(w.Refs.CurDetail, current);
   if (current == 1) {
-    QCOMPARE(w.world->LastDetailId, 20000 + 1);  // its BaseId + its item count
+    QCOMPARE(w.world().LastDetailId, 20000 + 1);  // its BaseId + its item count
     QCOMPARE(w.DetailFile->text(), QString("town.map"));
     QCOMPARE(w.MapPage->currentIndex(), 2);
   } else if (current == 2) {
     QCOMPARE(m.Dialogs->Prompts, QStringList{"Save Details|Name of detail file:|"});
     QCOMPARE(w.DetailFile->text(), QString("Fresh.map"));
   } else {
-    QCOMPARE(w.world->LastDetailId, 12345);
+    QCOMPARE(w.world().LastDetailId, 12345);
     QVERIFY(w.DetailLbl->isHidden());
   }
 }
@@ -194,9 +194,9 @@ void DetailFilesTest::closeDetailFile() {
   QCOMPARE(w.Refs.CurDetail, -1);
   QVERIFY(w.DetailLbl->isHidden() && w.DetailFile->isHidden());
   QCOMPARE(ReadInFolder(folder, "town.map"), town);  // nothing is written
-  QCOMPARE(w.world->DetailFiles.Count(), 1);         // and the plan stays loaded
+  QCOMPARE(w.world().DetailFiles.Count(), 1);        // and the plan stays loaded
   w.NewBtnClick();
-  QVERIFY(w.world->Items.IndexOf(w.ItemByRef(w.Refs.SelItem, true)) >= 0);  // a world item
+  QVERIFY(w.world().Items.IndexOf(w.ItemByRef(w.Refs.SelItem, true)) >= 0);  // a world item
 }
 
 REGISTER_TEST(DetailFilesTest);

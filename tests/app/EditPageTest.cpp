@@ -256,7 +256,7 @@ void EditPageTest::newItem() {
   TMain& w = e->W();
   w.SelectAt(250, -350);  // the cursor: 3.5N 2.5E
   if (inPlan) w.Refs.CurDetail = 0;
-  const int lastId = inPlan ? w.world->LastDetailId : w.world->LastId;
+  const int lastId = inPlan ? w.world().LastDetailId : w.world().LastId;
   QTest::mouseClick(w.NewBtn, Qt::LeftButton);
   const Node* n = w.ItemByRef(w.Refs.SelItem, true);
   QVERIFY(n);

@@ -26,7 +26,7 @@ QImage Paint(TMain& w, bool indexed) {
   const MapScene scene{.View = w.View,
                        .Options = w.Options,
                        .Selection = w.Selection,
-                       .Data = *w.world,
+                       .Data = w.world(),
                        .Buffer = w.Canvas->Buffer,
                        .SelItem = w.Refs.SelItem,
                        .Index = indexed ? &w.ItemIndex() : nullptr};
@@ -64,7 +64,7 @@ void Make(TMain& w, ScriptedDialogs& dialogs, Change change) {
       w.RemoveAllMarkers1Click();
       break;
     case Change::Reload:
-      w.ChangeItems([&] { w.world->LoadAll(false); });
+      w.ChangeItems([&] { w.Doc->Load(false); });
       break;
   }
 }
@@ -80,14 +80,14 @@ void CheckAgainstTheWalk(TMain& w, const char* when) {
     int a = -1;
     int b = -1;
     const int radius = PickRadius[w.View.ZoomLevel];
-    QVERIFY2(FindItemAt(*w.world, w.View, w.Options, at.x(), at.y(), radius, a, nullptr,
+    QVERIFY2(FindItemAt(w.world(), w.View, w.Options, at.x(), at.y(), radius, a, nullptr,
                         &w.ItemIndex()) ==
-                 FindItemAt(*w.world, w.View, w.Options, at.x(), at.y(), radius, b),
+                 FindItemAt(w.world(), w.View, w.Options, at.x(), at.y(), radius, b),
              when);
-    QVERIFY2(ItemsNearPointer(*w.world, w.View, w.Options, at.x(), at.y(), radius,
-                              &w.ItemIndex()) ==
-                 ItemsNearPointer(*w.world, w.View, w.Options, at.x(), at.y(), radius),
-             when);
+    QVERIFY2(
+        ItemsNearPointer(w.world(), w.View, w.Options, at.x(), at.y(), radius, &w.ItemIndex()) ==
+            ItemsNearPointer(w.world(), w.View, w.Options, at.x(), at.y(), radius),
+        when);
   }
 }
 

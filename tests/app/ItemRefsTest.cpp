@@ -23,7 +23,7 @@ class ItemRefsAppTest : public QObject {
     w.Refs.RouteEnd = RefGate;
     const QString label = Label(w, RefBeta);
     const int rows = w.Nearby->count();
-    const RenewedRefs done = w.ChangeItems([&] { w.world->Items.Delete(RefAlpha); });
+    const RenewedRefs done = w.ChangeItems([&] { TakeWorldItem(w, RefAlpha); });
     QVERIFY(done.SelItem);
     QCOMPARE(w.Refs.SelItem, RefBeta - 1);
     QCOMPARE(Label(w, w.Refs.SelItem), label);
@@ -43,7 +43,7 @@ class ItemRefsAppTest : public QObject {
     TMain& w = *m.Main;
     w.SelectItem(RefGate);
     w.Refs.RouteEnd = RefGate;
-    w.ChangeItems([&] { w.world->Items.Delete(RefGate); });
+    w.ChangeItems([&] { TakeWorldItem(w, RefGate); });
     QCOMPARE(w.Refs.SelItem, -1);
     QCOMPARE(w.Refs.RouteEnd, -1);
     QVERIFY(w.Loc->text().isEmpty());
@@ -64,7 +64,7 @@ class ItemRefsAppTest : public QObject {
     QVERIFY(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
     user.write("!9000,Inn,Shop,5S,5E,0S,0E,\r\n" + old);
     user.close();
-    w.ChangeItems([&] { w.world->LoadAll(false); });
+    w.ChangeItems([&] { w.Doc->Load(false); });
     QCOMPARE(w.Refs.SelItem, RefFlag + 1);
     QCOMPARE(Label(w, w.Refs.SelItem), QStringLiteral("Flag (40N,40E)"));
     QCOMPARE(RowsNamingOthers(w), QStringList());
@@ -78,7 +78,7 @@ class ItemRefsAppTest : public QObject {
     TMain& w = *m.Main;
     w.MapPage->setCurrentIndex(1);
     QVERIFY(RowRefs(w.Nearby).contains(RefCrypt));
-    w.ChangeItems([&] { w.world->Items.Delete(RefCrypt); });
+    w.ChangeItems([&] { TakeWorldItem(w, RefCrypt); });
     w.ShowNearby();
     QCOMPARE(RowsNamingOthers(w), QStringList());
     QVERIFY(!RowTexts(w.Nearby).contains(QStringLiteral("Crypt (1S,2E)")));

@@ -282,7 +282,7 @@ void MapAreaTest::rightClickOnlyRecordsTheLocation() {
                    w.Canvas->MouseBox->mapToGlobal(QPointF(v + QPoint(30, 0))), Qt::NoButton,
                    Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(w.Canvas->MouseBox, &drag);
-  QCOMPARE(w.world->ItemByRef(RefBeta, true)->SrcX, -5000);
+  QCOMPARE(w.world().ItemByRef(RefBeta, true)->SrcX, -5000);
   QVERIFY(!w.Session->Modified());
 }
 

@@ -134,8 +134,8 @@ void MapMovesTest::wheelStopsAtTheLevels() {
   w.MapPage->setCurrentIndex(1);
   const int level = w.View.ZoomLevel;
   for (int i = 0; i < 3; ++i) {
-    QWheelEvent e(QPointF(50, 50), QPointF(w.Canvas->MouseBox->mapToGlobal(QPoint(50, 50))), QPoint(),
-                  QPoint(0, 40), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(50, 50), QPointF(w.Canvas->MouseBox->mapToGlobal(QPoint(50, 50))),
+                  QPoint(), QPoint(0, 40), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w.Canvas->MouseBox, &e);
   }
   QCOMPARE(w.View.ZoomLevel, level + 1);
@@ -251,12 +251,14 @@ void MapMovesTest::clickAfterTheBoxesDoesNotScrollBack() {
   w.SelectAt(0, 0);
   w.Lat->setFocus();
   QCoreApplication::processEvents();
-  w.Canvas->PanTo(w.Canvas->HScroll->value() + 900, w.Canvas->VScroll->value() - 900);  // the cursor is out of view
+  w.Canvas->PanTo(w.Canvas->HScroll->value() + 900,
+                  w.Canvas->VScroll->value() - 900);  // the cursor is out of view
   const int h = w.Canvas->HScroll->value();
   const QPoint at(120, 130);
   const QPoint world = WorldAt(w, at);
   PointAtView(w, at.x(), at.y());
-  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.Canvas->MouseBox->mapTo(&w, at));
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    w.Canvas->MouseBox->mapTo(&w, at));
   QCOMPARE(QApplication::focusWidget(), w.Canvas->MouseBox);
   QCOMPARE(w.Canvas->HScroll->value(), h);
   QCOMPARE(w.Selection.CursorX, world.x());
@@ -282,7 +284,8 @@ void MapMovesTest::keysZoomAndScroll() {
   const QPoint empty = ViewPixelOf(w, -500, 500);
   // Through the window, as the window system delivers a click.
   PointAtView(w, empty.x(), empty.y());
-  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.Canvas->MouseBox->mapTo(&w, empty));
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    w.Canvas->MouseBox->mapTo(&w, empty));
   QCOMPARE(QApplication::focusWidget(), w.Canvas->MouseBox);
   const int h = w.Canvas->HScroll->value();
   const int v = w.Canvas->VScroll->value();
@@ -291,7 +294,8 @@ void MapMovesTest::keysZoomAndScroll() {
   QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Down);
   QCOMPARE(w.Canvas->VScroll->value(), v + w.Canvas->VScroll->singleStep());
   QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Left, Qt::ShiftModifier);
-  QCOMPARE(w.Canvas->HScroll->value(), h + w.Canvas->HScroll->singleStep() - w.Canvas->HScroll->pageStep());
+  QCOMPARE(w.Canvas->HScroll->value(),
+           h + w.Canvas->HScroll->singleStep() - w.Canvas->HScroll->pageStep());
   QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Up);
   QCOMPARE(w.Canvas->VScroll->value(), v);
   const int level = w.View.ZoomLevel;
@@ -426,8 +430,7 @@ void MapMovesTest::nearbyFollowsScrolling() {
   town->Name = "Edge";
   town->SrcX = beyond.x();
   town->SrcY = beyond.y();
-  w.world->Items.Add(std::move(town));
-  const int edge = w.world->Items.Count() - 1;
+  const int edge = AddWorldItem(w, std::move(town));
   w.ForgetNearbyView();
   w.ShowNearby();
   QVERIFY(!RowRefs(w.Nearby).contains(edge));
@@ -447,8 +450,7 @@ void MapMovesTest::longNameIsCutShort() {
   n->Kind = KindTown;
   n->SrcX = 100;
   n->SrcY = 100;
-  w.world->Items.Add(std::move(n));
-  const int ref = w.world->Items.Count() - 1;
+  const int ref = AddWorldItem(w, std::move(n));
   QCoreApplication::processEvents();
   const QList<int> sizes = w.BoxSplit->sizes();
   w.SelectItem(ref);
@@ -503,10 +505,12 @@ void MapMovesTest::zoomAndTabsKeepTheMovedView() {
       break;
     case 2:
       w.Canvas->MouseBox->setFocus();
-      for (int i = 0; i < 3; ++i) QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Right, Qt::ShiftModifier);
+      for (int i = 0; i < 3; ++i)
+        QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Right, Qt::ShiftModifier);
       break;
     case 3:
-      for (int i = 0; i < 3; ++i) w.Canvas->VScroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      for (int i = 0; i < 3; ++i)
+        w.Canvas->VScroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
       break;
   }
   const QPoint looked = ViewCentre(w.View);
@@ -527,8 +531,12 @@ void MapMovesTest::zoomAndTabsKeepTheMovedView() {
   const QPoint now = ViewCentre(w.View);
   QVERIFY2((now - looked).manhattanLength() <= 2 * pixel,
            qPrintable(QString("centre %1,%2, looked at %3,%4, clicked %5,%6")
-                          .arg(now.x()).arg(now.y()).arg(looked.x()).arg(looked.y())
-                          .arg(clicked.x()).arg(clicked.y())));
+                          .arg(now.x())
+                          .arg(now.y())
+                          .arg(looked.x())
+                          .arg(looked.y())
+                          .arg(clicked.x())
+                          .arg(clicked.y())));
 }
 
 void MapMovesTest::nearbyFollowsTheGoToCommands_data() {

@@ -188,7 +188,7 @@ void MapPageTest::nearbyKeepsSelectionDistance() {
     n->Name = QString("Town %1").arg(i, 2, 10, QChar('0'));
     n->Kind = KindTown;
     n->SrcX = -2000 + i * 10;
-    w.world->Items.Add(std::move(n));
+    AddWorldItem(w, std::move(n));
   }
   w.ShowNearby();
   const int row = 40;

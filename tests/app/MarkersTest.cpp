@@ -109,7 +109,7 @@ void MarkersAppTest::newMarkerDialog() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  const int items = w.world->Items.Count();
+  const int items = w.world().Items.Count();
   QTimer::singleShot(0, [ok, name] {
     auto* d = qobject_cast<TAddMarkD*>(QApplication::activeModalWidget());
     if (!d) return;
@@ -120,7 +120,7 @@ void MarkersAppTest::newMarkerDialog() {
   });
   w.AddMarker1->trigger();
   if (!ok) {
-    QCOMPARE(w.world->Items.Count(), items);
+    QCOMPARE(w.world().Items.Count(), items);
     QVERIFY(!ExistsInFolder(folder, "Markers.dat"));
     return;
   }
@@ -128,7 +128,7 @@ void MarkersAppTest::newMarkerDialog() {
   QCOMPARE(w.Selection.CursorX, p.X);
   QCOMPARE(w.Selection.CursorY, p.Y);
   QCOMPARE(w.Lat->text(), FormatLat(p.Y));
-  const Node* marker = w.world->Items.Get(items);
+  const Node* marker = w.world().Items.Get(items);
   QCOMPARE(marker->Name, name);
   QCOMPARE(marker->SrcX, p.X);
   QCOMPARE(int(marker->Kind), int(KindMarker));
@@ -218,7 +218,7 @@ void MarkersAppTest::removeAllKeepsEveryOtherReference() {
   w.SelectAt(-100, -100);
   w.NewBtnClick();  // a world item after the markers
   const int made = w.Refs.SelItem;
-  QCOMPARE(made, w.world->Items.Count() - 1);
+  QCOMPARE(made, w.world().Items.Count() - 1);
   w.Refs.RouteEnd = made;
   w.Refs.RouteStart = RefNamed(w, "Post");
   w.NodeName->setText("Late");

@@ -4,9 +4,9 @@
 // from the cursor, and the double click on a leg.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -41,15 +41,14 @@ QList<int> AddPlaces(TMain& w, std::initializer_list<Place> places) {
   QList<int> refs;
   for (const Place& p : places) {
     auto n = std::make_unique<Node>();
-    n->Id = 7000 + w.world->Items.Count();  // an Id of its own, as every record has
+    n->Id = 7000 + w.world().Items.Count();  // an Id of its own, as every record has
     n->Name = QString::fromLatin1(p.Name);
     n->Kind = static_cast<uint8_t>(p.Kind);
     n->SrcX = Ox + p.X;
     n->SrcY = Oy + p.Y;
     n->DestX = p.Dx;
     n->DestY = p.Dy;
-    w.world->Items.Add(std::move(n));
-    refs << w.world->Items.Count() - 1;
+    refs << AddWorldItem(w, std::move(n));
   }
   w.TownBtnClick(w.All1, Qt::NoModifier);  // every world kind listed, so in the route boxes
   return refs;
@@ -231,7 +230,7 @@ void RoutePageTest::routes() {
 
 void RoutePageTest::routeBoxesShowTheEndsFindUses_data() {
   QTest::addColumn<bool>("start");  // the Start box; else the End box
-  QTest::addColumn<int>("way");     // back to A: 0 picked again, 1 typed and Return, 2 typed and left
+  QTest::addColumn<int>("way");  // back to A: 0 picked again, 1 typed and Return, 2 typed and left
   for (const bool start : {true, false}) {
     const char* box = start ? "Start" : "End";
     QTest::addRow("%s: the same entry picked again", box) << start << 0;
@@ -313,9 +312,9 @@ void RoutePageTest::deletedStartOrEndIsMissing() {
   // Items are deleted as the editor deletes them: inside ChangeItems, which renews or clears
   // every reference. Deleting A (before both) shifts them; deleting B or C clears them.
   w.ChangeItems([&] {
-    if (deleteEnd) w.world->Items.Delete(refs[2]);
-    if (deleteStart) w.world->Items.Delete(refs[1]);
-    w.world->Items.Delete(refs[0]);
+    if (deleteEnd) TakeWorldItem(w, refs[2]);
+    if (deleteStart) TakeWorldItem(w, refs[1]);
+    TakeWorldItem(w, refs[0]);
   });
   QCOMPARE(w.Refs.RouteStart, deleteStart ? -1 : refs[1] - 1);
   QCOMPARE(w.Refs.RouteEnd, deleteEnd ? -1 : refs[2] - 1 - (deleteStart ? 1 : 0));

@@ -23,8 +23,7 @@ int AddDated(TMain& w, const char* name, const QString& notes, const QDate& day)
   n->SrcX = 2000;
   n->SrcY = 2000;
   n->Updated = QDateTime(day, QTime(0, 0));
-  w.world->Items.Add(std::move(n));
-  return w.world->Items.Count() - 1;
+  return AddWorldItem(w, std::move(n));
 }
 
 // Types text into SearchStr and presses Enter.

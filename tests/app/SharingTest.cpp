@@ -88,7 +88,7 @@ void SharingTest::copyRoute() {
   }
   QCOMPARE(QGuiApplication::clipboard()->text(), kRouteText);
   // The portal deleted, the route is gone from the list, and there is nothing to copy.
-  w.ChangeItems([&] { w.world->Items.Delete(RefNamed(w, "P")); });
+  w.ChangeItems([&] { TakeWorldItem(w, RefNamed(w, "P")); });
   QCOMPARE(w.RouteList->count(), 0);
   QGuiApplication::clipboard()->setText("something else");
   w.RouteList->setFocus();

@@ -305,7 +305,7 @@ void TravelTest::renewedWithTheItems() {
     WriteInFolder(
         t->Folder, "User.dat",
         ReadInFolder(t->Folder, "User.dat").replace("!+0,L,Lifestone,50S,90E,0S,0E,\r\n", ""));
-    w.ChangeItems([&] { w.world->LoadAll(false); });  // as the database download reloads
+    w.ChangeItems([&] { w.Doc->Load(false); });  // as the database download reloads
   }
   QStringList left;
   for (const int ref : RowRefs(w.RecallList)) {

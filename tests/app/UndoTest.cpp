@@ -123,7 +123,7 @@ void UndoTest::everyChangeComesBackByteForByte() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   const QMap<QString, QByteArray> before = Files(folder);
-  const int items = w.world->Items.Count();
+  const int items = w.world().Items.Count();
   const QString item = Make(w, *m.Dialogs, Change(change));
   const QMap<QString, QByteArray> after = Files(folder);
   QVERIFY(after != before);
@@ -133,7 +133,7 @@ void UndoTest::everyChangeComesBackByteForByte() {
 
   w.Undo1->trigger();
   QCOMPARE(Files(folder), before);
-  QCOMPARE(w.world->Items.Count(), items);
+  QCOMPARE(w.world().Items.Count(), items);
   if (!item.isEmpty()) {
     // The item is shown again, as it was.
     QCOMPARE(w.Refs.SelItem, RefNamed(w, item));
@@ -229,7 +229,7 @@ void UndoTest::aReloadEndsTheHistory() {
   w.EditorSave();
   QCOMPARE(w.Session->History()->count(), 1);
   // The reload frees every item the history names.
-  w.ChangeItems([&] { w.world->LoadAll(false); });
+  w.ChangeItems([&] { w.Doc->Load(false); });
   QCOMPARE(w.Session->History()->count(), 0);
   QVERIFY(!w.Undo1->isEnabled());
 }

@@ -20,7 +20,7 @@ class FlakyWorld : public World {
   bool FailWrites = false;
 
  protected:
-  bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) override {
+  bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString& error) const override {
     if (!FailWrites) return World::WriteFileBytes(path, bytes, error);
     error = QStringLiteral("No space left on device");
     return false;
@@ -32,10 +32,12 @@ const QStringList kFiles{"User.dat", "Markers.dat", "town.map"};
 // The session on the fixture folder.
 struct Session {
   EditingFolder Folder;
-  FlakyWorld W{Folder.Path()};
+  FlakyWorld* Flaky = new FlakyWorld(Folder.Path());
+  WorldDocument Doc{std::unique_ptr<World>(Flaky)};
+  const World& W = Doc.Data();
   ItemRefs Refs;
   ScriptedDialogs Dialogs;
-  EditSession S{W, Refs, Dialogs};
+  EditSession S{Doc, Refs, Dialogs};
   std::vector<SessionChange> Changes;
 
   // plan, user: what town.map and User.dat hold instead of the fixture's (nothing: the
@@ -43,7 +45,7 @@ struct Session {
   explicit Session(const QByteArray& plan = {}, const QByteArray& user = {}) {
     if (!plan.isEmpty()) Folder.Write("town.map", plan);
     if (!user.isEmpty()) Folder.Write("User.dat", user);
-    W.LoadAll(true);
+    Doc.Load(true);
     QObject::connect(&S, &EditSession::Changed,
                      [this](const SessionChange& c) { Changes.push_back(c); });
   }
@@ -60,8 +62,18 @@ struct Session {
   int Items() const { return W.Items.Count() + W.DetailFiles.Get(0)->Items.Count(); }
 };
 
-enum class Change { StoreDatabaseItem, StoreUserItem, StoreMarker, StorePlanItem, NewWorldItem,
-                    NewPlanItem, Delete, AddMarker, RemoveAllMarkers, MoveOnTheMap };
+enum class Change {
+  StoreDatabaseItem,
+  StoreUserItem,
+  StoreMarker,
+  StorePlanItem,
+  NewWorldItem,
+  NewPlanItem,
+  Delete,
+  AddMarker,
+  RemoveAllMarkers,
+  MoveOnTheMap
+};
 
 // Makes change in s; returns the undo text it should have.
 QString Make(Session& s, Change change) {
@@ -183,7 +195,7 @@ void EditSessionTest::aFailedWriteIsToldAndKeepsTheFile() {
   const QByteArray user = s.Folder.Read("User.dat");
   s.Open(MineRef);
   s.S.Type(EditorField::Name, QStringLiteral("Lost?"));
-  s.W.FailWrites = true;
+  s.Flaky->FailWrites = true;
   s.S.Store();
   QCOMPARE(s.Folder.Read("User.dat"), user);
   QCOMPARE(s.Dialogs.Messages.size(), 1);
@@ -195,19 +207,20 @@ void EditSessionTest::aFailedWriteIsToldAndKeepsTheFile() {
 void EditSessionTest::aFailedRemovalOfAllMarkersIsTold() {
   Session s({}, "!+0,Mine,Shop,1S,1E,0S,0E,my notes\r\n!+0,Own pin,Marker,3S,3E,0S,0E,\r\n");
   const QList<QByteArray> before = s.Files();
-  s.W.FailWrites = true;
+  s.Flaky->FailWrites = true;
   s.S.RemoveAllMarkers();
   QCOMPARE(s.Files(), before);
   QCOMPARE(s.Dialogs.Messages.size(), 1);
-  QVERIFY2(s.Dialogs.Messages[0].contains("User.dat") && s.Dialogs.Messages[0].contains("Markers.dat"),
-           qPrintable(s.Dialogs.Messages[0]));
+  QVERIFY2(
+      s.Dialogs.Messages[0].contains("User.dat") && s.Dialogs.Messages[0].contains("Markers.dat"),
+      qPrintable(s.Dialogs.Messages[0]));
 }
 
 void EditSessionTest::aFailedWriteBackIsTold() {
   Session s;
   Make(s, Change::StoreMarker);
   const QByteArray stored = s.Folder.Read("Markers.dat");
-  s.W.FailWrites = true;
+  s.Flaky->FailWrites = true;
   s.S.UndoStep();
   QCOMPARE(s.Folder.Read("Markers.dat"), stored);  // the file as the failed write left it
   QCOMPARE(s.Dialogs.Messages.size(), 1);

@@ -17,16 +17,16 @@ class MemoryWorld : public World {
  public:
   using World::World;
   QByteArray Input;
-  QHash<QString, QByteArray> Stored;   // lower-case name -> bytes to read instead of Input
-  QHash<QString, QByteArray> Written;  // lower-case name -> bytes saved
+  QHash<QString, QByteArray> Stored;           // lower-case name -> bytes to read instead of Input
+  mutable QHash<QString, QByteArray> Written;  // lower-case name -> bytes saved
 
  protected:
-  bool ReadFileBytes(const QString& path, QByteArray& bytes, QString&) override {
+  bool ReadFileBytes(const QString& path, QByteArray& bytes, QString&) const override {
     const QString name = QFileInfo(path).fileName().toLower();
     bytes = Stored.contains(name) ? Stored.value(name) : Input;
     return true;
   }
-  bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString&) override {
+  bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString&) const override {
     Written.insert(QFileInfo(path).fileName().toLower(), bytes);
     return true;
   }

@@ -4,9 +4,9 @@
 // thin in the screen's pixels as at ratio 1 (so they take about twice the pixels of a ratio-1
 // frame, not the four times an enlargement gives), and icons are drawn anew, not enlarged.
 #include <QApplication>
-#include <QTabBar>
 #include <QPainter>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +23,6 @@ namespace {
 // A canvas of 300 x 200 at level 7 over a picture of diagonal stripes, with a portal whose
 // line runs east across the view, and the cursor at the view's middle.
 struct DenseCanvas : CanvasParts {
-
   DenseCanvas() {
     QImage picture(2048, 2048, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -33,7 +32,8 @@ struct DenseCanvas : CanvasParts {
     auto portal = std::make_unique<Node>();
     portal->Kind = KindPortal;
     portal->DestX = 9000;
-    Data.Items.Add(std::move(portal));
+    Doc.Change({.Lists = {&Data.Items}},
+               [&](WorldDocument::Edit& e) { e.Data.Items.Add(std::move(portal)); });
     Options.ShowKinds = 1u << KindPortal;
     Canvas.resize(300, 200);
     Canvas.show();
@@ -54,8 +54,12 @@ struct DenseCanvas : CanvasParts {
     QImage frame(Canvas.Drawer->size(), QImage::Format_ARGB32_Premultiplied);
     frame.fill(ColorFromInt(Options.TownColor));
     MapPainter painter(Icons);
-    const MapScene scene{.View = View, .Options = Options, .Selection = Selection, .Data = Data,
-                         .Buffer = Canvas.Buffer, .SelItem = -1};
+    const MapScene scene{.View = View,
+                         .Options = Options,
+                         .Selection = Selection,
+                         .Data = Data,
+                         .Buffer = Canvas.Buffer,
+                         .SelItem = -1};
     QPainter p(&frame);
     painter.OverlayPaint(p, scene);
     p.end();
@@ -80,8 +84,12 @@ QImage WindowAtRatioOne(TMain& w) {
   MapPainter painter(icons);
   QImage frame(w.View.BoxWidth, w.View.BoxHeight, QImage::Format_ARGB32_Premultiplied);
   frame.fill(ColorFromInt(w.Options.TownColor));
-  const MapScene scene{.View = w.View, .Options = w.Options, .Selection = w.Selection,
-                       .Data = *w.world, .Buffer = w.Canvas->Buffer, .SelItem = w.Refs.SelItem};
+  const MapScene scene{.View = w.View,
+                       .Options = w.Options,
+                       .Selection = w.Selection,
+                       .Data = w.world(),
+                       .Buffer = w.Canvas->Buffer,
+                       .SelItem = w.Refs.SelItem};
   QPainter p(&frame);
   painter.OverlayPaint(p, scene);
   p.end();

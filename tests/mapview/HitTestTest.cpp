@@ -79,28 +79,28 @@ class HitTestTest : public QObject {
         break;
     }
     int point = 7;  // left alone when nothing is found
-    QCOMPARE(FindItemAt(*s.Data, s.View, s.Options, at.x(), at.y(), PickRadius[4], point), found);
+    QCOMPARE(FindItemAt(s.Data(), s.View, s.Options, at.x(), at.y(), PickRadius[4], point), found);
     QCOMPARE(point, editPoint);
     // The same answer through a shape cache, asked twice (read, then kept).
     ShapeCache shapes;
     for (int round = 0; round < 2; ++round) {
       point = 7;
       QCOMPARE(
-          FindItemAt(*s.Data, s.View, s.Options, at.x(), at.y(), PickRadius[4], point, &shapes),
+          FindItemAt(s.Data(), s.View, s.Options, at.x(), at.y(), PickRadius[4], point, &shapes),
           found);
       QCOMPARE(point, editPoint);
     }
   }
 
-  // A cached shape is read again as soon as the notes change, also to a text of equal length.
+  // A cached shape is read again as soon as the item changes, also in place.
   void shapeCacheFollowsTheNotes() {
     TestScene s;
-    Node* road = s.Add(KindRoad, 0, 0, {}, 0, 0, QStringLiteral("=1N,1E"));
+    const Node* road = s.Add(KindRoad, 0, 0, {}, 0, 0, QStringLiteral("=1N,1E"));
     ShapeCache shapes;
     QCOMPARE(shapes.WorldPoints(*road), (std::vector<QPoint>{{100, -100}}));
-    road->Desc = QStringLiteral("=2N,1E");
+    s.Change(road, [](Node& n) { n.Desc = QStringLiteral("=2N,1E"); });
     QCOMPARE(shapes.WorldPoints(*road), (std::vector<QPoint>{{100, -200}}));
-    road->Desc.append(QStringLiteral(" 3N,1E"));  // changed in place
+    s.Change(road, [](Node& n) { n.Desc.append(QStringLiteral(" 3N,1E")); });  // in place
     QCOMPARE(shapes.WorldPoints(*road), (std::vector<QPoint>{{100, -200}, {100, -300}}));
   }
 
@@ -123,9 +123,9 @@ class HitTestTest : public QObject {
     s.View.Zoomed = true;
     s.Add(kind, 0, 0, QStringLiteral("Sign"), 0, 0, notes);
     int ref = -5;
-    QCOMPARE(MapHintText(*s.Data, s.View, s.Options, 20, 0, &ref), text);
+    QCOMPARE(MapHintText(s.Data(), s.View, s.Options, 20, 0, &ref), text);
     QCOMPARE(ref, 0);
-    QCOMPARE(MapHintText(*s.Data, s.View, s.Options, 900, 900, &ref), QString());
+    QCOMPARE(MapHintText(s.Data(), s.View, s.Options, 900, 900, &ref), QString());
     QCOMPARE(ref, -1);
   }
 

@@ -51,7 +51,7 @@ void MillUnderRoad(TestScene& s, bool inPlan) {
   s.View.Zoomed = true;
   s.View.ShowDetails = true;
   s.Options.ShowCaptions = true;
-  DetailNode* plan = s.Plan();
+  const DetailNode* plan = s.Plan();
   if (inPlan)
     s.AddTo(plan, KindTower, 0, 0, QStringLiteral("Mill"));
   else
@@ -187,7 +187,7 @@ std::vector<Case> Cases() {
            [square](TestScene& s) {
              s.View.Zoomed = true;
              s.View.ShowDetails = true;
-             DetailNode* plan = s.Plan();
+             const DetailNode* plan = s.Plan();
              s.AddTo(plan, KindLabel, 6, 10, QStringLiteral("Square"));
              s.AddTo(plan, KindBuilding, 0, 0, {}, square);  // drawn after, over the label
            },
@@ -218,7 +218,9 @@ std::vector<Case> Cases() {
              s.Add(KindPortal, 0, 0, {}, 5000, 0);
              s.Add(KindPortal, 0, 40, {}, 5000, 0);  // not avoided: 32 pixels lower
            },
-       .Checks = {At(95, 95, Red), At(100, 100, Red), At(104, 104, Red),
+       .Checks = {At(95, 95, Red),
+                  At(100, 100, Red),
+                  At(104, 104, Red),
                   {QRect(92, 124, 16, 16), Red, Mode::None}}},
       {.Name = "avoided portal of a kind not shown: no stroke",
        .Level = 4,
@@ -400,9 +402,10 @@ std::vector<Case> Cases() {
            [](TestScene& s) {
              s.View.Zoomed = true;
              s.View.ShowDetails = true;
-             DetailNode* d = s.Plan();
+             const DetailNode* d = s.Plan();
              s.AddTo(d, KindTower, 0, 0);
-             d->MinX = d->MaxX = 5000;  // the extent alone decides
+             s.ChangePlan(
+                 d, [](DetailNode& p) { p.MinX = p.MaxX = 5000; });  // the extent alone decides
            },
        .Checks = {{QRect(92, 92, 16, 16), B}}},
       {.Name = "terrain: the buffer's top-left part",

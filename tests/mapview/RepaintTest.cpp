@@ -13,12 +13,12 @@ namespace {
 // The busy scene of a level with a few known items on top: a town (selected), a tower, a
 // portal with a destination, a road and a building with shapes, and a label in a plan.
 struct Known {
-  Node* Town = nullptr;
-  Node* Tower = nullptr;
-  Node* Portal = nullptr;
-  Node* Road = nullptr;
-  Node* Building = nullptr;
-  Node* Label = nullptr;
+  const Node* Town = nullptr;
+  const Node* Tower = nullptr;
+  const Node* Portal = nullptr;
+  const Node* Road = nullptr;
+  const Node* Building = nullptr;
+  const Node* Label = nullptr;
   int TownRef = -1, TowerRef = -1, PortalRef = -1, RoadRef = -1, BuildingRef = -1;
 };
 
@@ -45,7 +45,7 @@ Known Build(TestScene& s, int level, bool captions) {
       for (int x = 0; x < 200; ++x) s.Buffer.setPixel(x, y, qRgb(x, y, (x * y) & 255));
   }
   Known k;
-  auto ref = [&](Node* n) { return s.Data->Items.IndexOf(n); };
+  auto ref = [&](const Node* n) { return s.Data().Items.IndexOf(n); };
   QPoint square[] = {{Px(s, 30), 0}, {Px(s, 30), Px(s, 30)}, {0, Px(s, 30)}, {0, 0}};
   QString squareText;
   FormatShape(squareText, square, 4);
@@ -89,35 +89,45 @@ std::vector<Change> Changes() {
          s.ShowVertices = true;
          s.Selection.EditPoint = 3;
        }},
-      {"an item moved", 5, true, [](TestScene& s, Known& k) { k.Tower->SrcX += Px(s, 20); }},
-      {"a caption moved", 5, true, [](TestScene& s, Known& k) { k.Tower->DestY = Px(s, 30); }},
+      {"an item moved", 5, true,
+       [](TestScene& s, Known& k) { s.Change(k.Tower, [&](Node& n) { n.SrcX += Px(s, 20); }); }},
+      {"a caption moved", 5, true,
+       [](TestScene& s, Known& k) { s.Change(k.Tower, [&](Node& n) { n.DestY = Px(s, 30); }); }},
       {"a name changed in place", 5, true,
-       [](TestScene&, Known& k) { k.Tower->Name[0] = QLatin1Char('Z'); }},
+       [](TestScene& s, Known& k) {
+         s.Change(k.Tower, [&](Node& n) { n.Name[0] = QLatin1Char('Z'); });
+       }},
       {"a name given anew", 5, true,
-       [](TestScene&, Known& k) { k.Tower->Name = QStringLiteral("Lookout"); }},
+       [](TestScene& s, Known& k) {
+         s.Change(k.Tower, [&](Node& n) { n.Name = QStringLiteral("Lookout"); });
+       }},
       {"a plan label renamed in place", 8, false,
-       [](TestScene&, Known& k) { k.Label->Name[1] = QLatin1Char('W'); }},
-      {"a plan label moved", 8, true, [](TestScene& s, Known& k) { k.Label->SrcY += Px(s, 9); }},
+       [](TestScene& s, Known& k) {
+         s.Change(k.Label, [&](Node& n) { n.Name[1] = QLatin1Char('W'); });
+       }},
+      {"a plan label moved", 8, true,
+       [](TestScene& s, Known& k) { s.Change(k.Label, [&](Node& n) { n.SrcY += Px(s, 9); }); }},
       {"a building's shape changed", 8, false,
        [](TestScene& s, Known& k) {
          QPoint tri[] = {{Px(s, 50), 0}, {0, Px(s, 50)}};
-         FormatShape(k.Building->Desc, tri, 2);
+         s.Change(k.Building, [&](Node& n) { FormatShape(n.Desc, tri, 2); });
        }},
       {"a road's notes changed in place", 10, false,
-       [](TestScene&, Known& k) {
+       [](TestScene& s, Known& k) {
          const qsizetype at = k.Road->Desc.indexOf(QLatin1Char('.'));
-         k.Road->Desc[at + 1] = QLatin1Char('9');
+         s.Change(k.Road, [&](Node& n) { n.Desc[at + 1] = QLatin1Char('9'); });
        }},
-      {"a kind changed", 5, false, [](TestScene&, Known& k) { k.Tower->Kind = KindWindmill; }},
+      {"a kind changed", 5, false,
+       [](TestScene& s, Known& k) { s.Change(k.Tower, [&](Node& n) { n.Kind = KindWindmill; }); }},
       {"an item added", 5, true,
        [](TestScene& s, Known&) { s.Add(KindFountain, Px(s, 25), Px(s, 25), "Well"); }},
       {"an item removed", 5, true,
        [](TestScene& s, Known& k) {
-         s.Data->Items.Delete(k.TowerRef);
+         s.Remove(k.Tower);
          if (s.SelItem > k.TowerRef) --s.SelItem;
        }},
       {"a portal's far end moved", 5, false,
-       [](TestScene& s, Known& k) { k.Portal->DestX += Px(s, 25); }},
+       [](TestScene& s, Known& k) { s.Change(k.Portal, [&](Node& n) { n.DestX += Px(s, 25); }); }},
       {"the view scrolled", 7, true,
        [](TestScene& s, Known&) { ComputeView(s.View, s.View.HPos + 7, s.View.VPos + 3); }},
       {"zoomed in", 4, false, [](TestScene& s, Known&) { s.SetLevel(5); }},
@@ -173,20 +183,12 @@ class RepaintTest : public QObject {
     const Change c = Changes()[static_cast<size_t>(index)];
     TestScene s;
     Known k = Build(s, c.Level, c.Captions);
-    SpatialIndex items;
-    items.Rebuild(*s.Data);
-    const SpatialIndex* through = indexed ? &items : nullptr;
+    // The document keeps its index in step with every change.
+    const SpatialIndex* through = indexed ? &s.Doc->Index() : nullptr;
     MapPainter painter(Icons);
     const QImage before = s.Paint(painter, false, through);
     QCOMPARE(FirstDifference(before, s.Paint(Icons)), QString());
     c.Apply(s, k);
-    if (indexed) {
-      // The lists first: an item taken out is no longer one of the index's.
-      items.ListChanged(s.Data->Items);
-      for (const DetailNode* d : s.Data->DetailFiles) items.ListChanged(d->Items);
-      items.ItemsChanged(
-          std::vector<const Node*>{k.Town, k.Tower, k.Portal, k.Road, k.Building, k.Label});
-    }
     const QImage after = s.Paint(painter, false, through);
     QCOMPARE(FirstDifference(after, s.Paint(Icons)), QString());
     QCOMPARE(FirstDifference(after, s.Paint(Icons, true)), QString());  // and as the engine

@@ -39,9 +39,7 @@ class SceneTest : public QObject {
         if (n->Kind == KindRoad || n->Kind == KindLines || n->Kind == KindBuilding)
           n->Kind = KindTower;
       };
-      for (Node* n : s.Data->Items) noShape(n);
-      for (DetailNode* d : s.Data->DetailFiles)
-        for (Node* n : d->Items) noShape(n);
+      s.ChangeAll([&](Node& n) { noShape(&n); });
     }
     s.View.Zoomed = true;
     s.View.ShowDetails = true;
@@ -51,8 +49,8 @@ class SceneTest : public QObject {
     s.Selection.CursorX = 0;
     s.Selection.CursorY = 0;
     // A selected plan item with a shape: on the Edit page its vertices are drawn, one lit.
-    for (int ref = 0; ref < s.Data->Items.Count(); ++ref)
-      if (s.Data->Items.Get(ref)->Kind == KindBuilding) {
+    for (int ref = 0; ref < s.Data().Items.Count(); ++ref)
+      if (s.Data().Items.Get(ref)->Kind == KindBuilding) {
         s.SelItem = ref;
         break;
       }
@@ -92,9 +90,9 @@ class SceneTest : public QObject {
     const int startH = s.View.HPos;
     const int startV = s.View.VPos;
     const QPoint steps[] = {{0, 0}, {3, 0}, {0, 7}, {-61, 13}, {150, -90}, {-190, 170}, {1, 1}};
-    Node* road = nullptr;
-    for (DetailNode* d : s.Data->DetailFiles)
-      for (Node* n : d->Items)
+    const Node* road = nullptr;
+    for (const DetailNode* d : s.Data().DetailFiles)
+      for (const Node* n : d->Items)
         if (!road && n->Kind == KindRoad && !n->Desc.isEmpty()) road = n;
     QVERIFY(road);
     int step = 0;
@@ -102,7 +100,7 @@ class SceneTest : public QObject {
       ComputeView(s.View, startH + d.x(), startV + d.y());
       if (++step == 5) {
         const QPoint bent[] = {{road->SrcX + 40, road->SrcY}, {road->SrcX + 40, road->SrcY + 30}};
-        FormatShape(road->Desc, bent, 2);
+        s.Change(road, [&](Node& n) { FormatShape(n.Desc, bent, 2); });
       }
       const QString diff = FirstDifference(s.Paint(kept), s.Paint(Icons, true));
       QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(diff)));

@@ -1,5 +1,6 @@
 // Small worlds and views for the map view tests (and the comparison of the spatial index with
-// the walk over every item): a World in a temporary folder, a view at a zoom level scrolled so
+// the walk over every item): a world document in a temporary folder, changed as the program
+// changes it, a view at a zoom level scrolled so
 // that world (0,0) sits at view pixel (100,100), and a 200x200 frame to paint into.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "world/ShapeText.h"
 #include "world/SpatialIndex.h"
 #include "world/World.h"
+#include "world/WorldDocument.h"
 
 // Scroll positions (worked out by hand from the level scales) that put world (0,0) at view
 // pixel (100,100).
@@ -44,7 +46,8 @@ inline QPoint OriginAt100(int level) {
 
 struct TestScene {
   QTemporaryDir Dir;
-  std::unique_ptr<World> Data = std::make_unique<World>(Dir.path());
+  // The world of the scene, changed as the program changes it: through the document.
+  std::unique_ptr<WorldDocument> Doc = std::make_unique<WorldDocument>(Dir.path());
   ViewState View;
   DisplayOptions Options;
   SelectionState Selection;
@@ -60,6 +63,7 @@ struct TestScene {
     Selection.CursorY = 90000;
     SetLevel(4);
   }
+  const World& Data() const { return Doc->Data(); }
 
   // Level with world (0,0) at (100,100) in a 200x200 area.
   void SetLevel(int level) {
@@ -83,19 +87,59 @@ struct TestScene {
     n->Desc = desc;
     return n;
   }
-  Node* Add(int kind, int x, int y, const QString& name = {}, int dx = 0, int dy = 0,
-            const QString& desc = {}) {
-    Node* n = Make(kind, x, y, name, dx, dy, desc).release();
-    Data->Items.Add(n);
-    return n;
+  const Node* Add(int kind, int x, int y, const QString& name = {}, int dx = 0, int dy = 0,
+                  const QString& desc = {}) {
+    const Node* added = nullptr;
+    Doc->Change({.Lists = {&Data().Items}}, [&](WorldDocument::Edit& e) {
+      added = Make(kind, x, y, name, dx, dy, desc).release();
+      e.Data.Items.Add(const_cast<Node*>(added));
+    });
+    return added;
   }
-  DetailNode* Plan() { return Data->AddDetailFile(QStringLiteral("plan.map")); }
-  Node* AddTo(DetailNode* d, int kind, int x, int y, const QString& name = {},
-              const QString& desc = {}) {
-    Node* n = Make(kind, x, y, name, 0, 0, desc).release();
-    World::GrowBounds(d, n);
-    d->Items.Add(n);
-    return n;
+  const DetailNode* Plan() {
+    const DetailNode* plan = nullptr;
+    Doc->Change({.PlanList = true}, [&](WorldDocument::Edit& e) {
+      plan = e.Data.AddDetailFile(QStringLiteral("plan.map"));
+    });
+    return plan;
+  }
+  const Node* AddTo(const DetailNode* d, int kind, int x, int y, const QString& name = {},
+                    const QString& desc = {}) {
+    const Node* added = nullptr;
+    Doc->Change({.Lists = {&d->Items}, .Plans = {d}}, [&](WorldDocument::Edit& e) {
+      Node* n = Make(kind, x, y, name, 0, 0, desc).release();
+      World::GrowBounds(&e.Own(d), n);
+      e.Own(d).Items.Add(n);
+      added = n;
+    });
+    return added;
+  }
+  // Changes item n as change(Node&) says, as a stored change of the program would.
+  template <class F>
+  void Change(const Node* n, F change) {
+    Doc->Change({.Items = {n}}, [&](WorldDocument::Edit& e) { change(e.Own(n)); });
+  }
+  // The same for every item of the world and its plans, in one change.
+  template <class F>
+  void ChangeAll(F change) {
+    ChangeScope scope;
+    for (const Node* n : Data().Items) scope.Items.push_back(n);
+    for (const DetailNode* d : Data().DetailFiles)
+      for (const Node* n : d->Items) scope.Items.push_back(n);
+    Doc->Change(scope, [&](WorldDocument::Edit& e) {
+      for (const Node* n : scope.Items) change(e.Own(n));
+    });
+  }
+  template <class F>
+  void ChangePlan(const DetailNode* d, F change) {
+    Doc->Change({.Plans = {d}}, [&](WorldDocument::Edit& e) { change(e.Own(d)); });
+  }
+  // Takes the world item n out (and frees it).
+  void Remove(const Node* n) {
+    Doc->Change({.Lists = {&Data().Items}}, [&](WorldDocument::Edit& e) {
+      pList<Node>& items = e.Data.Items;
+      e.Taken.push_back(items.Take(items.IndexOf(n)));
+    });
   }
 
   // viaEngine: paint through Qt's paint engine (a clip turns the direct pixel path off), as
@@ -105,11 +149,9 @@ struct TestScene {
     MapPainter painter(icons);
     return Paint(painter, viaEngine, index);
   }
-  // The same through a spatial index made of the scene as it is now.
+  // The same through the document's spatial index.
   QImage PaintIndexed(const IconSet& icons, bool viaEngine = false) const {
-    SpatialIndex index;
-    index.Rebuild(*Data);
-    return Paint(icons, viaEngine, &index);
+    return Paint(icons, viaEngine, &Doc->Index());
   }
   // The same with a painter that may keep what it drew for its next paint.
   QImage Paint(MapPainter& painter, bool viaEngine = false,
@@ -119,7 +161,7 @@ struct TestScene {
     const MapScene scene{.View = View,
                          .Options = Options,
                          .Selection = Selection,
-                         .Data = *Data,
+                         .Data = Data(),
                          .Buffer = Buffer,
                          .SelItem = SelItem,
                          .ShowRoute = ShowRoute,
@@ -142,7 +184,7 @@ inline void FillBusyScene(TestScene& s, int level, int count) {
   const int span = 200 * LevelScale[level] / 100;
   auto at = [&](int lo, int hi) { return lo + static_cast<int>(rng.bounded(hi - lo + 1)); };
   auto coord = [&]() { return at(-span / 2 - span / 10, span / 2 + span / 10); };
-  DetailNode* plan = s.Plan();
+  const DetailNode* plan = s.Plan();
   for (int i = 0; i < count; ++i) {
     const int kind = static_cast<int>(rng.bounded(22));
     const int x = coord();

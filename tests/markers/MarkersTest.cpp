@@ -1,10 +1,10 @@
 // The marker operations on a world: adding, removing all, the Go to Marker entries.
 #include <QTest>
-#include <QUndoStack>
 #include <algorithm>
 
 #include "TestFolder.h"
 #include "TestMain.h"
+#include "editing/ChangeHistory.h"
 #include "editing/EditorStore.h"
 #include "editing/StoredChange.h"
 #include "markers/LastMarker.h"
@@ -17,16 +17,6 @@ QStringList Names(const World& w) {
   for (const Node* n : w.Items) names << n->Name;
   return names;
 }
-
-// The window's part, as the undo history asks for it.
-class Host : public ChangeHost {
- public:
-  explicit Host(World& w) : W(w) {}
-  World& Data() override { return W; }
-  void ChangeItems(const std::function<void()>& change) override { change(); }
-  void ShowChange(const ChangeShown&) override {}
-  World& W;
-};
 
 }  // namespace
 
@@ -141,25 +131,27 @@ void MarkersTest::removeAllLeavesUserDatWithoutMarkersAlone() {
 void MarkersTest::undoOfRemoveAllBringsEveryMarkerBack() {
   TestFolder folder;
   WriteMarkerWorld(folder);
-  World w(folder.Path());
-  QVERIFY(w.LoadAll(false).Ok);
-  const std::vector<Node*> items(w.Items.begin(), w.Items.end());
-  const std::vector<Node*> changes(w.Changes.begin(), w.Changes.end());
-  Host host(w);
-  ChangeRecorder recorder(w, ScopeOfMarkers(w));
-  FileResult saved;
-  std::vector<std::unique_ptr<Node>> removed = RemoveAllMarkers(w, &saved);
-  QVERIFY(w.SaveMarkers().Ok);
-  std::unique_ptr<StoredChange> change =
-      recorder.Finish(host, "Remove all markers", nullptr, std::move(removed));
-  QVERIFY(change);
-  QUndoStack history;
-  history.push(change.release());
+  auto loaded = std::make_unique<World>(folder.Path());
+  QVERIFY(loaded->LoadAll(false).Ok);
+  WorldDocument doc(std::move(loaded));
+  const World& w = doc.Data();
+  const std::vector<const Node*> items(w.Items.begin(), w.Items.end());
+  const std::vector<const Node*> changes(w.Changes.begin(), w.Changes.end());
+  const ChangeScope scope = ScopeOfMarkers(w);
+  FileRecorder files(w, scope.Files);
+  WorldDiff diff = doc.Change(scope, [](WorldDocument::Edit& e) {
+    FileResult saved;
+    for (auto& n : RemoveAllMarkers(e.Data, &saved)) e.Taken.push_back(std::move(n));
+    QVERIFY(e.Data.SaveMarkers().Ok);
+  });
+  ChangeHistory history([&](StoredChange& step, bool forward) { step.Apply(doc, forward); });
+  history.push(
+      std::make_unique<StoredChange>("Remove all markers", std::move(diff), files.Finish(w), 0));
   history.undo();
   QCOMPARE(folder.Read("User.dat"), kUser);
   QCOMPARE(folder.Read("Markers.dat"), kMarkers);
-  QCOMPARE(std::vector<Node*>(w.Items.begin(), w.Items.end()), items);
-  QCOMPARE(std::vector<Node*>(w.Changes.begin(), w.Changes.end()), changes);
+  QCOMPARE(std::vector<const Node*>(w.Items.begin(), w.Items.end()), items);
+  QCOMPARE(std::vector<const Node*>(w.Changes.begin(), w.Changes.end()), changes);
   QCOMPARE(w.Items.Get(2)->Desc, QString("changed to a marker"));
   history.redo();
   QCOMPARE(Names(w), (QStringList{"Mill renamed", "Shop"}));

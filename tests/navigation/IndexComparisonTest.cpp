@@ -1,7 +1,8 @@
 // The spatial index against the walk over every item. Random worlds (world items and plans of
 // every kind, shapes, portal lines, names that sort alike, items far off the picture) go
 // through random changes - moves, renames, new kinds and notes, items added and taken out
-// anywhere in a list, plans added, reloads - each told to the index as the window tells it.
+// anywhere in a list, plans added, undo and redo of them, reloads - each made through the world
+// document, as the program makes it, which keeps its index in step.
 // After every change, on a random view: the index's answers equal a plain filter of every
 // item, and the painter (keeping its pixels between paints, both paint paths), the hit test,
 // the map hint, the map menu's items and the Nearby rows (a builder kept between builds) give
@@ -28,11 +29,16 @@ constexpr int FrameHeight = 240;
 // the map shows of it.
 struct Sandbox {
   TestScene Scene;
-  std::unique_ptr<World>& Data = Scene.Data;
   QRandomGenerator Rng;
   std::vector<QPoint> Centres;
+  // The last changes made, to take back and do again.
+  std::vector<WorldDiff> Done;
+  std::vector<WorldDiff> Undone;
 
   explicit Sandbox(quint32 seed) : Rng(seed) {}
+  WorldDocument& Doc() { return *Scene.Doc; }
+  const World& W() const { return Scene.Data(); }
+  const SpatialIndex& Index() const { return Scene.Doc->Index(); }
 
   int Between(int lo, int hi) { return lo + static_cast<int>(Rng.bounded(hi - lo + 1)); }
   bool Chance(int percent) { return Between(1, 100) <= percent; }
@@ -88,138 +94,190 @@ struct Sandbox {
     Fill(*n, plan);
     return n;
   }
-  DetailNode* AddPlan(int count) {
-    DetailNode* d =
-        Data->AddDetailFile(QStringLiteral("plan%1.map").arg(Data->DetailFiles.Count()));
+  static void AddPlan(World& w, int count, Sandbox& b) {
+    DetailNode* d = w.AddDetailFile(QStringLiteral("plan%1.map").arg(w.DetailFiles.Count()));
     for (int i = 0; i < count; ++i) {
-      auto n = Make(true);
+      auto n = b.Make(true);
       World::GrowBounds(d, n.get());
       d->Items.Add(std::move(n));
     }
-    return d;
   }
+  // A new world, loaded as a whole (the document numbers its items anew).
   void Populate(int worldItems = 700) {
-    Data->Items.Clear();
-    Data->DetailFiles.Clear();
-    Data->NextDetailBase = ItemRefBase;
+    auto w = std::make_unique<World>(Scene.Dir.path());
     Centres.clear();
     for (int i = 0; i < 4; ++i) Centres.push_back({Between(-9000, 9000), Between(-9000, 9000)});
-    for (int i = 0; i < worldItems; ++i) Data->Items.Add(Make(false));
-    for (int p = 0; p < 3; ++p) AddPlan(Between(0, 1) ? 150 : 1);
+    for (int i = 0; i < worldItems; ++i) w->Items.Add(Make(false));
+    for (int p = 0; p < 3; ++p) AddPlan(*w, Between(0, 1) ? 150 : 1, *this);
+    Done.clear();
+    Undone.clear();
+    Doc().Adopt(std::move(w));
   }
-  pList<Node>& SomeList() {
-    if (Data->DetailFiles.Count() == 0 || Chance(55)) return Data->Items;
-    return Data->DetailFiles.Get(static_cast<int>(Rng.bounded(Data->DetailFiles.Count())))->Items;
+  const pList<Node>& SomeList() {
+    if (W().DetailFiles.Count() == 0 || Chance(55)) return W().Items;
+    return W().DetailFiles.Get(static_cast<int>(Rng.bounded(W().DetailFiles.Count())))->Items;
   }
-  DetailNode* PlanOf(const pList<Node>& list) {
-    for (DetailNode* d : Data->DetailFiles)
+  const DetailNode* PlanOf(const pList<Node>& list) const {
+    for (const DetailNode* d : W().DetailFiles)
       if (&d->Items == &list) return d;
     return nullptr;
   }
 };
 
-// One random change, made and told to the index. Returns what it was, for the messages.
-QString Change(Sandbox& b, SpatialIndex& index) {
-  pList<Node>& list = b.SomeList();
+// One random change, made through the document. Returns what it was, for the messages.
+QString Change(Sandbox& b) {
+  const pList<Node>& list = b.SomeList();
+  const DetailNode* plan = b.PlanOf(list);
   const int count = list.Count();
-  Node* n = count ? list.Get(static_cast<int>(b.Rng.bounded(count))) : nullptr;
-  const int what = b.Between(0, 12);
-  auto told = [&](Node* changed) {
-    if (DetailNode* d = b.PlanOf(list)) World::GrowBounds(d, changed);
-    index.ItemsChanged(changed);
+  const Node* n = count ? list.Get(static_cast<int>(b.Rng.bounded(count))) : nullptr;
+  const int what = b.Between(0, 14);
+  auto keep = [&](WorldDiff diff) {
+    if (diff.Empty()) return;
+    b.Done.push_back(std::move(diff));
+    b.Undone.clear();
+    if (b.Done.size() > 8) b.Done.erase(b.Done.begin());
+  };
+  // A change of the fields of n, as a stored edit makes it.
+  auto edit = [&](const QString& what, auto change) {
+    ChangeScope scope{.Items = {n}};
+    if (plan) scope.Plans.push_back(plan);
+    keep(b.Doc().Change(scope, [&](WorldDocument::Edit& e) {
+      Node& m = e.Own(n);
+      change(m);
+      if (plan) World::GrowBounds(&e.Own(plan), &m);
+    }));
+    return what;
+  };
+  // A change of the list's members. One that frees what it takes out (not as the program's
+  // changes do, which hand it to the history) cannot be taken back: it is not kept.
+  auto members = [&](const QString& what, auto change, bool frees = false) {
+    ChangeScope scope{.Lists = {&list}};
+    if (plan) scope.Plans.push_back(plan);
+    WorldDiff diff =
+        b.Doc().Change(scope, [&](WorldDocument::Edit& e) { change(e.Own(&list), e); });
+    if (frees) {
+      b.Done.clear();
+      b.Undone.clear();
+    } else {
+      keep(std::move(diff));
+    }
+    return what;
   };
   switch (n ? what : 6) {
-    case 0: {
-      n->SrcX += b.Between(-60, 60);
-      n->SrcY += b.Between(-60, 60);
-      told(n);
-      return QStringLiteral("moved a little");
-    }
-    case 1: {
-      const QPoint to = b.Spot();
-      n->SrcX = to.x();
-      n->SrcY = to.y();
-      told(n);
-      return QStringLiteral("moved far");
-    }
+    case 0:
+      return edit(QStringLiteral("moved a little"), [&](Node& m) {
+        m.SrcX += b.Between(-60, 60);
+        m.SrcY += b.Between(-60, 60);
+      });
+    case 1:
+      return edit(QStringLiteral("moved far"), [&](Node& m) {
+        const QPoint to = b.Spot();
+        m.SrcX = to.x();
+        m.SrcY = to.y();
+      });
     case 2:
-      n->DestX = b.Chance(30) ? 0 : n->SrcX + b.Between(-3000, 3000);
-      n->DestY = n->DestX == 0 ? 0 : n->SrcY + b.Between(-3000, 3000);
-      told(n);
-      return QStringLiteral("destination set");
+      return edit(QStringLiteral("destination set"), [&](Node& m) {
+        m.DestX = b.Chance(30) ? 0 : m.SrcX + b.Between(-3000, 3000);
+        m.DestY = m.DestX == 0 ? 0 : m.SrcY + b.Between(-3000, 3000);
+      });
     case 3:
-      n->Kind = static_cast<uint8_t>(b.Between(0, 21));
-      told(n);
-      return QStringLiteral("kind changed");
+      return edit(QStringLiteral("kind changed"),
+                  [&](Node& m) { m.Kind = static_cast<uint8_t>(b.Between(0, 21)); });
     case 4:
-      if (b.Chance(50) && !n->Name.isEmpty())
-        n->Name[0] = QLatin1Char('a');
-      else
-        n->Name = b.Name();
-      told(n);
-      return QStringLiteral("renamed");
+      return edit(QStringLiteral("renamed"), [&](Node& m) {
+        if (b.Chance(50) && !m.Name.isEmpty())
+          m.Name[0] = QLatin1Char('a');
+        else
+          m.Name = b.Name();
+      });
     case 5:
-      n->Desc = b.Shape(QPoint(n->SrcX, n->SrcY));
-      told(n);
-      return QStringLiteral("notes changed");
+      return edit(QStringLiteral("notes changed"),
+                  [&](Node& m) { m.Desc = b.Shape(QPoint(m.SrcX, m.SrcY)); });
     case 6:
-    case 7: {
-      auto made = b.Make(b.PlanOf(list) != nullptr);
-      if (DetailNode* d = b.PlanOf(list)) World::GrowBounds(d, made.get());
-      list.Insert(b.Chance(50) ? count : static_cast<int>(b.Rng.bounded(count + 1)),
-                  std::move(made));
-      index.ListChanged(list);
-      return QStringLiteral("item added");
-    }
+    case 7:
+      return members(QStringLiteral("item added"), [&](pList<Node>& l, WorldDocument::Edit& e) {
+        auto made = b.Make(plan != nullptr);
+        if (plan) World::GrowBounds(&e.Own(plan), made.get());
+        l.Insert(b.Chance(50) ? count : static_cast<int>(b.Rng.bounded(count + 1)),
+                 std::move(made));
+      });
     case 8:
-      list.Delete(static_cast<int>(b.Rng.bounded(count)));
-      index.ListChanged(list);
-      return QStringLiteral("item taken out");
-    case 9: {
-      const int kind = b.Between(0, 21);
-      list.DeleteIf([&](const Node* m) { return m->Kind == kind && b.Chance(70); });
-      index.ListChanged(list);
-      return QStringLiteral("items of a kind taken out");
-    }
-    case 10: {
-      // Several items at once, as one stored change: two taken out, one put in - which may
-      // well get the address of one just freed. The change tells the index which they were.
-      std::vector<const Node*> touched{list.Get(static_cast<int>(b.Rng.bounded(count)))};
-      list.Delete(list.IndexOf(touched[0]));
-      if (list.Count() > 1) {
-        touched.push_back(list.Get(list.Count() / 2));
-        list.Delete(list.Count() / 2);
-      }
-      auto made = b.Make(b.PlanOf(list) != nullptr);
-      touched.push_back(made.get());
-      list.Insert(static_cast<int>(b.Rng.bounded(list.Count() + 1)), std::move(made));
-      index.ListChanged(list, touched);
-      return QStringLiteral("items swapped");
-    }
+      return members(QStringLiteral("item taken out"), [&](pList<Node>& l, WorldDocument::Edit& e) {
+        e.Taken.push_back(l.Take(static_cast<int>(b.Rng.bounded(count))));
+      });
+    case 9:
+      return members(
+          QStringLiteral("items of a kind taken out"),
+          [&](pList<Node>& l, WorldDocument::Edit&) {
+            const int kind = b.Between(0, 21);
+            l.DeleteIf([&](const Node* m) { return m->Kind == kind && b.Chance(70); });
+          },
+          true);
+    case 10:
+      // Several items at once, as one stored change: two freed, one put in - which may well
+      // get the address of one just freed. It is another item all the same.
+      return members(
+          QStringLiteral("items swapped"),
+          [&](pList<Node>& l, WorldDocument::Edit&) {
+            l.Delete(static_cast<int>(b.Rng.bounded(count)));
+            if (l.Count() > 1) l.Delete(l.Count() / 2);
+            l.Insert(static_cast<int>(b.Rng.bounded(l.Count() + 1)), b.Make(plan != nullptr));
+          },
+          true);
     case 11: {
       // Many items at once (a download's changes): more than the grids keep loose, so they
       // are filed anew.
-      std::vector<Node*> moved;
-      for (int i = 0; i < 400; ++i) {
-        Node* m = list.Get(static_cast<int>(b.Rng.bounded(count)));
-        const QPoint to = b.Spot();
-        m->SrcX = to.x();
-        m->SrcY = to.y();
-        if (DetailNode* d = b.PlanOf(list)) World::GrowBounds(d, m);
-        moved.push_back(m);
-      }
-      index.ItemsChanged(moved);
+      ChangeScope scope;
+      for (int i = 0; i < 400; ++i)
+        scope.Items.push_back(list.Get(static_cast<int>(b.Rng.bounded(count))));
+      if (plan) scope.Plans.push_back(plan);
+      keep(b.Doc().Change(scope, [&](WorldDocument::Edit& e) {
+        for (const Node* moved : scope.Items) {
+          Node& m = e.Own(moved);
+          const QPoint to = b.Spot();
+          m.SrcX = to.x();
+          m.SrcY = to.y();
+          if (plan) World::GrowBounds(&e.Own(plan), &m);
+        }
+      }));
       return QStringLiteral("many moved");
     }
+    case 12:
+    case 13:
+      // The history: the last change taken back, or the last one taken back done again.
+      if (what == 12 && !b.Done.empty()) {
+        b.Doc().Apply(b.Done.back(), false);
+        b.Undone.push_back(std::move(b.Done.back()));
+        b.Done.pop_back();
+        return QStringLiteral("undone");
+      }
+      if (!b.Undone.empty()) {
+        b.Doc().Apply(b.Undone.back(), true);
+        b.Done.push_back(std::move(b.Undone.back()));
+        b.Undone.pop_back();
+        return QStringLiteral("redone");
+      }
+      return QStringLiteral("nothing to undo");
     default:
       if (b.Chance(50)) {
-        DetailNode* d = b.AddPlan(b.Between(1, 40));
-        index.ListChanged(d->Items);
+        ChangeScope scope{.PlanList = true};
+        keep(b.Doc().Change(
+            scope, [&](WorldDocument::Edit& e) { Sandbox::AddPlan(e.Data, b.Between(1, 40), b); }));
         return QStringLiteral("plan added");
       }
-      b.Populate();
-      index.Rebuild(*b.Data);
-      return QStringLiteral("reloaded");
+      if (b.Chance(50)) {
+        b.Populate();
+        return QStringLiteral("reloaded");
+      }
+      // Written out and loaded from the files again, as after a download.
+      b.Doc().Change({}, [&](WorldDocument::Edit& e) {
+        e.Data.SaveRecordFile(QStringLiteral("Updates.dat"), e.Data.Items);
+        for (DetailNode* d : e.Data.DetailFiles) e.Data.SaveDetail(d);
+      });
+      b.Done.clear();
+      b.Undone.clear();
+      b.Doc().Load(true);
+      return QStringLiteral("loaded from its files");
   }
 }
 
@@ -256,11 +314,11 @@ void RandomLook(Sandbox& b) {
   k.Selection.CursorY = at.y();
   k.Selection.EditPoint = b.Between(-2, 4);
   if (b.Chance(60))
-    k.SelItem = b.Data->RefOf(list.Get(static_cast<int>(b.Rng.bounded(list.Count() + 1))));
+    k.SelItem = b.W().RefOf(list.Get(static_cast<int>(b.Rng.bounded(list.Count() + 1))));
   k.ShowVertices = b.Chance(30);
   k.ShowRoute = b.Chance(15);
-  for (int i = 0; k.ShowRoute && i < 3 && b.Data->Items.Count(); ++i)
-    k.Route.push_back({QString(), static_cast<int>(b.Rng.bounded(b.Data->Items.Count()))});
+  for (int i = 0; k.ShowRoute && i < 3 && b.W().Items.Count(); ++i)
+    k.Route.push_back({QString(), static_cast<int>(b.Rng.bounded(b.W().Items.Count()))});
   if (v.ShowTerrain) {
     k.Buffer = QImage(FrameWidth - 40, FrameHeight - 30, QImage::Format_RGB32);
     k.Buffer.fill(QColor(90, 140, 60));
@@ -365,17 +423,16 @@ class IndexComparisonTest : public QObject {
     QFETCH(int, worldItems);
     Sandbox b(seed);
     b.Populate(worldItems);
-    SpatialIndex index;
-    index.Rebuild(*b.Data);
     MapPainter kept(Icons);  // keeps its pixels from step to step, as the window's does
     NearbyRowBuilder rows;   // keeps its texts and order, as the window's does
     QString history;
     for (int step = 0; step < 45; ++step) {
-      history += QStringLiteral("%1: %2; ").arg(step).arg(Change(b, index));
-      if (b.Chance(20)) (void)rows.Prepare(b.Data->Items, index, b.Between(1, 300));
+      history += QStringLiteral("%1: %2; ").arg(step).arg(Change(b));
+      const SpatialIndex& index = b.Index();
+      if (b.Chance(20)) (void)rows.Prepare(b.W().Items, index, b.Between(1, 300));
       RandomLook(b);
       const TestScene& k = b.Scene;
-      const World& w = *b.Data;
+      const World& w = b.W();
       const QByteArray where = history.right(300).toUtf8();
 
       CheckFind(w, index, ViewRect(k.View));
@@ -441,25 +498,23 @@ class IndexComparisonTest : public QObject {
     QFETCH(int, budget);
     Sandbox b(21);
     b.Populate();
-    SpatialIndex index;
-    index.Rebuild(*b.Data);
     NearbyRowBuilder rows;
     int steps = 0;
-    while (!rows.Prepare(b.Data->Items, index, budget)) {
-      if (++steps % 97 == 0 && steps < 2000) (void)Change(b, index);
+    while (!rows.Prepare(b.W().Items, b.Index(), budget)) {
+      if (++steps % 97 == 0 && steps < 2000) (void)Change(b);
       QVERIFY(steps < 100000);
     }
-    QVERIFY(rows.Prepare(b.Data->Items, index, budget));
+    QVERIFY(rows.Prepare(b.W().Items, b.Index(), budget));
     NearbyFilter all;
     all.View = WorldRect{-400000, 400000, -400000, 400000};
     all.Zoomed = true;
     all.ShowDetails = true;
-    const NearbyRows built = rows.Build(b.Data->Items, b.Data->DetailFiles, all, &index);
-    const NearbyRows walked = BuildNearbyRows(b.Data->Items, b.Data->DetailFiles, all);
+    const NearbyRows built = rows.Build(b.W().Items, b.W().DetailFiles, all, &b.Index());
+    const NearbyRows walked = BuildNearbyRows(b.W().Items, b.W().DetailFiles, all);
     QCOMPARE(
-        built.Nearby.size(), static_cast<size_t>(b.Data->Items.Count()) + [&] {
+        built.Nearby.size(), static_cast<size_t>(b.W().Items.Count()) + [&] {
           size_t plans = 0;
-          for (const DetailNode* d : b.Data->DetailFiles)
+          for (const DetailNode* d : b.W().DetailFiles)
             plans += static_cast<size_t>(d->Items.Count());
           return plans;
         }());
@@ -467,39 +522,19 @@ class IndexComparisonTest : public QObject {
     QVERIFY(built.RouteChoices == walked.RouteChoices);
   }
 
-  // Items put into a list without telling the index: it does not answer for that list, and
-  // the painter, the hit test and the rows walk it instead of missing the new items.
-  void untoldListIsWalked() {
+  // A list the index does not hold (the records of User.dat, which are never drawn) is not
+  // answered from anything the index keeps: the caller must walk it.
+  void listTheIndexDoesNotHoldIsRefused() {
     Sandbox b(11);
     b.Populate();
-    SpatialIndex index;
-    index.Rebuild(*b.Data);
-    RandomLook(b);
-    TestScene& k = b.Scene;
-    k.View.Zoomed = true;
-    k.Options.ShowKinds = 0x3fffffu;
-    auto added = std::make_unique<Node>();
-    added->Kind = KindTown;
-    added->Name = QStringLiteral("Untold");
-    added->SrcX = (k.View.ViewMinX + k.View.ViewMaxX) / 2;
-    added->SrcY = (k.View.ViewMinY + k.View.ViewMaxY) / 2;
-    const Node* late = added.get();
-    b.Data->Items.Add(std::move(added));
-    std::vector<int> found;
-    QVERIFY(!index.Find(b.Data->Items, ViewRect(k.View), SpatialIndex::Reach::Located, found));
-    MapPainter painter(Icons);
-    MapPainter fresh(Icons);
-    QCOMPARE(FirstDifference(k.Paint(painter, false, &index), k.Paint(fresh)), QString());
-    int point = 0;
-    QCOMPARE(
-        FindItemAt(*b.Data, k.View, k.Options, late->SrcX, late->SrcY, 1, point, nullptr, &index),
-        b.Data->RefOf(late));
-    NearbyFilter f;
-    f.View = ViewRect(k.View);
-    f.Zoomed = true;
-    NearbyRowBuilder builder;
-    const NearbyRows rows = builder.Build(b.Data->Items, b.Data->DetailFiles, f, &index);
-    QVERIFY(RowOfRef(rows.Nearby, b.Data->RefOf(late)) >= 0);
+    b.Doc().Change({.Lists = {&b.W().Changes}},
+                   [&](WorldDocument::Edit& e) { e.Data.Changes.Add(b.Make(false)); });
+    std::vector<int> found{7};
+    QVERIFY(!b.Index().Find(b.W().Changes, WorldRect{-400000, 400000, -400000, 400000},
+                            SpatialIndex::Reach::Located, found));
+    QVERIFY(found.empty());
+    QVERIFY(b.Index().Find(b.W().Items, WorldRect{-400000, 400000, -400000, 400000},
+                           SpatialIndex::Reach::Located, found));
   }
 };
 

@@ -39,8 +39,8 @@ class ItemRefsTest : public QObject {
   // removed item go, and the route goes as a whole when one of its stops is gone.
   void removalShiftsEveryReference() {
     QTemporaryDir dir;
-    World w(dir.path());
-    Fill(w, {Mill, Gate, Well, Camp, Flag});
+    const auto doc = DocumentOf(dir.path(), {Mill, Gate, Well, Camp, Flag});
+    const World& w = doc->Data();
     ItemRefs refs;
     refs.SelItem = 2;
     refs.EditorItem = 2;
@@ -50,9 +50,9 @@ class ItemRefsTest : public QObject {
     refs.Results = RowsOf({4});
     refs.Route = RowsOf({1, 4});
     refs.RouteChoices = RowsOf({0, 1, 2});
-    const RefRenewal renewal = RefRenewal::Capture(w, refs);
-    w.Items.Delete(1);  // Gate
-    const RenewedRefs done = renewal.Apply(w, refs);
+    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
+    TakeOut(*doc, w.Items, 1);  // Gate
+    const RenewedRefs done = renewal.Apply(*doc, refs, false);
     QCOMPARE(refs.SelItem, 1);
     QCOMPARE(refs.EditorItem, 1);
     QCOMPARE(refs.RouteStart, 3);
@@ -69,15 +69,15 @@ class ItemRefsTest : public QObject {
   // The first row of a route from the cursor names no item: it stays, and the route with it.
   void rowWithoutItemStays() {
     QTemporaryDir dir;
-    World w(dir.path());
-    Fill(w, {Mill, Gate, Well, Camp});
+    const auto doc = DocumentOf(dir.path(), {Mill, Gate, Well, Camp});
+    const World& w = doc->Data();
     ItemRefs refs;
     refs.Route = {{QStringLiteral("Start at cursor (1S,1E)"), -1},
                   {QStringLiteral("Well"), 2},
                   {QStringLiteral("Camp"), 3}};
-    const RefRenewal renewal = RefRenewal::Capture(w, refs);
-    w.Items.Delete(0);  // Mill
-    const RenewedRefs done = renewal.Apply(w, refs);
+    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
+    TakeOut(*doc, w.Items, 0);  // Mill
+    const RenewedRefs done = renewal.Apply(*doc, refs, false);
     QCOMPARE(RefsOf(refs.Route), (QList<int>{-1, 1, 2}));
     QCOMPARE(refs.Route.front().Text, QString("Start at cursor (1S,1E)"));
     QVERIFY(done.Route);
@@ -85,30 +85,50 @@ class ItemRefsTest : public QObject {
 
   void removedItemIsCleared() {
     QTemporaryDir dir;
-    World w(dir.path());
-    Fill(w, {Mill, Gate, Well});
+    const auto doc = DocumentOf(dir.path(), {Mill, Gate, Well});
+    const World& w = doc->Data();
     ItemRefs refs;
     refs.SelItem = 1;
     refs.EditorItem = 1;
     refs.RouteEnd = 1;
-    const RefRenewal renewal = RefRenewal::Capture(w, refs);
-    w.Items.Delete(1);
-    renewal.Apply(w, refs);
+    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
+    TakeOut(*doc, w.Items, 1);
+    renewal.Apply(*doc, refs, false);
     QCOMPARE(refs.SelItem, -1);
     QCOMPARE(refs.EditorItem, -1);  // pending edits have no item to go to any more
     QCOMPARE(refs.RouteEnd, -1);
   }
 
+  // An item that is renamed and moved in the same change that takes another out (an undo step
+  // puts fields and lists back at once) is still the item its references name.
+  void changedItemIsFollowedByItsNumber() {
+    QTemporaryDir dir;
+    const auto doc = DocumentOf(dir.path(), {Mill, Gate, Well});
+    const World& w = doc->Data();
+    ItemRefs refs;
+    refs.SelItem = 2;
+    refs.Nearby = RowsOf({0, 2});
+    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
+    const Node* well = w.Items.Get(2);
+    doc->Change({.Lists = {&w.Items}, .Items = {well}}, [&](WorldDocument::Edit& e) {
+      e.Own(well).Name = QStringLiteral("Deep Well");
+      e.Own(well).SrcX = 999;
+      e.Taken.push_back(e.Data.Items.Take(0));
+    });
+    renewal.Apply(*doc, refs, false);
+    QCOMPARE(refs.SelItem, 1);
+    QCOMPARE(RefsOf(refs.Nearby), (QList<int>{1}));
+  }
+
   void nothingChangedReportsNothing() {
     QTemporaryDir dir;
-    World w(dir.path());
-    Fill(w, {Mill, Gate});
+    const auto doc = DocumentOf(dir.path(), {Mill, Gate});
     ItemRefs refs;
     refs.SelItem = 1;
     refs.Nearby = RowsOf({0, 1});
     refs.Route = RowsOf({1});
-    const RefRenewal renewal = RefRenewal::Capture(w, refs);
-    const RenewedRefs done = renewal.Apply(w, refs);
+    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
+    const RenewedRefs done = renewal.Apply(*doc, refs, false);
     QVERIFY(!done.SelItem && !done.Nearby && !done.Route);
     QCOMPARE(refs.SelItem, 1);
   }
@@ -130,34 +150,32 @@ class ItemRefsTest : public QObject {
     QFETCH(int, after);
     QFETCH(bool, renameMill);
     QTemporaryDir dir;
-    World w(dir.path());
-    Fill(w, {Mill, Gate, Well, Camp, Flag});
+    const auto doc = DocumentOf(dir.path(), {Mill, Gate, Well, Camp, Flag});
     ItemRefs refs;
     refs.SelItem = before;
-    const RefRenewal renewal = RefRenewal::Capture(w, refs);
+    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, true);
     // The new database adds an item in front, drops the Well and may rename the Mill; the
     // user's item and the marker come after it with Ids one higher, and a new user item
     // takes the Camp's old Id.
     Entry mill = Mill;
     if (renameMill) mill.Name = "Old Mill";
-    Fill(w,
-         {Entry{11, "Inn", KindShop, 50, 50, 0}, mill, Gate,
-          Entry{5002, "Camp", KindOther, 400, 400, 1}, Entry{5003, "Flag", KindMarker, 500, 500, 0},
-          Entry{5001, "Tent", KindOther, 1, 1, 1}});
-    renewal.Apply(w, refs);
+    Reload(*doc,
+           {Entry{11, "Inn", KindShop, 50, 50, 0}, mill, Gate,
+            Entry{5002, "Camp", KindOther, 400, 400, 1},
+            Entry{5003, "Flag", KindMarker, 500, 500, 0}, Entry{5001, "Tent", KindOther, 1, 1, 1}});
+    renewal.Apply(*doc, refs, true);
     QCOMPARE(refs.SelItem, after);
   }
 
   // The user's items are never matched by Id alone: after a reload another item may carry it.
   void userItemIsNotFoundByIdAlone() {
     QTemporaryDir dir;
-    World w(dir.path());
-    Fill(w, {Camp});
+    const auto doc = DocumentOf(dir.path(), {Camp});
     ItemRefs refs;
     refs.SelItem = 0;
-    const RefRenewal renewal = RefRenewal::Capture(w, refs);
-    Fill(w, {Entry{5001, "Tent", KindOther, 1, 1, 1}});
-    renewal.Apply(w, refs);
+    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, true);
+    Reload(*doc, {Entry{5001, "Tent", KindOther, 1, 1, 1}});
+    renewal.Apply(*doc, refs, true);
     QCOMPARE(refs.SelItem, -1);
   }
 
@@ -165,32 +183,32 @@ class ItemRefsTest : public QObject {
   // match, neither is taken.
   void lookAlikesAreNotGuessed() {
     QTemporaryDir dir;
-    World w(dir.path());
-    Fill(w, {Flag, Entry{5003, "Flag", KindMarker, 500, 500, 0}});
+    const auto doc = DocumentOf(dir.path(), {Flag, Entry{5003, "Flag", KindMarker, 500, 500, 0}});
     ItemRefs refs;
     refs.SelItem = 1;
-    const RefRenewal renewal = RefRenewal::Capture(w, refs);
-    Fill(w, {Entry{5010, "Flag", KindMarker, 500, 500, 0},
-             Entry{5011, "Flag", KindMarker, 500, 500, 0}});
-    renewal.Apply(w, refs);
+    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, true);
+    Reload(*doc, {Entry{5010, "Flag", KindMarker, 500, 500, 0},
+                  Entry{5011, "Flag", KindMarker, 500, 500, 0}});
+    renewal.Apply(*doc, refs, true);
     QCOMPARE(refs.SelItem, -1);
   }
 
   void planItemsAndThePlanFollowTheirFile() {
     QTemporaryDir dir;
-    World w(dir.path());
-    DetailNode* a = w.AddDetailFile(QStringLiteral("a.map"));
-    DetailNode* b = w.AddDetailFile(QStringLiteral("b.map"));
+    auto built = std::make_unique<World>(dir.path());
+    DetailNode* a = built->AddDetailFile(QStringLiteral("a.map"));
+    DetailNode* b = built->AddDetailFile(QStringLiteral("b.map"));
     Add(a->Items, Entry{10001, "Hall", KindBuilding, 10, 10, 1});
     Add(b->Items, Entry{20001, "Road", KindRoad, 20, 20, 1});
     Add(b->Items, Entry{20002, "Inn", KindBuilding, 30, 30, 1});
+    const auto doc = std::make_unique<WorldDocument>(std::move(built));
     ItemRefs refs;
     refs.SelItem = DetailRef(b->BaseId, 1);
     refs.Nearby = RowsOf({DetailRef(a->BaseId, 0), DetailRef(b->BaseId, 1)});
     refs.CurDetail = 1;
-    const RefRenewal renewal = RefRenewal::Capture(w, refs);
-    b->Items.Delete(0);
-    renewal.Apply(w, refs);
+    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
+    TakeOut(*doc, b->Items, 0);
+    renewal.Apply(*doc, refs, false);
     QCOMPARE(refs.SelItem, DetailRef(b->BaseId, 0));
     QCOMPARE(RefsOf(refs.Nearby), (QList<int>{DetailRef(a->BaseId, 0), DetailRef(b->BaseId, 0)}));
     QCOMPARE(refs.CurDetail, 1);

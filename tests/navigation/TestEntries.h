@@ -3,8 +3,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 
 #include "world/World.h"
+#include "world/WorldDocument.h"
 
 struct Entry {
   int Id;
@@ -31,4 +33,25 @@ inline Node* Add(pList<Node>& list, const Entry& s) {
 inline void Fill(World& w, std::initializer_list<Entry> entries) {
   w.Items.Clear();
   for (const Entry& s : entries) Add(w.Items, s);
+}
+
+// A document over a world of these items, in folder dir.
+inline std::unique_ptr<WorldDocument> DocumentOf(const QString& dir,
+                                                 std::initializer_list<Entry> entries) {
+  auto w = std::make_unique<World>(dir);
+  Fill(*w, entries);
+  return std::make_unique<WorldDocument>(std::move(w));
+}
+
+// A reload as the references see it: the world list becomes these items, all made anew.
+inline void Reload(WorldDocument& doc, std::initializer_list<Entry> entries) {
+  auto w = std::make_unique<World>(doc.Data().ProgramDir());
+  Fill(*w, entries);
+  doc.Adopt(std::move(w));
+}
+
+// Takes the item at pos of list out, as a delete does.
+inline void TakeOut(WorldDocument& doc, const pList<Node>& list, int pos) {
+  doc.Change({.Lists = {&list}},
+             [&](WorldDocument::Edit& e) { e.Taken.push_back(e.Own(&list).Take(pos)); });
 }

@@ -1,14 +1,16 @@
 // The widget-free logic behind the Map page: Nearby rows, the Show menu rule, the list
 // position kept across a rebuild, and the reading of the location boxes.
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TestMain.h"
 #include "navigation/CursorInput.h"
-#include "navigation/LocationCode.h"
 #include "navigation/ListScroll.h"
+#include "navigation/LocationCode.h"
 #include "navigation/NearbyRows.h"
 #include "navigation/ShowKindsRule.h"
 #include "world/SpatialIndex.h"
+#include "world/WorldDocument.h"
 
 namespace {
 
@@ -130,60 +132,61 @@ void TestNavigation::rememberedRowsFollowChanges_data() {
 void TestNavigation::rememberedRowsFollowChanges() {
   QFETCH(int, change);
   QFETCH(bool, indexed);
-  pList<Node> items;
+  QTemporaryDir dir;
+  auto built = std::make_unique<World>(dir.path());
   // Names in other cases, and texts that are equal but for case (same name and place), also
   // between the world and a plan: equal keys keep item order, world items first.
   const char* names[] = {"bravo", "Alpha",          "alpha",         "Charlie",        "ALPHA",
                          "delta", "Portal to Bree", "Portal to Ash", "Portal to bree", "echo"};
+  pList<Node>& start = built->Items;
   for (int i = 0; i < 30; ++i)
-    AddNode(items, names[i % 10], i % 3 == 0 ? 6 : 0, (i * 7) % 100 - 50, (i * 13) % 100 - 50);
-  AddNode(items, "twin", 0, 5, 5);
-  AddNode(items, "Twin", 0, 5, 5);
-  pList<DetailNode> plans;
-  auto addPlan = [&](int base) {
-    auto* plan = new DetailNode;
-    plan->BaseId = base;
+    AddNode(start, names[i % 10], i % 3 == 0 ? 6 : 0, (i * 7) % 100 - 50, (i * 13) % 100 - 50);
+  AddNode(start, "twin", 0, 5, 5);
+  AddNode(start, "Twin", 0, 5, 5);
+  auto addPlan = [&](World& w) {
+    DetailNode* plan = w.AddDetailFile(QStringLiteral("plan%1.map").arg(w.DetailFiles.Count()));
     for (int i = 0; i < 6; ++i) AddNode(plan->Items, names[(i * 3) % 10], 9, i * 5, -i * 5);
     AddNode(plan->Items, "TWIN", 9, 5, 5);
-    plans.Add(plan);
   };
-  addPlan(10000);
+  addPlan(*built);
+  // Every change goes through the document, which keeps its index in step.
+  WorldDocument doc(std::move(built));
+  const World& w = doc.Data();
+  const pList<Node>& items = w.Items;
+  const pList<DetailNode>& plans = w.DetailFiles;
+  auto edit = [&](const Node* n, auto change) {
+    doc.Change({.Items = {n}}, [&](WorldDocument::Edit& e) { change(e.Own(n)); });
+  };
+  auto members = [&](const pList<Node>& list, auto change) {
+    doc.Change({.Lists = {&list}}, [&](WorldDocument::Edit& e) { change(e.Own(&list)); });
+  };
   NearbyFilter f;
   f.View = WorldRect{-40, 40, -40, 40};
   f.ShowKinds = 1u | (1u << 6);
   f.ShowDetails = true;
   // A part of the world (below a quarter) is listed otherwise than most of it.
   const WorldRect few{-40, -20, -40, 40};
-  SpatialIndex index;
-  index.Rebuild(items, plans);
-  const SpatialIndex* through = indexed ? &index : nullptr;
-  auto tell = [&] {
-    index.ListChanged(items);
-    for (const DetailNode* d : plans) index.ListChanged(d->Items);
-    std::vector<const Node*> all(items.begin(), items.end());
-    for (const DetailNode* d : plans) all.insert(all.end(), d->Items.begin(), d->Items.end());
-    index.ItemsChanged(all);
-  };
+  const SpatialIndex* through = indexed ? &doc.Index() : nullptr;
   NearbyRowBuilder builder;
   (void)builder.Build(items, plans, f, through);
   switch (change) {
     case 1:
-      items.Get(4)->Name = QStringLiteral("zulu");
+      edit(items.Get(4), [](Node& n) { n.Name = QStringLiteral("zulu"); });
       break;
     case 2:
-      items.Get(5)->Name[0] = QLatin1Char('Z');
+      edit(items.Get(5), [](Node& n) { n.Name[0] = QLatin1Char('Z'); });
       break;
     case 3:
-      items.Get(6)->SrcX += 1;
+      edit(items.Get(6), [](Node& n) { n.SrcX += 1; });
       break;
     case 4:
-      items.Get(7)->SrcX = 90;
+      edit(items.Get(7), [](Node& n) { n.SrcX = 90; });
       break;
     case 5:
-      items.Delete(2);
+      members(items, [](pList<Node>& l) { l.Delete(2); });
       break;
     case 6:
-      AddNode(items, "Bravo", 0, 1, 1);
+      members(items, [](pList<Node>& l) { AddNode(l, "Bravo", 0, 1, 1); });
       break;
     case 7:
       f.ShowKinds = 1u;
@@ -192,13 +195,17 @@ void TestNavigation::rememberedRowsFollowChanges() {
       f.View = WorldRect{-10, 60, -30, 50};
       break;
     case 9:
-      addPlan(20000);
+      doc.Change({.PlanList = true}, [&](WorldDocument::Edit& e) { addPlan(e.Data); });
       break;
-    case 10:
-      plans.Delete(0);
+    case 10: {
+      // The plans come and go only with a load: the world loaded anew without its plan.
+      auto fewer = std::make_unique<World>(dir.path());
+      for (const Node* n : items) AddNode(fewer->Items, n->Name, n->Kind, n->SrcX, n->SrcY);
+      doc.Adopt(std::move(fewer));
       break;
+    }
     case 11:
-      plans.Get(0)->Items.Get(1)->Name = QStringLiteral("Alpha");
+      edit(plans.Get(0)->Items.Get(1), [](Node& n) { n.Name = QStringLiteral("Alpha"); });
       break;
     case 12:
       f.ShowDetails = false;
@@ -210,8 +217,7 @@ void TestNavigation::rememberedRowsFollowChanges() {
       const WorldRect all = f.View;
       f.View = few;
       (void)builder.Build(items, plans, f, through);
-      items.Get(2)->Name = QStringLiteral("zulu");
-      tell();
+      edit(items.Get(2), [](Node& n) { n.Name = QStringLiteral("zulu"); });
       (void)builder.Build(items, plans, f, through);
       f.View = all;
       break;
@@ -219,9 +225,8 @@ void TestNavigation::rememberedRowsFollowChanges() {
     default:
       break;
   }
-  tell();
-  const NearbyRows kept = builder.Build(items, plans, f, through);
-  const NearbyRows fresh = BuildNearbyRows(items, plans, f);
+  const NearbyRows kept = builder.Build(w.Items, w.DetailFiles, f, through);
+  const NearbyRows fresh = BuildNearbyRows(w.Items, w.DetailFiles, f);
   QVERIFY(fresh.Nearby.size() > (change == 13 ? 2 : 10));
   QCOMPARE(kept.Nearby, fresh.Nearby);
   QCOMPARE(kept.RouteChoices, fresh.RouteChoices);

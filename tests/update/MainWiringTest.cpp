@@ -26,8 +26,8 @@
 namespace {
 
 int RefNamed(TMain& m, const QString& name) {
-  for (int i = 0; i < m.world->Items.Count(); ++i)
-    if (m.world->Items.Get(i)->Name == name) return i;
+  for (int i = 0; i < m.world().Items.Count(); ++i)
+    if (m.world().Items.Get(i)->Name == name) return i;
   return -1;
 }
 
@@ -119,7 +119,7 @@ void MainWiringTest::downloadReloadsTheWorld() {
   const QString rows = RowTexts(w.Nearby).join(u'|');
   QVERIFY2(rows.contains("Zephyr Hold (20N,30E)"), qPrintable(rows));
   QVERIFY(!rows.contains("Old Mill"));
-  QCOMPARE(w.world->Items.Count(), 2 + 6);  // the two new places and the user's six items
+  QCOMPARE(w.world().Items.Count(), 2 + 6);  // the two new places and the user's six items
   // Every reference names the item it named before, or nothing when that item is gone.
   QCOMPARE(Name(w, w.Refs.SelItem), QStringLiteral("beta"));
   QCOMPARE(w.Refs.RouteStart, -1);

@@ -23,7 +23,7 @@ class FaultyWorld : public World {
   using World::World;
   QString FailRead;  // lower-case file name whose read fails
  protected:
-  bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error) override {
+  bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error) const override {
     if (QFileInfo(path).fileName().toLower() == FailRead) {
       error = "Input/output error";
       return false;
@@ -263,7 +263,7 @@ class WorldFilesTest : public QObject {
     dir.Write("Places.dat", kPlaces);
     dir.Write("Updates.dat", "!900,Beacon,Marker,5N,5E,0S,0E,\r\n");
     dir.Write("User.dat",
-              "!+0,Camp,Marker,1S,1E,0S,0E,\r\n"    // the user's own item, kind Marker
+              "!+0,Camp,Marker,1S,1E,0S,0E,\r\n"   // the user's own item, kind Marker
               "!3,Well,Marker,3N,3E,0S,0E,\r\n");  // a database item changed to Marker
     dir.Write("Markers.dat", "!1,Pin,Marker,2S,2W,0S,0E,\r\n");
     auto markerNames = [](const World& w) {
@@ -606,10 +606,18 @@ class WorldFilesTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");
-    QTest::newRow("Places.dat a directory") << "Places.dat" << "dir" << "a directory";
-    QTest::newRow("places.dat a pipe") << "places.dat" << "fifo" << "named pipe";
-    QTest::newRow("Places.dat a dangling link") << "Places.dat" << "link" << "does not exist";
-    QTest::newRow("User.dat a directory") << "User.dat" << "dir" << "a directory";
+    QTest::newRow("Places.dat a directory") << "Places.dat"
+                                            << "dir"
+                                            << "a directory";
+    QTest::newRow("places.dat a pipe") << "places.dat"
+                                       << "fifo"
+                                       << "named pipe";
+    QTest::newRow("Places.dat a dangling link") << "Places.dat"
+                                                << "link"
+                                                << "does not exist";
+    QTest::newRow("User.dat a directory") << "User.dat"
+                                          << "dir"
+                                          << "a directory";
   }
   void entryThatIsNoFileIsToldAndKept() {
     QFETCH(QString, name);

@@ -1,7 +1,7 @@
-// A hash map from object addresses to a small value, open addressing in one array, at most 70 %
-// full: the spatial index finds the list and number of a changed item through it. A million
-// items take 32 MB and are filed in a few milliseconds, several times less than a node-based
-// map.
+// A hash map from item numbers (Node::Uid, never 0) to a small value, open addressing in one
+// array, at most 70 % full: for what is kept of some items of a large world (the captions
+// drawn) without an array as long as the world. Filed in a few milliseconds for a million
+// items, several times less than a node-based map.
 #pragma once
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <vector>
 
 template <class Value>
-class PointerMap {
+class IdMap {
  public:
   void Clear() {
     Keys.clear();
@@ -22,7 +22,7 @@ class PointerMap {
   }
   size_t Size() const { return Used; }
 
-  void Set(const void* key, Value v) {
+  void Set(uint32_t key, Value v) {
     if (Full(Used + 1)) Grow(std::max<size_t>(16, Keys.size() * 2));
     size_t i = Home(key);
     while (Keys[i] && Keys[i] != key) i = (i + 1) & Mask();
@@ -30,14 +30,14 @@ class PointerMap {
     Keys[i] = key;
     Values[i] = v;
   }
-  const Value* Find(const void* key) const {
-    if (!key || Keys.empty()) return nullptr;
+  const Value* Find(uint32_t key) const {
+    if (key == 0 || Keys.empty()) return nullptr;
     for (size_t i = Home(key); Keys[i]; i = (i + 1) & Mask())
       if (Keys[i] == key) return &Values[i];
     return nullptr;
   }
-  void Erase(const void* key) {
-    if (!key || Keys.empty()) return;
+  void Erase(uint32_t key) {
+    if (key == 0 || Keys.empty()) return;
     size_t i = Home(key);
     while (Keys[i] && Keys[i] != key) i = (i + 1) & Mask();
     if (!Keys[i]) return;
@@ -51,21 +51,21 @@ class PointerMap {
         i = j;
       }
     }
-    Keys[i] = nullptr;
+    Keys[i] = 0;
     --Used;
   }
 
  private:
   bool Full(size_t n) const { return n * 10 > Keys.size() * 7; }
   size_t Mask() const { return Keys.size() - 1; }
-  size_t Home(const void* key) const {
-    const uint64_t h = (reinterpret_cast<uintptr_t>(key) >> 3) * 0x9E3779B97F4A7C15ull;
+  size_t Home(uint32_t key) const {
+    const uint64_t h = uint64_t{key} * 0x9E3779B97F4A7C15ull;
     return static_cast<size_t>(h >> 20) & Mask();
   }
   void Grow(size_t want) {
     size_t size = 16;
     while (size < want) size *= 2;
-    std::vector<const void*> oldKeys(size, nullptr);
+    std::vector<uint32_t> oldKeys(size, 0);
     std::vector<Value> oldValues(size);
     oldKeys.swap(Keys);
     oldValues.swap(Values);
@@ -74,7 +74,7 @@ class PointerMap {
       if (oldKeys[i]) Set(oldKeys[i], oldValues[i]);
   }
 
-  std::vector<const void*> Keys;  // nullptr: free
+  std::vector<uint32_t> Keys;  // 0: free
   std::vector<Value> Values;
   size_t Used = 0;
 };
