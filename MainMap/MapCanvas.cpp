@@ -41,6 +41,7 @@ MapCanvas::MapCanvas(ViewState& view, const Sources& sources, QWidget* parent)
     : QWidget(parent), V(view), From(sources) {
   setObjectName(QStringLiteral("MapCanvas"));
   Paint = std::make_unique<MapPainter>(From.Icons, MapFont());
+  Paint->Follow(From.Doc);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "world/Node.h"
+#include "world/WorldRect.h"
 
 // Which part of an item a step of the paint draws. World items are drawn whole, one after
 // the other; the items of the plans in view first without their names (every body except
@@ -141,6 +142,9 @@ struct LayerKey {
 
 struct KeptLayer {
   bool Valid = false;
+  // The part of the world whose items may put pixels on the layer (the view, widened by what
+  // reaches into it from outside: captions to the right of their items, icons, line ends).
+  WorldRect Reach{1, 0, 1, 0};
   bool ByVersion = false;  // Items and Portals are not kept: only Key.IndexVersion tells
   uint64_t LastUse = 0;    // when it was last put down, for the choice of one to replace
   LayerKey Key;

@@ -8,6 +8,7 @@
 #include "world/Node.h"
 #include "world/SpatialIndex.h"
 #include "world/World.h"
+#include "world/WorldDocument.h"
 
 namespace {
 
@@ -42,6 +43,36 @@ MapPainter::MapPainter(const IconSet& icons, const QFont& font)
   Poly.reserve(MaxShapePoints);
   Lines.reserve(4096);
   GridLines.reserve(256);
+}
+
+MapPainter::~MapPainter() = default;
+
+WorldRect MapPainter::ReachOf(const ViewState& v) const {
+  // Captions start at their item and run right, a few thousand pixels at the most (a text's
+  // mask is cut at 4096); marks, icons and the ends of lines reach a few pixels around.
+  constexpr int Around = 64;
+  constexpr int CaptionRun = 4096 + 2 * Around;
+  return WorldRect{ScreenToX(v, v.HPos - CaptionRun), ScreenToX(v, v.HPos + DeviceWidth + Around),
+                   ScreenToY(v, v.VPos - Around), ScreenToY(v, v.VPos + DeviceHeight + Around)};
+}
+
+void MapPainter::Follow(const WorldDocument& doc) {
+  Following = std::make_unique<QObject>();
+  QObject::connect(&doc, &WorldDocument::Changed, Following.get(),
+                   [this, &doc](const WorldChange& change) {
+                     const uint64_t now = doc.Index().Version();
+                     for (KeptLayer& l : Layers) {
+                       if (!l.Valid) continue;
+                       const bool reached =
+                           std::any_of(change.Areas.begin(), change.Areas.end(),
+                                       [&](const WorldRect& a) { return a.Meets(l.Reach); });
+                       if (reached)
+                         l.Valid = false;
+                       else if (l.Key.Index == &doc.Index())
+                         l.Key.IndexVersion = now;  // nothing it shows changed
+                     }
+                   });
+  QObject::connect(&doc, &WorldDocument::Reloaded, Following.get(), [this] { DropKeptLayer(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -229,6 +260,7 @@ void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s,
   lp.setBrush(Qt::NoBrush);
   if (!key.TerrainRect.isEmpty()) lp.drawImage(QPoint(0, 0), s.Buffer, key.TerrainRect);
   kept.Key = key;
+  kept.Reach = ReachOf(s.View);
   kept.KeepTerrain(s.Buffer);
   Canvas.emplace(kept.Pixels);
   if (topDown)

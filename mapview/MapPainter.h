@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -33,7 +34,9 @@
 #include "world/ShapeText.h"
 #include "world/SpatialIndex.h"
 
+class QObject;
 class World;
+class WorldDocument;
 class Node;
 
 // What one paint reads. All references must outlive the paint.
@@ -62,6 +65,13 @@ class MapPainter {
  public:
   // icons must outlive the painter. font: Drawer's font (MapFont() by default).
   explicit MapPainter(const IconSet& icons, const QFont& font = MapFont());
+  ~MapPainter();
+
+  // Keeps the painter's pixels in step with doc: a change drops the kept layers it reaches and
+  // leaves the others valid (a change outside a layer redraws nothing of it), a load drops
+  // them all. Without it a layer drawn through the index serves only at the index version it
+  // was drawn at.
+  void Follow(const WorldDocument& doc);
 
   // OverlayPaint on any painter in view pixels (device pixel ratio 1). Does not fill the
   // background: the caller fills with TownColor first (or lets Box's colour show). On a
@@ -190,6 +200,9 @@ class MapPainter {
   bool SamePortals = false;
   std::vector<KeptLayer> Layers;
   uint64_t Uses = 0;  // layers put down so far
+  std::unique_ptr<QObject> Following;  // the connections to the followed document
+  // The world rectangle a paint's pixels may come from (see KeptLayer::Reach).
+  WorldRect ReachOf(const ViewState& v) const;
   // What FindTopDown found: per list (the world's first, then the plans in view) its spots and
   // the range of its positions in TopFound.
   struct TopDownList {

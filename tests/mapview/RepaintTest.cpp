@@ -186,6 +186,7 @@ class RepaintTest : public QObject {
     // The document keeps its index in step with every change.
     const SpatialIndex* through = indexed ? &s.Doc->Index() : nullptr;
     MapPainter painter(Icons);
+    if (indexed) painter.Follow(*s.Doc);  // as the window's painter follows its document
     const QImage before = s.Paint(painter, false, through);
     QCOMPARE(FirstDifference(before, s.Paint(Icons)), QString());
     c.Apply(s, k);

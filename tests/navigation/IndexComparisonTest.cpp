@@ -424,6 +424,7 @@ class IndexComparisonTest : public QObject {
     Sandbox b(seed);
     b.Populate(worldItems);
     MapPainter kept(Icons);  // keeps its pixels from step to step, as the window's does
+    kept.Follow(b.Doc());     // and drops only the pixels that a change reaches
     NearbyRowBuilder rows;   // keeps its texts and order, as the window's does
     QString history;
     for (int step = 0; step < 45; ++step) {
