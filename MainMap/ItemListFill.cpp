@@ -13,14 +13,28 @@ ListPlace NoteListPlace(const ItemListView& list) {
   return {true, list.RefAt(row), row - list.verticalScrollBar()->value()};
 }
 
-void ShowRows(ItemListView& list, ItemRowModel& model, ItemRows rows, const ListPlace& kept) {
-  // Most rebuilds (a click on the map) list the same items again: then the model keeps its
-  // rows, the view its layout, and only the selection is set again. Otherwise one reset for
-  // all rows: the view asks only for the rows it shows.
-  model.Replace(std::move(rows));
+namespace {
+
+// The list's selected row at its height again, once the model has the new rows.
+void KeepPlace(ItemListView& list, const ListPlace& kept) {
   const ListPosition pos =
       KeepListPosition(kept.Selected ? list.RowOfRef(kept.Ref) : -1, kept.Distance);
   list.doItemsLayout();  // the scroll range must know the new rows before scrolling
   list.setCurrentRow(pos.SelectedRow);
   list.verticalScrollBar()->setValue(pos.TopRow);
+}
+
+}  // namespace
+
+// Most rebuilds (a click on the map) list the same items again: then the model keeps its rows,
+// the view its layout, and only the selection is set again. Otherwise one reset for all rows:
+// the view asks only for the rows it shows.
+void ShowRows(ItemListView& list, ItemRowModel& model, ItemRows rows, const ListPlace& kept) {
+  model.Replace(std::move(rows));
+  KeepPlace(list, kept);
+}
+
+void ShowRows(ItemListView& list, ItemListModel& model, ListRows rows, const ListPlace& kept) {
+  model.SetRows(std::move(rows));
+  KeepPlace(list, kept);
 }

@@ -2,6 +2,7 @@
 // Filling an item list in bulk: all rows, already sorted, replace the model's rows at once,
 // and the row the user had selected stays selected at the same height in the list.
 
+#include "navigation/ItemListModel.h"
 #include "navigation/ItemRow.h"
 
 class ItemListView;
@@ -20,3 +21,4 @@ ListPlace NoteListPlace(const ItemListView& list);
 // Shows rows in list (through its model), then selects the row of kept.Ref again, if it is
 // still listed, at kept.Distance from the top; with no selected row the list scrolls to the top.
 void ShowRows(ItemListView& list, ItemRowModel& model, ItemRows rows, const ListPlace& kept);
+void ShowRows(ItemListView& list, ItemListModel& model, ListRows rows, const ListPlace& kept);

@@ -4,13 +4,17 @@
 #include <QKeyEvent>
 
 #include "MainMap/ItemRowModel.h"
+#include "navigation/ItemListModel.h"
 
 namespace {
-// The rows behind the view, read directly: a search through 10,000 rows must not go through
-// a QVariant per row.
+// The rows behind the view, read directly: a search through a million rows must not go
+// through a QVariant per row.
 const ItemRows* RowsOf(const QAbstractItemModel* model) {
   const auto* rows = qobject_cast<const ItemRowModel*>(model);
   return rows ? &rows->Rows() : nullptr;
+}
+const ItemListModel* ListOf(const QAbstractItemModel* model) {
+  return qobject_cast<const ItemListModel*>(model);
 }
 }  // namespace
 
@@ -37,18 +41,21 @@ void ItemListView::setCurrentRow(int row) {
 }
 
 int ItemListView::RefAt(int row) const {
+  if (const ItemListModel* list = ListOf(model())) return list->RefAt(row);
   const ItemRows* rows = RowsOf(model());
   if (!rows || row < 0 || row >= static_cast<int>(rows->size())) return -1;
   return (*rows)[static_cast<size_t>(row)].Ref;
 }
 
 QString ItemListView::TextAt(int row) const {
+  if (const ItemListModel* list = ListOf(model())) return list->TextAt(row);
   const ItemRows* rows = RowsOf(model());
   if (!rows || row < 0 || row >= static_cast<int>(rows->size())) return {};
   return (*rows)[static_cast<size_t>(row)].Text;
 }
 
 int ItemListView::RowOfRef(int ref) const {
+  if (const ItemListModel* list = ListOf(model())) return list->RowOfRef(ref);
   const ItemRows* rows = RowsOf(model());
   return rows ? ::RowOfRef(*rows, ref) : -1;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// An owner-drawn item list (Nearby, RouteList, Results): a list view over an ItemRowModel,
-// one row per item, with the row operations the window and its tests use by row number. The
-// keys that move the highlighted row (Up, Down, Page Up/Down, Home, End) choose the row as a
-// click does: the list tells so with RowChosenByKey.
+// An owner-drawn item list (Nearby, RouteList, Results, the recall points): a list view over an
+// ItemListModel (or an ItemRowModel of a few rows), one row per item, with the row operations the
+// window and its tests use by row number. The keys that move the highlighted row (Up, Down, Page
+// Up/Down, Home, End) choose the row as a click does: the list tells so with RowChosenByKey.
 
 #include <QListView>
 #include <QString>

@@ -21,6 +21,7 @@
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
+#include "navigation/ItemListModel.h"
 #include "world/World.h"
 #include "world/WorldDocument.h"
 
@@ -396,6 +397,12 @@ void MapCanvas::OverlayPaint(QPainter& p) {
   }
   Frame.fill(ColorFromInt(From.Options.TownColor));
   if (V.BufferReady) {
+    // The route's stops by position as the world has them now.
+    RouteStops.clear();
+    if (RouteRows)
+      for (const ListRow& r : RouteRows->Rows())
+        if (r.Ref >= 0)
+          if (const int ref = From.Doc.RefOf(r.Id); ref >= 0) RouteStops.push_back(ref);
     ViewState view = V;
     if (Picture.isNull()) view.ShowTerrain = false;
     const MapScene scene{.View = view,
@@ -405,7 +412,7 @@ void MapCanvas::OverlayPaint(QPainter& p) {
                          .Buffer = Buffer,
                          .SelItem = From.Refs.SelItem,
                          .ShowRoute = ShowRoute,
-                         .Route = From.Refs.Route,
+                         .Route = RouteStops,
                          .ShowVertices = Editing,
                          .Avoided = Avoided,
                          .Index = &From.Doc.Index()};

@@ -28,6 +28,7 @@ class QScrollBar;
 class QTimer;
 class MapInput;
 class PaintBox;
+class ItemListModel;
 class SpatialIndex;
 class World;
 class WorldDocument;
@@ -73,6 +74,8 @@ class MapCanvas : public QWidget {
   // left button edits instead of dragging the map (MapInput).
   void SetEditingShapes(bool editing);
   bool EditingShapes() const { return Editing; }
+  // The route the map draws while it shows one: the stops of these rows (not owned).
+  void SetRoute(const ItemListModel* rows) { RouteRows = rows; }
   // The portals the routes leave out, marked on the map (world item refs).
   void SetAvoided(std::vector<int> refs) {
     if (refs == Avoided) return;
@@ -179,4 +182,6 @@ class MapCanvas : public QWidget {
     bool ShowDetails = false;
     friend bool operator==(const Shown&, const Shown&) = default;
   } Settled;
+  const ItemListModel* RouteRows = nullptr;
+  std::vector<int> RouteStops;  // scratch: the route's stops as refs, for a paint
 };

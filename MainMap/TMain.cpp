@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -146,6 +147,12 @@ void TMain::FormCreate() {
   RowPainter = std::make_unique<ItemRowDelegate>([this](int ref) { return RowIcon(ref); });
   Session = new EditSession(*Doc, Refs, *Dlg, this);
   connect(Doc.get(), &WorldDocument::Reloaded, this, [this] { WorldReloaded(); });
+  NearbyItemsList = std::make_unique<NearbyList>(*Doc);
+  Searcher.Follow(*Doc);
+  NearbySlices = new QTimer(this);
+  NearbySlices->setSingleShot(true);
+  NearbySlices->setInterval(0);
+  connect(NearbySlices, &QTimer::timeout, this, [this] { ContinueNearby(); });
   connect(Session, &EditSession::Changed, this,
           [this](const SessionChange& change) { SessionChanged(change); });
   BuildFrame();

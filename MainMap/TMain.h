@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "MainMap/ItemListFill.h"
 #include "editing/EditSession.h"
 #include "mapview/DisplayOptions.h"
 #include "mapview/Icons.h"
@@ -46,6 +47,7 @@ class QTimer;
 class QToolButton;
 class DatabaseDownload;
 class HelpWindow;
+class ItemListModel;
 class ItemListView;
 class ItemRowDelegate;
 class ItemRowModel;
@@ -215,12 +217,12 @@ class TMain : public QMainWindow {
   QLineEdit* NodeDestX = nullptr;
   QComboBox* NodeKindList = nullptr;
   QPlainTextEdit* NodeDesc = nullptr;
-  // The models of the lists over the rows in Refs.
-  ItemRowModel* NearbyModel = nullptr;
-  ItemRowModel* ResultsModel = nullptr;
-  ItemRowModel* RouteModel = nullptr;
-  ItemRowModel* RouteChoices = nullptr;  // the choices of StartP and EndP
-  ItemRowModel* RecallModel = nullptr;   // the rows of RecallList (RecallRows)
+  // The models of the lists: the items each lists, by their document numbers.
+  ItemListModel* NearbyModel = nullptr;
+  ItemListModel* ResultsModel = nullptr;
+  ItemListModel* RouteModel = nullptr;
+  ItemListModel* RouteChoices = nullptr;  // the choices of StartP and EndP
+  ItemRowModel* RecallModel = nullptr;    // the rows of RecallList (RecallRows)
   // Menus
   QMenu* File1 = nullptr;
   QMenu* Edit1 = nullptr;
@@ -261,9 +263,9 @@ class TMain : public QMainWindow {
   }
   SettingsStore& Settings() { return *Ini; }
   const SpatialIndex& ItemIndex() const { return Doc->Index(); }
-  // Whether what the window prepares while the player does nothing after a load (the Nearby
-  // rows of all items, the search's texts) is done.
-  bool IdleWorkDone() const { return SearchPrepared; }
+  // Whether what the window prepares while the player does nothing after a load (the order of
+  // the Nearby list of all items, the search's texts) is done, and the Nearby list is filled.
+  bool IdleWorkDone() const;
   std::unique_ptr<DatabaseDownload> Download;  // the command; one download at a time
   QPointer<HelpWindow> Help;                   // the help viewer while it is open
 
@@ -384,10 +386,16 @@ class TMain : public QMainWindow {
   void WorldReloaded();
   void ShowEditorTexts();
   void ShowHistoryStep(int focus);
-  // The rows of the Nearby and Results lists that show the item ref names take its text again.
-  void RefreshItemRows(int ref);
-  // Adds a Nearby row for the item ref names, unless it has one (new items and markers).
+  // The Nearby list (and the route boxes' choices, of the same items) is made in slices while
+  // the window goes on answering; once made, it is shown. A page that shows neither gets them
+  // when it is shown.
+  void ContinueNearby();
+  void ShowNearbyItems();
+  // A new item or marker is listed in Nearby, whatever the view lists, until the next list.
   void AddNearbyRow(int ref);
+  // The rows of the route shown again after a reload (which numbers every item anew): each
+  // found again by its keys, or the route is gone.
+  void RenewRoute(const ListRows& before, const std::vector<ItemKey>& stops);
   void ClearDetails();
   ItemListView* CurrentItemList() const;
   // The Options menu: flips an option or lets the user pick a colour, writes it at once
@@ -441,14 +449,16 @@ class TMain : public QMainWindow {
   std::unique_ptr<Dialogs> Dlg;
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
   std::unique_ptr<ItemRowDelegate> RowPainter;
-  NearbyRowBuilder NearbyBuilder;
+  std::unique_ptr<NearbyList> NearbyItemsList;
+  QTimer* NearbySlices = nullptr;    // the next slice of the Nearby list under way
+  bool NearbyDue = false;            // a page that shows the list was hidden when it was asked for
+  std::vector<ItemId> NearbyPinned;  // listed in the next Nearby list (see AddNearbyRow)
   QTimer* NearbyPreparation = nullptr;  // makes the Nearby rows' texts and order while idle
   WorldRect NearbyRect{-1, 0, 0, 0};    // NearbyMinX.. at the last rebuild of the Nearby list
   ItemSearch Searcher;
-  // The searcher's texts made for the world at this version of the index (a change raises it).
+  // The searcher's texts for the world as it is (the searcher hears of every change).
   void PrepareSearch();
-  bool SearchPrepared = false;
-  uint64_t SearchPreparedAt = 0;
+  QString SearchedText;  // the text of the results shown (empty: none)
   RoutePlanner Planner;
   int DownloadStallMs = 60000;  // a transfer silent this long fails
   bool FirstShow = true;

@@ -149,6 +149,8 @@ void TMain::MainPageChange() {
   // The route is drawn while the Route page shows it; on the Edit page the map edits shapes.
   Canvas->SetShowRoute(page == RouteSheet);
   Canvas->SetEditingShapes(page == EditSheet);
+  // The lists of the view, asked for while no page showed them.
+  if (NearbyDue && (page == SourceTab || page == RouteSheet)) ShowNearby();
   if (page == RouteSheet) {
     StartP->setFocus();
   } else if (page == SearchSheet) {

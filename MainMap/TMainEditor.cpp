@@ -9,7 +9,6 @@
 
 #include "MainMap/BoxText.h"
 #include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
 #include "MainMap/NotReacting.h"
 #include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
@@ -146,33 +145,6 @@ void TMain::ShowEditorTexts() {
   NodeKindList->setCurrentIndex(EntryOfKind(kinds, t.Kind));
   NodeImage->clear();
   NodeImage->setPixmap(KindPixmap(t.Kind));
-}
-
-void TMain::RefreshItemRows(int ref) {
-  const Node* n = world().ItemByRef(ref, true);
-  if (!n) return;
-  const QString text = n->LabelText();
-  const std::pair<ItemRows*, ItemRowModel*> lists[] = {{&Refs.Nearby, NearbyModel},
-                                                       {&Refs.Results, ResultsModel}};
-  for (const auto& [rows, model] : lists) {
-    for (size_t i = 0; i < rows->size(); ++i) {
-      ItemRow& row = (*rows)[i];
-      if (row.Ref != ref || row.Text == text) continue;
-      row.Text = text;
-      model->RowChanged(static_cast<int>(i));
-    }
-  }
-}
-
-void TMain::AddNearbyRow(int ref) {
-  const Node* n = world().ItemByRef(ref, true);
-  if (!n || Nearby->RowOfRef(ref) >= 0) return;
-  ItemRows rows = Refs.Nearby;
-  rows.push_back(ItemRow{n->LabelText(), ref});
-  SortItemRows(rows);
-  NearbyModel->Replace(std::move(rows));
-  Nearby->setCurrentRow(Nearby->RowOfRef(Refs.SelItem));
-  UpdateCount();
 }
 
 void TMain::SaveBtnClick() {

@@ -26,6 +26,8 @@
 #include "MainMap/TMain.h"
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
+#include "navigation/ItemListModel.h"
+#include "navigation/RouteListing.h"
 #include "platform/EditEvents.h"
 #include "platform/Hints.h"
 #include "ui_EditPage.h"
@@ -100,6 +102,7 @@ void TMain::BuildFrame() {
   panel1Layout->addWidget(MainPage);
 
   BuildMapArea();
+  Canvas->SetRoute(RouteModel);
   BuildMapMoves();  // the pages' lists and boxes and the map area are there now
   BoxSplit->addWidget(Panel1);
   BoxSplit->addWidget(BoxPanel);
@@ -197,11 +200,13 @@ void TMain::BuildPages() {
   for (QFrame* panel : {MapForm->Panel3, MapForm->Panel4, RouteForm->Panel6, SearchForm->Panel8})
     panel->setBackgroundRole(QPalette::Base);
   Loc->setForegroundRole(QPalette::Highlight);
-  NearbyModel = new ItemRowModel(Refs.Nearby, this);
-  ResultsModel = new ItemRowModel(Refs.Results, this);
-  RouteModel = new ItemRowModel(Refs.Route, this);
-  RouteChoices = new ItemRowModel(Refs.RouteChoices, this);
-  const std::pair<ItemListView*, ItemRowModel*> lists[] = {
+  NearbyModel = new ItemListModel(*Doc, this);
+  ResultsModel = new ItemListModel(*Doc, this);
+  // A route with a stop gone is no route: the list goes as a whole, and so does its copy.
+  RouteModel = new ItemListModel(*Doc, this, RouteRowText, true);
+  connect(RouteModel, &ItemListModel::RowsDropped, this, [this] { RouteCopy.clear(); });
+  RouteChoices = new ItemListModel(*Doc, this);
+  const std::pair<ItemListView*, ItemListModel*> lists[] = {
       {Nearby, NearbyModel}, {RouteList, RouteModel}, {Results, ResultsModel}};
   for (const auto& [list, model] : lists) {
     list->setModel(model);

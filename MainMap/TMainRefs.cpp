@@ -8,15 +8,47 @@
 #include <QToolButton>
 
 #include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
+#include "navigation/ItemListModel.h"
 
 RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
-  // The travel options name their items as they are now; the session's answer (SessionChanged)
-  // finds them again after the change.
+  // The travel options and the route's stops name their items as they are now; after the
+  // change they are found again by what they were.
   Travel.Capture(world());
-  return Session->ChangeItems(change);
+  const ListRows route = RouteModel->Rows();
+  std::vector<ItemKey> stops;
+  for (const ListRow& r : route)
+    stops.push_back(r.Id != 0 ? KeyOfRef(world(), Doc->RefOf(r.Id)) : ItemKey{});
+  const QString searched = SearchedText;
+  const RenewedRefs renewed = Session->ChangeItems(change);
+  RenewRoute(route, stops);
+  if (!searched.isEmpty()) RunSearch(searched);
+  return renewed;
+}
+
+void TMain::RenewRoute(const ListRows& before, const std::vector<ItemKey>& stops) {
+  if (before.empty()) return;
+  ListRows rows;
+  bool whole = true;
+  for (size_t k = 0; k < before.size(); ++k) {
+    ListRow r = before[k];
+    const ItemKey& key = stops[k];
+    if (r.Id == 0) {
+      rows.push_back(r);
+      continue;
+    }
+    const int ref = RefOfKey(world(), key);
+    if (ref < 0) {
+      whole = false;
+      break;
+    }
+    r.Id = Doc->IdOf(ref);
+    rows.push_back(r);
+  }
+  if (!whole) rows.clear();
+  RouteModel->SetRows(std::move(rows));
+  if (RouteModel->Count() == 0) RouteCopy.clear();
 }
 
 void TMain::SessionChanged(const SessionChange& change) {
@@ -24,7 +56,6 @@ void TMain::SessionChanged(const SessionChange& change) {
   // runs itself.
   KeepTravelOptions(change.Renewed.has_value());
   if (change.Renewed) ShowRenewedRefs(*change.Renewed);
-  for (const int ref : change.Rows) RefreshItemRows(ref);
   if (change.Texts) ShowEditorTexts();
   SaveBtn->setEnabled(Session->Modified());
   CancelBtn->setEnabled(Session->Modified());
@@ -34,16 +65,8 @@ void TMain::SessionChanged(const SessionChange& change) {
 }
 
 void TMain::ShowRenewedRefs(const RenewedRefs& renewed) {
-  // The renewed rows keep their texts and order; only the references (or the dropped rows)
-  // changed, so each list shows its rows again and keeps its selection by item.
-  const std::pair<bool, ItemRowModel*> lists[] = {
-      {renewed.Nearby, NearbyModel}, {renewed.Results, ResultsModel}, {renewed.Route, RouteModel}};
-  for (const auto& [changed, model] : lists)
-    if (changed) model->Reset();
-  // A route that lost a stop is no route: nothing of it is left to copy either.
-  if (renewed.Route && Refs.Route.empty()) RouteCopy.clear();
-  if (renewed.RouteChoices) RouteChoices->Reset();
-  if (renewed.RouteChoices || renewed.RouteEnds) ShowRouteEnds();
+  // The lists follow the document themselves; the route boxes show the ends renewed.
+  if (renewed.RouteEnds) ShowRouteEnds();
   // A zoomed view skips rebuilding an unchanged Nearby list; after a change of items it must
   // not, or rows would stay for items that are gone.
   ForgetNearbyView();
@@ -75,7 +98,6 @@ void TMain::ShowHistoryStep(int focus) {
 }
 
 void TMain::WorldReloaded() {
-  SearchPrepared = false;
   // The first Nearby list of most of the world makes every row text and sorts them all: done in
   // small steps while the player does nothing, so that no click waits for it; then the search's
   // folded texts, so that the Search page opens at once. Not before the map is on the screen:
@@ -86,7 +108,7 @@ void TMain::WorldReloaded() {
     connect(NearbyPreparation, &QTimer::timeout, this, [this] {
       if (Closing) {
         NearbyPreparation->stop();
-      } else if (NearbyBuilder.Prepare(world().Items, ItemIndex(), 20000)) {
+      } else if (NearbyItemsList->Prepare(20000)) {
         NearbyPreparation->stop();
         PrepareSearch();
       }

@@ -6,7 +6,6 @@
 
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
 #include "MainMap/NotReacting.h"
 #include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
@@ -157,9 +156,9 @@ void TMain::FromCursorBtnClick() {
 
 void TMain::ShowRoute(const RoutePlan& plan, const Node* start,
                       const std::optional<CoordPair>& from) {
-  ItemRows rows;
-  if (from && plan.Status == RouteStatus::Found) rows.push_back(CursorStartRow(*from));
-  for (ItemRow& r : RouteRows(plan, world().Items)) rows.push_back(std::move(r));
+  ListRows rows;
+  if (from && plan.Status == RouteStatus::Found) rows.push_back(CursorStartListRow(*from));
+  for (const ListRow& r : RouteListRows(plan, world().Items)) rows.push_back(r);
   RouteCopy = from ? RouteText(plan, world().Items, *from) : RouteText(plan, world().Items, start);
   // A failed search empties the list too: the route of an earlier start or end beside a
   // Total that names a problem would read as the answer to this one. A leg still on the way

@@ -37,9 +37,15 @@ void TMain::SearchStrExit() { RunSearch(SearchStr->text()); }
 void TMain::RunSearch(const QString& text) {
   const ListPlace kept = NoteListPlace(*Results);
   Results->setUpdatesEnabled(false);
-  PrepareSearch();
-  ShowRows(*Results, *ResultsModel,
-           Searcher.FindPrepared(world().Items, text, QDateTime::currentDateTime()), kept);
+  const pList<Node>& items = world().Items;
+  ListRows rows;
+  for (const int pos : Searcher.Find(items, text, QDateTime::currentDateTime())) {
+    ListRow r;
+    r.Id = items.Get(pos)->Uid();
+    rows.push_back(r);
+  }
+  SearchedText = text;
+  ShowRows(*Results, *ResultsModel, std::move(rows), kept);
   Results->setUpdatesEnabled(true);
   UpdateCount();
 }
@@ -54,15 +60,16 @@ void TMain::ResultsDblClick() {
     const QSignalBlocker quiet(MainPage);
     MainPage->setCurrentWidget(SourceTab);
   }
+  if (NearbyDue) ShowNearby();
   UpdateCount();
   RefreshMap();
 }
 
 void TMain::PrepareSearch() {
-  // The searcher checks every item against what it kept (a search does so again): nothing to
-  // do while the world is as it was at the last preparation.
-  if (SearchPrepared && SearchPreparedAt == Doc->Revision()) return;
-  Searcher.Prepare(world().Items);
-  SearchPrepared = true;
-  SearchPreparedAt = Doc->Revision();
+  // The searcher checks every item against what it kept only after a change.
+  if (!Searcher.Prepared()) Searcher.Prepare(world().Items);
+}
+
+bool TMain::IdleWorkDone() const {
+  return Searcher.Prepared() && NearbyItemsList->Done() && !NearbySlices->isActive();
 }

@@ -5,11 +5,11 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "MainMap/BoxText.h"
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/NotReacting.h"
 #include "MainMap/TMain.h"
@@ -90,8 +90,43 @@ void TMain::SelectAt(int x, int y) {
 void TMain::ShowNearby() {
   const WorldRect view = ViewRect(View);
   if (View.Zoomed && view == NearbyRect) return;
+  // Neither the Map page nor the Route page shows: the lists wait until one of them does.
+  QWidget* page = MainPage->currentWidget();
+  if (page != SourceTab && page != RouteSheet) {
+    NearbyDue = true;
+    return;
+  }
+  NearbyDue = false;
   NearbyRect = view;
+  NearbyFilter filter;
+  filter.View = view;
+  filter.ShowKinds = Options.ShowKinds;
+  filter.Zoomed = View.Zoomed;
+  filter.ShowDetails = View.ShowDetails;
+  NearbyItemsList->Start(filter);
+  // A list of a few thousand items is done in the first slice; a larger one goes on in
+  // slices between the window's events.
+  ContinueNearby();
+}
 
+void TMain::AddNearbyRow(int ref) {
+  if (const ItemId id = Doc->IdOf(ref)) NearbyPinned.push_back(id);
+  ForgetNearbyView();
+  ShowNearby();
+}
+
+void TMain::ContinueNearby() {
+  constexpr int64_t SliceNs = 4'000'000;
+  if (Closing || NearbyItemsList->Done()) return;
+  if (!NearbyItemsList->Step(SliceNs)) {
+    NearbySlices->start();
+    return;
+  }
+  ShowNearbyItems();
+}
+
+void TMain::ShowNearbyItems() {
+  const NearbyItems& items = NearbyItemsList->Result();
   const ListPlace kept = NoteListPlace(*Nearby);
   for (QWidget* w :
        {static_cast<QWidget*>(Nearby), static_cast<QWidget*>(StartP), static_cast<QWidget*>(EndP)})
@@ -99,25 +134,33 @@ void TMain::ShowNearby() {
   const QString startText = StartP->currentText();
   const QString endText = EndP->currentText();
   const NotReacting quiet(Reacting);
-
-  NearbyFilter filter;
-  filter.View = view;
-  filter.ShowKinds = Options.ShowKinds;
-  filter.Zoomed = View.Zoomed;
-  filter.ShowDetails = View.ShowDetails;
-  NearbyRows rows = NearbyBuilder.Build(world().Items, world().DetailFiles, filter, &ItemIndex());
-  ShowRows(*Nearby, *NearbyModel, std::move(rows.Nearby), kept);
-  if (RouteChoices->Replace(std::move(rows.RouteChoices))) {
+  std::vector<ItemId> listed = items.Nearby;
+  // The new items the player just made are listed where their texts sort.
+  for (const ItemId pinned : NearbyPinned) {
+    const Node* n = Doc->ItemOf(pinned);
+    if (!n || std::find(listed.begin(), listed.end(), pinned) != listed.end()) continue;
+    const RowKey key = RowKey::Of(n->LabelText());
+    const auto at =
+        std::upper_bound(listed.begin(), listed.end(), key, [this](const RowKey& k, ItemId id) {
+          return k < RowKey::Of(Doc->ItemOf(id)->LabelText());
+        });
+    listed.insert(at, pinned);
+  }
+  NearbyPinned.clear();
+  ShowRows(*Nearby, *NearbyModel, RowsOfIds(listed), kept);
+  if (RouteChoices->SetRows(RowsOfIds(items.RouteChoices))) {
     // No entry is chosen after a refill: picking any entry, the first included, is a change.
     StartP->setCurrentIndex(-1);
     EndP->setCurrentIndex(-1);
   }
-
   for (QWidget* w :
        {static_cast<QWidget*>(Nearby), static_cast<QWidget*>(StartP), static_cast<QWidget*>(EndP)})
     w->setUpdatesEnabled(true);
   EndP->setEditText(endText);
   StartP->setEditText(startText);
+  // The item selected meanwhile is the one the list shows selected.
+  if (Refs.SelItem >= 0 && Nearby->currentRow() < 0)
+    Nearby->setCurrentRow(Nearby->RowOfRef(Refs.SelItem));
   UpdateCount();
 }
 

@@ -156,7 +156,7 @@ bool EditSession::Store(const QString& undoText, int dragSession) {
   Page.Name = item->Name;
   Page.Desc = item->Desc;
   SetModified(false);
-  emit Changed({.Texts = true, .Map = true, .Rows = {ref}});
+  emit Changed({.Texts = true, .Map = true});
   return true;
 }
 
@@ -425,6 +425,5 @@ void EditSession::ShowHistoryStep(const StepOutcome& shown) {
   }
   if (!problems.isEmpty()) Dlg.ShowMessage(problems.join(u'\n'));
   change.Focus = Doc.RefOf(shown.Focus);
-  if (change.Focus >= 0) change.Rows.push_back(change.Focus);
   emit Changed(change);
 }

@@ -29,10 +29,9 @@ enum class EditorField { Name, SrcY, SrcX, DestY, DestX, Desc };
 // What a change of the session leaves for the window to show (what changed in the world, the
 // world document tells).
 struct SessionChange {
-  bool Texts = false;       // the page's texts are new: the boxes show them
-  bool Map = false;         // what the map draws changed
-  bool Plan = false;        // the plan new items go to (ItemRefs::CurDetail) changed
-  std::vector<int> Rows{};  // items whose row texts may have changed
+  bool Texts = false;  // the page's texts are new: the boxes show them
+  bool Map = false;    // what the map draws changed
+  bool Plan = false;   // the plan new items go to (ItemRefs::CurDetail) changed
   // Items were taken out, put back or reloaded: every reference was renewed, and this says
   // which changed.
   std::optional<RenewedRefs> Renewed{};

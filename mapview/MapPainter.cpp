@@ -58,20 +58,19 @@ WorldRect MapPainter::ReachOf(const ViewState& v) const {
 
 void MapPainter::Follow(const WorldDocument& doc) {
   Following = std::make_unique<QObject>();
-  QObject::connect(&doc, &WorldDocument::Changed, Following.get(),
-                   [this, &doc](const WorldChange& change) {
-                     const uint64_t now = doc.Index().Version();
-                     for (KeptLayer& l : Layers) {
-                       if (!l.Valid) continue;
-                       const bool reached =
-                           std::any_of(change.Areas.begin(), change.Areas.end(),
-                                       [&](const WorldRect& a) { return a.Meets(l.Reach); });
-                       if (reached)
-                         l.Valid = false;
-                       else if (l.Key.Index == &doc.Index())
-                         l.Key.IndexVersion = now;  // nothing it shows changed
-                     }
-                   });
+  QObject::connect(
+      &doc, &WorldDocument::Changed, Following.get(), [this, &doc](const WorldChange& change) {
+        const uint64_t now = doc.Index().Version();
+        for (KeptLayer& l : Layers) {
+          if (!l.Valid) continue;
+          const bool reached = std::any_of(change.Areas.begin(), change.Areas.end(),
+                                           [&](const WorldRect& a) { return a.Meets(l.Reach); });
+          if (reached)
+            l.Valid = false;
+          else if (l.Key.Index == &doc.Index())
+            l.Key.IndexVersion = now;  // nothing it shows changed
+        }
+      });
   QObject::connect(&doc, &WorldDocument::Reloaded, Following.get(), [this] { DropKeptLayer(); });
 }
 
@@ -304,8 +303,8 @@ void MapPainter::CollectRoute(const MapScene& s) {
   RouteLegs.clear();
   if (!s.ShowRoute) return;
   // A row names a world item; anything else (no item, a plan item) is skipped.
-  for (const ItemRow& leg : s.Route)
-    if (const Node* n = s.Data.ItemByRef(leg.Ref, false))
+  for (const int leg : s.Route)
+    if (const Node* n = s.Data.ItemByRef(leg, false))
       RouteLegs.push_back(DrawnItem::Of(*n, ItemPart::Whole));
 }
 

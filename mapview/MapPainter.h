@@ -30,7 +30,6 @@
 #include "mapview/StrokeCache.h"
 #include "mapview/TextCache.h"
 #include "mapview/ViewGeometry.h"
-#include "world/ItemRow.h"
 #include "world/ShapeText.h"
 #include "world/SpatialIndex.h"
 
@@ -50,7 +49,7 @@ struct MapScene {
   // The route is drawn (the window shows it while the Route page is active): its legs, its
   // portal jumps, and no other portal lines. Nothing is drawn for a route without rows.
   bool ShowRoute = false;
-  std::span<const ItemRow> Route = {};  // the route's rows in order (world item refs)
+  std::span<const int> Route = {};  // the route's stops in order (world item refs)
   // The selected shape's vertices are marked (while the Edit page is active).
   bool ShowVertices = false;
   // Portals the routes leave out (world item refs): struck through in red over the map.
@@ -199,7 +198,7 @@ class MapPainter {
   bool SameItems = false;
   bool SamePortals = false;
   std::vector<KeptLayer> Layers;
-  uint64_t Uses = 0;  // layers put down so far
+  uint64_t Uses = 0;                   // layers put down so far
   std::unique_ptr<QObject> Following;  // the connections to the followed document
   // The world rectangle a paint's pixels may come from (see KeptLayer::Reach).
   WorldRect ReachOf(const ViewState& v) const;

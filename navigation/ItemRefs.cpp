@@ -138,13 +138,6 @@ ItemKey NoteOf(const World& w, int ref, bool byKeys) {
   return k;
 }
 
-std::vector<ItemKey> KeysOf(const World& w, const ItemRows& rows, bool byKeys) {
-  std::vector<ItemKey> keys;
-  keys.reserve(rows.size());
-  for (const ItemRow& r : rows) keys.push_back(NoteOf(w, r.Ref, byKeys));
-  return keys;
-}
-
 // Renews a reference; true when it changed.
 bool Renew(Resolver& r, const ItemKey& key, int& ref) {
   if (ref < 0) return false;
@@ -152,27 +145,6 @@ bool Renew(Resolver& r, const ItemKey& key, int& ref) {
   if (now == ref) return false;
   ref = now;
   return true;
-}
-
-// Renews the rows in place, dropping those whose item is gone; true when anything changed.
-bool RenewRows(Resolver& r, const std::vector<ItemKey>& keys, ItemRows& rows) {
-  bool changed = false;
-  ItemRows kept;
-  kept.reserve(rows.size());
-  for (size_t i = 0; i < rows.size() && i < keys.size(); ++i) {
-    // A row that names no item (the start of a route from the cursor) has nothing to renew.
-    if (rows[i].Ref < 0) {
-      kept.push_back(std::move(rows[i]));
-      continue;
-    }
-    const int now = r.RefOf(keys[i]);
-    if (now != rows[i].Ref) changed = true;
-    if (now < 0) continue;
-    kept.push_back(ItemRow{std::move(rows[i].Text), now});
-  }
-  if (rows.size() != keys.size()) changed = true;  // rows added since the capture are dropped
-  rows = std::move(kept);
-  return changed;
 }
 
 }  // namespace
@@ -210,10 +182,6 @@ RefRenewal RefRenewal::Capture(const WorldDocument& doc, const ItemRefs& refs, b
     c.HadCurDetail = true;
     c.CurDetailFile = d->FileName;
   }
-  c.Nearby = KeysOf(w, refs.Nearby, byKeys);
-  c.Results = KeysOf(w, refs.Results, byKeys);
-  c.Route = KeysOf(w, refs.Route, byKeys);
-  c.RouteChoices = KeysOf(w, refs.RouteChoices, byKeys);
   return c;
 }
 
@@ -230,19 +198,6 @@ RenewedRefs RefRenewal::Apply(const WorldDocument& doc, ItemRefs& refs, bool rel
     const int now = HadCurDetail ? r.PlanOf(CurDetailFile) : -1;
     done.CurDetail = now != refs.CurDetail;
     refs.CurDetail = now;
-  }
-  done.Nearby = RenewRows(r, Nearby, refs.Nearby);
-  done.Results = RenewRows(r, Results, refs.Results);
-  done.RouteChoices = RenewRows(r, RouteChoices, refs.RouteChoices);
-  ItemRows route = refs.Route;
-  const size_t before = route.size();
-  RenewRows(r, Route, route);
-  if (route.size() != before) {
-    refs.Route.clear();
-    done.Route = true;
-  } else {
-    done.Route = route != refs.Route;
-    refs.Route = std::move(route);
   }
   return done;
 }

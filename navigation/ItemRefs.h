@@ -1,9 +1,9 @@
-// Every reference the window holds to items, in one place: the selection, the item the Edit
-// page's texts belong to, the route ends, the current plan, and the rows of the Nearby,
-// Results and Route lists and of the route boxes. An ItemRef is a position, so removing items
-// or reloading the world shifts what a reference names; RefRenewal notes which item each
-// reference meant before such a change and makes every reference name that item again
-// afterwards, or clears it when the item is gone.
+// Every reference the window holds to items by position, in one place: the selection, the
+// item the Edit page's texts belong to, the route ends and the current plan. An ItemRef is a
+// position, so removing items or reloading the world shifts what a reference names;
+// RefRenewal notes which item each reference meant before such a change and makes every
+// reference name that item again afterwards, or clears it when the item is gone. (The lists
+// name their items by document number, which no removal shifts: see ItemListModel.)
 #pragma once
 
 #include <QString>
@@ -21,10 +21,6 @@ struct ItemRefs {
   int RouteStart = -1;  // Items position of the route's start, -1 none
   int RouteEnd = -1;    // Items position of the route's end, -1 none
   int CurDetail = -1;   // DetailFiles position of the plan new items go to, -1 none
-  ItemRows Nearby;
-  ItemRows Results;
-  ItemRows Route;  // in route order; emptied as a whole when one of its stops is gone
-  ItemRows RouteChoices;
 };
 
 // What RefRenewal::Apply changed, so that the window repaints only what it must.
@@ -33,10 +29,6 @@ struct RenewedRefs {
   bool EditorItem = false;
   bool RouteEnds = false;
   bool CurDetail = false;
-  bool Nearby = false;
-  bool Results = false;
-  bool Route = false;
-  bool RouteChoices = false;
 };
 
 // The identity of an item that survives a change of positions: its document number, which
@@ -75,10 +67,8 @@ class RefRenewal {
   // byKeys: a reload follows, which numbers every item anew: the items are noted by their
   // keys (else by their numbers alone).
   static RefRenewal Capture(const WorldDocument& doc, const ItemRefs& refs, bool byKeys);
-  // After the change: every reference names the item it meant, or -1; list rows whose item
-  // is gone are dropped (the route as a whole, since a route with a stop missing is no route).
-  // Rows keep their texts; a row that names no item (ref -1) stays as it is. Items are found
-  // by their numbers; after a reload (reloaded), which numbers every item anew, by their keys.
+  // After the change: every reference names the item it meant, or -1. Items are found by
+  // their numbers; after a reload (reloaded), which numbers every item anew, by their keys.
   RenewedRefs Apply(const WorldDocument& doc, ItemRefs& refs, bool reloaded) const;
 
  private:
@@ -88,8 +78,4 @@ class RefRenewal {
   ItemKey RouteEnd;
   QString CurDetailFile;
   bool HadCurDetail = false;
-  std::vector<ItemKey> Nearby;
-  std::vector<ItemKey> Results;
-  std::vector<ItemKey> Route;
-  std::vector<ItemKey> RouteChoices;
 };

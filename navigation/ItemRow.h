@@ -1,11 +1,16 @@
 #pragma once
-// Sorting the rows of the item lists (world/ItemRow.h) the way the lists show them, and
-// finding a row by its item.
+// A row of an item text, as the lists and the route text show it, with the ItemRef of its
+// item; sorting such rows the way the lists show them, and finding a row by its item.
 
 #include <QString>
 #include <vector>
 
-#include "world/ItemRow.h"
+struct ItemRow {
+  QString Text;
+  int Ref = -1;
+  friend bool operator==(const ItemRow&, const ItemRow&) = default;
+};
+using ItemRows = std::vector<ItemRow>;
 
 // The sort key of a row text: the text case-folded, and its first four UTF-16 units packed
 // into one integer so that most comparisons need no string compare.

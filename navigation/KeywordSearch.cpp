@@ -178,18 +178,12 @@ struct Slot {
 
 bool ItemSearch::Fits(const Node& n, size_t pos) const {
   const Stamp& s = Stamps[pos];
-  return s.Item == &n && s.Name == n.Name.constData() && s.NameSize == n.Name.size() &&
-         s.Desc == n.Desc.constData() && s.DescSize == n.Desc.size() && s.X == n.SrcX &&
-         s.Y == n.SrcY;
+  return s.Uid != 0 && s.Item == &n && s.Uid == n.Uid() && s.Rev == n.Rev();
 }
 
 void ItemSearch::Refresh(const Node& n, size_t pos) {
   if (!Fits(n, pos)) {
-    Names[pos] = n.Name;
-    Descs[pos] = n.Desc;
-    Stamps[pos] = {
-        &n,    Names[pos].constData(), Descs[pos].constData(), n.Name.size(), n.Desc.size(), n.SrcX,
-        n.SrcY};
+    Stamps[pos] = {&n, n.Uid(), n.Rev()};
     Labels[pos] = QString();
     WideLabels.remove(static_cast<int>(pos));
   }
@@ -197,24 +191,32 @@ void ItemSearch::Refresh(const Node& n, size_t pos) {
   Start[pos] = from;
   Text.resize(from + static_cast<size_t>(n.Name.size() + 1 + n.Desc.size()));
   char* to = Text.data() + from;
-  bool latin1 = FoldLatin1Into(to, Names[pos]);
+  bool latin1 = FoldLatin1Into(to, n.Name);
   *to++ = ' ';
-  latin1 = FoldLatin1Into(to, Descs[pos]) && latin1;
+  latin1 = FoldLatin1Into(to, n.Desc) && latin1;
   if (!latin1) {
     Text.resize(from);
     std::u16string folded;
-    FoldAsciiInto(folded, Names[pos]);
+    FoldAsciiInto(folded, n.Name);
     folded.push_back(u' ');
-    FoldAsciiInto(folded, Descs[pos]);
+    FoldAsciiInto(folded, n.Desc);
     Wide.emplace_back(static_cast<int>(pos), std::move(folded));
   }
 }
 
-ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text) {
+void ItemSearch::Follow(const WorldDocument& doc) {
+  Following = std::make_unique<QObject>();
+  Stale = true;
+  QObject::connect(&doc, &WorldDocument::Changed, Following.get(), [this] { Stale = true; });
+  QObject::connect(&doc, &WorldDocument::Reloaded, Following.get(), [this] { Stale = true; });
+}
+
+std::vector<int> ItemSearch::Find(const pList<Node>& items, const QString& text) {
   return Find(items, text, QDateTime::currentDateTime());
 }
 
 void ItemSearch::Prepare(const pList<Node>& items) {
+  Stale = false;
   const size_t count = static_cast<size_t>(items.Count());
   // Every search checks every entry, so this first part is all a search over unchanged items
   // costs.
@@ -227,8 +229,6 @@ void ItemSearch::Prepare(const pList<Node>& items) {
   Order.clear();
   Rank.clear();
   Stamps.resize(count);
-  Names.resize(count);
-  Descs.resize(count);
   Labels.resize(count);
   for (auto it = WideLabels.begin(); it != WideLabels.end();)
     it = static_cast<size_t>(it.key()) >= count ? WideLabels.erase(it) : std::next(it);
@@ -394,19 +394,12 @@ void ItemSearch::Arrange(std::vector<int>& hits) {
   }
 }
 
-ItemRows ItemSearch::Find(const pList<Node>& items, const QString& text, const QDateTime& now) {
-  if (text.isEmpty()) return {};
-  Prepare(items);
-  return FindPrepared(items, text, now);
-}
-
-ItemRows ItemSearch::FindPrepared(const pList<Node>& items, const QString& text,
+std::vector<int> ItemSearch::Find(const pList<Node>& items, const QString& text,
                                   const QDateTime& now) {
-  ItemRows rows;
-  if (text.isEmpty()) return rows;
-  // Entries that do not even number the items: no vouching makes them fit.
-  if (Stamps.size() != static_cast<size_t>(items.Count())) Prepare(items);
   std::vector<int> hits;
+  if (text.isEmpty()) return hits;
+  // Entries that do not even number the items cannot fit, whatever the document said.
+  if (!Prepared() || Stamps.size() != static_cast<size_t>(items.Count())) Prepare(items);
   if (IsDateSearch(text)) {
     const DateKey since = KeyOf(ParseDate(text, now));
     for (size_t pos = 0; pos < Stamps.size(); ++pos)
@@ -415,15 +408,13 @@ ItemRows ItemSearch::FindPrepared(const pList<Node>& items, const QString& text,
     hits = Matching(KeywordTerms(text));
   }
   Arrange(hits);
-  rows.reserve(hits.size());
-  for (const int pos : hits) rows.push_back({Label(static_cast<size_t>(pos)), WorldRef(pos)});
-  return rows;
+  return hits;
 }
 
-ItemRows SearchItems(const pList<Node>& items, const QString& text) {
+std::vector<int> SearchItems(const pList<Node>& items, const QString& text) {
   return ItemSearch().Find(items, text);
 }
 
-ItemRows SearchItems(const pList<Node>& items, const QString& text, const QDateTime& now) {
+std::vector<int> SearchItems(const pList<Node>& items, const QString& text, const QDateTime& now) {
   return ItemSearch().Find(items, text, now);
 }

@@ -5,13 +5,16 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "navigation/ItemRow.h"
 #include "world/Node.h"
+#include "world/WorldDocument.h"
 
 // The terms of a keyword text, cut once so that thousands of texts can be tested against
 // them. Letters A-Z are folded to lower case, every other character is compared as it is.
@@ -45,43 +48,39 @@ bool IsDateSearch(const QString& text);
 // only a date read as that day or earlier finds it.
 bool UpdatedSince(const QDateTime& updated, const QDateTime& since);
 
-// The rows of the Search page for text: every world item (in Items order, sorted as the lists
-// sort) whose update date passes the date rule (for a date text, read with ParseDate; now is
-// what ParseDate gives for a text it cannot read), or whose name, one blank and notes match
-// the keywords. An empty text finds nothing.
+// The items of the Search page for text, as positions in the world's Items, sorted as the
+// lists sort: every world item whose update date passes the date rule (for a date text, read
+// with ParseDate; now is what ParseDate gives for a text it cannot read), or whose name, one
+// blank and notes match the keywords. An empty text finds nothing.
 //
 // Players search again and again over the same items, so each item's folded name and notes
 // are kept between searches, by Items position, all in one buffer that a search runs through
 // in one pass for its first term (the items found are then tested for the others). An entry is
-// used only while its item is the same Node with the very name and notes it was made from (the
-// entry holds shared copies of them: while it does, a change of the item's text makes the item
-// a copy of its own, so the same text data means the same text) and at the same location;
-// every search checks that first, and makes anew what changed. Row texts are made when an item
-// is first listed, and the order of all items as the lists sort them when a search first lists
-// many of them; few hits are sorted on their own.
+// used only while its item is the one it was made of, as it was then (its document number and
+// revision say so); a search checks every entry first and makes anew what changed, unless the
+// searcher follows the world document, which tells it of every change. Row texts are made when
+// an item is first listed, and the order of all items as the lists sort them when a search
+// first lists many of them; few hits are sorted on their own.
 class ItemSearch {
  public:
+  // From now on the entries are checked only after the document told of a change.
+  void Follow(const WorldDocument& doc);
   // Makes the kept entries fit items, in one pass: the entries up to the first item that
   // changed are kept, those from there on made again with their stretch of the buffer (all of
   // them at the first call, only the new ones when items were added at the end). Best called
   // for a moment when the user waits for nothing, before the first search.
   void Prepare(const pList<Node>& items);
-  ItemRows Find(const pList<Node>& items, const QString& text);
-  ItemRows Find(const pList<Node>& items, const QString& text, const QDateTime& now);
-  // The same for a caller that knows no item changed since its last Prepare over these items
-  // (it is told of every change): the check of every item against its kept entry is left out.
-  ItemRows FindPrepared(const pList<Node>& items, const QString& text, const QDateTime& now);
+  // Whether a search has nothing to make first (the document told of no change since).
+  bool Prepared() const { return Following && !Stale; }
+  std::vector<int> Find(const pList<Node>& items, const QString& text);
+  std::vector<int> Find(const pList<Node>& items, const QString& text, const QDateTime& now);
 
  private:
   // What an item was when its entry was made.
   struct Stamp {
     const Node* Item = nullptr;
-    const QChar* Name = nullptr;
-    const QChar* Desc = nullptr;
-    qsizetype NameSize = 0;
-    qsizetype DescSize = 0;
-    int X = 0;
-    int Y = 0;
+    uint32_t Uid = 0;
+    uint32_t Rev = 0;
   };
   // Whether the entry at pos is that of n as it is now.
   bool Fits(const Node& n, size_t pos) const;
@@ -102,10 +101,7 @@ class ItemSearch {
   void SortByRowText(std::vector<int>& positions);
   const QString& Label(size_t pos);
 
-  std::vector<Stamp> Stamps;  // by Items position
-  // The texts the stamps point at, held so that no other text can take their place in memory.
-  std::vector<QString> Names;
-  std::vector<QString> Descs;
+  std::vector<Stamp> Stamps;       // by Items position
   std::vector<QString> Labels;     // row texts, null until the item is first listed
   QHash<int, QString> WideLabels;  // case-folded row texts that hold characters beyond Latin-1
   // Every item's name, one blank and notes, A-Z folded, as Latin-1 bytes one after the other;
@@ -115,8 +111,10 @@ class ItemSearch {
   std::vector<std::pair<int, std::u16string>> Wide;  // the other items' texts, by position
   std::vector<int> Order;  // all Items positions sorted by their row texts; empty until needed
   std::vector<int> Rank;   // by Items position: its place in Order
+  std::unique_ptr<QObject> Following;  // the connections to the document followed
+  bool Stale = true;                   // a change since the last Prepare
 };
 
 // One search without kept entries.
-ItemRows SearchItems(const pList<Node>& items, const QString& text);
-ItemRows SearchItems(const pList<Node>& items, const QString& text, const QDateTime& now);
+std::vector<int> SearchItems(const pList<Node>& items, const QString& text);
+std::vector<int> SearchItems(const pList<Node>& items, const QString& text, const QDateTime& now);

@@ -1,5 +1,6 @@
 #include "navigation/NearbyRows.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <numeric>
 
@@ -11,150 +12,57 @@ bool IsListed(const Node& n, const NearbyFilter& f) {
   return (f.Zoomed || KindShown(f.ShowKinds, n.Kind)) && f.View.Contains(n.SrcX, n.SrcY);
 }
 
-bool SameText(const QString& a, const QString& b) {
-  // The label shares the item's text: mostly the very same buffer.
-  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
 // The order of two row keys: below 0, 0 or above 0.
 int CompareKeys(const RowKey& a, const RowKey& b) {
   if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
   return QtPrivate::compareStrings(a.Folded, b.Folded);
 }
 
+// A list of a part of the world is sorted on its own up to this many items; more are taken
+// from the kept order of all items, which costs one pass over it however many are listed.
+constexpr size_t MaxSortedPart = 50000;
+
+int64_t ElapsedNs(const QElapsedTimer& clock) { return clock.nsecsElapsed(); }
+
 }  // namespace
 
-bool NearbyRowBuilder::Fits(const Label& l, const Node& n) {
-  return l.Item == &n && l.X == n.SrcX && l.Y == n.SrcY && SameText(l.Name, n.Name);
+NearbyList::NearbyList(const WorldDocument& doc)
+    : Doc(doc), Following(std::make_unique<QObject>()) {
+  // A list under way was begun on the world as it was: it begins again on the world as it is.
+  QObject::connect(&doc, &WorldDocument::Changed, Following.get(), [this] {
+    if (!Finished) Start(Filter);
+  });
+  QObject::connect(&doc, &WorldDocument::Reloaded, Following.get(), [this] {
+    Forget();
+    if (!Finished) Start(Filter);
+  });
 }
 
-bool NearbyRowBuilder::Renew(Labels& labels, size_t pos, const Node& n) {
-  Label& l = labels[pos];
-  if (Fits(l, n)) return false;
-  l.Item = &n;
-  l.Name = n.Name;
-  l.X = n.SrcX;
-  l.Y = n.SrcY;
-  const QString text = n.LabelText();
-  // Another item with the same text (an item moved up after a removal) keeps its key.
-  if (l.Text != text) {
-    l.Text = text;
-    l.Key = RowKey::Of(l.Text);
-  }
-  return true;
-}
+NearbyList::~NearbyList() = default;
 
-bool NearbyRowBuilder::Before(const Listed& a, const Listed& b) {
-  const int c = CompareKeys(a.L->Key, b.L->Key);
+bool NearbyList::Before(const Listed& a, const Listed& b) {
+  const int c = CompareKeys(*a.Key, *b.Key);
   return c != 0 ? c < 0 : a.Order < b.Order;
 }
 
-std::vector<NearbyRowBuilder::Listed> NearbyRowBuilder::Merge(const std::vector<Listed>& a,
-                                                              const std::vector<Listed>& b) {
+std::vector<NearbyList::Listed> NearbyList::Merge(const std::vector<Listed>& a,
+                                                  const std::vector<Listed>& b) {
   std::vector<Listed> out;
   out.reserve(a.size() + b.size());
   std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), Before);
   return out;
 }
 
-std::vector<NearbyRowBuilder::Listed> NearbyRowBuilder::WorldByWalk(const pList<Node>& items,
-                                                                    const NearbyFilter& filter) {
-  const int count = items.Count();
-  if (World.size() != static_cast<size_t>(count)) {
-    World.resize(static_cast<size_t>(count));
-    WorldSorted = false;
-  }
-  std::vector<int> listed;
-  for (int i = 0; i < count; ++i) {
-    const Node* n = items.Get(i);
-    if (n && IsListed(*n, filter)) listed.push_back(i);
-  }
-  std::vector<Listed> world;
-  world.reserve(listed.size());
-  if (listed.size() * 4 < static_cast<size_t>(count)) {
-    // A part of the world: its own labels, sorted. A label made anew here no longer fits the
-    // kept order of all items (the others are checked when that order is needed next).
-    for (const int i : listed) {
-      if (Renew(World, static_cast<size_t>(i), *items.Get(i))) WorldSorted = false;
-      world.push_back({&World[static_cast<size_t>(i)], WorldRef(i), i});
-    }
-    std::sort(world.begin(), world.end(), Before);
-    return world;
-  }
-  // Most of the world: every item has its label, listed or not, and the order of all of them
-  // is kept; the listed ones are taken from it in that order.
-  for (int i = 0; i < count; ++i) {
-    const Node* n = items.Get(i);
-    if (!n)
-      World[static_cast<size_t>(i)] = Label{};
-    else if (Renew(World, static_cast<size_t>(i), *n))
-      WorldSorted = false;
-  }
-  if (!WorldSorted) {
-    WorldOrder.resize(static_cast<size_t>(count));
-    std::iota(WorldOrder.begin(), WorldOrder.end(), 0);
-    std::sort(WorldOrder.begin(), WorldOrder.end(), [this](int a, int b) {
-      return Before({&World[static_cast<size_t>(a)], -1, a},
-                    {&World[static_cast<size_t>(b)], -1, b});
-    });
-    WorldSorted = true;
-  }
-  std::vector<uint8_t> isListed(static_cast<size_t>(count), 0);
-  for (const int i : listed) isListed[static_cast<size_t>(i)] = 1;
-  for (const int pos : WorldOrder)
-    if (isListed[static_cast<size_t>(pos)])
-      world.push_back({&World[static_cast<size_t>(pos)], WorldRef(pos), pos});
-  return world;
+bool NearbyList::Renew(int id, const Node& n) {
+  Label& l = ById[static_cast<size_t>(id)];
+  if (l.Uid == n.Uid() && l.Rev == n.Rev()) return false;
+  l.Uid = n.Uid();
+  l.Rev = n.Rev();
+  l.Key = RowKey::Of(n.LabelText());
+  return true;
 }
 
-std::vector<NearbyRowBuilder::Listed> NearbyRowBuilder::WorldByIndex(
-    const pList<Node>& items, const NearbyFilter& filter, const SpatialIndex& index,
-    const std::vector<int>& found) {
-  if (Index != &index) Forget(&index);
-  ById.resize(std::max(ById.size(), static_cast<size_t>(index.IdCount(items))));
-  std::vector<Listed> world;
-  std::vector<int> listed;  // positions
-  listed.reserve(found.size());
-  for (const int pos : found)
-    if (IsListed(*items.Get(pos), filter)) listed.push_back(pos);
-  world.reserve(listed.size());
-  if (listed.size() * 4 < static_cast<size_t>(items.Count())) {
-    // A part of the world, sorted on its own. A label that sits in the kept order is left as
-    // it is for that order to catch up with; a changed one gets a label for this build.
-    for (const int pos : listed) {
-      const Node& n = *items.Get(pos);
-      const auto id = static_cast<size_t>(index.IdAt(items, pos));
-      const Label* label = &ById[id];
-      if (!Fits(ById[id], n)) {
-        if (ById[id].Ordered) {
-          Labels one(1);
-          Renew(one, 0, n);
-          Fresh.push_back(std::move(one[0]));
-          label = &Fresh.back();
-        } else {
-          Renew(ById, id, n);
-        }
-      }
-      world.push_back({label, WorldRef(pos), pos});
-    }
-    std::sort(world.begin(), world.end(), Before);
-    return world;
-  }
-  // Most of the world: the kept order of all items, brought up to date, and the listed ones
-  // taken from it.
-  CatchUp(items, index);
-  std::vector<uint8_t> isListed(ById.size(), 0);
-  for (const int pos : listed) isListed[static_cast<size_t>(index.IdAt(items, pos))] = 1;
-  for (const int id : Order) {
-    if (!isListed[static_cast<size_t>(id)]) continue;
-    const int pos = index.PosOf(items, id);
-    world.push_back({&ById[static_cast<size_t>(id)], WorldRef(pos), pos});
-  }
-  return world;
-}
-
-void NearbyRowBuilder::Forget(const SpatialIndex* index) {
-  Index = index;
+void NearbyList::Forget() {
   Sorting = SortSteps{};
   ById.clear();
   Order.clear();
@@ -163,13 +71,16 @@ void NearbyRowBuilder::Forget(const SpatialIndex* index) {
   Prepared = 0;
 }
 
-bool NearbyRowBuilder::IdBefore(const SpatialIndex& index, const pList<Node>& items, int a,
-                                int b) const {
+bool NearbyList::IdBefore(int a, int b) const {
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
   const int c = CompareKeys(ById[static_cast<size_t>(a)].Key, ById[static_cast<size_t>(b)].Key);
   return c != 0 ? c < 0 : index.PosOf(items, a) < index.PosOf(items, b);
 }
 
-void NearbyRowBuilder::SortAll(const pList<Node>& items, const SpatialIndex& index) {
+void NearbyList::SortAll() {
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
   const int ids = index.IdCount(items);
   ById.resize(static_cast<size_t>(ids));
   Order.clear();
@@ -181,7 +92,7 @@ void NearbyRowBuilder::SortAll(const pList<Node>& items, const SpatialIndex& ind
       l = Label{};
       continue;
     }
-    Renew(ById, static_cast<size_t>(id), *n);
+    Renew(id, *n);
     l.Ordered = true;
     pos[static_cast<size_t>(id)] = index.PosOf(items, id);
     Order.push_back(id);
@@ -195,7 +106,7 @@ void NearbyRowBuilder::SortAll(const pList<Node>& items, const SpatialIndex& ind
   Prepared = ids;
 }
 
-void NearbyRowBuilder::Unorder(int id) {
+void NearbyList::Unorder(int id) {
   Label& l = ById[static_cast<size_t>(id)];
   l.Ordered = false;
   // Its position may be gone with it: found by its key among the equal ones.
@@ -213,59 +124,63 @@ void NearbyRowBuilder::Unorder(int id) {
     OrderReady = false;  // not where its key says: the order is sorted anew
 }
 
-void NearbyRowBuilder::Reorder(const SpatialIndex& index, const pList<Node>& items, int id) {
+void NearbyList::Reorder(int id) {
   auto at = std::lower_bound(Order.begin(), Order.end(), id,
-                             [&](int a, int b) { return IdBefore(index, items, a, b); });
+                             [&](int a, int b) { return IdBefore(a, b); });
   Order.insert(at, id);
   ById[static_cast<size_t>(id)].Ordered = true;
 }
 
-void NearbyRowBuilder::CatchUp(const pList<Node>& items, const SpatialIndex& index) {
+void NearbyList::CatchUp() {
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
   std::vector<int> changed;
   if (OrderReady && Synced == index.Version()) return;
   if (!OrderReady || !index.ChangedSince(items, Synced, changed) ||
       changed.size() * 8 > Order.size()) {
-    SortAll(items, index);
+    SortAll();
     return;
   }
   ById.resize(std::max(ById.size(), static_cast<size_t>(index.IdCount(items))));
   for (const int id : changed) {
     const Node* n = index.ItemOf(items, id);
     Label& l = ById[static_cast<size_t>(id)];
-    if (n && l.Ordered && Fits(l, *n)) continue;
+    if (n && l.Ordered && l.Uid == n->Uid() && l.Rev == n->Rev()) continue;
     if (l.Ordered) Unorder(id);
     if (!OrderReady) break;
     if (!n) {
       l = Label{};
       continue;
     }
-    Renew(ById, static_cast<size_t>(id), *n);
-    Reorder(index, items, id);
+    Renew(id, *n);
+    Reorder(id);
   }
   if (!OrderReady) {
-    SortAll(items, index);
+    SortAll();
     return;
   }
   Synced = index.Version();
 }
 
-bool NearbyRowBuilder::Prepare(const pList<Node>& items, const SpatialIndex& index, int budget) {
-  if (Index != &index) Forget(&index);
+bool NearbyList::Prepare(int budget) {
   if (OrderReady) return true;
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
   const int ids = index.IdCount(items);
   ById.resize(std::max(ById.size(), static_cast<size_t>(ids)));
   if (Prepared < ids) {
     const int end = std::min(ids, Prepared + std::max(budget, 1));
     for (int id = Prepared; id < end; ++id)
-      if (const Node* n = index.ItemOf(items, id)) Renew(ById, static_cast<size_t>(id), *n);
+      if (const Node* n = index.ItemOf(items, id)) Renew(id, *n);
     Prepared = end;
     return false;
   }
-  return SortStep(items, index, static_cast<size_t>(std::max(budget, 1)));
+  return SortStep(static_cast<size_t>(std::max(budget, 1)));
 }
 
-bool NearbyRowBuilder::SortStep(const pList<Node>& items, const SpatialIndex& index,
-                                size_t budget) {
+bool NearbyList::SortStep(size_t budget) {
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
   SortSteps& s = Sorting;
   if (!s.Active || s.Version != index.Version()) {
     // Afresh: every item number with the position it has now.
@@ -294,7 +209,7 @@ bool NearbyRowBuilder::SortStep(const pList<Node>& items, const SpatialIndex& in
     const size_t end = std::min(n, s.At + s.Run);
     for (size_t k = s.At; k < end; ++k) {
       const int id = s.From[k];
-      Renew(ById, static_cast<size_t>(id), *items.Get(s.Pos[static_cast<size_t>(id)]));
+      Renew(id, *items.Get(s.Pos[static_cast<size_t>(id)]));
     }
     std::sort(s.From.begin() + static_cast<std::ptrdiff_t>(s.At),
               s.From.begin() + static_cast<std::ptrdiff_t>(end), before);
@@ -337,34 +252,100 @@ bool NearbyRowBuilder::SortStep(const pList<Node>& items, const SpatialIndex& in
   return true;
 }
 
-NearbyRows NearbyRowBuilder::Build(const pList<Node>& items, const pList<DetailNode>& detailFiles,
-                                   const NearbyFilter& filter, const SpatialIndex* index) {
-  Fresh.clear();
-  const int count = items.Count();
-  std::vector<int> found;
-  std::vector<Listed> world =
-      index && index->Find(items, filter.View, SpatialIndex::Reach::Located, found)
-          ? WorldByIndex(items, filter, *index, found)
-          : WorldByWalk(items, filter);
+// --- A list ---
 
-  // Plan items: only the listed ones get labels, sorted plan by plan.
+void NearbyList::Start(const NearbyFilter& filter) {
+  Filter = filter;
+  Now = Phase::Find;
+  Finished = false;
+  Found.clear();
+  World.clear();
+  FreshKeys.clear();
+  WalkAt = 0;
+}
+
+const NearbyItems& NearbyList::Build(const NearbyFilter& filter) {
+  Start(filter);
+  while (!Step(INT64_MAX)) {
+  }
+  return Out;
+}
+
+void NearbyList::FindWorld() {
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
+  index.Find(items, Filter.View, SpatialIndex::Reach::Located, Found);
+  Found.erase(std::remove_if(Found.begin(), Found.end(),
+                             [&](int pos) { return !IsListed(*items.Get(pos), Filter); }),
+              Found.end());
+  ById.resize(std::max(ById.size(), static_cast<size_t>(index.IdCount(items))));
+  if (Found.size() * 4 < static_cast<size_t>(items.Count()) && Found.size() <= MaxSortedPart) {
+    // A part of the world, sorted on its own. A key that sits in the kept order is left as it
+    // is for that order to catch up with; a changed one gets a key for this list alone.
+    World.reserve(Found.size());
+    for (const int pos : Found) {
+      const Node& n = *items.Get(pos);
+      const int id = index.IdAt(items, pos);
+      const Label& l = ById[static_cast<size_t>(id)];
+      const RowKey* key = &l.Key;
+      if (l.Uid != n.Uid() || l.Rev != n.Rev()) {
+        if (l.Ordered) {
+          FreshKeys.push_back(RowKey::Of(n.LabelText()));
+          key = &FreshKeys.back();
+        } else {
+          Renew(id, n);
+        }
+      }
+      World.push_back({key, n.Uid(), pos});
+    }
+    std::sort(World.begin(), World.end(), Before);
+    Now = Phase::Finish;
+    return;
+  }
+  // Most of the world: taken from the kept order of all items, once it is up to date.
+  ListedIds.assign(ById.size(), 0);
+  for (const int pos : Found) ListedIds[static_cast<size_t>(index.IdAt(items, pos))] = 1;
+  Now = Phase::Prepare;
+}
+
+bool NearbyList::WalkOrder(int64_t deadline) {
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
+  QElapsedTimer clock;
+  clock.start();
+  if (WalkAt == 0) World.reserve(Found.size());
+  while (WalkAt < Order.size()) {
+    const size_t end = std::min(Order.size(), WalkAt + 8192);
+    for (; WalkAt < end; ++WalkAt) {
+      const int id = Order[WalkAt];
+      if (static_cast<size_t>(id) >= ListedIds.size() || !ListedIds[static_cast<size_t>(id)])
+        continue;
+      const Label& l = ById[static_cast<size_t>(id)];
+      World.push_back({&l.Key, l.Uid, index.PosOf(items, id)});
+    }
+    if (ElapsedNs(clock) >= deadline) return false;
+  }
+  return true;
+}
+
+void NearbyList::FinishList() {
+  const pList<Node>& items = Doc.Data().Items;
+  // Plan items: only the listed ones get keys, sorted plan by plan.
   std::vector<Listed> plans;
-  if (filter.ShowDetails) {
-    std::unordered_map<const DetailNode*, Labels> seen;
-    int order = count;
-    for (const DetailNode* d : detailFiles) {
-      if (!d) continue;
-      Labels& labels = seen[d];
-      if (auto kept = Plans.find(d); kept != Plans.end()) labels.swap(kept->second);
-      labels.resize(static_cast<size_t>(d->Items.Count()));
+  std::deque<RowKey> planKeys;
+  if (Filter.ShowDetails) {
+    const SpatialIndex& index = Doc.Index();
+    int order = items.Count();
+    std::vector<int> found;
+    for (const DetailNode* d : Doc.Data().DetailFiles) {
       std::vector<Listed> plan;
       auto list = [&](int i) {
         const Node* n = d->Items.Get(i);
-        if (!n || !IsListed(*n, filter)) return;
-        Renew(labels, static_cast<size_t>(i), *n);
-        plan.push_back({&labels[static_cast<size_t>(i)], DetailRef(d->BaseId, i), order + i});
+        if (!n || !IsListed(*n, Filter)) return;
+        planKeys.push_back(RowKey::Of(n->LabelText()));
+        plan.push_back({&planKeys.back(), n->Uid(), order + i});
       };
-      if (index && index->Find(d->Items, filter.View, SpatialIndex::Reach::Located, found)) {
+      if (index.Find(d->Items, Filter.View, SpatialIndex::Reach::Located, found)) {
         for (const int i : found) list(i);
       } else {
         for (int i = 0; i < d->Items.Count(); ++i) list(i);
@@ -373,25 +354,87 @@ NearbyRows NearbyRowBuilder::Build(const pList<Node>& items, const pList<DetailN
       std::sort(plan.begin(), plan.end(), Before);
       plans = plans.empty() ? std::move(plan) : Merge(plans, plan);
     }
-    // Plans that are gone take their labels with them.
-    Plans.swap(seen);
   }
-
-  NearbyRows rows;
-  rows.RouteChoices.reserve(world.size());
-  for (const Listed& l : world) rows.RouteChoices.push_back({l.L->Text, l.Ref});
+  Out.RouteChoices.resize(World.size());
+  for (size_t i = 0; i < World.size(); ++i) Out.RouteChoices[i] = World[i].Uid;
   if (plans.empty()) {
-    rows.Nearby = rows.RouteChoices;
-    return rows;
+    Out.Nearby = Out.RouteChoices;
+  } else {
+    // World items come before plan items in item order, so they come first among equal keys.
+    const std::vector<Listed> all = Merge(World, plans);
+    Out.Nearby.resize(all.size());
+    for (size_t i = 0; i < all.size(); ++i) Out.Nearby[i] = all[i].Uid;
   }
-  // World items come before plan items in item order, so they come first among equal keys.
-  rows.Nearby.reserve(world.size() + plans.size());
-  for (const Listed& l : Merge(world, plans)) rows.Nearby.push_back({l.L->Text, l.Ref});
-  return rows;
+  World.clear();
+  FreshKeys.clear();
+  Found.clear();
+  Finished = true;
 }
 
-NearbyRows BuildNearbyRows(const pList<Node>& items, const pList<DetailNode>& detailFiles,
-                           const NearbyFilter& filter, const SpatialIndex* index) {
-  NearbyRowBuilder builder;
-  return builder.Build(items, detailFiles, filter, index);
+bool NearbyList::Step(int64_t budgetNs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Finished) {
+    switch (Now) {
+      case Phase::Find:
+        FindWorld();
+        break;
+      case Phase::Prepare:
+        // The kept order, made or brought up to date (in steps while it is made).
+        if (OrderReady) CatchUp();
+        while (!OrderReady) {
+          if (Prepare(20000)) break;
+          if (ElapsedNs(clock) >= budgetNs) return false;
+        }
+        CatchUp();
+        // The order may have numbers the list's marks do not cover yet.
+        ListedIds.resize(std::max(ListedIds.size(), ById.size()), 0);
+        Now = Phase::Walk;
+        break;
+      case Phase::Walk:
+        if (!WalkOrder(budgetNs - ElapsedNs(clock))) return false;
+        Now = Phase::Finish;
+        break;
+      case Phase::Finish:
+        FinishList();
+        break;
+    }
+    if (!Finished && ElapsedNs(clock) >= budgetNs) return false;
+  }
+  return true;
+}
+
+NearbyItems WalkNearby(const WorldDocument& doc, const NearbyFilter& filter) {
+  struct Entry {
+    RowKey Key;
+    ItemId Uid;
+    int Order;
+  };
+  auto sorted = [](std::vector<Entry>& v) {
+    std::sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) {
+      const int c = CompareKeys(a.Key, b.Key);
+      return c != 0 ? c < 0 : a.Order < b.Order;
+    });
+  };
+  const World& w = doc.Data();
+  std::vector<Entry> world;
+  for (int i = 0; i < w.Items.Count(); ++i) {
+    const Node& n = *w.Items.Get(i);
+    if (IsListed(n, filter)) world.push_back({RowKey::Of(n.LabelText()), n.Uid(), i});
+  }
+  sorted(world);
+  std::vector<Entry> all = world;
+  if (filter.ShowDetails) {
+    int order = w.Items.Count();
+    for (const DetailNode* d : w.DetailFiles)
+      for (int i = 0; i < d->Items.Count(); ++i, ++order) {
+        const Node& n = *d->Items.Get(i);
+        if (IsListed(n, filter)) all.push_back({RowKey::Of(n.LabelText()), n.Uid(), order});
+      }
+    sorted(all);
+  }
+  NearbyItems out;
+  for (const Entry& e : world) out.RouteChoices.push_back(e.Uid);
+  for (const Entry& e : all) out.Nearby.push_back(e.Uid);
+  return out;
 }

@@ -1,102 +1,105 @@
 #pragma once
-// Building the rows of the Nearby list and of the route boxes from the items that lie in
-// the visible part of the world. Widget-free, so it can be measured without a window.
+// The items of the Nearby list and of the route boxes: those that lie in the visible part of
+// the world, sorted as the lists sort (by their row texts, without regard to case; equal texts
+// in item order, world items before plan items). Widget-free, so it can be measured without a
+// window. The lists name items by their document numbers; their texts are made only when a
+// view shows a row.
 
+#include <QObject>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "navigation/ItemRow.h"
-#include "world/Node.h"
+#include "world/WorldDocument.h"
 #include "world/WorldRect.h"
-
-class SpatialIndex;
 
 struct NearbyFilter {
   WorldRect View;
   uint32_t ShowKinds = 0;
   bool Zoomed = false;       // every kind is listed
   bool ShowDetails = false;  // items of detail files are listed too
+  friend bool operator==(const NearbyFilter&, const NearbyFilter&) = default;
 };
 
-struct NearbyRows {
-  ItemRows Nearby;        // every listed item, sorted
-  ItemRows RouteChoices;  // the listed world items (never detail items), sorted
+struct NearbyItems {
+  std::vector<ItemId> Nearby;        // every listed item, sorted
+  std::vector<ItemId> RouteChoices;  // the listed world items (never plan items), sorted
+  friend bool operator==(const NearbyItems&, const NearbyItems&) = default;
 };
 
-// Builds the rows and remembers between builds each item's row text and sort key, made once
-// per text, and, while most of the world is listed, the order of all world items by those
-// keys: the lists are rebuilt at every click, mostly over the same items, and the world's rows
-// then come out in the kept order without a sort. A remembered text is used only while the
-// item's name and location are those it was made from, so it is never stale; a changed text
-// sorts the world anew.
-//
-// Given a spatial index that holds the lists, a build looks only at the items in view, and the
-// kept order of all world items follows the changes the index tells of, each put in its place:
-// no build visits every item of a large world, and a change of one item costs one search.
-// Only the first build that lists most of such a world makes every text and sorts; Prepare
-// does that work beforehand, in steps, while the window is idle.
-class NearbyRowBuilder {
+// Lists the items of a view in steps, so that a list of a million items never holds up the
+// window: Start begins a list (dropping one under way), Step works on it for a given time.
+// Between lists it keeps each world item's sort key and the order of all world items by those
+// keys (made by Prepare in steps while the window is idle, and kept in step with every change
+// the document tells of, each item put in its place): a list of most of the world is then
+// taken from that order in one pass over it, without a sort; a list of a few items is sorted
+// on its own.
+class NearbyList {
  public:
-  NearbyRows Build(const pList<Node>& items, const pList<DetailNode>& detailFiles,
-                   const NearbyFilter& filter, const SpatialIndex* index = nullptr);
-  // One step of the preparation, through index, of the texts and the order of all world
-  // items: makes the texts of at most budget items, or sorts them in steps of about budget
-  // items each (sorted runs, then merges that go on where the last step stopped). A change the
-  // index is told of meanwhile starts the sort afresh. True once the order is ready, so that a
-  // build listing most of the world has nothing left to prepare.
-  bool Prepare(const pList<Node>& items, const SpatialIndex& index, int budget);
+  explicit NearbyList(const WorldDocument& doc);
+  ~NearbyList();
+  NearbyList(const NearbyList&) = delete;
+  NearbyList& operator=(const NearbyList&) = delete;
+
+  void Start(const NearbyFilter& filter);
+  // Works on the list begun last for about budgetNs nanoseconds (at least one piece of work);
+  // true once it is done and Result holds it.
+  bool Step(int64_t budgetNs);
+  bool Done() const { return Finished; }
+  const NearbyItems& Result() const { return Out; }
+  // The list at once.
+  const NearbyItems& Build(const NearbyFilter& filter);
+
+  // One step of the preparation of the keys and the order of all world items: makes the keys
+  // of at most budget items, or sorts them in steps of about budget items each. True once the
+  // order is ready.
+  bool Prepare(int budget);
 
  private:
   struct Label {
-    const Node* Item = nullptr;
-    QString Name;
-    int X = 0;
-    int Y = 0;
-    QString Text;
+    uint32_t Uid = 0;  // the item the key was made of, as it was then (Uid 0: none)
+    uint32_t Rev = 0;
     RowKey Key;
-    bool Ordered = false;  // in Order under Key (index builds only)
+    bool Ordered = false;  // in Order under Key
   };
-  // The labels of one list of items, by position in the list (by number with an index).
-  using Labels = std::vector<Label>;
-  // A listed item on its way into the sorted rows: its label and reference, and its place in
-  // item order, which it keeps among equal keys.
+  // A listed item on its way into the sorted list: its key and number, and its place in item
+  // order, which it keeps among equal keys.
   struct Listed {
-    const Label* L = nullptr;
-    int Ref = -1;
+    const RowKey* Key = nullptr;
+    ItemId Uid = 0;
     int Order = 0;
   };
-  // Whether the label at pos was made anew for n.
-  static bool Renew(Labels& labels, size_t pos, const Node& n);
-  static bool Fits(const Label& l, const Node& n);
+  enum class Phase { Find, Prepare, Walk, Finish };
   static bool Before(const Listed& a, const Listed& b);
   static std::vector<Listed> Merge(const std::vector<Listed>& a, const std::vector<Listed>& b);
-  std::vector<Listed> WorldByWalk(const pList<Node>& items, const NearbyFilter& filter);
-  std::vector<Listed> WorldByIndex(const pList<Node>& items, const NearbyFilter& filter,
-                                   const SpatialIndex& index, const std::vector<int>& found);
-  // Brings Order up to date with the changes the index tells of since Synced.
-  void CatchUp(const pList<Node>& items, const SpatialIndex& index);
-  void SortAll(const pList<Node>& items, const SpatialIndex& index);
-  // Whether item number a comes before b in Order: by key, then by position.
-  bool IdBefore(const SpatialIndex& index, const pList<Node>& items, int a, int b) const;
+  // The label of the world item with index number id made for n when it no longer fits it.
+  bool Renew(int id, const Node& n);
+  bool IdBefore(int a, int b) const;
+  void SortAll();
   void Unorder(int id);
-  void Reorder(const SpatialIndex& index, const pList<Node>& items, int id);
-  void Forget(const SpatialIndex* index);
+  void Reorder(int id);
+  // Brings Order up to date with the changes the index tells of since Synced.
+  void CatchUp();
+  void Forget();
+  bool SortStep(size_t budget);
+  // The parts of a list: the world's items found and sorted (a part on its own, or taken from
+  // Order in pieces), and the plans' items.
+  void FindWorld();
+  bool WalkOrder(int64_t deadline);
+  void FinishList();
 
-  Labels World;
-  std::vector<int> WorldOrder;  // positions of World by key (equal keys by position)
-  bool WorldSorted = false;     // WorldOrder fits every label of World
-  std::unordered_map<const DetailNode*, Labels> Plans;
-
-  // With an index: labels by item number, the order of all of them, and the index version
-  // that order is up to date with.
-  const SpatialIndex* Index = nullptr;
-  Labels ById;
+  const WorldDocument& Doc;
+  std::unique_ptr<QObject> Following;
+  // Keys by the index's number of a world item, the order of all of them, and the world items
+  // changed since Order was last brought up to date.
+  std::vector<Label> ById;
   std::vector<int> Order;  // item numbers by key (equal keys by position)
   bool OrderReady = false;
-  uint64_t Synced = 0;
-  int Prepared = 0;  // numbers below it have their labels (Prepare)
+  uint64_t Synced = 0;  // the index version Order is up to date with
+  int Prepared = 0;     // numbers below it have their keys (Prepare)
   // Prepare's sort in steps: runs of From sorted, then merged pair by pair into To.
   struct SortSteps {
     bool Active = false;
@@ -110,10 +113,19 @@ class NearbyRowBuilder {
     size_t Left = 0, Mid = 0, Right = 0, End = 0, Out = 0;  // a merge under way
     bool Merging = false;
   } Sorting;
-  bool SortStep(const pList<Node>& items, const SpatialIndex& index, size_t budget);
-  std::deque<Label> Fresh;  // labels made for one build only (see WorldByIndex)
+
+  // The list under way.
+  NearbyFilter Filter;
+  Phase Now = Phase::Finish;
+  bool Finished = true;
+  std::vector<int> Found;          // positions of the world items in view
+  std::vector<uint8_t> ListedIds;  // by item number, for the walk over Order
+  size_t WalkAt = 0;
+  std::vector<Listed> World;     // the world's listed items, sorted
+  std::deque<RowKey> FreshKeys;  // keys made for this list alone (items changed meanwhile)
+  std::unordered_map<const DetailNode*, std::vector<Label>> Plans;
+  NearbyItems Out;
 };
 
-// One build without remembered texts.
-NearbyRows BuildNearbyRows(const pList<Node>& items, const pList<DetailNode>& detailFiles,
-                           const NearbyFilter& filter, const SpatialIndex* index = nullptr);
+// The list of filter walking every item, sorted on its own: what a NearbyList must give.
+NearbyItems WalkNearby(const WorldDocument& doc, const NearbyFilter& filter);

@@ -53,6 +53,38 @@ ItemRow CursorStartRow(CoordPair at) {
   return {QStringLiteral("Start at cursor (%1)").arg(LocationText(at)), CursorRowRef};
 }
 
+ListRows RouteListRows(const RoutePlan& plan, const pList<Node>& items) {
+  ListRows rows;
+  rows.reserve(plan.Legs.size());
+  for (const RouteLeg& leg : plan.Legs) {
+    const Node* n = items.Get(leg.ItemPos);
+    if (!n) continue;
+    ListRow r;
+    r.Id = n->Uid();
+    if (leg.Recall)
+      r.Ref = RecallRowRef;
+    else
+      r.Length = leg.Length;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+ListRow CursorStartListRow(CoordPair at) {
+  ListRow r;
+  r.Ref = CursorRowRef;
+  r.X = at.X;
+  r.Y = at.Y;
+  return r;
+}
+
+QString RouteRowText(const WorldDocument& doc, const ListRow& row) {
+  if (row.Ref == CursorRowRef) return CursorStartRow({row.X, row.Y}).Text;
+  const Node* n = doc.ItemOf(row.Id);
+  if (!n) return {};
+  return row.Ref == RecallRowRef ? RecallText(*n) : LegText(*n, row.Length);
+}
+
 RouteTotal RouteTotalText(const RoutePlan& plan) {
   switch (plan.Status) {
     case RouteStatus::Found:

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "navigation/ItemListModel.h"
 #include "navigation/ItemRow.h"
 #include "navigation/RoutePlanner.h"
 
@@ -24,6 +25,11 @@ QString RecallText(const Node& item);
 ItemRows RouteRows(const RoutePlan& plan, const pList<Node>& items);
 // The first row of a route from a location: it names no item and says where the route starts.
 ItemRow CursorStartRow(CoordPair at);
+// The same rows for the route list, which makes their texts when it shows them (RouteRowText):
+// each names the item it reaches by its number.
+ListRows RouteListRows(const RoutePlan& plan, const pList<Node>& items);
+ListRow CursorStartListRow(CoordPair at);
+QString RouteRowText(const WorldDocument& doc, const ListRow& row);
 
 struct RouteTotal {
   QString Text;    // for Total: the length and "km", or what is missing or wrong, in a few words

@@ -255,6 +255,13 @@ WorldDocument::WorldDocument(const QString& programDir, QObject* parent)
 
 WorldDocument::~WorldDocument() = default;
 
+bool WorldDocument::HoldsItems(const pList<Node>* list) const {
+  if (list == &W->Items) return true;
+  for (const DetailNode* d : W->DetailFiles)
+    if (list == &d->Items) return true;
+  return false;
+}
+
 ItemId WorldDocument::IdOf(ItemRef ref, bool anyDetail) const {
   const Node* n = W->ItemByRef(ref, anyDetail);
   return n ? n->Uid() : 0;
@@ -285,7 +292,6 @@ void WorldDocument::StampAll() {
   for (const DetailNode* d : W->DetailFiles) total += static_cast<size_t>(d->Items.Count());
   ByUid.reserve(NextUid + total + total / 8 + 16);
   for (Node* n : W->Items) Stamp(*n, true);
-  for (Node* n : W->Changes) Stamp(*n, true);
   for (DetailNode* d : W->DetailFiles)
     for (Node* n : d->Items) Stamp(*n, true);
 }
@@ -382,13 +388,20 @@ void WorldDocument::Commit(const WorldDiff& diff, bool fromHistory) {
   const bool forward = diff.Done;
   // Numbers first: an item put into a list is known by its number from now on, one taken out
   // is no longer found by it.
+  // Only the items of the world and of its plans are numbered: the records of User.dat are
+  // no items of the map (a database item deleted becomes one, and is gone from the map).
   std::unordered_set<const Node*> inNow;
   for (const WorldDiff::ListEdit& e : diff.Lists)
-    for (const auto& [pos, n] : forward ? e.Added : e.Removed) inNow.insert(n);
+    if (HoldsItems(e.List))
+      for (const auto& [pos, n] : forward ? e.Added : e.Removed) inNow.insert(n);
   std::unordered_set<const Node*> outNow;
   for (const WorldDiff::ListEdit& e : diff.Lists) {
     WorldChange::ListEdit told;
     told.List = e.List;
+    if (!HoldsItems(e.List)) {
+      change.Lists.push_back(std::move(told));
+      continue;
+    }
     for (const auto& [pos, n] : forward ? e.Removed : e.Added) {
       told.Removed.push_back(n->Uid());
       change.Areas.push_back(ExtentOf(*n));
@@ -414,8 +427,10 @@ void WorldDocument::Commit(const WorldDiff& diff, bool fromHistory) {
   }
   std::vector<const Node*> fields;
   for (const WorldDiff::FieldEdit& f : diff.Fields) {
-    if (outNow.count(f.Item)) {
-      // Changed on its way out of the lists (a delete marks the notes first): it is gone.
+    const ItemId uid = f.Item->Stamp.Uid;
+    if (outNow.count(f.Item) || uid >= ByUid.size() || ByUid[uid] != f.Item) {
+      // Changed on its way out of the lists (a delete marks the notes first), or a record of
+      // User.dat: no item of the map.
       f.Item->Stamp.Rev = static_cast<uint32_t>(Rev);
       continue;
     }

@@ -43,7 +43,9 @@ class WorldDiff {
   WorldDiff& operator=(WorldDiff&&) noexcept = default;
   ~WorldDiff();
 
-  bool Empty() const { return Lists.empty() && Fields.empty() && Plans.empty() && NewPlans.empty(); }
+  bool Empty() const {
+    return Lists.empty() && Fields.empty() && Plans.empty() && NewPlans.empty();
+  }
   bool ChangesLists() const { return !Lists.empty() || !NewPlans.empty(); }
   bool IsDone() const { return Done; }
   // Steps of one drag: theirs, made after this one on the same items, taken in (this keeps
@@ -115,9 +117,7 @@ class WorldDocument : public QObject {
   // Goes up with every change and load; an item's Rev is the revision of its last change.
   uint64_t Revision() const { return Rev; }
   // The item numbered id while it is in a list of the world, else null.
-  const Node* ItemOf(ItemId id) const {
-    return id < ByUid.size() ? ByUid[id] : nullptr;
-  }
+  const Node* ItemOf(ItemId id) const { return id < ByUid.size() ? ByUid[id] : nullptr; }
   // Its ref (position) as World::ItemByRef reads it, -1 when it is in no list.
   ItemRef RefOf(ItemId id) const { return Idx.RefOf(ItemOf(id)); }
   // The number of the item ref names, 0 for none (detail items only when anyDetail).
@@ -135,7 +135,8 @@ class WorldDocument : public QObject {
   void Adopt(std::unique_ptr<World> loaded);
 
   // The operation of a change: given the world to change and a place for the items it takes
-  // out of the lists (the diff keeps what the change took out; the rest is freed).
+  // out of the lists. Every item taken out goes there, never freed by the operation: the
+  // document reads it once the operation is done (the diff keeps it; the rest is freed then).
   struct Edit {
     World& Data;
     std::vector<std::unique_ptr<Node>>& Taken;
@@ -165,6 +166,8 @@ class WorldDocument : public QObject {
   void Unstamp(const Node& n);
   // After a change: numbers and revisions, the index, and Changed.
   void Commit(const WorldDiff& diff, bool fromHistory);
+  // Whether list holds items of the map (the world's or a plan's), not records.
+  bool HoldsItems(const pList<Node>* list) const;
   void Loaded();
 
   std::unique_ptr<World> W;

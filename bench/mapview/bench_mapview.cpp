@@ -437,13 +437,12 @@ int main(int argc, char** argv) {
     PrintPair(c.Name, r, 0);
   }
 
-  // 7. The Nearby rows: a build of a view (a click) and of the next view (after a pan), with
-  // a builder kept between builds through the index, next to one walking every item.
-  PrintPairHeader("Nearby rows, kept builder through the index, next to the walk:");
+  // 7. The Nearby list: of a view (a click) and of the next view (after a pan), with a list
+  // kept between builds, next to the walk over every item.
+  PrintPairHeader("Nearby list, kept through the index, next to the walk:");
   for (const Case& c : cases) {
     ViewState v = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
-    NearbyRowBuilder indexed;
-    NearbyRowBuilder walked;
+    NearbyList indexed(*doc);
     auto filterOf = [&](const ViewState& view) {
       NearbyFilter f;
       f.View = ViewRect(view);
@@ -452,21 +451,12 @@ int main(int argc, char** argv) {
       f.ShowDetails = view.ShowDetails;
       return f;
     };
-    (void)indexed.Build(world.Items, world.DetailFiles, filterOf(v), &index);
-    (void)walked.Build(world.Items, world.DetailFiles, filterOf(v));
+    (void)indexed.Build(filterOf(v));
     const int hpos = v.HPos;
     PrintPair((std::string(c.Name) + ", the same view").c_str(),
               Interleave(
-                  slow,
-                  [&](int) {
-                    return TimeMs([&] {
-                      (void)indexed.Build(world.Items, world.DetailFiles, filterOf(v), &index);
-                    });
-                  },
-                  [&](int) {
-                    return TimeMs(
-                        [&] { (void)walked.Build(world.Items, world.DetailFiles, filterOf(v)); });
-                  }),
+                  slow, [&](int) { return TimeMs([&] { (void)indexed.Build(filterOf(v)); }); },
+                  [&](int) { return TimeMs([&] { (void)WalkNearby(*doc, filterOf(v)); }); }),
               0);
     int round = 0;
     PrintPair((std::string(c.Name) + ", a new view").c_str(),
@@ -474,48 +464,46 @@ int main(int argc, char** argv) {
                   slow,
                   [&](int) {
                     ComputeView(v, hpos + (round++ % 2 ? 0 : 40), v.VPos);
-                    return TimeMs([&] {
-                      (void)indexed.Build(world.Items, world.DetailFiles, filterOf(v), &index);
-                    });
+                    return TimeMs([&] { (void)indexed.Build(filterOf(v)); });
                   },
                   [&](int) {
                     ComputeView(v, hpos + (round++ % 2 ? 0 : 40), v.VPos);
-                    return TimeMs(
-                        [&] { (void)walked.Build(world.Items, world.DetailFiles, filterOf(v)); });
+                    return TimeMs([&] { (void)WalkNearby(*doc, filterOf(v)); });
                   }),
               0);
   }
   {
-    // Every world item listed (the Full tab with every kind): the first build makes every
-    // text and sorts; Prepare does both in steps beforehand; a change then costs one search.
+    // Every world item listed (the Full tab with every kind): the first list makes every key
+    // and sorts; Prepare does both in steps beforehand; a change then costs one search; the
+    // window makes the list in slices of 4 ms.
     NearbyFilter all;
     all.View = WorldRect{-20000, 20000, -20000, 20000};
     all.ShowKinds = options.ShowKinds;
-    NearbyRowBuilder cold;
-    const double coldMs =
-        TimeMs([&] { (void)cold.Build(world.Items, world.DetailFiles, all, &index); });
-    NearbyRowBuilder stepped;
+    NearbyList cold(*doc);
+    const double coldMs = TimeMs([&] { (void)cold.Build(all); });
+    NearbyList stepped(*doc);
     std::vector<double> steps;
     bool ready = false;
-    while (!ready)
-      steps.push_back(TimeMs([&] { ready = stepped.Prepare(world.Items, index, 20000); }));
-    const double built =
-        TimeMs([&] { (void)stepped.Build(world.Items, world.DetailFiles, all, &index); });
+    while (!ready) steps.push_back(TimeMs([&] { ready = stepped.Prepare(20000); }));
+    const double built = TimeMs([&] { (void)stepped.Build(all); });
+    std::vector<double> slices;
+    stepped.Start(all);
+    for (bool done = false; !done;) slices.push_back(TimeMs([&] { done = stepped.Step(4000000); }));
     const Node* n = world.Items.Get(world.Items.Count() / 2);
     const QString name = n->Name;
     const double renamed = TimeMs([&] {
       change(n, [](Node& m) { m.Name = QStringLiteral("Renamed place"); });
-      (void)stepped.Build(world.Items, world.DetailFiles, all, &index);
+      (void)stepped.Build(all);
     });
     change(n, [&](Node& m) { m.Name = name; });
-    const double walkMs =
-        TimeMs([&] { (void)BuildNearbyRows(world.Items, world.DetailFiles, all); });
+    const double walkMs = TimeMs([&] { (void)WalkNearby(*doc, all); });
     std::printf(
-        "\nNearby rows, every world item listed (%d rows): first build %.1f ms; or Prepare in %zu "
-        "steps of 20,000 items each (texts, then the sort; longest %.1f ms) and the build %.1f ms; "
-        "after an item renamed %.1f ms; a fresh build walking every item %.1f ms\n",
+        "\nNearby list, every world item listed (%d items): first list %.1f ms; or Prepare in %zu "
+        "steps of 20,000 items each (keys, then the sort; longest %.1f ms) and the list %.1f ms "
+        "(%zu slices of at most 4 ms: longest %.1f ms); after an item renamed %.1f ms; the walk "
+        "over every item %.1f ms\n",
         world.Items.Count(), coldMs, steps.size(), *std::max_element(steps.begin(), steps.end()),
-        built, renamed, walkMs);
+        built, slices.size(), *std::max_element(slices.begin(), slices.end()), renamed, walkMs);
   }
 
   // 8. The upkeep of a change: the document's record of it and its index.

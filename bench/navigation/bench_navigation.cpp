@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
 
   auto emptyBoth = [&] {
     // A list that shows other rows before: the refill cannot keep any of them.
-    main.NearbyModel->Replace({});
-    main.RouteChoices->Replace({});
+    main.NearbyModel->Clear();
+    main.RouteChoices->Clear();
     reference->clear();
     QApplication::processEvents();
   };
@@ -71,22 +71,18 @@ int main(int argc, char** argv) {
   std::snprintf(what, sizeof what, "ShowNearby, %d rows", rows);
   PrintPair(what, filled, 1.5);
 
-  // The rows alone with their texts and keys made anew, as at the first fill after loading
-  // (the window remembers them from then on).
+  // The list alone with its keys made anew, as at the first fill after loading (the window
+  // remembers them from then on).
   NearbyFilter all;
   all.View = ViewRect(main.View);
   all.ShowKinds = main.Options.ShowKinds;
   const PairResult first = Interleave(
-      10,
-      [&](int) {
-        return TimeMs(
-            [&] { (void)BuildNearbyRows(main.world().Items, main.world().DetailFiles, all); });
-      },
+      10, [&](int) { return TimeMs([&] { (void)WalkNearby(*main.Doc, all); }); },
       [&](int) {
         emptyBoth();
         return TimeMs([&] { reference->addItems(texts); });
       });
-  PrintPair("rows with texts made anew (no list)", first, 0);
+  PrintPair("the list with its keys made anew (no rows shown)", first, 0);
 
   // A click on the map rebuilds the list of the same items: the rows stay as they are.
   const PairResult again = Interleave(

@@ -337,21 +337,22 @@ Stats Search(QTextStream& out, TMain& main, const QString& text) {
   return s;
 }
 
-// ItemSearch::FindPrepared (the search, its order and its rows, no list: what the window runs,
-// told of every change) next to the plain loop.
-PairResult FindNextToPlain(QTextStream& out, const World& w, const QString& text) {
+// ItemSearch::Find as the window's searcher runs it (following the document: no entry checked
+// while nothing changed; the search and its order, no list) next to the plain loop.
+PairResult FindNextToPlain(QTextStream& out, const WorldDocument& doc, const QString& text) {
+  const World& w = doc.Data();
   ItemSearch search;
+  search.Follow(doc);
   search.Prepare(w.Items);
   const QDateTime now = QDateTime::currentDateTime();
-  search.FindPrepared(w.Items, text, now);  // the row texts of the hits made once
+  search.Find(w.Items, text, now);  // the row texts of the hits made once
   const std::vector<std::string> texts = FoldedTexts(w.Items);
   size_t rows = 0, plain = 0;
   const PairResult r = Interleave(
-      21,
-      [&](int) { return TimeMs([&] { rows = search.FindPrepared(w.Items, text, now).size(); }); },
+      21, [&](int) { return TimeMs([&] { rows = search.Find(w.Items, text, now).size(); }); },
       [&](int) { return TimeMs([&] { plain = PlainSearch(texts, text); }); });
   out << QString(
-             "ItemSearch::FindPrepared \"%1\": %2 rows, median %3 ms; plain find loop over the "
+             "ItemSearch::Find \"%1\": %2 rows, median %3 ms; plain find loop over the "
              "folded texts: %4 items, median %5 ms; %6x\n")
              .arg(text)
              .arg(rows)
@@ -426,9 +427,10 @@ int main(int argc, char** argv) {
   const QString query = QStringLiteral("portal arrives near");
   PairResult find;
   {
-    World w(folder);
-    const FileResult loaded = w.LoadAll(false);
+    WorldDocument doc(folder);
+    const FileResult loaded = doc.Load(false);
     if (!loaded.Ok) out << "load: " << loaded.Error << "\n";
+    const World& w = doc.Data();
     int portals = 0;
     for (const Node* n : w.Items) portals += IsRoutePortal(*n) ? 1 : 0;
     out << "world: " << w.Items.Count() << " items, " << portals << " portals with destinations\n";
@@ -439,9 +441,9 @@ int main(int argc, char** argv) {
                    Format("O(V^2) array Dijkstra %.1f ms%s: %.0fx faster", route.Reference.Median,
                           route.Measured ? "" : " (estimated)",
                           route.Reference.Median / std::max(route.Ours.Median, 1e-6)));
-    find = FindNextToPlain(out, w, query);
-    FindNextToPlain(out, w, QStringLiteral("zzzq"));
-    FindNextToPlain(out, w, QStringLiteral("shop \"open from\" dawn"));
+    find = FindNextToPlain(out, doc, query);
+    FindNextToPlain(out, doc, QStringLiteral("zzzq"));
+    FindNextToPlain(out, doc, QStringLiteral("shop \"open from\" dawn"));
   }
   // The real window on the same folder (its settings file in a folder of its own).
   QTemporaryDir settings;

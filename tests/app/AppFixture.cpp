@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "MainMap/ItemListView.h"
@@ -154,6 +156,12 @@ QStringList RowsNamingOthers(TMain& m) {
   return wrong;
 }
 
+void ShowPage(TMain& w, QWidget* page) {
+  QTabBar* tabs = w.MainPage->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                    tabs->tabRect(w.MainPage->indexOf(page)).center());
+}
+
 int AddWorldItem(TMain& m, std::unique_ptr<Node> n) {
   const pList<Node>& items = m.world().Items;
   m.Doc->Change({.Lists = {&items}},
@@ -202,7 +210,6 @@ QStringList NearbyTextsOfTheView(const TMain& w) {
   filter.Zoomed = w.View.Zoomed;
   filter.ShowDetails = w.View.ShowDetails;
   QStringList texts;
-  for (const ItemRow& row : BuildNearbyRows(w.world().Items, w.world().DetailFiles, filter).Nearby)
-    texts << row.Text;
+  for (const ItemId id : WalkNearby(*w.Doc, filter).Nearby) texts << w.Doc->ItemOf(id)->LabelText();
   return texts;
 }

@@ -81,6 +81,8 @@ bool ExistsInFolder(const SampleFolder& folder, const QString& name);
 // The Nearby rows whose reference names another item than the one their text shows.
 QStringList RowsNamingOthers(TMain& m);
 // The ref of the first item named name (world items first, then the plans), or -1.
+// A click on the notebook's tab of page.
+void ShowPage(TMain& w, QWidget* page);
 int RefNamed(const TMain& m, const QString& name);
 // Adds n at the end of the world's items, or takes the world item ref out, as a change of the
 // program does it (through the world document, which everything that shows items follows).

@@ -268,6 +268,7 @@ void EditPageTest::newItem() {
   QCOMPARE(w.NodeName->text(), QString("<new>"));
   QCOMPARE(w.NodeKindList->currentText(), inPlan ? QString("Building") : QString("Other"));
   QVERIFY(w.NodeName->hasFocus() || QApplication::focusWidget() == nullptr);
+  ShowPage(w, w.SourceTab);  // the Nearby list lists the new item, selected
   QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), w.Refs.SelItem);
   QCOMPARE(w.Nearby->TextAt(w.Nearby->currentRow()), QString("<new> (3.5N,2.5E)"));
   const QByteArray written = ReadInFolder(e->Folder, inPlan ? "town.map" : "User.dat");

@@ -71,9 +71,13 @@ void Make(TMain& w, ScriptedDialogs& dialogs, Change change) {
 
 // Everything the index answers, against the walk.
 void CheckAgainstTheWalk(TMain& w, const char* when) {
+  // The Nearby list as the Map page shows it, and back to the page the changes are made on.
+  QWidget* page = w.MainPage->currentWidget();
+  ShowPage(w, w.SourceTab);
   w.ForgetNearbyView();
   w.ShowNearby();
   QVERIFY2(RowTexts(w.Nearby) == NearbyTextsOfTheView(w), when);
+  ShowPage(w, page);
   QVERIFY2(Paint(w, true) == Paint(w, false), when);
   for (const QPoint at : {QPoint(0, 0), QPoint(200, 100), QPoint(700, 900), QPoint(600, -200),
                           QPoint(400, 300), QPoint(300, -150)}) {

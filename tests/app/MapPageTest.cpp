@@ -168,7 +168,7 @@ void MapPageTest::nearbyListsEveryKindWhenZoomed() {
   QVERIFY(!refs.contains(RefBeta));                  // out of view
   QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(refs.size()));
   // Without a change of the view, a second call leaves the list alone.
-  w.NearbyModel->Replace({});
+  w.NearbyModel->Clear();
   w.CountPanel->setText("untouched");
   w.ShowNearby();
   QCOMPARE(w.Nearby->count(), 0);
@@ -227,9 +227,9 @@ void MapPageTest::nearbyClickAndDoubleClick() {
   const QPoint flag = ViewPixelOf(w, 4000, -4000);
   QVERIFY(qAbs(flag.x() - w.View.BoxWidth / 2) <= 1);
   // A row whose item is gone does nothing.
-  ItemRows stale = w.Refs.Nearby;
-  stale.push_back({"gone", 9999});
-  w.NearbyModel->Replace(stale);
+  ListRows stale = w.NearbyModel->Rows();
+  stale.push_back(ListRow{.Id = 999999});
+  w.NearbyModel->SetRows(stale);
   w.Nearby->setCurrentRow(w.Nearby->count() - 1);
   w.NearbyClick(w.Nearby);
   QCOMPARE(w.Refs.SelItem, int(RefFlag));

@@ -210,7 +210,7 @@ void RoutePageTest::routes() {
   }
   w.MainPage->setCurrentWidget(w.RouteSheet);
   // Something listed before: a search without a route must not leave it standing.
-  w.RouteModel->Replace({{"old route", RefAlpha}});
+  w.RouteModel->SetRows({ListRow{.Id = w.Doc->IdOf(RefAlpha)}});
   Choose(w.StartP, refs[start]);
   Choose(w.EndP, refs[end]);
   QCOMPARE(w.Refs.RouteStart, refs[start]);

@@ -39,12 +39,6 @@ std::unique_ptr<TravelWindow> OpenOnTravelPlaces() {
   return t;
 }
 
-void ShowPage(TMain& w, QWidget* page) {
-  QTabBar* tabs = w.MainPage->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
-                    tabs->tabRect(w.MainPage->indexOf(page)).center());
-}
-
 bool FindRoute(TMain& w, const QString& start, const QString& end) {
   ShowPage(w, w.RouteSheet);
   for (const auto& [box, name] : {std::pair{w.StartP, start}, std::pair{w.EndP, end}})

@@ -32,8 +32,6 @@ struct TravelWindow {
 };
 std::unique_ptr<TravelWindow> OpenOnTravelPlaces();
 
-// A click on the notebook's tab of page.
-void ShowPage(TMain& w, QWidget* page);
 // On the Route page: start and end picked in their drop-downs by name, then Find.
 bool FindRoute(TMain& w, const QString& start, const QString& end);
 

@@ -215,6 +215,7 @@ void UndoTest::undoneDeleteShowsTheItemAgain() {
   QCOMPARE(w.Refs.SelItem, int(RefBeta));
   QVERIFY(w.ItemByRef(RefBeta, true) == beta);  // the very item, in its place
   QCOMPARE(w.NodeName->text(), QString("beta"));
+  ShowPage(w, w.SourceTab);
   QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefBeta));
   QCOMPARE(beta->Desc, QString());
 }

@@ -260,10 +260,7 @@ std::vector<Case> Cases() {
              s.Add(KindPortal, -500, -500, {}, -500, 0);
              s.Options.ShowKinds |= 1u << KindPortal;
              s.AddTo(s.Plan(), KindTower, -500, 500);
-             s.Route = {{"a", 0},
-                        {"b", 1},
-                        {"plan", 10000},
-                        {"gone", 99}};  // a plan item or no item: skipped
+             s.Route = {0, 1, 10000, 99};  // a plan item or no item: skipped
            },
        .Checks = {At(100, 120, White), At(125, 150, Aqua), At(50, 75, B), At(75, 150, B)}},
       {.Name = "selected portal's line is red even with lines off",

@@ -151,7 +151,7 @@ std::vector<Change> Changes() {
       {"the route shown", 5, false,
        [](TestScene& s, Known& k) {
          s.ShowRoute = true;
-         s.Route = {{"gate", k.PortalRef}, {"town", k.TownRef}};
+         s.Route = {k.PortalRef, k.TownRef};
        }},
       {"the cursor moved", 5, false,
        [](TestScene& s, Known&) { s.Selection.CursorX = s.Selection.CursorY = Px(s, 33); }},

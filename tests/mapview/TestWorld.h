@@ -55,7 +55,7 @@ struct TestScene {
   int SelItem = -1;
   bool ShowRoute = false;
   bool ShowVertices = false;
-  ItemRows Route;
+  std::vector<int> Route;    // the route's stops (world item refs)
   std::vector<int> Avoided;  // portals the routes leave out
 
   TestScene() {

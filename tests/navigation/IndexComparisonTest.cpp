@@ -148,8 +148,8 @@ QString Change(Sandbox& b) {
     }));
     return what;
   };
-  // A change of the list's members. One that frees what it takes out (not as the program's
-  // changes do, which hand it to the history) cannot be taken back: it is not kept.
+  // A change of the list's members. One that is not kept for the history frees what it took
+  // out as soon as it is made, so that a later change may well put a new item at its address.
   auto members = [&](const QString& what, auto change, bool frees = false) {
     ChangeScope scope{.Lists = {&list}};
     if (plan) scope.Plans.push_back(plan);
@@ -208,19 +208,19 @@ QString Change(Sandbox& b) {
     case 9:
       return members(
           QStringLiteral("items of a kind taken out"),
-          [&](pList<Node>& l, WorldDocument::Edit&) {
+          [&](pList<Node>& l, WorldDocument::Edit& e) {
             const int kind = b.Between(0, 21);
-            l.DeleteIf([&](const Node* m) { return m->Kind == kind && b.Chance(70); });
+            for (int i = l.Count() - 1; i >= 0; --i)
+              if (l.Get(i)->Kind == kind && b.Chance(70)) e.Taken.push_back(l.Take(i));
           },
           true);
     case 10:
-      // Several items at once, as one stored change: two freed, one put in - which may well
-      // get the address of one just freed. It is another item all the same.
+      // Several items at once, as one stored change: two taken out, one put in.
       return members(
           QStringLiteral("items swapped"),
-          [&](pList<Node>& l, WorldDocument::Edit&) {
-            l.Delete(static_cast<int>(b.Rng.bounded(count)));
-            if (l.Count() > 1) l.Delete(l.Count() / 2);
+          [&](pList<Node>& l, WorldDocument::Edit& e) {
+            e.Taken.push_back(l.Take(static_cast<int>(b.Rng.bounded(count))));
+            if (l.Count() > 1) e.Taken.push_back(l.Take(l.Count() / 2));
             l.Insert(static_cast<int>(b.Rng.bounded(l.Count() + 1)), b.Make(plan != nullptr));
           },
           true);
@@ -318,7 +318,7 @@ void RandomLook(Sandbox& b) {
   k.ShowVertices = b.Chance(30);
   k.ShowRoute = b.Chance(15);
   for (int i = 0; k.ShowRoute && i < 3 && b.W().Items.Count(); ++i)
-    k.Route.push_back({QString(), static_cast<int>(b.Rng.bounded(b.W().Items.Count()))});
+    k.Route.push_back(static_cast<int>(b.Rng.bounded(b.W().Items.Count())));
   if (v.ShowTerrain) {
     k.Buffer = QImage(FrameWidth - 40, FrameHeight - 30, QImage::Format_RGB32);
     k.Buffer.fill(QColor(90, 140, 60));
@@ -423,14 +423,14 @@ class IndexComparisonTest : public QObject {
     QFETCH(int, worldItems);
     Sandbox b(seed);
     b.Populate(worldItems);
-    MapPainter kept(Icons);  // keeps its pixels from step to step, as the window's does
-    kept.Follow(b.Doc());     // and drops only the pixels that a change reaches
-    NearbyRowBuilder rows;   // keeps its texts and order, as the window's does
+    MapPainter kept(Icons);    // keeps its pixels from step to step, as the window's does
+    kept.Follow(b.Doc());      // and drops only the pixels that a change reaches
+    NearbyList rows(b.Doc());  // keeps its keys and order, as the window's does
     QString history;
     for (int step = 0; step < 45; ++step) {
       history += QStringLiteral("%1: %2; ").arg(step).arg(Change(b));
       const SpatialIndex& index = b.Index();
-      if (b.Chance(20)) (void)rows.Prepare(b.W().Items, index, b.Between(1, 300));
+      if (b.Chance(20)) (void)rows.Prepare(b.Between(1, 300));
       RandomLook(b);
       const TestScene& k = b.Scene;
       const World& w = b.W();
@@ -479,10 +479,12 @@ class IndexComparisonTest : public QObject {
       f.Zoomed = k.View.Zoomed;
       f.ShowDetails = k.View.ShowDetails;
       if (b.Chance(25)) f.View = WorldRect{-20000, 20000, -20000, 20000};  // most of the world
-      const NearbyRows walkRows = BuildNearbyRows(w.Items, w.DetailFiles, f);
-      const NearbyRows indexRows = rows.Build(w.Items, w.DetailFiles, f, &index);
-      QVERIFY2(indexRows.Nearby == walkRows.Nearby, where);
-      QVERIFY2(indexRows.RouteChoices == walkRows.RouteChoices, where);
+      // In the smallest slices, as the window makes a large list, now and then with a change
+      // of the world between two of them (the list begins again on the changed world).
+      rows.Start(f);
+      for (int slice = 0; !rows.Step(1); ++slice)
+        if (slice == 2 && b.Chance(30)) history += QStringLiteral("(%1) ").arg(Change(b));
+      QVERIFY2(rows.Result() == WalkNearby(b.Doc(), f), history.right(300).toUtf8());
     }
   }
 
@@ -499,19 +501,19 @@ class IndexComparisonTest : public QObject {
     QFETCH(int, budget);
     Sandbox b(21);
     b.Populate();
-    NearbyRowBuilder rows;
+    NearbyList rows(b.Doc());
     int steps = 0;
-    while (!rows.Prepare(b.W().Items, b.Index(), budget)) {
+    while (!rows.Prepare(budget)) {
       if (++steps % 97 == 0 && steps < 2000) (void)Change(b);
       QVERIFY(steps < 100000);
     }
-    QVERIFY(rows.Prepare(b.W().Items, b.Index(), budget));
+    QVERIFY(rows.Prepare(budget));
     NearbyFilter all;
     all.View = WorldRect{-400000, 400000, -400000, 400000};
     all.Zoomed = true;
     all.ShowDetails = true;
-    const NearbyRows built = rows.Build(b.W().Items, b.W().DetailFiles, all, &b.Index());
-    const NearbyRows walked = BuildNearbyRows(b.W().Items, b.W().DetailFiles, all);
+    const NearbyItems built = rows.Build(all);
+    const NearbyItems walked = WalkNearby(b.Doc(), all);
     QCOMPARE(
         built.Nearby.size(), static_cast<size_t>(b.W().Items.Count()) + [&] {
           size_t plans = 0;

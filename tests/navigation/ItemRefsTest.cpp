@@ -1,10 +1,12 @@
 // Renewing the window's item references after items are removed or the world is reloaded.
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "TestEntries.h"
 #include "TestMain.h"
+#include "navigation/ItemListModel.h"
 #include "navigation/ItemRefs.h"
 #include "world/World.h"
 
@@ -16,18 +18,6 @@ const Entry Gate{13, "Gate", KindPortal, 200, 200, 0};
 const Entry Well{14, "Well", KindOther, 300, 300, 0};
 const Entry Camp{5001, "Camp", KindOther, 400, 400, 1};
 const Entry Flag{5002, "Flag", KindMarker, 500, 500, 0};
-
-QList<int> RefsOf(const ItemRows& rows) {
-  QList<int> refs;
-  for (const ItemRow& r : rows) refs << r.Ref;
-  return refs;
-}
-
-ItemRows RowsOf(std::initializer_list<int> refs) {
-  ItemRows rows;
-  for (int r : refs) rows.push_back({QStringLiteral("row %1").arg(r), r});
-  return rows;
-}
 
 }  // namespace
 
@@ -46,10 +36,6 @@ class ItemRefsTest : public QObject {
     refs.EditorItem = 2;
     refs.RouteStart = 4;
     refs.RouteEnd = 0;
-    refs.Nearby = RowsOf({1, 2, 3, 4});
-    refs.Results = RowsOf({4});
-    refs.Route = RowsOf({1, 4});
-    refs.RouteChoices = RowsOf({0, 1, 2});
     const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
     TakeOut(*doc, w.Items, 1);  // Gate
     const RenewedRefs done = renewal.Apply(*doc, refs, false);
@@ -57,30 +43,40 @@ class ItemRefsTest : public QObject {
     QCOMPARE(refs.EditorItem, 1);
     QCOMPARE(refs.RouteStart, 3);
     QCOMPARE(refs.RouteEnd, 0);
-    QCOMPARE(RefsOf(refs.Nearby), (QList<int>{1, 2, 3}));
-    QCOMPARE(refs.Nearby.front().Text, QString("row 2"));  // rows keep their texts
-    QCOMPARE(RefsOf(refs.Results), (QList<int>{3}));
-    QVERIFY(refs.Route.empty());
-    QCOMPARE(RefsOf(refs.RouteChoices), (QList<int>{0, 1}));
-    QVERIFY(done.SelItem && done.EditorItem && done.RouteEnds && done.Nearby && done.Results &&
-            done.Route && done.RouteChoices);
+    QVERIFY(done.SelItem && done.EditorItem && done.RouteEnds);
   }
 
-  // The first row of a route from the cursor names no item: it stays, and the route with it.
-  void rowWithoutItemStays() {
+  // The lists name their items by number: a removal shifts nothing in them; the rows of a
+  // removed item go (the whole route, which is no route without a stop), a row of no item
+  // stays, and a changed item's row shows its new text.
+  void listsFollowTheDocument() {
     QTemporaryDir dir;
     const auto doc = DocumentOf(dir.path(), {Mill, Gate, Well, Camp});
     const World& w = doc->Data();
-    ItemRefs refs;
-    refs.Route = {{QStringLiteral("Start at cursor (1S,1E)"), -1},
-                  {QStringLiteral("Well"), 2},
-                  {QStringLiteral("Camp"), 3}};
-    const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
-    TakeOut(*doc, w.Items, 0);  // Mill
-    const RenewedRefs done = renewal.Apply(*doc, refs, false);
-    QCOMPARE(RefsOf(refs.Route), (QList<int>{-1, 1, 2}));
-    QCOMPARE(refs.Route.front().Text, QString("Start at cursor (1S,1E)"));
-    QVERIFY(done.Route);
+    auto id = [&](int ref) { return doc->IdOf(ref); };
+    ItemListModel nearby(*doc);
+    nearby.SetRows(RowsOfIds({id(0), id(1), id(2)}));
+    ItemListModel route(*doc, nullptr, {}, true);
+    route.SetRows({ListRow{.Ref = -1}, ListRow{.Id = id(2)}, ListRow{.Id = id(3)}});
+    QSignalSpy dropped(&route, &ItemListModel::RowsDropped);
+    TakeOut(*doc, w.Items, 0);  // Mill, on no route
+    QCOMPARE(nearby.Count(), 2);
+    QCOMPARE(nearby.RefAt(0), 0);  // the Gate, now at 0
+    QCOMPARE(nearby.TextAt(1), QString("Well (3S,3E)"));
+    QCOMPARE(route.Count(), 3);
+    QCOMPARE(route.RefAt(0), -1);  // the row of no item stays as it is
+    QCOMPARE(route.RefAt(2), 2);
+    QCOMPARE(dropped.count(), 0);
+    const Node* well = w.Items.Get(1);
+    QSignalSpy changed(&nearby, &QAbstractItemModel::dataChanged);
+    doc->Change({.Items = {well}},
+                [&](WorldDocument::Edit& e) { e.Own(well).Name = QStringLiteral("Deep Well"); });
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(nearby.TextAt(1), QString("Deep Well (3S,3E)"));
+    TakeOut(*doc, w.Items, 1);  // the Well, a stop of the route
+    QCOMPARE(nearby.Count(), 1);
+    QCOMPARE(route.Count(), 0);
+    QCOMPARE(dropped.count(), 1);
   }
 
   void removedItemIsCleared() {
@@ -107,7 +103,6 @@ class ItemRefsTest : public QObject {
     const World& w = doc->Data();
     ItemRefs refs;
     refs.SelItem = 2;
-    refs.Nearby = RowsOf({0, 2});
     const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
     const Node* well = w.Items.Get(2);
     doc->Change({.Lists = {&w.Items}, .Items = {well}}, [&](WorldDocument::Edit& e) {
@@ -117,7 +112,6 @@ class ItemRefsTest : public QObject {
     });
     renewal.Apply(*doc, refs, false);
     QCOMPARE(refs.SelItem, 1);
-    QCOMPARE(RefsOf(refs.Nearby), (QList<int>{1}));
   }
 
   void nothingChangedReportsNothing() {
@@ -125,11 +119,9 @@ class ItemRefsTest : public QObject {
     const auto doc = DocumentOf(dir.path(), {Mill, Gate});
     ItemRefs refs;
     refs.SelItem = 1;
-    refs.Nearby = RowsOf({0, 1});
-    refs.Route = RowsOf({1});
     const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
     const RenewedRefs done = renewal.Apply(*doc, refs, false);
-    QVERIFY(!done.SelItem && !done.Nearby && !done.Route);
+    QVERIFY(!done.SelItem && !done.RouteEnds);
     QCOMPARE(refs.SelItem, 1);
   }
 
@@ -204,13 +196,11 @@ class ItemRefsTest : public QObject {
     const auto doc = std::make_unique<WorldDocument>(std::move(built));
     ItemRefs refs;
     refs.SelItem = DetailRef(b->BaseId, 1);
-    refs.Nearby = RowsOf({DetailRef(a->BaseId, 0), DetailRef(b->BaseId, 1)});
     refs.CurDetail = 1;
     const RefRenewal renewal = RefRenewal::Capture(*doc, refs, false);
     TakeOut(*doc, b->Items, 0);
     renewal.Apply(*doc, refs, false);
     QCOMPARE(refs.SelItem, DetailRef(b->BaseId, 0));
-    QCOMPARE(RefsOf(refs.Nearby), (QList<int>{DetailRef(a->BaseId, 0), DetailRef(b->BaseId, 0)}));
     QCOMPARE(refs.CurDetail, 1);
   }
 

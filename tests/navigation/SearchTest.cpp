@@ -1,6 +1,7 @@
 // The keyword search without widgets: matching words and phrases, the date rule, and the rows
 // a search gives.
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -23,16 +24,14 @@ Node* AddItem(pList<Node>& items, const QString& name, const QString& notes,
 
 QDateTime Day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
 
-QList<int> RefsOf(const ItemRows& rows) {
-  QList<int> refs;
-  for (const ItemRow& r : rows) refs << r.Ref;
-  return refs;
+QList<int> RefsOf(const std::vector<int>& positions) {
+  return QList<int>(positions.begin(), positions.end());
 }
 
 // The search done the plain way: every item tested on its own, the rows sorted as the lists sort.
-ItemRows PlainSearch(const pList<Node>& items, const QString& text, const QDateTime& now) {
+QList<int> PlainSearch(const pList<Node>& items, const QString& text, const QDateTime& now) {
   ItemRows rows;
-  if (text.isEmpty()) return rows;
+  if (text.isEmpty()) return {};
   const QDateTime since = ParseDate(text, now);
   for (int pos = 0; pos < items.Count(); ++pos) {
     const Node* n = items.Get(pos);
@@ -41,8 +40,44 @@ ItemRows PlainSearch(const pList<Node>& items, const QString& text, const QDateT
       rows.push_back({n->LabelText(), WorldRef(pos)});
   }
   SortItemRows(rows);
-  return rows;
+  QList<int> refs;
+  for (const ItemRow& r : rows) refs << r.Ref;
+  return refs;
 }
+
+// A world of items in a document, changed as the program changes it, and a searcher that
+// follows the document.
+struct Searched {
+  QTemporaryDir Dir;
+  WorldDocument Doc{Dir.path()};
+  const pList<Node>& Items = Doc.Data().Items;
+  ItemSearch Search;
+  Searched() { Search.Follow(Doc); }
+  const Node* Add(const QString& name, const QString& notes, const QDateTime& updated = {},
+                  int pos = -1) {
+    const Node* added = nullptr;
+    Doc.Change({.Lists = {&Items}}, [&](WorldDocument::Edit& e) {
+      auto n = std::make_unique<Node>();
+      n->Name = name;
+      n->Desc = notes;
+      n->Updated = updated;
+      added = n.get();
+      e.Data.Items.Insert(pos < 0 ? Items.Count() : pos, std::move(n));
+    });
+    return added;
+  }
+  template <class F>
+  void Change(const Node* n, F change) {
+    Doc.Change({.Items = {n}}, [&](WorldDocument::Edit& e) { change(e.Own(n)); });
+  }
+  void Remove(int pos) {
+    Doc.Change({.Lists = {&Items}},
+               [&](WorldDocument::Edit& e) { e.Taken.push_back(e.Data.Items.Take(pos)); });
+  }
+  QList<int> Find(const QString& text, const QDateTime& now = QDateTime::currentDateTime()) {
+    return RefsOf(Search.Find(Items, text, now));
+  }
+};
 
 // A piece of a world's texts: words that share long beginnings, letter cases, Latin-1 letters
 // that fold (and the micro sign, which folds beyond Latin-1), characters beyond Latin-1 (a sigma,
@@ -226,31 +261,28 @@ void SearchTest::searchRows() {
   AddItem(items, "Bell tower", "Rings at noon");
   AddItem(items, "Red Door Inn", "", Day(2000, 1, 15));
   AddItem(items, "zed", "door");
-  const ItemRows rows = SearchItems(items, text, Day(2000, 2, 1));
-  QCOMPARE(RefsOf(rows), refs);
-  for (const ItemRow& r : rows) QCOMPARE(r.Text, items.Get(r.Ref)->LabelText());
+  QCOMPARE(RefsOf(SearchItems(items, text, Day(2000, 2, 1))), refs);
 }
 
 // A searcher keeps each item's folded text and row between searches: a changed name, notes
 // or location, and items removed before it, must show at the next search.
 void SearchTest::keptEntriesFollowTheItems() {
-  pList<Node> items;
-  Node* mill = AddItem(items, "Mill", "Old red wheel");
-  AddItem(items, "Barn", "hay");
-  ItemSearch search;
-  QCOMPARE(RefsOf(search.Find(items, "mill")), QList<int>{0});
-  mill->Name = "Watermill";
-  mill->Desc.append(" and a door");  // changed in place
-  mill->SrcX = 500;
-  ItemRows rows = search.Find(items, "door");
-  QCOMPARE(RefsOf(rows), QList<int>{0});
-  QCOMPARE(rows.front().Text, mill->LabelText());
-  QCOMPARE(RefsOf(search.Find(items, "watermill")), QList<int>{0});
-  items.Delete(0);
-  QCOMPARE(RefsOf(search.Find(items, "a")), QList<int>{0});  // the Barn, now at 0
-  QCOMPARE(RefsOf(search.Find(items, "door")), QList<int>{});
-  AddItem(items, "Mill", "");  // a new item where an old entry was
-  QCOMPARE(RefsOf(search.Find(items, "mill")), QList<int>{1});
+  Searched w;
+  const Node* mill = w.Add("Mill", "Old red wheel");
+  w.Add("Barn", "hay");
+  QCOMPARE(w.Find("mill"), QList<int>{0});
+  w.Change(mill, [](Node& n) {
+    n.Name = "Watermill";
+    n.Desc.append(" and a door");  // changed in place
+    n.SrcX = 500;
+  });
+  QCOMPARE(w.Find("door"), QList<int>{0});
+  QCOMPARE(w.Find("watermill"), QList<int>{0});
+  w.Remove(0);
+  QCOMPARE(w.Find("a"), QList<int>{0});  // the Barn, now at 0
+  QCOMPARE(w.Find("door"), QList<int>{});
+  w.Add("Mill", "");  // a new item where an old entry was
+  QCOMPARE(w.Find("mill"), QList<int>{1});
 }
 
 // Hits come in the order the lists show, whether a few are found among many items or most of
@@ -275,65 +307,65 @@ void SearchTest::fewAndManyHitsComeSorted() {
 // find few items, most of them and none, dates and keywords.
 void SearchTest::keptSearchMatchesThePlainWay() {
   QRandomGenerator rng(16);
-  pList<Node> items;
+  Searched w;
   auto randomItem = [&] {
-    Node* n =
-        AddItem(items, Piece(rng) + (rng.bounded(3) ? QString() : u' ' + Piece(rng)),
-                rng.bounded(2) ? Piece(rng) : Piece(rng) + u' ' + Piece(rng),
-                rng.bounded(3) ? Day(2000 + static_cast<int>(rng.bounded(20)), 1, 1) : QDateTime());
+    const Node* n =
+        w.Add(Piece(rng) + (rng.bounded(3) ? QString() : u' ' + Piece(rng)),
+              rng.bounded(2) ? Piece(rng) : Piece(rng) + u' ' + Piece(rng),
+              rng.bounded(3) ? Day(2000 + static_cast<int>(rng.bounded(20)), 1, 1) : QDateTime());
     // Few locations, so that equal names often make equal row texts.
-    n->SrcX = static_cast<int>(rng.bounded(5)) * 1234 - 2000;
-    n->SrcY = static_cast<int>(rng.bounded(3)) * 567;
+    w.Change(n, [&](Node& m) {
+      m.SrcX = static_cast<int>(rng.bounded(5)) * 1234 - 2000;
+      m.SrcY = static_cast<int>(rng.bounded(3)) * 567;
+    });
   };
   for (int i = 0; i < 400; ++i) randomItem();
   // Names that begin with another item's whole row text: that row comes first, whatever
   // follows (a NUL character too).
   for (int i = 0; i < 6; ++i) {
-    const Node* other = items.Get(static_cast<int>(rng.bounded(items.Count())));
+    const Node* other = w.Items.Get(static_cast<int>(rng.bounded(w.Items.Count())));
     const QString name = other->LabelText() + (i % 2 ? QString(QChar(0)) : QStringLiteral(" x"));
-    items.Insert(static_cast<int>(rng.bounded(items.Count())), [&] {
-      auto n = std::make_unique<Node>();
-      n->Name = name;
-      return n;
-    }());
+    w.Add(name, {}, {}, static_cast<int>(rng.bounded(w.Items.Count())));
   }
   const QDateTime now = Day(2010, 6, 1);
   const QStringList searches = {"mill",     "portal to", "\"old mill\"", "o",    " ",
                                 "1/1/2010", "zzz",       "door red",     "\"\"", "e l",
                                 "\xb5",     "\"mill \"", "rger",         "a\tb"};
-  ItemSearch search;
   for (int round = 0; round < 60; ++round) {
     QString text = searches[rng.bounded(static_cast<int>(searches.size()))];
     if (round % 7 == 3) text = Piece(rng).toLower();
     if (round % 11 == 5) text = QString::fromUtf8("\xce\xa3");  // beyond Latin-1
-    const ItemRows kept = search.Find(items, text, now);
-    const ItemRows plain = PlainSearch(items, text, now);
+    const QList<int> kept = w.Find(text, now);
+    const QList<int> plain = PlainSearch(w.Items, text, now);
     QVERIFY2(kept == plain, qPrintable(QStringLiteral("round %1, \"%2\": %3 rows, want %4")
                                            .arg(round)
                                            .arg(text)
                                            .arg(kept.size())
                                            .arg(plain.size())));
-    // Changes between searches.
+    // Changes between searches, as the program makes them.
     for (int c = 0; c < 5; ++c) {
-      Node* n = items.Get(static_cast<int>(rng.bounded(items.Count())));
+      const Node* n = w.Items.Get(static_cast<int>(rng.bounded(w.Items.Count())));
       switch (rng.bounded(6)) {
         case 0:
-          n->Name = Piece(rng);
+          w.Change(n, [&](Node& m) { m.Name = Piece(rng); });
           break;
         case 1:
-          n->Desc.append(u' ' + Piece(rng));  // in place
+          w.Change(n, [&](Node& m) { m.Desc.append(u' ' + Piece(rng)); });  // in place
           break;
         case 2:
-          n->SrcX += 100;
+          w.Change(n, [](Node& m) { m.SrcX += 100; });
           break;
         case 3:
-          items.Delete(static_cast<int>(rng.bounded(items.Count())));
+          w.Remove(static_cast<int>(rng.bounded(w.Items.Count())));
           break;
         case 4:
           randomItem();
           break;
         default:
-          if (!n->Name.isEmpty()) n->Name[0] = u'M';  // the same length, in place
+          // The same length, in place.
+          w.Change(n, [](Node& m) {
+            if (!m.Name.isEmpty()) m.Name[0] = u'M';
+          });
           break;
       }
     }

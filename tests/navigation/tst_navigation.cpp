@@ -73,25 +73,29 @@ void TestNavigation::nearbyRows() {
   QFETCH(bool, details);
   QFETCH(QList<int>, nearby);
   QFETCH(QList<int>, choices);
-  pList<Node> items;
-  AddNode(items, "bravo", 0, 10, 10);
-  AddNode(items, "Alpha", 6, 20, 20);
-  AddNode(items, "charlie", 0, 100, -100);  // bounds are inclusive
-  AddNode(items, "aaa outside", 0, 101, 0);
-  pList<DetailNode> plans;
-  auto* plan = new DetailNode;
-  plan->BaseId = 10000;
-  AddNode(plan->Items, "Delta", 9, 0, 0);
-  plans.Add(plan);
+  QTemporaryDir dir;
+  auto w = std::make_unique<World>(dir.path());
+  AddNode(w->Items, "bravo", 0, 10, 10);
+  AddNode(w->Items, "Alpha", 6, 20, 20);
+  AddNode(w->Items, "charlie", 0, 100, -100);  // bounds are inclusive
+  AddNode(w->Items, "aaa outside", 0, 101, 0);
+  AddNode(w->AddDetailFile(QStringLiteral("plan.map"))->Items, "Delta", 9, 0, 0);
+  const WorldDocument doc(std::move(w));
   NearbyFilter f;
   f.View = WorldRect{-100, 100, -100, 100};
   f.ShowKinds = 1u;
   f.Zoomed = zoomed;
   f.ShowDetails = details;
-  const NearbyRows rows = BuildNearbyRows(items, plans, f);
-  QCOMPARE(Refs(rows.Nearby), nearby);
-  QCOMPARE(Refs(rows.RouteChoices), choices);
-  QCOMPARE(rows.Nearby.front().Text, items.Get(rows.Nearby.front().Ref)->LabelText());
+  auto refsOf = [&](const std::vector<ItemId>& ids) {
+    QList<int> refs;
+    for (const ItemId id : ids) refs << doc.RefOf(id);
+    return refs;
+  };
+  NearbyList list(doc);
+  for (const NearbyItems& items : {WalkNearby(doc, f), list.Build(f)}) {
+    QCOMPARE(refsOf(items.Nearby), nearby);
+    QCOMPARE(refsOf(items.RouteChoices), choices);
+  }
 }
 
 void TestNavigation::sortIsCaseBlindAndStable() {
@@ -106,7 +110,6 @@ void TestNavigation::sortIsCaseBlindAndStable() {
 // any change, the rows a fresh builder gives.
 void TestNavigation::rememberedRowsFollowChanges_data() {
   QTest::addColumn<int>("change");
-  QTest::addColumn<bool>("indexed");
   const char* names[] = {"nothing",
                          "a name given anew",
                          "a name changed in place",
@@ -122,16 +125,13 @@ void TestNavigation::rememberedRowsFollowChanges_data() {
                          "details switched off",
                          "from all items to a few",
                          "from a few items to all"};
-  // With a spatial index the builder lists what the index finds in view and keeps the order
-  // of all items through the changes the index tells of (told here as the window tells it).
-  for (const bool indexed : {false, true})
-    for (int i = 0; i < static_cast<int>(std::size(names)); ++i)
-      QTest::addRow("%s%s", names[i], indexed ? " (spatial index)" : "") << i << indexed;
+  // The list finds what is in view through the document's index and keeps the order of all
+  // items through the changes the document tells of.
+  for (int i = 0; i < static_cast<int>(std::size(names)); ++i) QTest::addRow("%s", names[i]) << i;
 }
 
 void TestNavigation::rememberedRowsFollowChanges() {
   QFETCH(int, change);
-  QFETCH(bool, indexed);
   QTemporaryDir dir;
   auto built = std::make_unique<World>(dir.path());
   // Names in other cases, and texts that are equal but for case (same name and place), also
@@ -166,9 +166,8 @@ void TestNavigation::rememberedRowsFollowChanges() {
   f.ShowDetails = true;
   // A part of the world (below a quarter) is listed otherwise than most of it.
   const WorldRect few{-40, -20, -40, 40};
-  const SpatialIndex* through = indexed ? &doc.Index() : nullptr;
-  NearbyRowBuilder builder;
-  (void)builder.Build(items, plans, f, through);
+  NearbyList builder(doc);
+  (void)builder.Build(f);
   switch (change) {
     case 1:
       edit(items.Get(4), [](Node& n) { n.Name = QStringLiteral("zulu"); });
@@ -183,7 +182,8 @@ void TestNavigation::rememberedRowsFollowChanges() {
       edit(items.Get(7), [](Node& n) { n.SrcX = 90; });
       break;
     case 5:
-      members(items, [](pList<Node>& l) { l.Delete(2); });
+      doc.Change({.Lists = {&items}},
+                 [&](WorldDocument::Edit& e) { e.Taken.push_back(e.Data.Items.Take(2)); });
       break;
     case 6:
       members(items, [](pList<Node>& l) { AddNode(l, "Bravo", 0, 1, 1); });
@@ -216,28 +216,29 @@ void TestNavigation::rememberedRowsFollowChanges() {
     case 14: {  // a listed item changes while few are listed
       const WorldRect all = f.View;
       f.View = few;
-      (void)builder.Build(items, plans, f, through);
+      (void)builder.Build(f);
       edit(items.Get(2), [](Node& n) { n.Name = QStringLiteral("zulu"); });
-      (void)builder.Build(items, plans, f, through);
+      (void)builder.Build(f);
       f.View = all;
       break;
     }
     default:
       break;
   }
-  const NearbyRows kept = builder.Build(w.Items, w.DetailFiles, f, through);
-  const NearbyRows fresh = BuildNearbyRows(w.Items, w.DetailFiles, f);
+  const NearbyItems kept = builder.Build(f);
+  const NearbyItems fresh = WalkNearby(doc, f);
   QVERIFY(fresh.Nearby.size() > (change == 13 ? 2 : 10));
-  QCOMPARE(kept.Nearby, fresh.Nearby);
-  QCOMPARE(kept.RouteChoices, fresh.RouteChoices);
+  QCOMPARE(kept, fresh);
   // The same rows as one stable, case-blind sort of them all in item order.
-  ItemRows sorted = fresh.Nearby;
+  ItemRows rows;
+  for (const ItemId id : fresh.Nearby) rows.push_back({doc.ItemOf(id)->LabelText(), doc.RefOf(id)});
+  ItemRows sorted = rows;
   std::sort(sorted.begin(), sorted.end(), [](const ItemRow& a, const ItemRow& b) {
     // item order: world refs below the plans' bases, then by plan and position
     return a.Ref < b.Ref;
   });
   SortItemRows(sorted);
-  QCOMPARE(fresh.Nearby, sorted);
+  QCOMPARE(rows, sorted);
 }
 
 void TestNavigation::showEntry_data() {

@@ -1,0 +1,69 @@
+// The rows of an item list (Nearby, Results, the route and the route boxes' choices) as a
+// model for Qt's views: each row is the item it names, by its document number, and a row's
+// text and reference are made when a view asks for them, so that a list of a million items
+// costs four bytes a row and the views ask only for the rows they show. The model follows the
+// world document itself: a changed item's row shows its new text, a removed item's row goes
+// (the whole list goes for a route, which is no route with a stop missing), a load empties
+// the list until it is filled again.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "world/WorldDocument.h"
+
+// A row that names no item has a reference of its own below 0 (see RouteListing.h).
+struct ListRow {
+  ItemId Id = 0;   // the item the row names (0: none)
+  int Ref = 0;     // below 0: the row's own reference (a row of no item, or of no stop)
+  int Length = -1;  // a route leg's length in hundredths (-1: the row shows no length)
+  int X = 0;        // where a row of no item says it is (the start of a route from the cursor)
+  int Y = 0;
+  friend bool operator==(const ListRow&, const ListRow&) = default;
+};
+using ListRows = std::vector<ListRow>;
+
+// Rows of the items ids, in that order.
+ListRows RowsOfIds(const std::vector<ItemId>& ids);
+
+class ItemListModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  // text makes a row's text (the item's LabelText by default).
+  using TextOf = std::function<QString(const WorldDocument& doc, const ListRow& row)>;
+  // dropAllWhenOneGoes: a list whose rows belong together (a route) is emptied as a whole when
+  // the item of one of its rows goes.
+  explicit ItemListModel(const WorldDocument& doc, QObject* parent = nullptr,
+                         TextOf text = TextOf(), bool dropAllWhenOneGoes = false);
+
+  // Replaces the rows; false (and nothing changes) when they are the same, so that the views
+  // keep their selection and scroll position.
+  bool SetRows(ListRows rows);
+  void Clear() { SetRows({}); }
+  const ListRows& Rows() const { return Items; }
+  int Count() const { return static_cast<int>(Items.size()); }
+  // The row's reference (the item's ref as the world finds it now, or the row's own), -1 for
+  // no row or an item that is gone.
+  int RefAt(int row) const;
+  QString TextAt(int row) const;
+  // The first row that names the item ref names (or a row of that reference of its own); -1.
+  int RowOfRef(int ref) const;
+  int RowOfId(ItemId id) const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+ signals:
+  // Rows went because their items did (never for a SetRows).
+  void RowsDropped();
+
+ private:
+  void Follow(const WorldChange& change);
+
+  const WorldDocument& Doc;
+  TextOf Text;
+  bool DropAll;
+  ListRows Items;
+};
