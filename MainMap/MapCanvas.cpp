@@ -20,6 +20,7 @@
 #include "mapview/HitTest.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
+#include "mapview/RouteDrawing.h"
 #include "mapview/Rulers.h"
 #include "world/World.h"
 
@@ -119,6 +120,18 @@ bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
 void MapCanvas::SetShowRoute(bool show) {
   if (ShowRoute == show) return;
   ShowRoute = show;
+  Refresh();
+}
+
+void MapCanvas::SetRoute(std::vector<RouteStep> steps) {
+  if (steps == RouteSteps) return;
+  RouteSteps = std::move(steps);
+  Refresh();
+}
+
+void MapCanvas::SetRouteRow(int row) {
+  if (row == RouteRow) return;
+  RouteRow = row;
   Refresh();
 }
 
@@ -402,8 +415,9 @@ void MapCanvas::OverlayPaint(QPainter& p) {
                          .Data = From.Data,
                          .Buffer = Buffer,
                          .SelItem = From.Refs.SelItem,
-                         .ShowRoute = ShowRoute,
-                         .Route = From.Refs.Route,
+                         .ShowRoute = RouteShown(),
+                         .Route = RouteSteps,
+                         .RouteRow = RouteRow,
                          .ShowVertices = Editing,
                          .Avoided = Avoided,
                          .Index = From.Index};
@@ -428,6 +442,18 @@ void MapCanvas::BottomGridPaintHandler(QPainter& p) {
 }
 
 bool MapCanvas::ShowMapHint(QHelpEvent* event) {
+  // Over the route shown, the row of the step under the pointer.
+  if (RouteShown()) {
+    const QPoint view = Drawer->mapFromGlobal(event->globalPos());
+    const int row = RouteRowAt(V, RouteSteps, MapFont(), view);
+    if (row >= 0 && row < static_cast<int>(From.Refs.Route.size())) {
+      const QPoint at = Drawer->mapToGlobal(view + QPoint(0, 20));
+      QToolTip::showText(at, From.Refs.Route[static_cast<size_t>(row)].Text, MouseBox,
+                         QRect(view - QPoint(3, 3), QSize(7, 7)));
+      PlaceHintAt(at);
+      return true;
+    }
+  }
   const QPoint w = WorldAt(event->globalPos());
   // The hint's search never moves EditPoint: that stays the point of the selected item, which
   // the vertex marks and the map edits rely on.

@@ -21,6 +21,7 @@
 #include "mapview/MapPainter.h"
 #include "mapview/ViewGeometry.h"
 #include "navigation/ItemRefs.h"
+#include "world/RouteStep.h"
 
 class QFrame;
 class QHelpEvent;
@@ -67,8 +68,12 @@ class MapCanvas : public QWidget {
   bool HasPicture() const { return !Picture.isNull(); }
   // Until the data are loaded nothing builds a buffer or paints.
   void SetReady(bool ready) { Ready = ready; }
-  // While the window shows the route (the Route page): its legs are drawn.
+  // While the window shows the route (the Route page): its steps are drawn (while the route
+  // list has rows), the selected row's highlighted, and a hint over a step shows its row.
   void SetShowRoute(bool show);
+  void SetRoute(std::vector<RouteStep> steps);
+  void SetRouteRow(int row);
+  const std::vector<RouteStep>& Route() const { return RouteSteps; }
   // While shapes are edited (the Edit page): the selected shape's vertices are marked, and the
   // left button edits instead of dragging the map (MapInput).
   void SetEditingShapes(bool editing);
@@ -167,6 +172,11 @@ class MapCanvas : public QWidget {
   bool WasShown = false;
   std::vector<int> Avoided;
   bool ShowRoute = false;
+  std::vector<RouteStep> RouteSteps;
+  int RouteRow = -1;
+  // The route is drawn: on the Route page, while its list has rows (a route that lost a stop
+  // has none).
+  bool RouteShown() const { return ShowRoute && !From.Refs.Route.empty(); }
   bool Editing = false;
   bool Closing = false;
   bool FitScrolls = false;  // at FitLevel, the picture does not fit: the bars show

@@ -11,7 +11,6 @@ void KeptLayer::Seal() {
     if (d.Notes) Texts.push_back(d.Item->Desc);
   };
   for (const DrawnItem& d : Items) keep(d);
-  for (const DrawnItem& d : Route) keep(d);
   keep(Left);
 
   const QRect t = Key.TerrainRect;

@@ -1,10 +1,10 @@
-// What the painter keeps of a paint for the next one: the pixels of grid, portal lines, route
+// What the painter keeps of a paint for the next one: the pixels of grid, portal lines
 // and the items in view, with the picture under them, and everything they were drawn from.
 // Most repaints show the same view with another selection or cursor (a click); they put the
 // kept pixels down in one copy and draw only the selected item and the cursor anew.
 //
 // The kept pixels are valid only while every input is the same: the view and the options
-// (LayerKey), the portal lines, the route, and each drawn item's kind, location, destination,
+// (LayerKey), the portal lines, and each drawn item's kind, location, destination,
 // name and notes (DrawnItem). Names and notes are compared by their text buffers, which the
 // layer holds on to: an item's text that changes, in place or by assignment, gets a buffer of
 // its own and so never compares equal to the kept one. A layer whose items were found through
@@ -150,7 +150,6 @@ struct KeptLayer {
   LayerKey Key;
   std::vector<DrawnItem> Portals;  // the portals the lines were drawn from
   QList<QLine> PortalLines;
-  std::vector<DrawnItem> Route;  // the route's legs as drawn (Part unused)
   DrawnItem Left;                // the selected item left out of the layer (Item null: none)
   std::vector<DrawnItem> Items;  // the steps of the items' paint, in paint order
   std::vector<QString> Texts;    // hold the buffers that Items compare by

@@ -52,7 +52,8 @@ struct TestScene {
   int SelItem = -1;
   bool ShowRoute = false;
   bool ShowVertices = false;
-  ItemRows Route;
+  std::vector<RouteStep> Route;  // the route's steps as the listing makes them
+  int RouteRow = -1;
   std::vector<int> Avoided;  // portals the routes leave out
 
   TestScene() {
@@ -124,6 +125,7 @@ struct TestScene {
                          .SelItem = SelItem,
                          .ShowRoute = ShowRoute,
                          .Route = Route,
+                         .RouteRow = RouteRow,
                          .ShowVertices = ShowVertices,
                          .Avoided = Avoided,
                          .Index = index};
