@@ -67,6 +67,27 @@ QRect RouteNumberBox(const QFontMetrics& fm, QPoint end, int number) {
   return QRect(end.x() + 5, end.y() - 5 - h, w, h);
 }
 
+std::vector<QRect> RouteNumberBoxes(const QFontMetrics& fm, const ViewState& v,
+                                    std::span<const RouteStep> steps) {
+  std::vector<QRect> boxes(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const RouteStep& s = steps[i];
+    if (s.Number <= 0) continue;
+    QRect box = RouteNumberBox(fm, WorldToScreen(v, s.ToX, s.ToY), s.Number);
+    // Each move goes right past one box, so this ends after as many moves as there are boxes.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (size_t j = 0; j < i; ++j) {
+        if (boxes[j].isEmpty() || !boxes[j].intersects(box)) continue;
+        box.moveLeft(boxes[j].right() + 2);
+        moved = true;
+      }
+    }
+    boxes[i] = box;
+  }
+  return boxes;
+}
+
 void DrawRouteSteps(QPainter& p, const ViewState& v, std::span<const RouteStep> steps,
                     int selectedRow, const IconSet& icons, const QFont& font) {
   if (steps.empty()) return;
@@ -96,10 +117,11 @@ void DrawRouteSteps(QPainter& p, const ViewState& v, std::span<const RouteStep> 
     p.drawImage(at - QPoint(IconSize / 2, IconSize / 2), icons.Image(kind));
   }
   p.setFont(font);
-  const QFontMetrics fm(font);
-  for (const RouteStep& s : steps) {
+  const std::vector<QRect> boxes = RouteNumberBoxes(QFontMetrics(font), v, steps);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const RouteStep& s = steps[i];
     if (s.Number <= 0) continue;
-    const QRect box = RouteNumberBox(fm, WorldToScreen(v, s.ToX, s.ToY), s.Number);
+    const QRect& box = boxes[i];
     p.fillRect(box, ColorFromInt(s.Row == selectedRow ? RouteBandColor : RouteNumberColor));
     p.setPen(ColorFromInt(s.Row == selectedRow ? ColorBlack : ColorWhite));
     p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -110,12 +132,10 @@ void DrawRouteSteps(QPainter& p, const ViewState& v, std::span<const RouteStep> 
 
 int RouteRowAt(const ViewState& v, std::span<const RouteStep> steps, const QFont& font, QPoint at,
                int tolerance) {
-  const QFontMetrics fm(font);
   // The numbers lie on top: the last drawn wins.
-  for (auto s = steps.rbegin(); s != steps.rend(); ++s)
-    if (s->Number > 0 && s->Row >= 0 &&
-        RouteNumberBox(fm, WorldToScreen(v, s->ToX, s->ToY), s->Number).contains(at))
-      return s->Row;
+  const std::vector<QRect> boxes = RouteNumberBoxes(QFontMetrics(font), v, steps);
+  for (size_t i = steps.size(); i-- > 0;)
+    if (steps[i].Number > 0 && steps[i].Row >= 0 && boxes[i].contains(at)) return steps[i].Row;
   const double reach = static_cast<double>(tolerance) * tolerance;
   for (auto s = steps.rbegin(); s != steps.rend(); ++s) {
     if (s->Row < 0 || s->By == RouteStep::Way::Start) continue;

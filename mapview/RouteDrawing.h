@@ -10,6 +10,7 @@
 #include <QPolygon>
 #include <QRect>
 #include <span>
+#include <vector>
 
 #include "mapview/Icons.h"
 #include "mapview/ViewGeometry.h"
@@ -28,6 +29,11 @@ constexpr int RouteNumberColor = 8388608;   // navy: the boxes of the numbers
 QPolygon RouteStepPath(const ViewState& v, const RouteStep& step);
 // The box of a step's number: beside its end, up and to the right of the icon there.
 QRect RouteNumberBox(const QFontMetrics& fm, QPoint end, int number);
+// The boxes of all numbered steps in their order (an empty box for a step without a number):
+// each at its RouteNumberBox, moved right past the boxes before it that it would cover, so
+// that numbers of steps ending close together ("11", "12") stay apart.
+std::vector<QRect> RouteNumberBoxes(const QFontMetrics& fm, const ViewState& v,
+                                    std::span<const RouteStep> steps);
 
 void DrawRouteSteps(QPainter& p, const ViewState& v, std::span<const RouteStep> steps,
                     int selectedRow, const IconSet& icons, const QFont& font);

@@ -595,6 +595,14 @@ class PainterTest : public QObject {
     QCOMPARE(RouteRowAt(s.View, steps, MapFont(), {152, 130}), 1);
     QCOMPARE(RouteRowAt(s.View, steps, MapFont(), RouteNumberBox(fm, {150, 150}, 2).center()), 1);
     QCOMPARE(RouteRowAt(s.View, steps, MapFont(), {125, 120}), -1);
+    // Steps that end close together keep their numbers apart: 11 and 12 side by side.
+    const std::vector<RouteStep> close{{Way::Walk, -500, 0, 0, 0, -1, 0, 10, 11},
+                                       {Way::Walk, 0, 0, 20, 10, -1, 0, 11, 12}};
+    const std::vector<QRect> boxes = RouteNumberBoxes(fm, s.View, close);
+    QCOMPARE(boxes[0], RouteNumberBox(fm, {100, 100}, 11));
+    QVERIFY(!boxes[1].intersects(boxes[0]));
+    QCOMPARE(boxes[1].left(), boxes[0].right() + 2);
+    QCOMPARE(RouteRowAt(s.View, close, MapFont(), boxes[1].center()), 11);
   }
 
   // The icons: 22 different pictures, transparent corners, a white pixel next to every edge
