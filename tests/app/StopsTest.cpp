@@ -28,17 +28,6 @@
 
 namespace {
 
-bool ListMenuChoice(TMain& w, ItemListView* list, int ref, const QString& entry) {
-  const int row = list->RowOfRef(ref);
-  if (row < 0) return false;
-  RightClickList(list, list->RowRect(row).center());
-  return ClickMenuEntry(w.ListMenu, entry);
-}
-
-void ClickBox(QCheckBox* box) {
-  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-}
-
 // Find, then the worker's plan: the window answers meanwhile, so the test waits for its word.
 bool FindWithStops(TMain& w) {
   QSignalSpy planned(w.Worker, &RouteWorker::Planned);
@@ -99,7 +88,7 @@ void StopsTest::stopsInTheOrderListedAndTheBest() {
   QVERIFY(rows.contains("To stop 2, P: " + Label(w, RefNamed(w, "P")) + " 22.36km"));
   QCOMPARE(rows.back(), "To the end, B: " + Label(w, RefNamed(w, "B")) + " 7.07km");
 
-  ClickBox(w.BestOrder);
+  ClickCheckBox(w.BestOrder);
   QVERIFY(FindWithStops(w));
   QCOMPARE(w.Total->text(), QString("39.95km"));
   QCOMPARE(StopNames(w), (QStringList{"P", "L"}));
@@ -109,13 +98,13 @@ void StopsTest::stopsInTheOrderListedAndTheBest() {
   QVERIFY(IniEndsWith(ini, "Stop1", ",1,7000,6000,user,P"));
 
   // Directions: the same route in the compass's words, kept in the file.
-  ClickBox(w.Directions);
+  ClickCheckBox(w.Directions);
   QVERIFY(ReadInFolder(t->Folder, "vorlith.ini").contains("Directions=1"));
   QCOMPARE(RowTexts(w.RouteList),
            (QStringList{"To stop 1, P: Walk 10km E to P",
                         "To stop 2, L: Through the portal to (65S, 95E)", "Walk 15.81km N to L",
                         "To the end, B: Walk 14.14km SE to B"}));
-  ClickBox(w.Directions);
+  ClickCheckBox(w.Directions);
   QCOMPARE(RowTexts(w.RouteList).size(), 3);
 }
 

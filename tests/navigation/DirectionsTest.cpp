@@ -6,22 +6,11 @@
 #include <QTest>
 
 #include "TestMain.h"
+#include "TestNodes.h"
 #include "navigation/RouteListing.h"
 #include "navigation/RouteStops.h"
 
 namespace {
-
-Node* Add(pList<Node>& items, const char* name, int kind, int x, int y, int dx = 0, int dy = 0) {
-  auto* n = new Node;
-  n->Name = QString::fromLatin1(name);
-  n->Kind = static_cast<uint8_t>(kind);
-  n->SrcX = x;
-  n->SrcY = y;
-  n->DestX = dx;
-  n->DestY = dy;
-  items.Add(n);
-  return n;
-}
 
 QStringList Texts(const ItemRows& rows) {
   QStringList out;
