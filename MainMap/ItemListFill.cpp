@@ -34,7 +34,8 @@ void ShowRows(ItemListView& list, ItemRowModel& model, ItemRows rows, const List
   KeepPlace(list, kept);
 }
 
-void ShowRows(ItemListView& list, ItemListModel& model, ListRows rows, const ListPlace& kept) {
-  model.SetRows(std::move(rows));
+void ShowRows(ItemListView& list, ItemListModel& model, ListRows rows, const ListPlace& kept,
+              QStringList texts) {
+  model.SetRows(std::move(rows), std::move(texts));
   KeepPlace(list, kept);
 }

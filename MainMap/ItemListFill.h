@@ -21,4 +21,5 @@ ListPlace NoteListPlace(const ItemListView& list);
 // Shows rows in list (through its model), then selects the row of kept.Ref again, if it is
 // still listed, at kept.Distance from the top; with no selected row the list scrolls to the top.
 void ShowRows(ItemListView& list, ItemRowModel& model, ItemRows rows, const ListPlace& kept);
-void ShowRows(ItemListView& list, ItemListModel& model, ListRows rows, const ListPlace& kept);
+void ShowRows(ItemListView& list, ItemListModel& model, ListRows rows, const ListPlace& kept,
+              QStringList texts = {});

@@ -20,6 +20,7 @@
 #include "mapview/HitTest.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
+#include "mapview/RouteDrawing.h"
 #include "mapview/Rulers.h"
 #include "navigation/ItemListModel.h"
 #include "world/World.h"
@@ -122,6 +123,18 @@ bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
 void MapCanvas::SetShowRoute(bool show) {
   if (ShowRoute == show) return;
   ShowRoute = show;
+  Refresh();
+}
+
+void MapCanvas::SetRoute(std::vector<RouteStep> steps) {
+  if (steps == RouteSteps) return;
+  RouteSteps = std::move(steps);
+  Refresh();
+}
+
+void MapCanvas::SetRouteRow(int row) {
+  if (row == RouteRow) return;
+  RouteRow = row;
   Refresh();
 }
 
@@ -397,12 +410,6 @@ void MapCanvas::OverlayPaint(QPainter& p) {
   }
   Frame.fill(ColorFromInt(From.Options.TownColor));
   if (V.BufferReady) {
-    // The route's stops by position as the world has them now.
-    RouteStops.clear();
-    if (RouteRows)
-      for (const ListRow& r : RouteRows->Rows())
-        if (r.Ref >= 0)
-          if (const int ref = From.Doc.RefOf(r.Id); ref >= 0) RouteStops.push_back(ref);
     ViewState view = V;
     if (Picture.isNull()) view.ShowTerrain = false;
     const MapScene scene{.View = view,
@@ -411,8 +418,9 @@ void MapCanvas::OverlayPaint(QPainter& p) {
                          .Data = From.Doc.Data(),
                          .Buffer = Buffer,
                          .SelItem = From.Refs.SelItem,
-                         .ShowRoute = ShowRoute,
-                         .Route = RouteStops,
+                         .ShowRoute = RouteShown(),
+                         .Route = RouteSteps,
+                         .RouteRow = RouteRow,
                          .ShowVertices = Editing,
                          .Avoided = Avoided,
                          .Index = &From.Doc.Index()};
@@ -436,7 +444,21 @@ void MapCanvas::BottomGridPaintHandler(QPainter& p) {
   if (V.BufferReady) ::BottomGridPaint(p, V, From.Options, RulerFont());
 }
 
+bool MapCanvas::RouteShown() const { return ShowRoute && RouteRows && RouteRows->Count() > 0; }
+
 bool MapCanvas::ShowMapHint(QHelpEvent* event) {
+  // Over the route shown, the row of the step under the pointer.
+  if (RouteShown()) {
+    const QPoint view = Drawer->mapFromGlobal(event->globalPos());
+    const int row = RouteRowAt(V, RouteSteps, MapFont(), view);
+    if (row >= 0 && row < RouteRows->Count()) {
+      const QPoint at = Drawer->mapToGlobal(view + QPoint(0, 20));
+      QToolTip::showText(at, RouteRows->TextAt(row), MouseBox,
+                         QRect(view - QPoint(3, 3), QSize(7, 7)));
+      PlaceHintAt(at);
+      return true;
+    }
+  }
   const QPoint w = WorldAt(event->globalPos());
   // The hint's search never moves EditPoint: that stays the point of the selected item, which
   // the vertex marks and the map edits rely on.

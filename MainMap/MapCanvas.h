@@ -21,6 +21,7 @@
 #include "mapview/MapPainter.h"
 #include "mapview/ViewGeometry.h"
 #include "navigation/ItemRefs.h"
+#include "world/RouteStep.h"
 
 class QFrame;
 class QHelpEvent;
@@ -68,14 +69,19 @@ class MapCanvas : public QWidget {
   bool HasPicture() const { return !Picture.isNull(); }
   // Until the data are loaded nothing builds a buffer or paints.
   void SetReady(bool ready) { Ready = ready; }
-  // While the window shows the route (the Route page): its legs are drawn.
+  // While the window shows the route (the Route page): its steps are drawn (while the route
+  // list has rows), the selected row's highlighted, and a hint over a step shows its row.
   void SetShowRoute(bool show);
+  void SetRoute(std::vector<RouteStep> steps);
+  // The rows of the route list (not owned): the route is drawn while it has rows, and the hint
+  // over a step shows its row.
+  void SetRouteRows(const ItemListModel* rows) { RouteRows = rows; }
+  void SetRouteRow(int row);
+  const std::vector<RouteStep>& Route() const { return RouteSteps; }
   // While shapes are edited (the Edit page): the selected shape's vertices are marked, and the
   // left button edits instead of dragging the map (MapInput).
   void SetEditingShapes(bool editing);
   bool EditingShapes() const { return Editing; }
-  // The route the map draws while it shows one: the stops of these rows (not owned).
-  void SetRoute(const ItemListModel* rows) { RouteRows = rows; }
   // The portals the routes leave out, marked on the map (world item refs).
   void SetAvoided(std::vector<int> refs) {
     if (refs == Avoided) return;
@@ -170,6 +176,12 @@ class MapCanvas : public QWidget {
   bool WasShown = false;
   std::vector<int> Avoided;
   bool ShowRoute = false;
+  std::vector<RouteStep> RouteSteps;
+  int RouteRow = -1;
+  const ItemListModel* RouteRows = nullptr;
+  // The route is drawn: on the Route page, while its list has rows (a route that lost a stop
+  // has none).
+  bool RouteShown() const;
   bool Editing = false;
   bool Closing = false;
   bool FitScrolls = false;  // at FitLevel, the picture does not fit: the bars show
@@ -182,6 +194,4 @@ class MapCanvas : public QWidget {
     bool ShowDetails = false;
     friend bool operator==(const Shown&, const Shown&) = default;
   } Settled;
-  const ItemListModel* RouteRows = nullptr;
-  std::vector<int> RouteStops;  // scratch: the route's stops as refs, for a paint
 };

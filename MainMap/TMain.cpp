@@ -146,7 +146,6 @@ void TMain::FormCreate() {
   for (int k = 0; k < IconCount; ++k) IconPixmaps[static_cast<size_t>(k)] = Icons.Pixmap(k);
   RowPainter = std::make_unique<ItemRowDelegate>([this](int ref) { return RowIcon(ref); });
   Session = new EditSession(*Doc, Refs, *Dlg, this);
-  connect(Doc.get(), &WorldDocument::Reloaded, this, [this] { WorldReloaded(); });
   NearbyItemsList = std::make_unique<NearbyList>(*Doc);
   Searcher.Follow(*Doc);
   NearbySlices = new QTimer(this);
@@ -156,6 +155,9 @@ void TMain::FormCreate() {
   connect(Session, &EditSession::Changed, this,
           [this](const SessionChange& change) { SessionChanged(change); });
   BuildFrame();
+  // After the lists' models, which let go of their rows at a load before the window fills
+  // them anew.
+  connect(Doc.get(), &WorldDocument::Reloaded, this, [this] { WorldReloaded(); });
   BuildMenus();
   NameControls();
   RouteCommandKeys(this);

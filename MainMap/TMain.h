@@ -23,7 +23,9 @@
 #include "navigation/ItemRefs.h"
 #include "navigation/KeywordSearch.h"
 #include "navigation/NearbyRows.h"
+#include "navigation/RouteListing.h"
 #include "navigation/RoutePlanner.h"
+#include "navigation/RouteStops.h"
 #include "navigation/TravelOptions.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
@@ -52,6 +54,7 @@ class ItemListView;
 class ItemRowDelegate;
 class ItemRowModel;
 class MapCanvas;
+class RouteWorker;
 struct RoutePlan;
 namespace Ui {
 class SourcePage;
@@ -198,6 +201,15 @@ class TMain : public QMainWindow {
   ItemListView* RecallList = nullptr;
   QLabel* AvoidedLabel = nullptr;  // "N portals avoided"
   QPushButton* ClearAvoidedBtn = nullptr;
+  QCheckBox* Directions = nullptr;
+  QWidget* StopsPanel = nullptr;  // shown while there are stops
+  ItemListView* StopList = nullptr;
+  QPushButton* StopUpBtn = nullptr;
+  QPushButton* StopDownBtn = nullptr;
+  QPushButton* RemoveStopBtn = nullptr;
+  QCheckBox* BestOrder = nullptr;
+  // Plans the routes with stops off the interface thread; says Planned when one is shown.
+  RouteWorker* Worker = nullptr;
   // Search page
   QLineEdit* SearchStr = nullptr;
   ItemListView* Results = nullptr;
@@ -223,6 +235,7 @@ class TMain : public QMainWindow {
   ItemListModel* RouteModel = nullptr;
   ItemListModel* RouteChoices = nullptr;  // the choices of StartP and EndP
   ItemRowModel* RecallModel = nullptr;    // the rows of RecallList (RecallRows)
+  ItemRowModel* StopModel = nullptr;      // the rows of StopList (StopRows)
   // Menus
   QMenu* File1 = nullptr;
   QMenu* Edit1 = nullptr;
@@ -338,6 +351,16 @@ class TMain : public QMainWindow {
   void AvoidInRoutes(int ref, bool avoid);
   void UseRecallsClick();
   void ClearAvoidedBtnClick();
+  // Stops on the way: the menus' entries, the Route page's list (its buttons, a row dragged to
+  // another place) and its check boxes.
+  void AddStop(int ref);
+  void RemoveStop(int ref);
+  void MoveStop(int from, int to);
+  void StopUpBtnClick();
+  void StopDownBtnClick();
+  void RemoveStopBtnClick();
+  void BestOrderClick();
+  void DirectionsClick();
   // Sharing: the route shown as plain text, the cursor's location in compass notation, and a
   // picture of what the map area shows, written where the player chooses.
   void CopyRoute();
@@ -408,8 +431,19 @@ class TMain : public QMainWindow {
   void SetRouteEnd(RouteRole role, int ref);
   void TakeRouteBoxText(RouteRole role);
   void ShowRouteEnds();
-  // The plan into RouteList and Total; start is the item it starts from, or from the location.
-  void ShowRoute(const RoutePlan& plan, const Node* start, const std::optional<CoordPair>& from);
+  // The plan into RouteList, Total and the map; start is the item it starts from, or from the
+  // location. pieces: of a route with stops.
+  void ShowRoute(const RoutePlan& plan, const std::vector<RoutePiece>& pieces, const Node* start,
+                 const std::optional<CoordPair>& from, const RouteTotal& total);
+  // A route with stops: planned by the worker, shown when it is done (StopsPlanned).
+  void PlanWithStops(const Node* start, const std::optional<CoordPair>& from);
+  void StopsPlanned(const StopsPlan& plan);
+  // What a route's plan rests on changed (the items, the stops, the options): a plan under
+  // way is made again from what there is now, and the route shown is no longer listed anew
+  // from its plan (Directions plans it again).
+  void RouteInputsChanged();
+  // The route shown again, as its plan is (Directions switched), or planned again.
+  void RelistRoute();
   // The travel options after a change of the items: renewed (items were taken out, put back or
   // reloaded: each entry is found again or dropped, which the status bar tells) or else
   // captured as the items are now (a rename or a move by the editor is followed); written to
@@ -442,7 +476,23 @@ class TMain : public QMainWindow {
   std::array<QPixmap, IconCount> IconPixmaps;
   QPixmap CursorPicture;
   QPixmap RecallPicture;
-  ItemRows RecallRows;       // the recall points as RecallList shows them
+  ItemRows RecallRows;  // the recall points as RecallList shows them
+  ItemRows StopRows;    // the stops as StopList shows them
+  // The route shown, as planned: what it was planned from, so that it can be listed again.
+  struct ShownRoute {
+    bool Valid = false;  // the items it names are still where they were
+    RoutePlan Plan;
+    std::vector<RoutePiece> Pieces;
+    int Start = -1;  // ref of the start item, or
+    std::optional<CoordPair> From;
+    RouteTotal Total;
+  } Shown;
+  // The request the worker plans: where from, and the stops as they were given to it.
+  struct StopsRequest {
+    int Start = -1;
+    std::optional<CoordPair> From;
+    std::vector<const Node*> Stops;
+  } Requested;
   QString RouteCopy;         // the route shown, as "Copy Route" copies it; empty: none
   QString OwnClipboardText;  // what the window last put on the clipboard
   std::unique_ptr<SettingsStore> Ini;

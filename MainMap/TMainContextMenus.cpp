@@ -21,7 +21,7 @@ void TMain::BuildContextMenus() {
   MapMenu->setSeparatorsCollapsible(false);
   ListMenu = new QMenu(this);
   ListMenu->setObjectName(QStringLiteral("ListMenu"));
-  for (ItemListView* list : {Nearby, RouteList, Results, RecallList}) {
+  for (ItemListView* list : {Nearby, RouteList, Results, RecallList, StopList}) {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint at) {
       ListMenuPopup(list, at);

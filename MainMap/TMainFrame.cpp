@@ -102,7 +102,7 @@ void TMain::BuildFrame() {
   panel1Layout->addWidget(MainPage);
 
   BuildMapArea();
-  Canvas->SetRoute(RouteModel);
+  Canvas->SetRouteRows(RouteModel);
   BuildMapMoves();  // the pages' lists and boxes and the map area are there now
   BoxSplit->addWidget(Panel1);
   BoxSplit->addWidget(BoxPanel);

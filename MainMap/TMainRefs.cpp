@@ -98,6 +98,11 @@ void TMain::ShowHistoryStep(int focus) {
 }
 
 void TMain::WorldReloaded() {
+  // The lists of the view are made anew of the new items (their rows went with the old ones).
+  if (Loaded) {
+    ForgetNearbyView();
+    ShowNearby();
+  }
   // The first Nearby list of most of the world makes every row text and sorts them all: done in
   // small steps while the player does nothing, so that no click waits for it; then the search's
   // folded texts, so that the Search page opens at once. Not before the map is on the screen:

@@ -1,16 +1,22 @@
 // TMain: the Route page.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/ItemRowModel.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/NotReacting.h"
 #include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
 #include "mapview/Colors.h"
 #include "navigation/RouteListing.h"
+#include "navigation/RouteWorker.h"
 #include "platform/EditEvents.h"
 #include "ui_RoutePage.h"
 
@@ -94,6 +100,12 @@ void TMain::BuildRoutePage() {
   connect(FromCursorBtn, &QPushButton::clicked, this, [this] { FromCursorBtnClick(); });
   // Ctrl+C in the list copies the whole route, not the text of one row.
   RouteList->SetCopy([this] { CopyRoute(); });
+  // The map highlights the steps of the row selected, however it was chosen.
+  connect(RouteList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (Canvas) Canvas->SetRouteRow(RouteList->currentRow());
+  });
+  Worker = new RouteWorker(this);
+  Worker->OnPlanned = [this](const StopsPlan& plan) { StopsPlanned(plan); };
   BuildTravelControls();
 }
 
@@ -143,30 +155,91 @@ void TMain::FindBtnClick() {
   // The route ends are world items; a reference that names none (never chosen, or the item
   // was deleted and ChangeItems cleared it) plans nothing and Total says what is missing.
   const Node* start = world().ItemByRef(Refs.RouteStart, false);
+  if (Travel.Stops().Count() > 0) {
+    PlanWithStops(start, std::nullopt);
+    return;
+  }
+  Worker->Cancel();
   const Node* end = world().ItemByRef(Refs.RouteEnd, false);
-  ShowRoute(Planner.Plan(world().Items, start, end, Travel.ForRoutes(world())), start,
-            std::nullopt);
+  const RoutePlan plan = Planner.Plan(world().Items, start, end, Travel.ForRoutes(world()));
+  ShowRoute(plan, {}, start, std::nullopt, RouteTotalText(plan));
 }
 
 void TMain::FromCursorBtnClick() {
   const CoordPair at{Selection.CursorX, Selection.CursorY};
+  if (Travel.Stops().Count() > 0) {
+    PlanWithStops(nullptr, at);
+    return;
+  }
+  Worker->Cancel();
   const Node* end = world().ItemByRef(Refs.RouteEnd, false);
-  ShowRoute(Planner.PlanFrom(world().Items, at, end, Travel.ForRoutes(world())), nullptr, at);
+  const RoutePlan plan = Planner.PlanFrom(world().Items, at, end, Travel.ForRoutes(world()));
+  ShowRoute(plan, {}, nullptr, at, RouteTotalText(plan));
 }
 
-void TMain::ShowRoute(const RoutePlan& plan, const Node* start,
-                      const std::optional<CoordPair>& from) {
-  ListRows rows;
-  if (from && plan.Status == RouteStatus::Found) rows.push_back(CursorStartListRow(*from));
-  for (const ListRow& r : RouteListRows(plan, world().Items)) rows.push_back(r);
-  RouteCopy = from ? RouteText(plan, world().Items, *from) : RouteText(plan, world().Items, start);
+void TMain::PlanWithStops(const Node* start, const std::optional<CoordPair>& from) {
+  Requested = {world().RefOf(start), from, Travel.StopItems(world())};
+  const Node* end = world().ItemByRef(Refs.RouteEnd, false);
+  // The list keeps the route it had until the new one is there; Total says it is coming.
+  Total->setText(QStringLiteral("Planning..."));
+  Total->setToolTip(QString());
+  Worker->Start(world().Items, start, from, Requested.Stops, end, Travel.ForRoutes(world()),
+                Travel.BestOrder);
+}
+
+void TMain::StopsPlanned(const StopsPlan& plan) {
+  const Node* start = Requested.From ? nullptr : world().ItemByRef(Requested.Start, false);
+  const RouteTotal total = StopsTotalText(plan, world().Items, Requested.Stops);
+  // The stops list shows the order the route visits them in.
+  std::vector<int> identity(plan.Order.size());
+  for (size_t i = 0; i < identity.size(); ++i) identity[i] = static_cast<int>(i);
+  if (plan.Route.Status == RouteStatus::Found && plan.Order != identity &&
+      Travel.ReorderStops(plan.Order)) {
+    WriteTravelSettings();
+    ShowTravelOptions();
+    statusBar()->showMessage(QStringLiteral("The stops are listed in the best order."));
+  }
+  ShowRoute(plan.Route, plan.Pieces, start, Requested.From, total);
+}
+
+void TMain::RouteInputsChanged() {
+  Shown.Valid = false;
+  if (!Worker->Busy()) return;
+  if (Requested.From)
+    FromCursorBtnClick();
+  else
+    FindBtnClick();
+}
+
+void TMain::RelistRoute() {
+  if (Shown.Valid) {
+    ShowRoute(Shown.Plan, Shown.Pieces, world().ItemByRef(Shown.Start, false), Shown.From,
+              Shown.Total);
+  } else if (RouteList->count() > 0) {
+    if (Shown.From)
+      FromCursorBtnClick();
+    else
+      FindBtnClick();
+  }
+}
+
+void TMain::ShowRoute(const RoutePlan& plan, const std::vector<RoutePiece>& pieces,
+                      const Node* start, const std::optional<CoordPair>& from,
+                      const RouteTotal& total) {
+  Shown = {true, plan, pieces, world().RefOf(start), from, total};
+  const ListedRoute listed =
+      ListRoute(plan, pieces, {world().Items, start, from, Travel.Directions, &ItemIndex()});
+  RouteCopy = RouteText(plan, world().Items, listed.Rows, start, from);
   // A failed search empties the list too: the route of an earlier start or end beside a
   // Total that names a problem would read as the answer to this one. A leg still on the way
   // stays selected at its height in the list (the rest of a followed route).
   RouteList->setUpdatesEnabled(false);
-  ShowRows(*RouteList, *RouteModel, std::move(rows), NoteListPlace(*RouteList));
+  QStringList texts;
+  ListRows rows = RowsWithTexts(*Doc, listed.Rows, texts);
+  ShowRows(*RouteList, *RouteModel, std::move(rows), NoteListPlace(*RouteList), std::move(texts));
   RouteList->setUpdatesEnabled(true);
-  const RouteTotal total = RouteTotalText(plan);
+  Canvas->SetRoute(listed.Steps);
+  Canvas->SetRouteRow(RouteList->currentRow());
   Total->setText(total.Text);
   Total->setToolTip(total.Detail);
   UpdateCount();

@@ -1,10 +1,10 @@
-// What the painter keeps of a paint for the next one: the pixels of grid, portal lines, route
+// What the painter keeps of a paint for the next one: the pixels of grid, portal lines
 // and the items in view, with the picture under them, and everything they were drawn from.
 // Most repaints show the same view with another selection or cursor (a click); they put the
 // kept pixels down in one copy and draw only the selected item and the cursor anew.
 //
 // The kept pixels are valid only while every input is the same: the view and the options
-// (LayerKey), the portal lines, the route, and each drawn item, by its document number and
+// (LayerKey), the portal lines, and each drawn item, by its document number and
 // revision (DrawnItem), which every change of the item raises. An item of no document (number
 // 0) is never taken as unchanged. A layer whose items were found through a spatial index
 // without being looked at one by one (ByVersion) holds no steps: it is valid only at the
@@ -150,7 +150,6 @@ struct KeptLayer {
   LayerKey Key;
   std::vector<DrawnItem> Portals;  // the portals the lines were drawn from
   QList<QLine> PortalLines;
-  std::vector<DrawnItem> Route;  // the route's legs as drawn (Part unused)
   DrawnItem Left;                // the selected item left out of the layer (Item null: none)
   std::vector<DrawnItem> Items;  // the steps of the items' paint, in paint order
   // Device-sized, premultiplied: inside Key.TerrainRect the picture with the layer over it;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mapview/Colors.h"
+#include "mapview/RouteDrawing.h"
 #include "world/Node.h"
 #include "world/SpatialIndex.h"
 #include "world/World.h"
@@ -122,7 +123,9 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   else
     PaintThroughEngine(p, s, sel);
 
-  // The selected item over everything, the marks of avoided portals, then the cursor mark.
+  // The route over the items, the selected item over everything, the marks of avoided
+  // portals, then the cursor mark.
+  if (s.ShowRoute) DrawRouteSteps(p, v, s.Route, s.RouteRow, Icons, Font);
   if (img) Canvas.emplace(*img);
   if (sel) DrawItem(p, s, *sel, true);
   Canvas.reset();
@@ -136,7 +139,6 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
 
 void MapPainter::PaintThroughEngine(QPainter& p, const MapScene& s, const Node* sel) {
   DrawTerrain(p, s);
-  CollectRoute(s);
   Collect(s, sel, nullptr);
   DrawLayer(p, s, sel, Steps);
 }
@@ -196,7 +198,6 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
     key.Index = s.Index;
     key.IndexVersion = s.Index->Version();
   }
-  CollectRoute(s);
   const DrawnItem leftStep = left ? DrawnItem::Of(*left, ItemPart::Whole) : DrawnItem{};
   bool sameKey = false;
   KeptLayer& kept = LayerFor(key, leftStep, s.Buffer, sameKey);
@@ -221,7 +222,7 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
 KeptLayer& MapPainter::LayerFor(const LayerKey& key, const DrawnItem& left, const QImage& terrain,
                                 bool& same) {
   same = false;
-  auto fits = [&](const KeptLayer& l) { return l.Valid && l.Left == left && l.Route == RouteLegs; };
+  auto fits = [&](const KeptLayer& l) { return l.Valid && l.Left == left; };
   for (KeptLayer& l : Layers) {
     if (!fits(l)) continue;
     LayerKey other = key;
@@ -269,7 +270,6 @@ void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s,
   Canvas.reset();
   lp.end();
   kept.Left = leftStep;
-  kept.Route = RouteLegs;
   kept.ByVersion = topDown;
   if (topDown) {
     kept.Portals.clear();
@@ -297,15 +297,6 @@ bool MapPainter::PortalLinesShown(const MapScene& s) {
   const bool routeShown = s.ShowRoute && !s.Route.empty();
   return s.Options.ShowPortalLines &&
          (KindShown(s.Options.ShowKinds, KindPortal) || s.View.Zoomed) && !routeShown;
-}
-
-void MapPainter::CollectRoute(const MapScene& s) {
-  RouteLegs.clear();
-  if (!s.ShowRoute) return;
-  // A row names a world item; anything else (no item, a plan item) is skipped.
-  for (const int leg : s.Route)
-    if (const Node* n = s.Data.ItemByRef(leg, false))
-      RouteLegs.push_back(DrawnItem::Of(*n, ItemPart::Whole));
 }
 
 namespace {
@@ -471,15 +462,13 @@ bool MapPainter::FindTopDown(const MapScene& s, const Node* left) {
 
 void MapPainter::DrawTopDown(QPainter& p, const MapScene& s, const Node* left) {
   if (s.Options.ShowGrid) DrawGrid(p, s);
-  // The route and the selected portal's line lie over the portal lines and under the items,
-  // and go through the engine, which knows nothing of coverage: with either of them the lines
-  // come first. Else they come last, where coverage leaves out what the items cover.
+  // The selected portal's line lies over the portal lines and under the items, and goes
+  // through the engine, which knows nothing of coverage: with it the lines come first. Else
+  // they come last, where coverage leaves out what the items cover.
   const bool leftLine = left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0);
-  const bool linesLast = !leftLine && !(s.ShowRoute && !RouteLegs.empty());
-  if (!linesLast) {
+  if (leftLine) {
     DrawPortalLines(p);
-    if (s.ShowRoute) DrawRoute(p, s);
-    if (leftLine) DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+    DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
   }
   Canvas->StartCoverage(Coverage);
   Reverse = true;
@@ -488,7 +477,7 @@ void MapPainter::DrawTopDown(QPainter& p, const MapScene& s, const Node* left) {
   for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(p, s, left, k, ItemPart::Body);
   DrawTopDownPass(p, s, left, 0, ItemPart::Whole);
   Reverse = false;
-  if (linesLast) {
+  if (!leftLine) {
     Canvas->FindFullTiles();
     DrawPortalLines(p);
   }
@@ -642,7 +631,6 @@ void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
                            const std::vector<DrawnItem>& steps) {
   if (s.Options.ShowGrid) DrawGrid(p, s);
   DrawPortalLines(p);
-  if (s.ShowRoute) DrawRoute(p, s);
   if (left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0))
     DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
 
@@ -676,25 +664,6 @@ void MapPainter::DrawPortalLines(QPainter& p) {
   }
   p.setPen(ThinPen(ColorWhite));
   p.drawLines(Lines);
-}
-
-void MapPainter::DrawRoute(QPainter& p, const MapScene& s) {
-  bool haveExit = false;
-  int exitX = 0;
-  int exitY = 0;
-  for (const DrawnItem& leg : RouteLegs) {
-    const Node& n = *leg.Item;
-    if (haveExit) DrawLine(p, s, exitX, exitY, n.SrcX, n.SrcY, ColorAqua);
-    DrawIcon(p, s, n.SrcX, n.SrcY, false, n.Kind);
-    exitX = n.SrcX;
-    exitY = n.SrcY;
-    if (n.Kind == KindPortal && (n.DestX != 0 || n.DestY != 0)) {
-      DrawLine(p, s, n.SrcX, n.SrcY, n.DestX, n.DestY, ColorWhite);
-      exitX = n.DestX;
-      exitY = n.DestY;
-    }
-    haveExit = true;
-  }
 }
 
 void MapPainter::DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step) {

@@ -30,6 +30,7 @@
 #include "mapview/StrokeCache.h"
 #include "mapview/TextCache.h"
 #include "mapview/ViewGeometry.h"
+#include "world/RouteStep.h"
 #include "world/ShapeText.h"
 #include "world/SpatialIndex.h"
 
@@ -46,10 +47,12 @@ struct MapScene {
   const World& Data;
   const QImage& Buffer;  // the stretched picture (StretchBuffer); may be null
   int SelItem = -1;      // the selected item, drawn last and in red; -1 none
-  // The route is drawn (the window shows it while the Route page is active): its legs, its
-  // portal jumps, and no other portal lines. Nothing is drawn for a route without rows.
+  // The route is drawn (the window shows it while the Route page is active): its steps over
+  // the items (RouteDrawing), and no other portal lines. Nothing is drawn for a route without
+  // steps.
   bool ShowRoute = false;
-  std::span<const int> Route = {};  // the route's stops in order (world item refs)
+  std::span<const RouteStep> Route = {};  // the route's steps in order
+  int RouteRow = -1;                      // the Route list's selected row, -1 none
   // The selected shape's vertices are marked (while the Edit page is active).
   bool ShowVertices = false;
   // Portals the routes leave out (world item refs): struck through in red over the map.
@@ -113,14 +116,13 @@ class MapPainter {
   void PaintKept(QPainter& p, QImage& img, const MapScene& s, const Node* sel);
   void PaintThroughEngine(QPainter& p, const MapScene& s, const Node* sel);
   void DrawTerrain(QPainter& p, const MapScene& s);
-  // What steps 4, 5 and 7 draw, with left (the selected item, or null) left out: the route's
-  // items (RouteLegs), the portals and their lines (PortalSteps, Lines) and the steps of the
-  // items (Steps). Given a kept layer whose key fits, Collect compares with what it holds
-  // and returns whether everything is the same.
+  // What steps 4 and 7 draw, with left (the selected item, or null) left out: the portals
+  // and their lines (PortalSteps, Lines) and the steps of the items (Steps). Given a kept
+  // layer whose key fits, Collect compares with what it holds and returns whether everything
+  // is the same.
   static bool PortalLinesShown(const MapScene& s);
-  void CollectRoute(const MapScene& s);
   bool Collect(const MapScene& s, const Node* left, const KeptLayer* kept);
-  // The kept layer drawn for key with left out and the route of RouteLegs (same: it was), else
+  // The kept layer drawn for key with left out (same: it was), else
   // the one to draw it in: the layer of the same zoom level, a new one, or the one put down
   // longest ago.
   KeptLayer& LayerFor(const LayerKey& key, const DrawnItem& left, const QImage& terrain,
@@ -145,15 +147,14 @@ class MapPainter {
   // cannot reach the device.
   bool CaptionPlace(const ScreenMapping& screen, QPoint src, const SpatialIndex::Spot& sp,
                     QPoint& at) const;
-  // Steps 3 to 7 from what was collected: grid, portal lines, route, the line of left when it
-  // is a portal, and the items (from the topmost down, each pixel once, at the overview
+  // Steps 3 to 7 from what was collected: grid, portal lines, the line of left when it is a
+  // portal, and the items (from the topmost down, each pixel once, at the overview
   // levels on the pixel path).
   void DrawLayer(QPainter& p, const MapScene& s, const Node* left,
                  const std::vector<DrawnItem>& steps);
   // Whether the step's body is drawn through the engine (a shape), never straight into pixels.
   static bool ThroughEngine(const ViewState& v, const DrawnItem& step);
   void DrawPortalLines(QPainter& p);
-  void DrawRoute(QPainter& p, const MapScene& s);
   void DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step);
   void DrawPart(QPainter& p, const MapScene& s, const Node& n, ItemPart part);
   void DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected);
@@ -190,7 +191,6 @@ class MapPainter {
   // What the paint collects before drawing (see Collect).
   std::vector<DrawnItem> PortalSteps;
   QList<QLine> Lines;
-  std::vector<DrawnItem> RouteLegs;
   std::vector<DrawnItem> Steps;
   std::vector<const Node*> Names;  // plan items whose names are drawn after the shapes
   // Collect found the kept steps (Steps is then not filled), the kept portals (Lines are

@@ -9,6 +9,21 @@ ListRows RowsOfIds(const std::vector<ItemId>& ids) {
   return rows;
 }
 
+ListRows RowsWithTexts(const WorldDocument& doc, const ItemRows& rows, QStringList& texts) {
+  ListRows out(rows.size());
+  texts.clear();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ListRow& r = out[i];
+    if (rows[i].Ref >= 0)
+      r.Id = doc.IdOf(rows[i].Ref, false);
+    else
+      r.Ref = rows[i].Ref;
+    r.Text = static_cast<int>(i);
+    texts << rows[i].Text;
+  }
+  return out;
+}
+
 ItemListModel::ItemListModel(const WorldDocument& doc, QObject* parent, TextOf text,
                              bool dropAllWhenOneGoes)
     : QAbstractListModel(parent), Doc(doc), Text(std::move(text)), DropAll(dropAllWhenOneGoes) {
@@ -22,11 +37,12 @@ ItemListModel::ItemListModel(const WorldDocument& doc, QObject* parent, TextOf t
   });
 }
 
-bool ItemListModel::SetRows(ListRows rows) {
-  if (rows == Items) return false;
+bool ItemListModel::SetRows(ListRows rows, QStringList texts) {
+  if (rows == Items && texts == Texts) return false;
   // One reset for the whole list: the views ask only for the rows they show.
   beginResetModel();
   Items = std::move(rows);
+  Texts = std::move(texts);
   endResetModel();
   return true;
 }
@@ -69,6 +85,7 @@ int ItemListModel::RefAt(int row) const {
 QString ItemListModel::TextAt(int row) const {
   if (row < 0 || row >= Count()) return {};
   const ListRow& r = Items[static_cast<size_t>(row)];
+  if (r.Text >= 0 && r.Text < Texts.size()) return Texts.at(r.Text);
   if (Text) return Text(Doc, r);
   const Node* n = Doc.ItemOf(r.Id);
   return n ? n->LabelText() : QString();

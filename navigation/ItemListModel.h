@@ -9,24 +9,30 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
+#include "navigation/ItemRow.h"
 #include "world/WorldDocument.h"
 
 // A row that names no item has a reference of its own below 0 (see RouteListing.h).
 struct ListRow {
-  ItemId Id = 0;   // the item the row names (0: none)
-  int Ref = 0;     // below 0: the row's own reference (a row of no item, or of no stop)
+  ItemId Id = 0;    // the item the row names (0: none)
+  int Ref = 0;      // below 0: the row's own reference (a row of no item, or of no stop)
   int Length = -1;  // a route leg's length in hundredths (-1: the row shows no length)
   int X = 0;        // where a row of no item says it is (the start of a route from the cursor)
   int Y = 0;
+  int Text = -1;  // a text of its own: the model's texts at this place (-1: its item's)
   friend bool operator==(const ListRow&, const ListRow&) = default;
 };
 using ListRows = std::vector<ListRow>;
 
 // Rows of the items ids, in that order.
 ListRows RowsOfIds(const std::vector<ItemId>& ids);
+// Rows that show texts of their own (a route's): each row of rows as it names its item (its
+// ref, found by number from now on), with its text, which goes into texts.
+ListRows RowsWithTexts(const WorldDocument& doc, const ItemRows& rows, QStringList& texts);
 
 class ItemListModel : public QAbstractListModel {
   Q_OBJECT
@@ -38,9 +44,10 @@ class ItemListModel : public QAbstractListModel {
   explicit ItemListModel(const WorldDocument& doc, QObject* parent = nullptr,
                          TextOf text = TextOf(), bool dropAllWhenOneGoes = false);
 
-  // Replaces the rows; false (and nothing changes) when they are the same, so that the views
-  // keep their selection and scroll position.
-  bool SetRows(ListRows rows);
+  // Replaces the rows (and the texts that rows of a text of their own show); false (and nothing
+  // changes) when they are the same, so that the views keep their selection and scroll
+  // position.
+  bool SetRows(ListRows rows, QStringList texts = {});
   void Clear() { SetRows({}); }
   const ListRows& Rows() const { return Items; }
   int Count() const { return static_cast<int>(Items.size()); }
@@ -66,4 +73,5 @@ class ItemListModel : public QAbstractListModel {
   TextOf Text;
   bool DropAll;
   ListRows Items;
+  QStringList Texts;
 };

@@ -17,7 +17,12 @@
 // - Recall nodes (distance 0, reached only from the start) take the lowest indices, so queue
 //   order stays node order; no offer is below 0, so none ever changes them.
 // - Once the end is settled its predecessor chain is final (settled nodes never change), so
-//   the search stops there.
+//   the search stops there; a search for several ends stops once all of them are.
+// - An end that is no portal is a node no walk leaves. Other nodes' ways never pass it, so
+//   more such ends in one graph change nothing of the route to any one of them: the routes of
+//   one search to many ends are the routes of single plans to each. A start portal among the
+//   nodes of its own search changes nothing either: its walks leave from where the start's
+//   do, after a distance of at least 0, so they never offer a strictly shorter way.
 
 namespace {
 
@@ -42,16 +47,21 @@ int WalkCost(int x1, int y1, int x2, int y2) {
   return RoundedRoot(static_cast<double>(dx * dx + dy * dy));  // exact: below 2^53
 }
 
-void RoutePlanner::CollectNodes(const pList<Node>& items, const Node* start, const Node* end,
-                                const RouteOptions& options) {
+void RouteGraph::Collect(const pList<Node>& items, const std::vector<const Node*>& ends,
+                         const RouteOptions& options, const Node* exclude) {
   for (std::vector<int>* v : {&LocX, &LocY, &ExitX, &ExitY, &ItemPos}) v->clear();
-  StartPos = EndPos = EndNode = -1;
-  EndIsAvoided = false;
+  Sink.clear();
   Avoided.assign(options.AvoidedPortals.begin(), options.AvoidedPortals.end());
   std::sort(Avoided.begin(), Avoided.end());
+  Ends.assign(ends.size(), End{});
+  // The ends by address, to find them among the items in one pass.
+  std::vector<std::pair<const Node*, int>> byItem;
+  for (size_t i = 0; i < ends.size(); ++i)
+    if (ends[i]) byItem.emplace_back(ends[i], static_cast<int>(i));
+  std::sort(byItem.begin(), byItem.end());
   // The recall points first: the start offers its recalls before its walks. A recall lands
   // on the item's location and walks on from there, whatever the item is.
-  RecallCount = 0;
+  Recalls = 0;
   if (options.UseRecalls) {
     for (const Node* r : options.RecallPoints) {
       const int pos = items.IndexOf(r);
@@ -61,7 +71,8 @@ void RoutePlanner::CollectNodes(const pList<Node>& items, const Node* start, con
       ExitX.push_back(r->SrcX);
       ExitY.push_back(r->SrcY);
       ItemPos.push_back(pos);
-      ++RecallCount;
+      Sink.push_back(0);
+      ++Recalls;
     }
   }
   int pos = 0;
@@ -70,53 +81,62 @@ void RoutePlanner::CollectNodes(const pList<Node>& items, const Node* start, con
       ++pos;
       continue;
     }
-    if (n == start) {
-      StartPos = pos;
-      if (n == end) EndPos = pos;
-    } else if (n == end || IsRoutePortal(*n)) {
-      if (n == end) EndPos = pos;
-      const bool portal = IsRoutePortal(*n);
-      // A portal without a destination never takes part, not even as the end; nor does an
+    auto first = std::lower_bound(byItem.begin(), byItem.end(), std::pair{n, -1});
+    const bool isEnd = first != byItem.end() && first->first == n;
+    const bool portal = IsRoutePortal(*n);
+    if (isEnd || portal) {
+      const bool avoided = portal && IsAvoided(n);
+      // A portal without a destination never takes part, not even as an end; nor does an
       // avoided one.
-      if (portal && IsAvoided(n)) {
-        if (n == end) EndIsAvoided = true;
-      } else if (n->Kind != KindPortal || portal) {
-        if (n == end) EndNode = static_cast<int>(LocX.size());
+      const bool node = n != exclude && !avoided && (portal || n->Kind != KindPortal);
+      for (auto e = first; isEnd && e != byItem.end() && e->first == n; ++e) {
+        End& end = Ends[static_cast<size_t>(e->second)];
+        end.Present = true;
+        end.Item = n;
+        end.ItemPos = pos;
+        end.NodeAt = node ? static_cast<int>(LocX.size()) : -1;
+        end.Problem = node     ? RouteStatus::Found
+                      : avoided ? RouteStatus::EndAvoided
+                                : RouteStatus::EndUnreachable;
+        // Where a portal without a destination leads is not known, so no walk leaves it; a
+        // recall still does. A start portal is taken at once, unless the player avoids it.
+        end.Walks = n->Kind != KindPortal || portal;
+        const bool taken = portal && !avoided;
+        end.ExitX = taken ? n->DestX : n->SrcX;
+        end.ExitY = taken ? n->DestY : n->SrcY;
+      }
+      if (node) {
         LocX.push_back(n->SrcX);
         LocY.push_back(n->SrcY);
         ExitX.push_back(portal ? n->DestX : n->SrcX);
         ExitY.push_back(portal ? n->DestY : n->SrcY);
         ItemPos.push_back(pos);
+        Sink.push_back(portal ? 0 : 1);
       }
     }
     ++pos;
   }
+  BuildGrid();
 }
 
-bool RoutePlanner::IsAvoided(const Node* n) const {
+bool RouteGraph::IsAvoided(const Node* n) const {
   return !Avoided.empty() && std::binary_search(Avoided.begin(), Avoided.end(), n);
-}
-
-RouteStatus RoutePlanner::EndProblem() const {
-  return EndIsAvoided ? RouteStatus::EndAvoided : RouteStatus::EndUnreachable;
 }
 
 RoutePlan RoutePlanner::Plan(const pList<Node>& items, const Node* start, const Node* end,
                              const RouteOptions& options) {
-  CollectNodes(items, start, end, options);
+  // The start is no node of its own plan: nothing leads back to it.
+  Graph.Collect(items, {start, end}, options, start);
+  const RouteGraph::End& s = Graph.EndAt(0);
+  const RouteGraph::End& e = Graph.EndAt(1);
   RoutePlan plan;
-  const bool haveStart = StartPos >= 0;
-  const bool haveEnd = EndPos >= 0;
-  if (!haveStart || !haveEnd) {
-    plan.Status = !haveStart && !haveEnd ? RouteStatus::NoStartNoEnd
-                  : !haveStart           ? RouteStatus::NoStart
-                                         : RouteStatus::NoEnd;
+  if (!s.Present || !e.Present) {
+    plan.Status = !s.Present && !e.Present ? RouteStatus::NoStartNoEnd
+                  : !s.Present             ? RouteStatus::NoStart
+                                           : RouteStatus::NoEnd;
     return plan;
   }
-  // Where a portal without a destination leads is not known, so no walk leaves it; a recall
-  // still does.
-  const bool startWalks = start->Kind != KindPortal || IsRoutePortal(*start);
-  if (!startWalks && RecallCount == 0) {
+  if (!s.Walks && Graph.RecallCount() == 0) {
     plan.Status = RouteStatus::StartUnusable;
     return plan;
   }
@@ -124,34 +144,42 @@ RoutePlan RoutePlanner::Plan(const pList<Node>& items, const Node* start, const 
     plan.Status = RouteStatus::SameItem;
     return plan;
   }
-  if (EndNode < 0) {
-    plan.Status = EndProblem();
+  if (e.NodeAt < 0) {
+    plan.Status = e.Problem;
     return plan;
   }
-  // A start portal is taken at once: the first walk begins at its destination. One the player
-  // avoids is left where it stands.
-  const bool taken = IsRoutePortal(*start) && !IsAvoided(start);
-  return taken ? Search(start->DestX, start->DestY, true)
-               : Search(start->SrcX, start->SrcY, startWalks);
+  Search.Run(Graph, s.ExitX, s.ExitY, s.Walks, {e.NodeAt});
+  return Search.RouteTo(Graph, e.NodeAt);
 }
 
 RoutePlan RoutePlanner::PlanFrom(const pList<Node>& items, CoordPair from, const Node* end,
                                  const RouteOptions& options) {
-  CollectNodes(items, nullptr, end, options);
+  Graph.Collect(items, {end}, options);
+  const RouteGraph::End& e = Graph.EndAt(0);
   RoutePlan plan;
-  if (EndPos < 0) {
+  if (!e.Present) {
     plan.Status = RouteStatus::NoEnd;
     return plan;
   }
-  if (EndNode < 0) {
-    plan.Status = EndProblem();
+  if (e.NodeAt < 0) {
+    plan.Status = e.Problem;
     return plan;
   }
-  return Search(from.X, from.Y, true);
+  Search.Run(Graph, from.X, from.Y, true, {e.NodeAt});
+  return Search.RouteTo(Graph, e.NodeAt);
 }
 
-void RoutePlanner::BuildGrid() {
+void RouteGraph::BuildGrid() {
   const int count = static_cast<int>(LocX.size());
+  CellOf.resize(static_cast<size_t>(count));
+  Members.resize(static_cast<size_t>(count));
+  MemberAt.resize(static_cast<size_t>(count));
+  if (count == 0) {
+    GridW = GridH = 0;
+    CellStart.assign(1, 0);
+    CellCount.clear();
+    return;
+  }
   const auto [minX, maxX] = std::minmax_element(LocX.begin(), LocX.end());
   const auto [minY, maxY] = std::minmax_element(LocY.begin(), LocY.end());
   GridX0 = *minX;
@@ -166,27 +194,21 @@ void RoutePlanner::BuildGrid() {
   const size_t cells = static_cast<size_t>(GridW) * static_cast<size_t>(GridH);
   CellStart.assign(cells + 1, 0);
   CellCount.assign(cells, 0);
-  CellMax.assign(cells, -1);
   CellMinX.assign(cells, std::numeric_limits<int>::max());
   CellMinY.assign(cells, std::numeric_limits<int>::max());
   CellMaxX.assign(cells, std::numeric_limits<int>::min());
   CellMaxY.assign(cells, std::numeric_limits<int>::min());
-  CellOf.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const int c = (LocY[i] - GridY0) / CellSize * GridW + (LocX[i] - GridX0) / CellSize;
     CellOf[i] = c;
     ++CellCount[c];
-    CellMax[c] = std::max(CellMax[c], Dist[i]);
     CellMinX[c] = std::min(CellMinX[c], LocX[i]);
     CellMaxX[c] = std::max(CellMaxX[c], LocX[i]);
     CellMinY[c] = std::min(CellMinY[c], LocY[i]);
     CellMaxY[c] = std::max(CellMaxY[c], LocY[i]);
   }
   for (size_t c = 0; c < cells; ++c) CellStart[c + 1] = CellStart[c] + CellCount[c];
-  Members.resize(static_cast<size_t>(count));
-  MemberAt.resize(static_cast<size_t>(count));
-  std::vector<int>& fill = CellCount;  // counts again while filling
-  std::fill(fill.begin(), fill.end(), 0);
+  std::vector<int> fill(cells, 0);
   for (int i = 0; i < count; ++i) {
     const int c = CellOf[i];
     const int at = CellStart[c] + fill[c]++;
@@ -195,10 +217,10 @@ void RoutePlanner::BuildGrid() {
   }
 }
 
-void RoutePlanner::Settle(int i) {
+void RouteSearch::Settle(const RouteGraph& g, int i) {
   Settled[i] = 1;
-  const int c = CellOf[i];
-  const int last = CellStart[c] + --CellCount[c];
+  const int c = g.CellOf[i];
+  const int last = g.CellStart[c] + --CellCount[c];
   const int at = MemberAt[i];
   const int moved = Members[last];
   Members[at] = moved;
@@ -211,9 +233,9 @@ void RoutePlanner::Settle(int i) {
   }
 }
 
-void RoutePlanner::Relax(int p) {
-  const int ex = ExitX[p];
-  const int ey = ExitY[p];
+void RouteSearch::Relax(const RouteGraph& g, int p) {
+  const int ex = g.ExitX[p];
+  const int ey = g.ExitY[p];
   const int dp = Dist[p];
   // No node lies further than this from being improved: cells beyond it are not looked at.
   // The cells' maxima only fall, so the largest of them is looked for again only when the
@@ -224,35 +246,35 @@ void RoutePlanner::Relax(int p) {
   }
   const int reach = GlobalMax - dp;
   if (reach <= 0) return;
-  const int64_t left = static_cast<int64_t>(ex) - reach - GridX0;
-  const int64_t right = static_cast<int64_t>(ex) + reach - GridX0;
-  const int64_t top = static_cast<int64_t>(ey) - reach - GridY0;
-  const int64_t bottom = static_cast<int64_t>(ey) + reach - GridY0;
+  const int64_t left = static_cast<int64_t>(ex) - reach - g.GridX0;
+  const int64_t right = static_cast<int64_t>(ex) + reach - g.GridX0;
+  const int64_t top = static_cast<int64_t>(ey) - reach - g.GridY0;
+  const int64_t bottom = static_cast<int64_t>(ey) + reach - g.GridY0;
   if (right < 0 || bottom < 0) return;
-  const int cx0 = left < 0 ? 0 : static_cast<int>(std::min<int64_t>(left / CellSize, GridW));
-  const int cy0 = top < 0 ? 0 : static_cast<int>(std::min<int64_t>(top / CellSize, GridH));
-  const int cx1 = static_cast<int>(std::min<int64_t>(right / CellSize, GridW - 1));
-  const int cy1 = static_cast<int>(std::min<int64_t>(bottom / CellSize, GridH - 1));
+  const int cx0 = left < 0 ? 0 : static_cast<int>(std::min<int64_t>(left / g.CellSize, g.GridW));
+  const int cy0 = top < 0 ? 0 : static_cast<int>(std::min<int64_t>(top / g.CellSize, g.GridH));
+  const int cx1 = static_cast<int>(std::min<int64_t>(right / g.CellSize, g.GridW - 1));
+  const int cy1 = static_cast<int>(std::min<int64_t>(bottom / g.CellSize, g.GridH - 1));
   for (int cy = cy0; cy <= cy1; ++cy) {
     for (int cx = cx0; cx <= cx1; ++cx) {
-      const int c = cy * GridW + cx;
+      const int c = cy * g.GridW + cx;
       const int cellReach = CellMax[c] - dp;
       if (CellCount[c] == 0 || cellReach <= 0) continue;
-      const double gx = std::max({0, CellMinX[c] - ex, ex - CellMaxX[c]});
-      const double gy = std::max({0, CellMinY[c] - ey, ey - CellMaxY[c]});
+      const double gx = std::max({0, g.CellMinX[c] - ex, ex - g.CellMaxX[c]});
+      const double gy = std::max({0, g.CellMinY[c] - ey, ey - g.CellMaxY[c]});
       if (gx * gx + gy * gy >= static_cast<double>(cellReach) * cellReach) continue;
       int newMax = -1;
-      const int begin = CellStart[c];
+      const int begin = g.CellStart[c];
       const int end = begin + CellCount[c];
       for (int k = begin; k < end; ++k) {
         const int q = Members[k];
         const int gain = Dist[q] - dp;
         if (gain >= 1) {
-          const double dx = LocX[q] - ex;
-          const double dy = LocY[q] - ey;
+          const double dx = g.LocX[q] - ex;
+          const double dy = g.LocY[q] - ey;
           const double d2 = dx * dx + dy * dy;  // exact: below 2^53
-          const double g = gain;
-          if (d2 <= g * g - g) {
+          const double l = gain;
+          if (d2 <= l * l - l) {
             const int offer = dp + RoundedRoot(d2);
             if (offer < Dist[q]) {
               Dist[q] = offer;
@@ -270,17 +292,20 @@ void RoutePlanner::Relax(int p) {
   }
 }
 
-RoutePlan RoutePlanner::Search(int startExitX, int startExitY, bool startWalks) {
-  const int count = static_cast<int>(LocX.size());
+void RouteSearch::Run(const RouteGraph& g, int exitX, int exitY, bool walks,
+                      const std::vector<int>& targets) {
+  const int count = g.NodeCount();
+  StartX = exitX;
+  StartY = exitY;
   Dist.resize(static_cast<size_t>(count));
   Prev.assign(static_cast<size_t>(count), -1);  // -1: reached straight from the start
   Settled.assign(static_cast<size_t>(count), 0);
   Heap.clear();
   for (int i = 0; i < count; ++i) {
-    if (i < RecallCount) {
+    if (i < g.Recalls) {
       Dist[i] = 0;
-    } else if (startWalks) {
-      Dist[i] = WalkCost(startExitX, startExitY, LocX[i], LocY[i]);
+    } else if (walks) {
+      Dist[i] = WalkCost(exitX, exitY, g.LocX[i], g.LocY[i]);
     } else {
       // Reached from a recall point only; each of them offers every node a way.
       Dist[i] = NotReached;
@@ -289,30 +314,46 @@ RoutePlan RoutePlanner::Search(int startExitX, int startExitY, bool startWalks) 
     Heap.push_back(QueueKey(Dist[i], i));
   }
   std::make_heap(Heap.begin(), Heap.end(), std::greater<>());
-  BuildGrid();
+  Members = g.Members;
+  MemberAt = g.MemberAt;
+  CellCount = g.CellCount;
+  CellMax.assign(CellCount.size(), -1);
+  for (int i = 0; i < count; ++i) CellMax[g.CellOf[i]] = std::max(CellMax[g.CellOf[i]], Dist[i]);
   MaxStale = true;
-  while (!Heap.empty()) {
+  // The targets still open; a target given twice counts once.
+  std::vector<uint8_t>& wanted = Wanted;
+  wanted.assign(static_cast<size_t>(count), 0);
+  int open = 0;
+  for (const int t : targets)
+    if (t >= 0 && t < count && !wanted[t]) {
+      wanted[t] = 1;
+      ++open;
+    }
+  while (!Heap.empty() && open > 0) {
     std::pop_heap(Heap.begin(), Heap.end(), std::greater<>());
     const uint64_t key = Heap.back();
     Heap.pop_back();
     const int i = static_cast<int>(key & 0xFFFFFFFFu);
     if (Settled[i] || static_cast<int>(key >> 32) != Dist[i]) continue;  // an older offer
-    Settle(i);
-    if (i == EndNode) break;
-    Relax(i);
+    Settle(g, i);
+    // Once a target is settled its predecessor chain is final (settled nodes never change).
+    if (wanted[i] && --open == 0) break;
+    if (!g.Sink[i]) Relax(g, i);
   }
+}
 
+RoutePlan RouteSearch::RouteTo(const RouteGraph& g, int target) const {
   RoutePlan plan;
   plan.Status = RouteStatus::Found;
-  for (int n = EndNode; n >= 0; n = Prev[n]) {
-    if (n < RecallCount) {
-      plan.Legs.push_back({ItemPos[n], 0, true});
+  for (int n = target; n >= 0; n = Prev[n]) {
+    if (n < g.Recalls) {
+      plan.Legs.push_back({g.ItemPos[n], 0, true, {StartX, StartY}});
       continue;
     }
     const int from = Prev[n];
-    const int fx = from >= 0 ? ExitX[from] : startExitX;
-    const int fy = from >= 0 ? ExitY[from] : startExitY;
-    plan.Legs.push_back({ItemPos[n], WalkCost(fx, fy, LocX[n], LocY[n])});
+    const int fx = from >= 0 ? g.ExitX[from] : StartX;
+    const int fy = from >= 0 ? g.ExitY[from] : StartY;
+    plan.Legs.push_back({g.ItemPos[n], WalkCost(fx, fy, g.LocX[n], g.LocY[n]), false, {fx, fy}});
     plan.Total += plan.Legs.back().Length;
   }
   std::reverse(plan.Legs.begin(), plan.Legs.end());

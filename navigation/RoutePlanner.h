@@ -35,6 +35,8 @@ struct RouteLeg {
   // The jump to the recall point ItemPos that begins the route (Length 0); the next leg walks
   // from that item's location.
   bool Recall = false;
+  // Where the leg's walk begins: the exit point of what it leaves (unused for a recall).
+  CoordPair From = {};
 };
 
 struct RoutePlan {
@@ -63,6 +65,85 @@ struct RouteOptions {
   std::vector<const Node*> AvoidedPortals;
 };
 
+// The route graph of one plan, or of many plans over the same items and options: the recall
+// points (when recalls are used), every route portal that is not avoided, and the ends given,
+// each a node whatever its kind. A walk never leaves an end that is no portal: a route reaches
+// it and goes no further, so that it stands in no other route's way. Collected from the items
+// on the thread that owns them; the searches read only the graph, so that they may run on
+// other threads while the items change.
+class RouteGraph {
+ public:
+  // What the graph knows of an end, from the item as it was when collected.
+  struct End {
+    bool Present = false;        // an item of the list
+    const Node* Item = nullptr;  // for telling ends apart; never read after collecting
+    int ItemPos = -1;
+    int NodeAt = -1;  // its node; -1: none, and Problem says why
+    // Without a node, why: EndUnreachable, EndAvoided, or NoEnd for an end that is no item.
+    RouteStatus Problem = RouteStatus::NoEnd;
+    // As a start: whether walks leave it (no portal without a destination), and where the
+    // first walk begins (a route portal not avoided is taken at once: at its destination).
+    bool Walks = true;
+    int ExitX = 0;
+    int ExitY = 0;
+  };
+
+  // exclude: an item that is no node (the start of a single plan). Ends that are no items of
+  // the list are absent.
+  void Collect(const pList<Node>& items, const std::vector<const Node*>& ends,
+               const RouteOptions& options, const Node* exclude = nullptr);
+  const End& EndAt(int i) const { return Ends[static_cast<size_t>(i)]; }
+  int EndCount() const { return static_cast<int>(Ends.size()); }
+  int RecallCount() const { return Recalls; }
+  int NodeCount() const { return static_cast<int>(LocX.size()); }
+
+ private:
+  friend class RouteSearch;
+  bool IsAvoided(const Node* n) const;
+  void BuildGrid();
+
+  // Per node, recall points first, then in Items order.
+  std::vector<int> LocX, LocY, ExitX, ExitY, ItemPos;
+  std::vector<uint8_t> Sink;  // an end that is no portal: reached, never left
+  std::vector<End> Ends;
+  int Recalls = 0;                   // nodes 0..Recalls-1 are the recall points
+  std::vector<const Node*> Avoided;  // sorted, for lookups while collecting
+  // A grid over the nodes' locations: each node's cell, and the nodes of each cell from
+  // CellStart, with the bounds of their locations.
+  int GridW = 0, GridH = 0, CellSize = 1, GridX0 = 0, GridY0 = 0;
+  std::vector<int> CellOf, CellStart, CellCount, Members, MemberAt;
+  std::vector<int> CellMinX, CellMaxX, CellMinY, CellMaxY;
+};
+
+// One search over a graph and what it found; keeps its working arrays between searches, so
+// that a search allocates nothing once they have grown to the graph's size. Searches of one
+// graph may run at the same time, each with a RouteSearch of its own.
+class RouteSearch {
+ public:
+  // Settles the nodes from a start whose first walks begin at exitX, exitY (walks false: only
+  // its recalls leave it) until every node of targets is settled.
+  void Run(const RouteGraph& g, int exitX, int exitY, bool walks, const std::vector<int>& targets);
+  // The route to a target node of the last Run: its legs (each from where it begins) and
+  // their total, Status Found.
+  RoutePlan RouteTo(const RouteGraph& g, int target) const;
+
+ private:
+  void Relax(const RouteGraph& g, int p);
+  void Settle(const RouteGraph& g, int i);
+
+  std::vector<int> Dist, Prev;
+  std::vector<uint8_t> Settled, Wanted;
+  int StartX = 0, StartY = 0;
+  // The nodes not yet settled, by grid cell (CellStart..CellStart+CellCount of Members), and
+  // the largest distance of each cell's.
+  std::vector<int> Members, MemberAt, CellCount, CellMax;
+  int GlobalMax = 0;  // at least the largest of CellMax
+  bool MaxStale = true;
+  // Queue entries: distance in the high half, node in the low half, so that the smallest
+  // key is the nearest node and, of equal distances, the one queued first.
+  std::vector<uint64_t> Heap;
+};
+
 // Plans routes; keeps its working arrays between plans, so a plan allocates nothing once the
 // arrays have grown to the world's size. start and end are items of items (null: none).
 class RoutePlanner {
@@ -76,35 +157,6 @@ class RoutePlanner {
                      const RouteOptions& options = {});
 
  private:
-  // Collects the nodes (the recall points when recalls are used, then every route portal
-  // that is not avoided and the end, never the start item) and their points.
-  void CollectNodes(const pList<Node>& items, const Node* start, const Node* end,
-                    const RouteOptions& options);
-  bool IsAvoided(const Node* n) const;
-  // Why the end is no node (EndNode < 0 with the end among the items).
-  RouteStatus EndProblem() const;
-  // startWalks false: the start offers its recalls only.
-  RoutePlan Search(int startExitX, int startExitY, bool startWalks);
-  void BuildGrid();
-  void Relax(int p);
-  void Settle(int i);
-
-  // Per node, in Items order.
-  std::vector<int> LocX, LocY, ExitX, ExitY, ItemPos, Dist, Prev;
-  std::vector<uint8_t> Settled;
-  int EndNode = -1;
-  int StartPos = -1;
-  int EndPos = -1;
-  bool EndIsAvoided = false;
-  int RecallCount = 0;               // nodes 0..RecallCount-1 are the recall points
-  std::vector<const Node*> Avoided;  // sorted, for lookups while collecting
-  // The nodes not yet settled, by grid cell: CellStart..CellStart+CellCount of Members.
-  int GridW = 0, GridH = 0, CellSize = 1, GridX0 = 0, GridY0 = 0;
-  std::vector<int> Members, MemberAt, CellOf, CellStart, CellCount, CellMax;
-  std::vector<int> CellMinX, CellMaxX, CellMinY, CellMaxY;
-  int GlobalMax = 0;  // at least the largest of CellMax
-  bool MaxStale = true;
-  // Queue entries: distance in the high half, node in the low half, so that the smallest
-  // key is the nearest node and, of equal distances, the one queued first.
-  std::vector<uint64_t> Heap;
+  RouteGraph Graph;
+  RouteSearch Search;
 };

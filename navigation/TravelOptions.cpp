@@ -94,6 +94,7 @@ std::vector<ItemRef> KeptItems::Refs() const {
 KeptItems::Result KeptItems::Add(const World& w, ItemRef ref) {
   if (!IsWorldItem(w, ref)) return Result::NotAllowed;
   if (Contains(ref)) return Result::AlreadyKept;
+  if (Ordered) Close();
   auto slot =
       std::find_if(Entries.begin(), Entries.end(), [](const Entry& e) { return !e.Key.Valid; });
   if (slot == Entries.end()) {
@@ -108,10 +109,43 @@ bool KeptItems::Remove(ItemRef ref) {
   for (Entry& e : Entries) {
     if (e.Key.Valid && e.Ref == ref && ref >= 0) {
       e = Entry{};
+      if (Ordered) Close();
       return true;
     }
   }
   return false;
+}
+
+void KeptItems::Close() {
+  // A stable partition keeps the entries' order; the freed slots move to the end, where they
+  // are still written (empty), so that the file forgets them.
+  std::stable_partition(Entries.begin(), Entries.end(), [](const Entry& e) { return e.Key.Valid; });
+}
+
+bool KeptItems::Move(int from, int to) {
+  if (!Ordered) return false;
+  Close();
+  const int count = Count();
+  if (from < 0 || to < 0 || from >= count || to >= count) return false;
+  if (from == to) return true;
+  const Entry moved = Entries[static_cast<size_t>(from)];
+  Entries.erase(Entries.begin() + from);
+  Entries.insert(Entries.begin() + to, moved);
+  return true;
+}
+
+bool KeptItems::Reorder(const std::vector<int>& places) {
+  if (!Ordered) return false;
+  Close();
+  const int count = Count();
+  if (static_cast<int>(places.size()) != count) return false;
+  std::vector<uint8_t> seen(static_cast<size_t>(count), 0);
+  for (const int p : places)
+    if (p < 0 || p >= count || seen[static_cast<size_t>(p)]++) return false;
+  std::vector<Entry> kept;
+  for (const int p : places) kept.push_back(Entries[static_cast<size_t>(p)]);
+  std::copy(kept.begin(), kept.end(), Entries.begin());
+  return true;
 }
 
 int KeptItems::Clear() {
@@ -156,6 +190,7 @@ QStringList KeptItems::Renew(const World& w, const std::function<bool(const Node
     // A database item found by its Id may have a new name or place: keep it as it is now.
     e = Entry{KeyOfRef(w, found[i]), found[i]};
   }
+  if (Ordered) Close();
   return dropped;
 }
 
@@ -184,6 +219,7 @@ void KeptItems::Read(const std::function<std::optional<QString>(const QString& k
         }))
       Entries.back().Key = key;
   }
+  if (Ordered) Close();
 }
 
 TravelOptions::Result TravelOptions::AddRecallPoint(const World& w, ItemRef ref) {
@@ -194,6 +230,13 @@ TravelOptions::Result TravelOptions::AvoidPortal(const World& w, ItemRef ref) {
   const Node* n = w.ItemByRef(ref, false);
   if (!n || n->Kind != KindPortal) return Result::NotAllowed;
   return Avoided.Add(w, ref);
+}
+
+std::vector<const Node*> TravelOptions::StopItems(const World& w) const {
+  std::vector<const Node*> stops;
+  for (ItemRef ref : StopList.Refs())
+    if (const Node* n = w.ItemByRef(ref, false)) stops.push_back(n);
+  return stops;
 }
 
 RouteOptions TravelOptions::ForRoutes(const World& w) const {
@@ -209,18 +252,22 @@ RouteOptions TravelOptions::ForRoutes(const World& w) const {
 void TravelOptions::Capture(const World& w) {
   Recalls.Follow(w);
   Avoided.Follow(w);
+  StopList.Follow(w);
 }
 
 QString TravelOptions::Renew(const World& w) {
   const QStringList recalls = Recalls.Renew(w, [](const Node&) { return true; });
   // A database that made a portal into something else leaves nothing to avoid.
   const QStringList avoided = Avoided.Renew(w, [](const Node& n) { return n.Kind == KindPortal; });
+  const QStringList stops = StopList.Renew(w, [](const Node&) { return true; });
   QStringList parts;
   if (!recalls.isEmpty())
     parts << DroppedPart(QStringLiteral("recall point"), QStringLiteral("recall points"), recalls);
   if (!avoided.isEmpty())
     parts << DroppedPart(QStringLiteral("avoided portal"), QStringLiteral("avoided portals"),
                          avoided);
+  if (!stops.isEmpty())
+    parts << DroppedPart(QStringLiteral("stop"), QStringLiteral("stops"), stops);
   if (parts.isEmpty()) return {};
   return QStringLiteral("Not found in the world any more, so removed: %1.")
       .arg(parts.join(QStringLiteral("; ")));
@@ -229,9 +276,11 @@ QString TravelOptions::Renew(const World& w) {
 const std::vector<QLatin1String>& TravelOptions::SettingKeys() {
   // The names live as long as the program, as the list of own keys needs them to.
   static const std::vector<QByteArray> names = [] {
-    std::vector<QByteArray> all{QByteArrayLiteral("UseRecalls")};
+    std::vector<QByteArray> all{QByteArrayLiteral("UseRecalls"), QByteArrayLiteral("BestOrder"),
+                                QByteArrayLiteral("Directions")};
     for (int i = 1; i <= MaxRecallPoints; ++i) all.push_back("Recall" + QByteArray::number(i));
     for (int i = 1; i <= MaxAvoidedPortals; ++i) all.push_back("Avoid" + QByteArray::number(i));
+    for (int i = 1; i <= MaxStops; ++i) all.push_back("Stop" + QByteArray::number(i));
     return all;
   }();
   static const std::vector<QLatin1String> keys = [] {
@@ -244,29 +293,45 @@ const std::vector<QLatin1String>& TravelOptions::SettingKeys() {
 
 void TravelOptions::ReadSettings(
     const std::function<std::optional<QString>(const QString& key)>& value) {
-  const std::optional<QString> use = value(QStringLiteral("UseRecalls"));
   // Flags as the rest of the file keeps them: any non-zero integer is on.
-  UseRecalls = use && use->trimmed().toInt() != 0;
+  auto flag = [&value](const char* key) {
+    const std::optional<QString> text = value(QString::fromLatin1(key));
+    return text && text->trimmed().toInt() != 0;
+  };
+  UseRecalls = flag("UseRecalls");
+  BestOrder = flag("BestOrder");
+  Directions = flag("Directions");
   Recalls.Read(value, QLatin1String("Recall"));
   Avoided.Read(value, QLatin1String("Avoid"));
+  StopList.Read(value, QLatin1String("Stop"));
 }
 
 std::vector<std::pair<QString, QString>> TravelOptions::SettingValues(const World& w) const {
   std::vector<std::pair<QString, QString>> out;
-  out.emplace_back(QStringLiteral("UseRecalls"),
-                   UseRecalls ? QStringLiteral("1") : QStringLiteral("0"));
+  auto flag = [&out](const char* key, bool on) {
+    out.emplace_back(QString::fromLatin1(key), on ? QStringLiteral("1") : QStringLiteral("0"));
+  };
+  flag("UseRecalls", UseRecalls);
+  flag("BestOrder", BestOrder);
+  flag("Directions", Directions);
   Recalls.Write(w, QLatin1String("Recall"), out);
   Avoided.Write(w, QLatin1String("Avoid"), out);
+  StopList.Write(w, QLatin1String("Stop"), out);
   return out;
 }
 
-QString TravelOptions::FullText(bool recall) {
-  return recall ? QStringLiteral(
-                      "There are %1 recall points already: remove one before adding "
-                      "another.")
-                      .arg(MaxRecallPoints)
-                : QStringLiteral(
-                      "%1 portals are avoided already: stop avoiding one before "
-                      "adding another.")
-                      .arg(MaxAvoidedPortals);
+QString TravelOptions::FullText(List list) {
+  switch (list) {
+    case List::Recalls:
+      return QStringLiteral("There are %1 recall points already: remove one before adding another.")
+          .arg(MaxRecallPoints);
+    case List::Avoided:
+      return QStringLiteral(
+                 "%1 portals are avoided already: stop avoiding one before adding another.")
+          .arg(MaxAvoidedPortals);
+    case List::Stops:
+      break;
+  }
+  return QStringLiteral("There are %1 stops already: remove one before adding another.")
+      .arg(MaxStops);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The player's travel options, kept between runs: the recall points and whether routes use
-// them, and the portals routes avoid. Each entry names a world item by its ItemRef and by what
+// them, the portals routes avoid, the stops on the way, and how the Route page plans and shows
+// routes (the best order of the stops, directions). Each entry names a world item by its ItemRef and by what
 // identifies it across a reload (its ItemKey), so that after a reload or a new database it is
 // found again or dropped with a word to the player, never left naming another item. The
 // settings file keeps them in a section of their own, one key per entry.
@@ -14,12 +15,15 @@
 
 #include "navigation/ItemRefs.h"
 #include "navigation/RoutePlanner.h"
+#include "navigation/RouteStops.h"
 
 class World;
 
 // One list of kept world items. Each entry has a slot of its own, which is its key in the
 // settings file: adding takes the first free slot and removing frees one, so that one change
-// rewrites one value, however long the list.
+// rewrites one value, however long the list. An ordered list (the stops) keeps its entries in
+// the order the player gave instead: adding appends, removing closes the gap, and the slots
+// follow that order.
 class KeptItems {
  public:
   struct Entry {
@@ -27,7 +31,7 @@ class KeptItems {
     ItemRef Ref = -1;  // -1 until the world it names is loaded (read from the settings)
   };
 
-  explicit KeptItems(int max) : Max(max) {}
+  explicit KeptItems(int max, bool ordered = false) : Max(max), Ordered(ordered) {}
 
   int Count() const;
   bool Contains(ItemRef ref) const;
@@ -45,6 +49,10 @@ class KeptItems {
   Result Add(const World& w, ItemRef ref);
   bool Remove(ItemRef ref);
   int Clear();  // how many went
+  // Ordered lists: the entry at place from (among Refs) goes to place to; false when either is
+  // no place. Reorder puts the entries in the order of places (a permutation of 0..Refs-1).
+  bool Move(int from, int to);
+  bool Reorder(const std::vector<int>& places);
 
   // Each entry's key as its item is now: an item changed in place (renamed, moved by the
   // editor) keeps its Id within a run, and is followed; a ref that names an item of another
@@ -66,8 +74,11 @@ class KeptItems {
 
  private:
   ItemKey CurrentKey(const World& w, const Entry& e) const;
+  // Ordered lists: the kept entries first, in their order, then the free slots.
+  void Close();
 
   int Max;
+  bool Ordered;
   std::vector<Entry> Entries;
 };
 
@@ -79,10 +90,16 @@ class TravelOptions {
   // Each avoided portal is a key of its own in the settings file, which holds at most 1,024
   // keys in all; 200 is far more than players avoid and leaves the file room.
   static constexpr int MaxAvoidedPortals = 200;
+  // As many as the best order plans exactly within a frame (StopsPlanner).
+  static constexpr int MaxStops = StopsPlanner::MaxStops;
 
   using Result = KeptItems::Result;
 
   bool UseRecalls = false;
+  // The Route page: stops visited in the order that makes the route shortest, and rows in the
+  // words of directions. Both off in a new settings file.
+  bool BestOrder = false;
+  bool Directions = false;
 
   // Any world item may be a recall point.
   Result AddRecallPoint(const World& w, ItemRef ref);
@@ -97,8 +114,17 @@ class TravelOptions {
   int ClearAvoided() { return Avoided.Clear(); }
   const KeptItems& AvoidedPortals() const { return Avoided; }
 
+  // The stops on the way, in the order the route visits them; any world item.
+  Result AddStop(const World& w, ItemRef ref) { return StopList.Add(w, ref); }
+  bool RemoveStop(ItemRef ref) { return StopList.Remove(ref); }
+  bool IsStop(ItemRef ref) const { return StopList.Contains(ref); }
+  bool MoveStop(int from, int to) { return StopList.Move(from, to); }
+  bool ReorderStops(const std::vector<int>& places) { return StopList.Reorder(places); }
+  const KeptItems& Stops() const { return StopList; }
+
   // What the planner takes: the items of the entries found in w.
   RouteOptions ForRoutes(const World& w) const;
+  std::vector<const Node*> StopItems(const World& w) const;
 
   // Before a change that may move or reload items (with RefRenewal::Capture).
   void Capture(const World& w);
@@ -116,9 +142,12 @@ class TravelOptions {
   std::vector<std::pair<QString, QString>> SettingValues(const World& w) const;
 
   // The status message when a list is full.
-  static QString FullText(bool recall);
+  enum class List { Recalls, Avoided, Stops };
+  static QString FullText(List list);
+  static QString FullText(bool recall) { return FullText(recall ? List::Recalls : List::Avoided); }
 
  private:
   KeptItems Recalls{MaxRecallPoints};
   KeptItems Avoided{MaxAvoidedPortals};
+  KeptItems StopList{MaxStops, true};
 };

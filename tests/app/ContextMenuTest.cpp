@@ -98,7 +98,8 @@ void ContextMenuTest::itemsAroundThePointer() {
     expected << "-";
   }
   // The travel entries for the same items, each a submenu of them.
-  expected << "Use as Recall Point"
+  expected << "Add as Stop"
+           << "Use as Recall Point"
            << "-";
   expected << "Center map on this location"
            << "*Add marker here"
@@ -213,7 +214,8 @@ void ContextMenuTest::listMenu() {
   QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefBeta));
   QCOMPARE(Layout(w.ListMenu),
            (QStringList{"Set beta (30S,50W) as Start", "Set beta (30S,50W) as End",
-                        "Center map on beta (30S,50W)", "-", "Use as Recall Point"}));
+                        "Center map on beta (30S,50W)", "-", "Add as Stop",
+                        "Use as Recall Point"}));
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
   EntryNamed(w.ListMenu, "Center map on beta (30S,50W)")->trigger();

@@ -19,7 +19,9 @@
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
 #include "TestMain.h"
+#include "MainMap/MapCanvas.h"
 #include "mapview/Colors.h"
+#include "mapview/RouteDrawing.h"
 #include "world/Coords.h"
 
 namespace {
@@ -350,9 +352,17 @@ void RoutePageTest::routeDrawnOnTheRoutePageOnly() {
   const QPoint mid = ViewPixelOf(w, Ox + 600, Oy + 300);
   const QRect probe(mid - QPoint(1, 3), QSize(3, 7));
   QVERIFY(HasColour(GrabMap(w), probe, ColorAqua));
-  // P's own jump is drawn white; no route without the Route page.
-  const QPoint jump = ViewPixelOf(w, Ox + 350, Oy + 50);
-  QVERIFY(HasColour(GrabMap(w), QRect(jump - QPoint(2, 2), QSize(5, 5)), ColorWhite));
+  // P's own jump is a dashed white arc; no route without the Route page.
+  const std::vector<RouteStep>& steps = w.Canvas->Route();
+  const auto jump = std::find_if(steps.begin(), steps.end(),
+                                 [](const RouteStep& s) { return s.By == RouteStep::Way::Portal; });
+  QVERIFY(jump != steps.end());
+  const QPolygon arc = RouteStepPath(w.View, *jump);
+  const QImage shown = GrabMap(w);
+  int white = 0;
+  for (int i = 2; i + 2 < arc.size(); ++i)
+    white += HasColour(shown, QRect(arc[i] - QPoint(1, 1), QSize(3, 3)), ColorWhite) ? 1 : 0;
+  QVERIFY(white >= 3);
   w.MainPage->setCurrentWidget(w.SourceTab);
   QVERIFY(!HasColour(GrabMap(w), probe, ColorAqua));
   w.MainPage->setCurrentWidget(w.SearchSheet);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -61,6 +62,17 @@ void RightClickList(ItemListView* list, QPoint at) {
   QContextMenuEvent menu(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
   QApplication::sendEvent(vp, &menu);
   QTest::mouseRelease(vp, Qt::RightButton, Qt::NoModifier, at);
+}
+
+bool ListMenuChoice(TMain& w, ItemListView* list, int ref, const QString& entry) {
+  const int row = list->RowOfRef(ref);
+  if (row < 0) return false;
+  RightClickList(list, list->RowRect(row).center());
+  return ClickMenuEntry(w.ListMenu, entry);
+}
+
+void ClickCheckBox(QCheckBox* box) {
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
 }
 
 QAction* MenuEntry(QMenu* menu, const QString& path) {

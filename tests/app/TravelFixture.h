@@ -13,6 +13,7 @@
 #include "AppFixture.h"
 
 class ItemListView;
+class QCheckBox;
 class QAction;
 class QMenu;
 class QWidget;
@@ -39,6 +40,10 @@ bool FindRoute(TMain& w, const QString& start, const QString& end);
 void RightClickMap(TMain& w, QPoint at);
 // A right click at a point of a list's viewport (on a row or below them).
 void RightClickList(ItemListView* list, QPoint at);
+// Opens the list menu on the row of ref in list and clicks its entry (as ClickMenuEntry).
+bool ListMenuChoice(TMain& w, ItemListView* list, int ref, const QString& entry);
+// A click on a check box, where its box is.
+void ClickCheckBox(QCheckBox* box);
 // Clicks the entry captioned caption of menu, which must be open; "Sub>Entry" clicks Sub,
 // which opens its submenu, and then Entry in it. false when there is no such entry or a
 // submenu did not open.

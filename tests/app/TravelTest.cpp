@@ -29,21 +29,9 @@
 
 namespace {
 
-// Opens the list menu on the row of ref in list and clicks the entry.
-bool ListMenuChoice(TMain& w, ItemListView* list, int ref, const QString& entry) {
-  const int row = list->RowOfRef(ref);
-  if (row < 0) return false;
-  RightClickList(list, list->RowRect(row).center());
-  return ClickMenuEntry(w.ListMenu, entry);
-}
-
 bool MapMenuChoice(TMain& w, int x, int y, const QString& entry) {
   RightClickMap(w, ViewPixelOf(w, x, y));
   return ClickMenuEntry(w.MapMenu, entry);
-}
-
-void ClickCheckBox(QCheckBox* box) {
-  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
 }
 
 void FindAToB(TMain& w) { QVERIFY(FindRoute(w, "A", "B")); }

@@ -7,6 +7,7 @@
 #include "TestWorld.h"
 #include "mapview/Colors.h"
 #include "mapview/MapFonts.h"
+#include "mapview/RouteDrawing.h"
 
 namespace {
 
@@ -250,19 +251,16 @@ std::vector<Case> Cases() {
              s.Add(KindPortal, 0, 500, {}, 500, 500);
            },
        .Checks = {{QRect(0, 99, 200, 3), White, Mode::None}, At(120, 150, White)}},
-      {.Name = "route: legs and jumps, no other portal lines",
+      {.Name = "route shown: no other portal lines",
        .Level = 4,
        .Setup =
            [](TestScene& s) {
              s.ShowRoute = true;
-             s.Add(KindPortal, 0, 0, {}, 0, 500);  // jump down to (100,150)
-             s.Add(KindTown, 500, 500);            // leg across to (150,150)
-             s.Add(KindPortal, -500, -500, {}, -500, 0);
              s.Options.ShowKinds |= 1u << KindPortal;
-             s.AddTo(s.Plan(), KindTower, -500, 500);
-             s.Route = {0, 1, 10000, 99};  // a plan item or no item: skipped
+             s.Add(KindPortal, -500, -500, {}, -500, 0);  // a line down the left, not drawn
+             s.Route = {{RouteStep::Way::Walk, 500, 500, 500, 600, -1, 0, 0, 1}};
            },
-       .Checks = {At(100, 120, White), At(125, 150, Aqua), At(50, 75, B), At(75, 150, B)}},
+       .Checks = {At(50, 75, B), At(150, 155, Aqua)}},
       {.Name = "selected portal's line is red even with lines off",
        .Level = 4,
        .Setup =
@@ -512,6 +510,104 @@ class PainterTest : public QObject {
         }
       QVERIFY(inked);
     }
+  }
+
+  // The route's steps at level 4 (world 0,0 at view 100,100; 10 hundredths a pixel): a walk
+  // in from the west to (100,100), the jump through a portal there to (150,100), and a walk
+  // down to (150,150), the second row selected. Walks are solid aqua, the jump a dashed
+  // white arc bowed to the left of its way (up), the selected row over a yellow band, and
+  // each numbered step's end has its number, white on navy (black on yellow when selected),
+  // as Qt draws it in the map's font; the hint finds each step's row.
+  void routeSteps_data() {
+    QTest::addColumn<bool>("viaEngine");
+    QTest::newRow("pixel path") << false;
+    QTest::newRow("paint engine") << true;
+  }
+  void routeSteps() {
+    QFETCH(bool, viaEngine);
+    TestScene s;
+    s.SetLevel(4);
+    s.ShowRoute = true;
+    s.RouteRow = 1;
+    using Way = RouteStep::Way;
+    s.Route = {{Way::Walk, -500, 0, 0, 0, -1, 0, 0, 1},
+               {Way::Portal, 0, 0, 500, 0, -1, 0, 0, 0},
+               {Way::Walk, 500, 0, 500, 500, -1, 0, 1, 2}};
+    const QImage img = s.Paint(Icons, viaEngine);
+    auto count = [&img](QRect area, int colour) {
+      int hits = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          if (PixelInt(img, x, y) == colour) ++hits;
+      return hits;
+    };
+    // The first walk: aqua all along, two pixels thick, no band.
+    for (int x = 60; x <= 95; ++x) QCOMPARE(count(QRect(x, 98, 1, 5), Aqua), 2);
+    QCOMPARE(count(QRect(60, 94, 36, 13), RouteBandColor), 0);
+    // The second walk, selected: aqua over a yellow band.
+    for (int y = 110; y <= 140; ++y) {
+      QCOMPARE(count(QRect(146, y, 9, 1), Aqua), 2);
+      QVERIFY(count(QRect(146, y, 9, 1), RouteBandColor) >= 3);
+    }
+    // The jump: the chord's middle is bare, the arc's middle (125,90) is on the way up, and
+    // the arc is dashed: white and gaps along it.
+    QCOMPARE(count(QRect(110, 97, 31, 5), White), 0);
+    const QPolygon arc = RouteStepPath(s.View, s.Route[1]);
+    QCOMPARE(arc.size(), 17);
+    QVERIFY(qAbs(arc[8].x() - 125) <= 1 && qAbs(arc[8].y() - 90) <= 1);
+    int white = 0;
+    int gaps = 0;
+    for (int i = 2; i + 2 < arc.size(); ++i) {
+      const bool on = count(QRect(arc[i] - QPoint(1, 1), QSize(3, 3)), White) > 0;
+      (on ? white : gaps) += 1;
+    }
+    QVERIFY2(white >= 3 && gaps >= 1,
+             qPrintable(QString("%1 white, %2 gaps").arg(white).arg(gaps)));
+    // The numbers: each box exactly as Qt draws it, at the place RouteNumberBox gives.
+    const QFontMetrics fm(MapFont());
+    struct Number {
+      QPoint End;
+      int Value;
+      int Box;
+      int Ink;
+    } numbers[] = {{{100, 100}, 1, RouteNumberColor, White},
+                   {{150, 150}, 2, RouteBandColor, Black}};
+    for (const Number& n : numbers) {
+      const QRect box = RouteNumberBox(fm, n.End, n.Value);
+      QCOMPARE(box.left(), n.End.x() + 5);
+      QCOMPARE(box.bottom(), n.End.y() - 6);
+      QImage ref(box.size(), QImage::Format_RGB32);
+      ref.fill(ColorFromInt(n.Box));
+      QPainter p(&ref);
+      p.setFont(MapFont());
+      p.setPen(ColorFromInt(n.Ink));
+      p.drawText(QRect(QPoint(0, 0), box.size()).adjusted(2, 0, 0, 0),
+                 Qt::AlignLeft | Qt::AlignVCenter, QString::number(n.Value));
+      p.end();
+      int ink = 0;
+      for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x) {
+          if (ref.pixel(x, y) != img.pixel(box.left() + x, box.top() + y))
+            QFAIL(qPrintable(QStringLiteral("number %1 pixel %2,%3").arg(n.Value).arg(x).arg(y)));
+          if (PixelInt(ref, x, y) == n.Ink) ++ink;
+        }
+      QVERIFY(ink > 3);  // the digit is there
+    }
+    // The hint's rows: on a line, on an arc, on a number's box; nothing away from them.
+    const std::span<const RouteStep> steps(s.Route);
+    QCOMPARE(RouteRowAt(s.View, steps, MapFont(), {75, 101}), 0);
+    QCOMPARE(RouteRowAt(s.View, steps, MapFont(), {125, 91}), 0);
+    QCOMPARE(RouteRowAt(s.View, steps, MapFont(), {152, 130}), 1);
+    QCOMPARE(RouteRowAt(s.View, steps, MapFont(), RouteNumberBox(fm, {150, 150}, 2).center()), 1);
+    QCOMPARE(RouteRowAt(s.View, steps, MapFont(), {125, 120}), -1);
+    // Steps that end close together keep their numbers apart: 11 and 12 side by side.
+    const std::vector<RouteStep> close{{Way::Walk, -500, 0, 0, 0, -1, 0, 10, 11},
+                                       {Way::Walk, 0, 0, 20, 10, -1, 0, 11, 12}};
+    const std::vector<QRect> boxes = RouteNumberBoxes(fm, s.View, close);
+    QCOMPARE(boxes[0], RouteNumberBox(fm, {100, 100}, 11));
+    QVERIFY(!boxes[1].intersects(boxes[0]));
+    QCOMPARE(boxes[1].left(), boxes[0].right() + 2);
+    QCOMPARE(RouteRowAt(s.View, close, MapFont(), boxes[1].center()), 11);
   }
 
   // The icons: 22 different pictures, transparent corners, a white pixel next to every edge

@@ -151,7 +151,7 @@ std::vector<Change> Changes() {
       {"the route shown", 5, false,
        [](TestScene& s, Known& k) {
          s.ShowRoute = true;
-         s.Route = {k.PortalRef, k.TownRef};
+         s.Route = {{RouteStep::Way::Walk, 0, 0, Px(s, 40), Px(s, 40), k.TownRef, 0, 0, 1}};
        }},
       {"the cursor moved", 5, false,
        [](TestScene& s, Known&) { s.Selection.CursorX = s.Selection.CursorY = Px(s, 33); }},

@@ -55,7 +55,8 @@ struct TestScene {
   int SelItem = -1;
   bool ShowRoute = false;
   bool ShowVertices = false;
-  std::vector<int> Route;    // the route's stops (world item refs)
+  std::vector<RouteStep> Route;  // the route's steps as the listing makes them
+  int RouteRow = -1;
   std::vector<int> Avoided;  // portals the routes leave out
 
   TestScene() {
@@ -166,6 +167,7 @@ struct TestScene {
                          .SelItem = SelItem,
                          .ShowRoute = ShowRoute,
                          .Route = Route,
+                         .RouteRow = RouteRow,
                          .ShowVertices = ShowVertices,
                          .Avoided = Avoided,
                          .Index = index};

@@ -317,8 +317,11 @@ void RandomLook(Sandbox& b) {
     k.SelItem = b.W().RefOf(list.Get(static_cast<int>(b.Rng.bounded(list.Count() + 1))));
   k.ShowVertices = b.Chance(30);
   k.ShowRoute = b.Chance(15);
-  for (int i = 0; k.ShowRoute && i < 3 && b.W().Items.Count(); ++i)
-    k.Route.push_back(static_cast<int>(b.Rng.bounded(b.W().Items.Count())));
+  for (int i = 0; k.ShowRoute && i < 3 && b.W().Items.Count(); ++i) {
+    const Node* n = b.W().Items.Get(static_cast<int>(b.Rng.bounded(b.W().Items.Count())));
+    k.Route.push_back(
+        {RouteStep::Way::Walk, at.x(), at.y(), n->SrcX, n->SrcY, 0, n->Kind, i, i + 1});
+  }
   if (v.ShowTerrain) {
     k.Buffer = QImage(FrameWidth - 40, FrameHeight - 30, QImage::Format_RGB32);
     k.Buffer.fill(QColor(90, 140, 60));

@@ -9,22 +9,11 @@
 #include <optional>
 
 #include "TestMain.h"
+#include "TestNodes.h"
 #include "navigation/RouteListing.h"
 #include "navigation/RoutePlanner.h"
 
 namespace {
-
-Node* Add(pList<Node>& items, const char* name, int kind, int x, int y, int dx = 0, int dy = 0) {
-  auto* n = new Node;
-  n->Name = QString::fromLatin1(name);
-  n->Kind = static_cast<uint8_t>(kind);
-  n->SrcX = x;
-  n->SrcY = y;
-  n->DestX = dx;
-  n->DestY = dy;
-  items.Add(n);
-  return n;
-}
 
 // "pos:length" for each leg ("Rpos:length" for a recall), for readable failures.
 QStringList LegsOf(const RoutePlan& plan) {

@@ -281,6 +281,56 @@ class TravelOptionsTest : public QObject {
     QCOMPARE(t.AvoidedPortals().Count(), 0);
   }
 
+  // The stops keep the order the player gives them: added last, a removal closes the gap, a
+  // move or the best order rearranges them; the file's slots follow (a slot left over is
+  // written empty), and so does a restart and a reload that drops one.
+  void stopsInTheirOrder() {
+    Before b;
+    World& w = b.W;
+    TravelOptions& t = b.T;
+    QVERIFY(!t.BestOrder && !t.Directions);
+    for (const ItemRef ref : {3, 0, 4, 2}) QCOMPARE(t.AddStop(w, ref), TravelOptions::Result::Kept);
+    QCOMPARE(t.AddStop(w, 0), TravelOptions::Result::AlreadyKept);
+    QCOMPARE(t.AddStop(w, 99), TravelOptions::Result::NotAllowed);
+    QVERIFY(t.RemoveStop(0));
+    QCOMPARE(t.AddStop(w, 1), TravelOptions::Result::Kept);  // last, not in the gap
+    QCOMPARE(RefsOf(t.Stops()), (std::vector<ItemRef>{3, 4, 2, 1}));
+    QVERIFY(t.MoveStop(3, 0));
+    QCOMPARE(RefsOf(t.Stops()), (std::vector<ItemRef>{1, 3, 4, 2}));
+    QVERIFY(!t.MoveStop(0, 4));
+    QVERIFY(t.ReorderStops({2, 3, 0, 1}));
+    QCOMPARE(RefsOf(t.Stops()), (std::vector<ItemRef>{4, 2, 1, 3}));
+    QVERIFY(!t.ReorderStops({0, 0, 1, 2}));
+    QVERIFY(t.RemoveStop(2));
+    t.BestOrder = true;
+    t.Directions = true;
+    const Values file = ValuesOf(t, w);
+    QCOMPARE(file.value("BestOrder"), QString("1"));
+    QCOMPARE(file.value("Directions"), QString("1"));
+    QCOMPARE(file.value("Stop1"), QString("5001,2,500,500,user,Camp"));
+    QCOMPARE(file.value("Stop2"), QString("22,1,200,200,db,Gate, North"));
+    QCOMPARE(file.value("Stop3"), QString("24,0,400,400,db,Mill"));
+    QVERIFY(file.contains("Stop4") && file.value("Stop4").isEmpty());
+    TravelOptions read = ReadBack(file);
+    QVERIFY(read.BestOrder && read.Directions);
+    QCOMPARE(read.Renew(w), QString());
+    QCOMPARE(RefsOf(read.Stops()), (std::vector<ItemRef>{4, 1, 3}));
+    QCOMPARE(read.StopItems(w), (std::vector<const Node*>{w.Items.Get(4), w.Items.Get(1),
+                                                         w.Items.Get(3)}));
+    // The middle stop gone: the others close up, and the player is told.
+    Values without = file;
+    without.remove("Stop4");
+    w.Items.Delete(1);
+    TravelOptions again = ReadBack(without);
+    QCOMPARE(again.Renew(w),
+             QString("Not found in the world any more, so removed: stop Gate, North (2S,2E)."));
+    QCOMPARE(RefsOf(again.Stops()), (std::vector<ItemRef>{3, 2}));
+    QCOMPARE(ValuesOf(again, w).value("Stop2"), QString("24,0,400,400,db,Mill"));
+    QVERIFY(ValuesOf(again, w).value("Stop3").isEmpty());
+    QCOMPARE(again.AddStop(w, 0), TravelOptions::Result::Kept);
+    QCOMPARE(RefsOf(again.Stops()), (std::vector<ItemRef>{3, 2, 0}));
+  }
+
   // Every key written is one the settings file knows as the program's own.
   void keysAreListed() {
     Before b;
@@ -295,6 +345,8 @@ class TravelOptionsTest : public QObject {
       QCOMPARE(t.AvoidPortal(w, i), TravelOptions::Result::Kept);
     }
     for (int i = 0; i < TravelOptions::MaxRecallPoints; ++i) t.AddRecallPoint(w, i);
+    for (int i = 0; i < TravelOptions::MaxStops; ++i)
+      QCOMPARE(t.AddStop(w, i), TravelOptions::Result::Kept);
     QStringList listed;
     for (QLatin1String key : TravelOptions::SettingKeys()) listed << QString(key);
     QStringList written;
