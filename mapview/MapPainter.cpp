@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mapview/Colors.h"
+#include "mapview/ItemGeometry.h"
 #include "mapview/RouteDrawing.h"
 #include "world/Node.h"
 #include "world/SpatialIndex.h"
@@ -36,11 +37,7 @@ inline bool SegmentMayShow(QPoint a, QPoint b, int w, int h, int margin) {
 }  // namespace
 
 MapPainter::MapPainter(const IconSet& icons, const QFont& font)
-    : Icons(icons), Font(font), Metrics(font), Texts(font) {
-  TextHeight = Metrics.height();
-  TextAscent = Metrics.ascent();
-  CaptionHalfHeight = TextHeight / 2;
-  LabelHalfHeight = TextHeight / 2;
+    : Icons(icons), Font(font), Texts(font) {
   Poly.reserve(MaxShapePoints);
   Lines.reserve(4096);
   GridLines.reserve(256);
@@ -48,13 +45,14 @@ MapPainter::MapPainter(const IconSet& icons, const QFont& font)
 
 MapPainter::~MapPainter() = default;
 
-WorldRect MapPainter::ReachOf(const ViewState& v) const {
+WorldRect MapPainter::ReachOf(const ViewState& v, QSize device) {
   // Captions start at their item and run right, a few thousand pixels at the most (a text's
   // mask is cut at 4096); marks, icons and the ends of lines reach a few pixels around.
   constexpr int Around = 64;
   constexpr int CaptionRun = 4096 + 2 * Around;
-  return WorldRect{ScreenToX(v, v.HPos - CaptionRun), ScreenToX(v, v.HPos + DeviceWidth + Around),
-                   ScreenToY(v, v.VPos - Around), ScreenToY(v, v.VPos + DeviceHeight + Around)};
+  return WorldRect{ScreenToX(v, v.HPos - CaptionRun),
+                   ScreenToX(v, v.HPos + device.width() + Around), ScreenToY(v, v.VPos - Around),
+                   ScreenToY(v, v.VPos + device.height() + Around)};
 }
 
 void MapPainter::Follow(const WorldDocument& doc) {
@@ -92,11 +90,11 @@ QImage* MapPainter::DirectTarget(QPainter& p) {
   return img;
 }
 
-void MapPainter::FillBox(QPainter& p, int x1, int y1, int x2, int y2, int colour) {
-  if (Canvas)
-    Canvas->FillRect(x1, y1, x2, y2, Rgb(colour));
+void MapPainter::FillBox(const Target& t, const QRect& r, int colour) {
+  if (t.Canvas)
+    t.Canvas->Fill(r, Rgb(colour));
   else
-    p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ColorFromInt(colour));
+    t.P.fillRect(r, ColorFromInt(colour));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -108,10 +106,9 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   QImage* img = DirectTarget(p);
   // The device in view pixels (on a screen of a higher density it has more pixels of its own).
   const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  DeviceWidth = p.device() ? static_cast<int>(std::ceil(p.device()->width() / ratio)) : v.BoxWidth;
-  DeviceHeight =
-      p.device() ? static_cast<int>(std::ceil(p.device()->height() / ratio)) : v.BoxHeight;
-  InPaint = true;
+  const QSize device = p.device() ? QSize(static_cast<int>(std::ceil(p.device()->width() / ratio)),
+                                          static_cast<int>(std::ceil(p.device()->height() / ratio)))
+                                  : QSize(v.BoxWidth, v.BoxHeight);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setFont(Font);
   p.setBrush(Qt::NoBrush);
@@ -121,26 +118,25 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   if (img)
     PaintKept(p, *img, s, sel);
   else
-    PaintThroughEngine(p, s, sel);
+    PaintThroughEngine(Target{p, nullptr, device}, s, sel);
 
   // The route over the items, the selected item over everything, the marks of avoided
   // portals, then the cursor mark.
   if (s.ShowRoute) DrawRouteSteps(p, v, s.Route, s.RouteRow, Icons, Font);
-  if (img) Canvas.emplace(*img);
-  if (sel) DrawItem(p, s, *sel, true);
-  Canvas.reset();
+  if (sel) {
+    std::optional<PixelCanvas> canvas;
+    if (img) canvas.emplace(*img);
+    DrawItem(Target{p, canvas ? &*canvas : nullptr, device}, s, *sel, true);
+  }
   DrawAvoided(p, s);
-  if (img) Canvas.emplace(*img);
   DrawCursor(p, s);
-  Canvas.reset();
   Texts.EndPaint();
-  InPaint = false;
 }
 
-void MapPainter::PaintThroughEngine(QPainter& p, const MapScene& s, const Node* sel) {
-  DrawTerrain(p, s);
-  Collect(s, sel, nullptr);
-  DrawLayer(p, s, sel, Steps);
+void MapPainter::PaintThroughEngine(const Target& t, const MapScene& s, const Node* sel) {
+  DrawTerrain(t.P, s);
+  Collect(s, t.Device, sel, nullptr);
+  DrawLayer(t, s, sel, Steps);
 }
 
 namespace {
@@ -199,6 +195,7 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
     key.IndexVersion = s.Index->Version();
   }
   const DrawnItem leftStep = left ? DrawnItem::Of(*left, ItemPart::Whole) : DrawnItem{};
+  const QSize device(key.DeviceWidth, key.DeviceHeight);
   bool sameKey = false;
   KeptLayer& kept = LayerFor(key, leftStep, s.Buffer, sameKey);
   kept.LastUse = ++Uses;
@@ -208,9 +205,9 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
   // is drawn top-down, which costs less than that comparison.
   if (sameKey && s.Index && key.IndexVersion == kept.Key.IndexVersion) {
     // kept as it is
-  } else if (FindTopDown(s, left)) {
+  } else if (FindTopDown(s, device, left)) {
     Redraw(kept, key, s, left, leftStep, true);
-  } else if (Collect(s, left, sameKey && !kept.ByVersion ? &kept : nullptr)) {
+  } else if (Collect(s, device, left, sameKey && !kept.ByVersion ? &kept : nullptr)) {
     kept.Key = key;
   } else {
     Redraw(kept, key, s, left, leftStep, false);
@@ -260,14 +257,14 @@ void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s,
   lp.setBrush(Qt::NoBrush);
   if (!key.TerrainRect.isEmpty()) lp.drawImage(QPoint(0, 0), s.Buffer, key.TerrainRect);
   kept.Key = key;
-  kept.Reach = ReachOf(s.View);
+  kept.Reach = ReachOf(s.View, size);
   kept.KeepTerrain(s.Buffer);
-  Canvas.emplace(kept.Pixels);
+  PixelCanvas canvas(kept.Pixels);
+  const Target t{lp, &canvas, size};
   if (topDown)
-    DrawTopDown(lp, s, left);
+    DrawTopDown(t, s, left);
   else
-    DrawLayer(lp, s, left, SameItems ? kept.Items : Steps);
-  Canvas.reset();
+    DrawLayer(t, s, left, SameItems ? kept.Items : Steps);
   lp.end();
   kept.Left = leftStep;
   kept.ByVersion = topDown;
@@ -318,19 +315,15 @@ void EachItem(const pList<Node>& list, F f) {
 
 }  // namespace
 
-bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* kept) {
+bool MapPainter::Collect(const MapScene& s, QSize device, const Node* left, const KeptLayer* kept) {
   const ViewState& v = s.View;
   const uint32_t kinds = s.Options.ShowKinds;
-  const bool allKinds = v.Zoomed;
   const WorldRect view = ViewRect(v);
   const bool linesShown = PortalLinesShown(s);
   StepCollector portals(kept ? &kept->Portals : nullptr, PortalSteps);
   StepCollector items(kept ? &kept->Items : nullptr, Steps);
   auto shown = [&](const Node* n) {
-    if (n == left) return false;
-    if (!allKinds && !KindShown(kinds, n->Kind)) return false;
-    // Roads and lines are drawn wherever their location is: their shapes may cross the view.
-    return n->Kind == KindRoad || n->Kind == KindLines || view.Contains(n->SrcX, n->SrcY);
+    return n != left && KindDrawn(v, s.Options, n->Kind) && LocatedForDrawing(view, *n);
   };
   // The items of a list that may be drawn, in list order: through the index those in view
   // and the roads and lines, else every one.
@@ -343,11 +336,11 @@ bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* k
   };
   // The portal lines that can reach the device: through the index only those that cross it
   // (with the margin of the view rectangle), else every portal.
-  const WorldRect device{
-      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + DeviceWidth + ViewMargin),
-      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + DeviceHeight + ViewMargin)};
+  const WorldRect reach{
+      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + device.width() + ViewMargin),
+      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + device.height() + ViewMargin)};
   const bool indexedLines =
-      linesShown && s.Index && s.Index->FindPortalLines(s.Data.Items, device, Found);
+      linesShown && s.Index && s.Index->FindPortalLines(s.Data.Items, reach, Found);
   if (indexedLines)
     for (const int pos : Found)
       if (const Node* n = s.Data.Items.Get(pos); n != left) portals.Add(*n, ItemPart::Whole);
@@ -388,19 +381,18 @@ bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* k
     if (!allPortals && !view.Contains(d.DestX, d.DestY) && !view.Contains(d.SrcX, d.SrcY)) continue;
     const QPoint a = WorldToScreen(v, d.SrcX, d.SrcY);
     const QPoint b = WorldToScreen(v, d.DestX, d.DestY);
-    if (SegmentMayShow(a, b, DeviceWidth, DeviceHeight, 1)) Lines.append(QLine(a, b));
+    if (SegmentMayShow(a, b, device.width(), device.height(), 1)) Lines.append(QLine(a, b));
   }
   return false;
 }
 
-bool MapPainter::FindTopDown(const MapScene& s, const Node* left) {
+bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left) {
   const ViewState& v = s.View;
   if (!s.Index) return false;
-  const bool allKinds = v.Zoomed;
   const uint32_t kinds = s.Options.ShowKinds;
   // Above the overview levels roads and lines are shapes drawn through the engine, and from
   // level 8 on buildings as well.
-  const bool pathsShown = allKinds || KindShown(kinds, KindRoad) || KindShown(kinds, KindLines);
+  const bool pathsShown = KindDrawn(v, s.Options, KindRoad) || KindDrawn(v, s.Options, KindLines);
   if (v.ZoomLevel > 2 && v.Scale < 100) return false;
   const WorldRect view = ViewRect(v);
   TopLists.clear();
@@ -441,10 +433,10 @@ bool MapPainter::FindTopDown(const MapScene& s, const Node* left) {
   // The portal lines, as Collect finds them.
   Lines.clear();
   if (!PortalLinesShown(s)) return true;
-  const WorldRect device{
-      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + DeviceWidth + ViewMargin),
-      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + DeviceHeight + ViewMargin)};
-  if (!s.Index->FindPortalLines(s.Data.Items, device, Found)) return false;
+  const WorldRect reach{
+      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + device.width() + ViewMargin),
+      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + device.height() + ViewMargin)};
+  if (!s.Index->FindPortalLines(s.Data.Items, reach, Found)) return false;
   const SpatialIndex::Spots& spots = TopLists[0].Spots;
   const bool allPortals = KindShown(kinds, KindPortal);
   const ScreenMapping screen(v);
@@ -455,52 +447,51 @@ bool MapPainter::FindTopDown(const MapScene& s, const Node* left) {
     if (!allPortals && !view.Contains(d.DestX, d.DestY) && !view.Contains(d.SrcX, d.SrcY)) continue;
     const QPoint a = screen(d.SrcX, d.SrcY);
     const QPoint b = screen(d.DestX, d.DestY);
-    if (SegmentMayShow(a, b, DeviceWidth, DeviceHeight, 1)) Lines.append(QLine(a, b));
+    if (SegmentMayShow(a, b, device.width(), device.height(), 1)) Lines.append(QLine(a, b));
   }
   return true;
 }
 
-void MapPainter::DrawTopDown(QPainter& p, const MapScene& s, const Node* left) {
-  if (s.Options.ShowGrid) DrawGrid(p, s);
+void MapPainter::DrawTopDown(const Target& t, const MapScene& s, const Node* left) {
+  if (s.Options.ShowGrid) DrawGrid(t.P, s);
   // The selected portal's line lies over the portal lines and under the items, and goes
   // through the engine, which knows nothing of coverage: with it the lines come first. Else
   // they come last, where coverage leaves out what the items cover.
   const bool leftLine = left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0);
   if (leftLine) {
-    DrawPortalLines(p);
-    DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+    DrawPortalLines(t);
+    DrawLine(t, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
   }
-  Canvas->StartCoverage(Coverage);
-  Reverse = true;
+  t.Canvas->StartCoverage(Coverage);
+  Target down = t;
+  down.TopDown = true;
   // The steps of Collect from the last: the plans' names, the plans' bodies, the world.
-  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(p, s, left, k, ItemPart::Names);
-  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(p, s, left, k, ItemPart::Body);
-  DrawTopDownPass(p, s, left, 0, ItemPart::Whole);
-  Reverse = false;
+  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(down, s, left, k, ItemPart::Names);
+  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(down, s, left, k, ItemPart::Body);
+  DrawTopDownPass(down, s, left, 0, ItemPart::Whole);
   if (!leftLine) {
-    Canvas->FindFullTiles();
-    DrawPortalLines(p);
+    t.Canvas->FindFullTiles();
+    DrawPortalLines(t);
   }
-  Canvas->StopCoverage();
+  t.Canvas->StopCoverage();
 }
 
-void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* left, size_t list,
+void MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node* left, size_t list,
                                  ItemPart part) {
   const ViewState& v = s.View;
   const WorldRect view = ViewRect(v);
-  const bool allKinds = v.Zoomed;
-  const uint32_t kinds = s.Options.ShowKinds;
   const bool captions = s.Options.ShowCaptions;
+  const TextMeasures& m = Texts.Measures();
   const TopDownList& l = TopLists[list];
   const ScreenMapping screen(v);
+  PixelCanvas& canvas = *t.Canvas;
   CaptionMemo* memo = captions ? &Memos[l.Memo] : nullptr;
   int drawn = 0;
   const size_t first = l.All ? 0 : l.First;
   for (size_t i = l.All ? static_cast<size_t>(l.List->Count()) : l.End; i-- > first;) {
     const int pos = l.All ? static_cast<int>(i) : TopFound[i];
     const SpatialIndex::Spot& sp = l.Spots.At(pos);
-    if (!allKinds && !KindShown(kinds, sp.Kind)) continue;
-    if (sp.Kind != KindRoad && sp.Kind != KindLines && !view.Contains(sp.SrcX, sp.SrcY)) continue;
+    if (!KindDrawn(v, s.Options, sp.Kind) || !LocatedForDrawing(view, sp)) continue;
     // A plan's labels are drawn with the names, its other items' captions too (when shown).
     if (part == ItemPart::Body && sp.Kind == KindLabel) continue;
     if (part == ItemPart::Names && sp.Kind != KindLabel && !captions) continue;
@@ -509,90 +500,67 @@ void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* lef
     // coverage hides wholly would write no pixel: passing it over changes nothing.
     const bool label = part == ItemPart::Names && sp.Kind == KindLabel;
     const bool named = part != ItemPart::Body && !label && captions && sp.NameLength > 0;
-    const bool mark = part != ItemPart::Names && DrawnAsMark(v, sp.Kind);
+    const bool mark = part != ItemPart::Names && IsMark(BodyFormOf(v, sp.Kind));
     const bool shape = part != ItemPart::Names && !mark;
     // The caption, with the sprite drawn for the item before when its name is the same: then
     // the very pixels it would claim are tested, and it is drawn without reading the item.
     const QPoint src = screen(sp.SrcX, sp.SrcY);
-    const QRect markRect = mark ? MarkRect(v, view, src, sp) : QRect();
+    const QRect markRect = mark ? MarkRect(v, sp.Kind, sp.SrcX, sp.SrcY, src) : QRect();
     const size_t slot = static_cast<size_t>(l.Spots.Id(pos));
     const CaptionSprite* sprite = named ? memo->ById[slot] : nullptr;
     QPoint at;
-    const bool placed = named && CaptionPlace(screen, src, sp, at);
+    const bool placed = named && CaptionPlace(m, screen, sp, t.Device, at);
     QRect captionRect;  // holds every pixel of the caption; empty when none shows
-    const CaptionBoxMemo& box = memo->Boxes[slot];
-    if (placed && sprite)  // the sprite's own box, kept beside it
-      captionRect = QRect(at.x() + box.Left, at.y() + box.Top, box.Width, box.Rows);
-    else if (placed && box.Width)  // not made: the box that PutCaption tests
-      captionRect = Texts.CaptionBox(box.Width, at.x(), at.y());
-    else if (placed && sp.PlainName)  // a box for any name of its length
-      captionRect = Texts.CaptionReach(sp.NameLength, at.x(), at.y());
+    if (placed) {
+      const CaptionBoxMemo& box = memo->Boxes[slot];
+      if (sprite)  // the sprite's own box, kept beside it
+        captionRect = QRect(at.x() + box.Left, at.y() + box.Top, box.Width, box.Rows);
+      else if (box.Width)  // not made: the box that PutCaption tests
+        captionRect = m.CaptionBox(box.Width, at);
+      else if (NameMeasuredAlone(sp))  // a box for any name of its length
+        captionRect = m.CaptionReach(sp.NameLength, at);
+    }
     const bool unsure = shape || label || (placed && captionRect.isEmpty());
     // Mostly, in a crowded view, both lie where everything is claimed already.
-    if (!unsure && Canvas->InFullTiles(markRect | captionRect)) continue;
-    const bool body = shape || (!markRect.isEmpty() && !Canvas->InFullTiles(markRect) &&
-                                !Canvas->Hidden(markRect));
+    if (!unsure && canvas.InFullTiles(markRect | captionRect)) continue;
+    const bool body =
+        shape || (!markRect.isEmpty() && !canvas.InFullTiles(markRect) && !canvas.Hidden(markRect));
     bool caption = placed;
     if (placed && !captionRect.isEmpty()) {
-      if (Canvas->InFullTiles(captionRect)) {
+      if (canvas.InFullTiles(captionRect)) {
         caption = false;
       } else if (sprite) {
         Texts.NoteUse();
-        caption = Canvas->CaptionShows(*sprite, Texts.Bits(), at.x(), at.y());
+        caption = canvas.CaptionShows(*sprite, Texts.Bits(), at.x(), at.y());
       } else {
-        caption = !Canvas->Hidden(captionRect);
+        caption = !canvas.Hidden(captionRect);
       }
     }
     if (!caption && !body && !label) continue;
     const Node* n = l.List->Get(pos);
     if (n == left) continue;
-    if (++drawn % 256 == 0) Canvas->FindFullTiles();
+    if (++drawn % 256 == 0) canvas.FindFullTiles();
     if (label) {
-      DrawItem(p, s, *n, false);
+      DrawItem(t, s, *n, false);
       continue;
     }
     if (caption && sprite) {
-      Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());
+      canvas.Caption(*sprite, Texts.Bits(), at.x(), at.y());
     } else if (caption) {
-      const CaptionSprite* made = DrawItemCaption(p, s, *n);
+      const CaptionSprite* made = DrawItemCaption(t, s, *n);
       memo->ById[slot] = made;
       // A caption not made because it is covered: its box, for the next paint to test.
       memo->Boxes[slot] =
           made ? CaptionBoxMemo{static_cast<int16_t>(made->Left), static_cast<int16_t>(made->Top),
                                 static_cast<uint16_t>(made->Width),
                                 static_cast<uint16_t>(made->Rows)}
-               : CaptionBoxMemo{0, 0, static_cast<uint16_t>(Texts.CaptionWidth(n->Name)), 0};
+               : CaptionBoxMemo{0, 0, static_cast<uint16_t>(m.CaptionWidth(n->Name)), 0};
     }
     if (mark && body)
-      DrawMark(p, s, sp.Kind, sp.SrcX, sp.SrcY, false);
+      DrawMark(t, s, sp.Kind, sp.SrcX, sp.SrcY, false);
     else if (body)
-      DrawBody(p, s, *n, false);
+      DrawBody(t, s, *n, false);
   }
-}
-
-QRect MapPainter::MarkRect(const ViewState& v, const WorldRect& view, QPoint pt,
-                           const SpatialIndex::Spot& sp) {
-  if (sp.Kind != KindMarker && v.ZoomLevel <= 2) {
-    if (!view.Contains(sp.SrcX, sp.SrcY)) return {};  // no mark drawn
-    return v.ZoomLevel == 2 ? QRect(pt.x() - 3, pt.y() - 3, 6, 6)
-                            : QRect(pt.x() - 1, pt.y() - 1, 4, 4);
-  }
-  const int h = IconSize / 2;
-  return QRect(pt.x() - h, pt.y() - h, IconSize, IconSize);
-}
-
-bool MapPainter::CaptionPlace(const ScreenMapping& screen, QPoint src, const SpatialIndex::Spot& sp,
-                              QPoint& at) const {
-  // As DrawItemCaption and PutCaption place it.
-  const bool atSource = sp.Kind == KindPortal || (sp.DestX == 0 && sp.DestY == 0);
-  const QPoint pt = atSource ? src : screen(sp.DestX, sp.DestY);
-  const int px = pt.x() + (atSource ? IconSize / 2 : 0);
-  const int py = pt.y();
-  const int t = CaptionHalfHeight;
-  if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeight || px > DeviceWidth + 1)
-    return false;
-  at = QPoint(px - 1, py - t);
-  return true;
 }
 
 void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
@@ -620,211 +588,199 @@ void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
 }
 
 bool MapPainter::ThroughEngine(const ViewState& v, const DrawnItem& step) {
-  // What DrawBody hands to the engine above the overview levels: roads, lines, and buildings
-  // with notes from level 8 on (their shapes, when the notes hold points).
-  if (step.Part == ItemPart::Names || v.ZoomLevel <= 2) return false;
-  return step.Kind == KindRoad || step.Kind == KindLines ||
-         (step.Kind == KindBuilding && v.Scale < 100 && step.NotesSize > 0);
+  // What DrawBody hands to the engine: roads, lines, and buildings with notes from level 8 on
+  // (their shapes, when the notes hold points).
+  if (step.Part == ItemPart::Names) return false;
+  switch (BodyFormOf(v, step.Kind)) {
+    case BodyForm::Road:
+    case BodyForm::Lines:
+      return true;
+    case BodyForm::Building:
+      return step.NotesSize > 0;
+    default:
+      return false;
+  }
 }
 
-void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
+void MapPainter::DrawLayer(const Target& t, const MapScene& s, const Node* left,
                            const std::vector<DrawnItem>& steps) {
-  if (s.Options.ShowGrid) DrawGrid(p, s);
-  DrawPortalLines(p);
+  if (s.Options.ShowGrid) DrawGrid(t.P, s);
+  DrawPortalLines(t);
   if (left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0))
-    DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+    DrawLine(t, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
 
   // Items that are only marks, icons, labels and captions (at the overview levels all are)
   // the pixel path draws from the topmost down, each pixel once: with thousands of
   // overlapping captions that skips most of the hidden work (without captions the marks and
   // icons alone are cheaper drawn as they come). Shapes go through the engine, which must see
   // the items in their own order.
-  Reverse =
-      Canvas && s.Options.ShowCaptions &&
-      (s.View.ZoomLevel <= 2 || std::none_of(steps.begin(), steps.end(), [&](const DrawnItem& d) {
-         return ThroughEngine(s.View, d);
-       }));
-  if (Reverse) {
-    Canvas->StartCoverage(Coverage);
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) DrawStep(p, s, *it);
-    Canvas->StopCoverage();
-    Reverse = false;
+  const bool topDown = t.Canvas && s.Options.ShowCaptions &&
+                       std::none_of(steps.begin(), steps.end(),
+                                    [&](const DrawnItem& d) { return ThroughEngine(s.View, d); });
+  if (topDown) {
+    t.Canvas->StartCoverage(Coverage);
+    Target down = t;
+    down.TopDown = true;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) DrawStep(down, s, *it);
+    t.Canvas->StopCoverage();
     return;
   }
-  for (const DrawnItem& step : steps) DrawStep(p, s, step);
+  for (const DrawnItem& step : steps) DrawStep(t, s, step);
 }
 
-void MapPainter::DrawPortalLines(QPainter& p) {
+void MapPainter::DrawPortalLines(const Target& t) {
   if (Lines.isEmpty()) return;
   // Every portal line is white and one pixel wide, so they go out as one batch: on the pixel
   // path walked straight into the image, each only as far as it shows.
-  if (Canvas) {
-    Canvas->ThinLines(Lines, Rgb(ColorWhite));
+  if (t.Canvas) {
+    t.Canvas->ThinLines(Lines, Rgb(ColorWhite));
     return;
   }
-  p.setPen(ThinPen(ColorWhite));
-  p.drawLines(Lines);
+  t.P.setPen(ThinPen(ColorWhite));
+  t.P.drawLines(Lines);
 }
 
-void MapPainter::DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step) {
-  DrawPart(p, s, *step.Item, step.Part);
+void MapPainter::DrawStep(const Target& t, const MapScene& s, const DrawnItem& step) {
+  DrawPart(t, s, *step.Item, step.Part);
 }
 
-void MapPainter::DrawPart(QPainter& p, const MapScene& s, const Node& n, ItemPart part) {
+void MapPainter::DrawPart(const Target& t, const MapScene& s, const Node& n, ItemPart part) {
   switch (part) {
     case ItemPart::Whole:
-      DrawItem(p, s, n, false);
+      DrawItem(t, s, n, false);
       break;
     case ItemPart::Body:
-      DrawBody(p, s, n, false);
+      DrawBody(t, s, n, false);
       break;
     case ItemPart::Names:
       if (n.Kind == KindLabel)
-        DrawItem(p, s, n, false);
+        DrawItem(t, s, n, false);
       else
-        DrawItemCaption(p, s, n);
+        DrawItemCaption(t, s, n);
       break;
   }
 }
 
-void MapPainter::DrawItem(QPainter& p, const MapScene& s, const Node& item, bool selected) {
+void MapPainter::DrawItem(const Target& t, const MapScene& s, const Node& item, bool selected) {
   // Drawing from the topmost down, the caption (which lies over the body) comes first.
-  if (Reverse) DrawItemCaption(p, s, item);
-  DrawBody(p, s, item, selected);
-  if (!Reverse) DrawItemCaption(p, s, item);
+  if (t.TopDown) DrawItemCaption(t, s, item);
+  DrawBody(t, s, item, selected);
+  if (!t.TopDown) DrawItemCaption(t, s, item);
 }
 
-bool MapPainter::DrawnAsMark(const ViewState& v, int kind) {
-  return kind == KindMarker || v.ZoomLevel <= 2 ||
-         !(kind == KindRoad || kind == KindLines || kind == KindLabel ||
-           (kind == KindBuilding && v.Scale < 100));
-}
-
-void MapPainter::DrawMark(QPainter& p, const MapScene& s, int kind, int x, int y, bool selected) {
-  if (kind != KindMarker && s.View.ZoomLevel <= 2)
-    DrawDot(p, s, x, y, selected ? ColorRed : KindColor(kind));
+void MapPainter::DrawMark(const Target& t, const MapScene& s, int kind, int x, int y,
+                          bool selected) {
+  if (BodyFormOf(s.View, kind) == BodyForm::Dot)
+    DrawDot(t, s, x, y, selected ? ColorRed : KindColor(kind));
   else
-    DrawIcon(p, s, x, y, selected, kind);
+    DrawIcon(t, s, x, y, selected, kind);
 }
 
-void MapPainter::DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected) {
-  const int kind = item.Kind;
-  if (DrawnAsMark(s.View, kind))
-    DrawMark(p, s, kind, item.SrcX, item.SrcY, selected);
-  else if (kind == KindRoad)
-    DrawShape(p, s, item, selected, true, false);
-  else if (kind == KindLines)
-    DrawShape(p, s, item, selected, false, false);
-  else if (kind == KindLabel)
-    DrawLabel(p, s, item, selected);
-  else
-    DrawShape(p, s, item, selected, false, true);
+void MapPainter::DrawBody(const Target& t, const MapScene& s, const Node& item, bool selected) {
+  switch (BodyFormOf(s.View, item.Kind)) {
+    case BodyForm::Dot:
+    case BodyForm::Icon:
+      DrawMark(t, s, item.Kind, item.SrcX, item.SrcY, selected);
+      break;
+    case BodyForm::Road:
+      DrawShape(t, s, item, selected, true, false);
+      break;
+    case BodyForm::Lines:
+      DrawShape(t, s, item, selected, false, false);
+      break;
+    case BodyForm::Label:
+      DrawLabel(t, s, item, selected);
+      break;
+    case BodyForm::Building:
+      DrawShape(t, s, item, selected, false, true);
+      break;
+  }
 }
 
-const CaptionSprite* MapPainter::DrawItemCaption(QPainter& p, const MapScene& s, const Node& item) {
+const CaptionSprite* MapPainter::DrawItemCaption(const Target& t, const MapScene& s,
+                                                 const Node& item) {
   if (!s.Options.ShowCaptions) return nullptr;
-  // A portal's destination is its far end; for other kinds it is the caption's position.
-  if (item.Kind == KindPortal || (item.DestX == 0 && item.DestY == 0))
-    return PutCaption(p, s, item.SrcX, item.SrcY, item.Name, true, {item.Uid(), item.Rev()});
-  return PutCaption(p, s, item.DestX, item.DestY, item.Name, false, {item.Uid(), item.Rev()});
+  const CaptionAnchor a = CaptionAnchorOf(item);
+  return PutCaption(t, s, a.X, a.Y, item.Name, a.Shift, {item.Uid(), item.Rev()});
 }
 
-void MapPainter::DrawDot(QPainter& p, const MapScene& s, int x, int y, int colour) {
+void MapPainter::DrawDot(const Target& t, const MapScene& s, int x, int y, int colour) {
   const ViewState& v = s.View;
   if (!ViewRect(v).Contains(x, y)) return;
-  const QPoint pt = WorldToScreen(v, x, y);
-  const int px = pt.x();
-  const int py = pt.y();
-  const int back = colour == ColorBlack ? ColorWhite : ColorBlack;
-  if (Canvas) {
-    if (v.ZoomLevel == 2)
-      Canvas->Mark2(px, py, Rgb(back), Rgb(colour));
-    else
-      Canvas->Mark1(px, py, Rgb(back), Rgb(colour));
+  const DotShape dot = DotAt(v.ZoomLevel, WorldToScreen(v, x, y));
+  const int back = DotBack(colour);
+  if (t.Canvas) {
+    t.Canvas->Mark(dot.Back, dot.Front, Rgb(back), Rgb(colour));
     return;
   }
-  if (v.ZoomLevel == 2) {
-    FillBox(p, px - 3, py - 3, px + 3, py + 3, back);
-    FillBox(p, px - 2, py - 2, px + 2, py + 2, colour);
-  } else {
-    FillBox(p, px - 1, py - 1, px + 3, py + 3, back);
-    FillBox(p, px, py - 1, px + 1, py + 2, colour);
-    FillBox(p, px - 1, py, px + 2, py + 1, colour);
-  }
+  FillBox(t, dot.Back, back);
+  for (const QRect& f : dot.Front)
+    if (!f.isEmpty()) FillBox(t, f, colour);
 }
 
-void MapPainter::DrawIcon(QPainter& p, const MapScene& s, int x, int y, bool selected, int index) {
-  const QPoint pt = WorldToScreen(s.View, x, y);
-  const int h = IconSize / 2;
-  const int px = pt.x();
-  const int py = pt.y();
-  if (px + h < 0 || py + h < 0 || px - h >= DeviceWidthOr(p) || py - h >= DeviceHeightOr(p))
-    return;  // wholly outside the device: nothing would show
+void MapPainter::DrawIcon(const Target& t, const MapScene& s, int x, int y, bool selected,
+                          int index) {
+  const QPoint at = WorldToScreen(s.View, x, y);
+  const QRect square = IconRect(at);
+  if (!square.intersects(QRect(QPoint(0, 0), t.Device))) return;  // nothing would show
   auto frame = [&] {
-    const int x1 = px - h + 1;
-    const int y1 = py - h + 1;
-    const int x2 = px + h;
-    const int y2 = py + h;
-    FillBox(p, x1, y1, x2, y1 + 1, ColorRed);
-    FillBox(p, x1, y2 - 1, x2, y2, ColorRed);
-    FillBox(p, x1, y1, x1 + 1, y2, ColorRed);
-    FillBox(p, x2 - 1, y1, x2, y2, ColorRed);
+    const QRect f = IconFrame(at);
+    FillBox(t, QRect(f.left(), f.top(), f.width(), 1), ColorRed);
+    FillBox(t, QRect(f.left(), f.bottom(), f.width(), 1), ColorRed);
+    FillBox(t, QRect(f.left(), f.top(), 1, f.height()), ColorRed);
+    FillBox(t, QRect(f.right(), f.top(), 1, f.height()), ColorRed);
   };
-  if (selected && !Reverse) frame();
+  if (selected && !t.TopDown) frame();
   if (s.View.ShowDetails && index == KindTown) index = KindDone;
-  if (Canvas)
-    Canvas->Blit(Icons.Image(index), Icons.Runs(index), px - h, py - h);
+  if (t.Canvas)
+    t.Canvas->Blit(Icons.Image(index), Icons.Runs(index), square.left(), square.top());
   else
-    p.drawImage(QPoint(px - h, py - h), Icons.Image(index, DeviceScale(p)));
-  if (selected && Reverse) frame();  // the frame lies under the icon
+    t.P.drawImage(square.topLeft(), Icons.Image(index, DeviceScale(t.P)));
+  if (selected && t.TopDown) frame();  // the frame lies under the icon
 }
 
-void MapPainter::DrawCaption(QPainter& p, const MapScene& s, int x, int y, const QString& text,
+void MapPainter::DrawCaption(const Target& t, const MapScene& s, int x, int y, const QString& text,
                              bool shift) {
-  (void)PutCaption(p, s, x, y, text, shift);
+  (void)PutCaption(t, s, x, y, text, shift);
 }
 
-const CaptionSprite* MapPainter::PutCaption(QPainter& p, const MapScene& s, int x, int y,
+const CaptionSprite* MapPainter::PutCaption(const Target& t, const MapScene& s, int x, int y,
                                             const QString& text, bool shift,
                                             TextCache::Owner owner) {
   if (text.isEmpty()) return nullptr;
-  const QPoint pt = WorldToScreen(s.View, x, y);
-  const int px = pt.x() + (shift ? IconSize / 2 : 0);
-  const int py = pt.y();
-  const int t = CaptionHalfHeight;
-  // Skip captions that cannot reach the device (a caption is at most a few hundred pixels).
-  if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeightOr(p) || px > DeviceWidthOr(p) + 1)
-    return nullptr;
-  if (Canvas) {
-    const CaptionSprite* sprite = Texts.MadeCaption(text, owner);
+  const TextMeasures& m = Texts.Measures();
+  const QPoint at = m.CaptionCorner(WorldToScreen(s.View, x, y), shift);
+  if (!m.CaptionMayShow(at, t.Device)) return nullptr;
+  if (t.Canvas) {
     // Drawing from the topmost down, a caption not made yet whose place is covered already
     // need not be made at all: most captions of a crowded overview lie under others.
-    if (!sprite && Canvas->Covering() && Canvas->Hidden(Texts.CaptionBounds(text, px - 1, py - t)))
+    const CaptionSprite* sprite = Texts.MadeCaption(text, owner);
+    if (!sprite && t.Canvas->Covering() && t.Canvas->Hidden(m.CaptionBox(m.CaptionWidth(text), at)))
       return nullptr;
     if (!sprite) sprite = &Texts.Caption(text, owner);
-    Canvas->Caption(*sprite, Texts.Bits(), px - 1, py - t);
+    t.Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());
     return sprite;
   }
-  Text(p, px, py - t + 1, text, ColorWhite);
-  Text(p, px - 1, py - t, text, ColorBlack);
+  Text(t, at.x() + 1, at.y() + 1, text, ColorWhite);
+  Text(t, at.x(), at.y(), text, ColorBlack);
   return nullptr;
 }
 
-void MapPainter::DrawLine(QPainter& p, const MapScene& s, int x1, int y1, int x2, int y2,
+void MapPainter::DrawLine(const Target& t, const MapScene& s, int x1, int y1, int x2, int y2,
                           int colour) {
   const QPoint a = WorldToScreen(s.View, x1, y1);
   const QPoint b = WorldToScreen(s.View, x2, y2);
-  if (!SegmentMayShow(a, b, DeviceWidthOr(p), DeviceHeightOr(p), 1)) return;
-  p.setPen(ThinPen(colour));
-  p.drawLine(a, b);
+  if (!SegmentMayShow(a, b, t.Device.width(), t.Device.height(), 1)) return;
+  t.P.setPen(ThinPen(colour));
+  t.P.drawLine(a, b);
 }
 
-void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, bool selected,
+void MapPainter::DrawShape(const Target& t, const MapScene& s, const Node& item, bool selected,
                            bool widen, bool fill) {
   const ViewState& v = s.View;
   const std::vector<QPoint>& shape = Cache.WorldPoints(item);
   if (shape.empty()) {
-    DrawIcon(p, s, item.SrcX, item.SrcY, selected, item.Kind);
+    DrawIcon(t, s, item.SrcX, item.SrcY, selected, item.Kind);
     return;
   }
   Poly.resize(0);
@@ -842,8 +798,8 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
   }
   const int width = widen && !selected ? std::max(1, 300 / v.Scale) : 1;
   const int margin = std::max(width, 4);
-  if (box.right() < -margin || box.bottom() < -margin || box.left() > DeviceWidthOr(p) + margin ||
-      box.top() > DeviceHeightOr(p) + margin)
+  if (box.right() < -margin || box.bottom() < -margin || box.left() > t.Device.width() + margin ||
+      box.top() > t.Device.height() + margin)
     return;  // the whole shape, vertices included, lies off the device
 
   // Lines and polygons always go through the paint engine, also on the direct pixel path, so
@@ -852,17 +808,17 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
   const int colour = selected ? ColorRed : ColorBlack;
   const QPen pen = WidePen(colour, width);
   const std::vector<MaskRun>* kept =
-      Canvas && !fill && width > 1 ? Strokes.Runs(item.Uid(), Poly, box, pen) : nullptr;
+      t.Canvas && !fill && width > 1 ? Strokes.Runs(item.Uid(), Poly, box, pen) : nullptr;
   if (kept) {
-    Canvas->FillRuns(*kept, Poly[0].x(), Poly[0].y(), Rgb(colour));
+    t.Canvas->FillRuns(*kept, Poly[0].x(), Poly[0].y(), Rgb(colour));
   } else if (fill) {
-    p.setPen(pen);
-    p.setBrush(ColorFromInt(s.Options.BuildingColor));
-    p.drawPolygon(Poly);
-    p.setBrush(Qt::NoBrush);
+    t.P.setPen(pen);
+    t.P.setBrush(ColorFromInt(s.Options.BuildingColor));
+    t.P.drawPolygon(Poly);
+    t.P.setBrush(Qt::NoBrush);
   } else {
-    p.setPen(pen);
-    p.drawPolyline(Poly);
+    t.P.setPen(pen);
+    t.P.drawPolyline(Poly);
   }
 
   if (selected && s.ShowVertices) {
@@ -871,20 +827,20 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
       const QPoint q = Poly[i - 1];
       if (i > 1 && q == Poly[0]) continue;  // a closing point that repeats the first
       const bool lit = i == editPoint || (i == 1 && editPoint < 0);
-      FillBox(p, q.x() - 2, q.y() - 2, q.x() + 3, q.y() + 3, lit ? ColorRed : ColorBlack);
+      FillBox(t, QRect(q.x() - 2, q.y() - 2, 5, 5), lit ? ColorRed : ColorBlack);
     }
   }
 }
 
-void MapPainter::DrawLabel(QPainter& p, const MapScene& s, const Node& item, bool selected) {
+void MapPainter::DrawLabel(const Target& t, const MapScene& s, const Node& item, bool selected) {
   if (item.Name.isEmpty()) {
-    DrawIcon(p, s, item.SrcX, item.SrcY, selected, item.Kind);
+    DrawIcon(t, s, item.SrcX, item.SrcY, selected, item.Kind);
     return;
   }
-  const QPoint pt = WorldToScreen(s.View, item.SrcX, item.SrcY);
-  const int top = pt.y() - LabelHalfHeight;
-  if (top > DeviceHeightOr(p) || top + TextHeight < 0 || pt.x() > DeviceWidthOr(p)) return;
-  Text(p, pt.x(), top, item.Name, selected ? ColorRed : ColorBlack);
+  const TextMeasures& m = Texts.Measures();
+  const QPoint at = m.LabelCorner(WorldToScreen(s.View, item.SrcX, item.SrcY));
+  if (!m.LabelMayShow(at, t.Device)) return;
+  Text(t, at.x(), at.y(), item.Name, selected ? ColorRed : ColorBlack);
 }
 
 void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
@@ -901,8 +857,7 @@ void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
 
 void MapPainter::DrawAvoided(QPainter& p, const MapScene& s) {
   if (s.Avoided.empty()) return;
-  const bool portalsShown = KindShown(s.Options.ShowKinds, KindPortal) || s.View.Zoomed;
-  if (!portalsShown) return;
+  if (!KindDrawn(s.View, s.Options, KindPortal)) return;
   const WorldRect view = ViewRect(s.View);
   const int h = IconSize / 2 - 2;
   p.setPen(QPen(ColorFromInt(ColorRed), 2, Qt::SolidLine, Qt::FlatCap));
@@ -933,11 +888,11 @@ void MapPainter::DrawCursor(QPainter& p, const MapScene& s) {
 
 // ---------------------------------------------------------------------------------------------
 
-void MapPainter::Text(QPainter& p, int x, int y, const QString& text, int colour) {
-  if (Canvas) {
-    Canvas->FillRuns(Texts.Mask(text), x, y, Rgb(colour));
+void MapPainter::Text(const Target& t, int x, int y, const QString& text, int colour) {
+  if (t.Canvas) {
+    t.Canvas->FillRuns(Texts.Mask(text), x, y, Rgb(colour));
     return;
   }
-  p.setPen(ThinPen(colour));
-  p.drawText(QPoint(x, y + TextAscent), text);
+  t.P.setPen(ThinPen(colour));
+  t.P.drawText(QPoint(x, y + Texts.Measures().Ascent()), text);
 }

@@ -84,22 +84,6 @@ class MapPainter {
   // changed (KeptLayer); any other painter gets the same picture through the engine.
   void OverlayPaint(QPainter& p, const MapScene& s);
 
-  // The drawing operations, world locations in hundredths. Each may be used alone (on any
-  // painter, then always through Qt's engine); each sets the pen and brush it needs.
-  void DrawItem(QPainter& p, const MapScene& s, const Node& item, bool selected);
-  void DrawDot(QPainter& p, const MapScene& s, int x, int y, int colour);
-  void DrawIcon(QPainter& p, const MapScene& s, int x, int y, bool selected, int index);
-  void DrawCaption(QPainter& p, const MapScene& s, int x, int y, const QString& text, bool shift);
-  void DrawLine(QPainter& p, const MapScene& s, int x1, int y1, int x2, int y2, int colour);
-  void DrawShape(QPainter& p, const MapScene& s, const Node& item, bool selected, bool widen,
-                 bool fill);
-  void DrawLabel(QPainter& p, const MapScene& s, const Node& item, bool selected);
-  void DrawGrid(QPainter& p, const MapScene& s);
-  // Two circles of 12 pixels around CursorX/CursorY: purple, then fuchsia one pixel lower right.
-  void DrawCursor(QPainter& p, const MapScene& s);
-  // A red stroke through each of the scene's avoided portals that lies in view.
-  void DrawAvoided(QPainter& p, const MapScene& s);
-
   // The shapes read while painting; give it to FindItemAt and MapHintText as well.
   ShapeCache& Shapes() { return Cache; }
   // Drops the pixels kept for the next paint, which then draws everything (the rendered texts
@@ -110,18 +94,46 @@ class MapPainter {
   }
   static constexpr size_t MaxKeptLayers = 4;
 
+  // Where the drawing operations draw and in what order: through P's paint engine, or straight
+  // into the pixels of Canvas when there is one; the device's size in view pixels (what cannot
+  // reach it is not drawn); and whether the items come from the topmost down (Canvas's
+  // coverage on: what lies over a part of an item is drawn before it).
+  struct Target {
+    QPainter& P;
+    PixelCanvas* Canvas = nullptr;
+    QSize Device;
+    bool TopDown = false;
+  };
+
  private:
+  // The drawing operations, world locations in hundredths. Each sets the pen and brush it
+  // needs.
+  void DrawItem(const Target& t, const MapScene& s, const Node& item, bool selected);
+  void DrawDot(const Target& t, const MapScene& s, int x, int y, int colour);
+  void DrawIcon(const Target& t, const MapScene& s, int x, int y, bool selected, int index);
+  void DrawCaption(const Target& t, const MapScene& s, int x, int y, const QString& text,
+                   bool shift);
+  void DrawLine(const Target& t, const MapScene& s, int x1, int y1, int x2, int y2, int colour);
+  void DrawShape(const Target& t, const MapScene& s, const Node& item, bool selected, bool widen,
+                 bool fill);
+  void DrawLabel(const Target& t, const MapScene& s, const Node& item, bool selected);
+  void DrawGrid(QPainter& p, const MapScene& s);
+  // Two circles of 12 pixels around CursorX/CursorY: purple, then fuchsia one pixel lower right.
+  void DrawCursor(QPainter& p, const MapScene& s);
+  // A red stroke through each of the scene's avoided portals that lies in view.
+  void DrawAvoided(QPainter& p, const MapScene& s);
+
   // The pixel path: the kept layer of the last paint, renewed when anything it was drawn from
   // differs, put down on img. The engine path draws steps 2 to 7 as they come.
   void PaintKept(QPainter& p, QImage& img, const MapScene& s, const Node* sel);
-  void PaintThroughEngine(QPainter& p, const MapScene& s, const Node* sel);
+  void PaintThroughEngine(const Target& t, const MapScene& s, const Node* sel);
   void DrawTerrain(QPainter& p, const MapScene& s);
   // What steps 4 and 7 draw, with left (the selected item, or null) left out: the portals
   // and their lines (PortalSteps, Lines) and the steps of the items (Steps). Given a kept
   // layer whose key fits, Collect compares with what it holds and returns whether everything
   // is the same.
   static bool PortalLinesShown(const MapScene& s);
-  bool Collect(const MapScene& s, const Node* left, const KeptLayer* kept);
+  bool Collect(const MapScene& s, QSize device, const Node* left, const KeptLayer* kept);
   // The kept layer drawn for key with left out (same: it was), else
   // the one to draw it in: the layer of the same zoom level, a new one, or the one put down
   // longest ago.
@@ -135,59 +147,42 @@ class MapPainter {
   // every pixel is covered already is passed over on what the index keeps of it (its spot),
   // without reading the item. FindTopDown finds the lists' items and the portal lines; false
   // when the index cannot tell or something in view needs the engine.
-  bool FindTopDown(const MapScene& s, const Node* left);
-  void DrawTopDown(QPainter& p, const MapScene& s, const Node* left);
-  void DrawTopDownPass(QPainter& p, const MapScene& s, const Node* left, size_t list,
+  bool FindTopDown(const MapScene& s, QSize device, const Node* left);
+  void DrawTopDown(const Target& t, const MapScene& s, const Node* left);
+  void DrawTopDownPass(const Target& t, const MapScene& s, const Node* left, size_t list,
                        ItemPart part);
-  // A rectangle that holds every pixel of the mark or icon of the item with spot sp, whose
-  // location is at src on the device (view: ViewRect(v)); empty when none is drawn.
-  static QRect MarkRect(const ViewState& v, const WorldRect& view, QPoint src,
-                        const SpatialIndex::Spot& sp);
-  // Where the top-left corner of the black text of its caption goes; false when the caption
-  // cannot reach the device.
-  bool CaptionPlace(const ScreenMapping& screen, QPoint src, const SpatialIndex::Spot& sp,
-                    QPoint& at) const;
   // Steps 3 to 7 from what was collected: grid, portal lines, the line of left when it is a
   // portal, and the items (from the topmost down, each pixel once, at the overview
   // levels on the pixel path).
-  void DrawLayer(QPainter& p, const MapScene& s, const Node* left,
+  void DrawLayer(const Target& t, const MapScene& s, const Node* left,
                  const std::vector<DrawnItem>& steps);
   // Whether the step's body is drawn through the engine (a shape), never straight into pixels.
   static bool ThroughEngine(const ViewState& v, const DrawnItem& step);
-  void DrawPortalLines(QPainter& p);
-  void DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step);
-  void DrawPart(QPainter& p, const MapScene& s, const Node& n, ItemPart part);
-  void DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected);
-  // Whether an item of kind is drawn as a mark (at the overview levels) or an icon, which its
-  // kind and location tell alone; DrawMark draws that.
-  static bool DrawnAsMark(const ViewState& v, int kind);
-  void DrawMark(QPainter& p, const MapScene& s, int kind, int x, int y, bool selected);
+  void DrawPortalLines(const Target& t);
+  void DrawStep(const Target& t, const MapScene& s, const DrawnItem& step);
+  void DrawPart(const Target& t, const MapScene& s, const Node& n, ItemPart part);
+  void DrawBody(const Target& t, const MapScene& s, const Node& item, bool selected);
+  // The mark (a dot or an icon) of an item of kind at (x, y).
+  void DrawMark(const Target& t, const MapScene& s, int kind, int x, int y, bool selected);
   // Both give the sprite they drew on the pixel path, else null.
-  const CaptionSprite* DrawItemCaption(QPainter& p, const MapScene& s, const Node& item);
-  const CaptionSprite* PutCaption(QPainter& p, const MapScene& s, int x, int y, const QString& text,
-                                  bool shift, TextCache::Owner owner = {});
+  const CaptionSprite* DrawItemCaption(const Target& t, const MapScene& s, const Node& item);
+  const CaptionSprite* PutCaption(const Target& t, const MapScene& s, int x, int y,
+                                  const QString& text, bool shift, TextCache::Owner owner = {});
   // Text with its top-left corner at (x, y).
-  void Text(QPainter& p, int x, int y, const QString& text, int colour);
+  void Text(const Target& t, int x, int y, const QString& text, int colour);
   static QImage* DirectTarget(QPainter& p);
   // Device pixels to a view pixel on p's device (2 on a screen of twice the density).
   static int DeviceScale(QPainter& p);
-  void FillBox(QPainter& p, int x1, int y1, int x2, int y2, int colour);
-  int DeviceWidthOr(QPainter& p) const { return InPaint ? DeviceWidth : p.device()->width(); }
-  int DeviceHeightOr(QPainter& p) const { return InPaint ? DeviceHeight : p.device()->height(); }
+  static void FillBox(const Target& t, const QRect& r, int colour);
 
   const IconSet& Icons;
   QFont Font;
-  QFontMetrics Metrics;
-  int TextHeight = 0;  // of the font (asked once: each question takes a lock in Qt)
-  int TextAscent = 0;
-  int CaptionHalfHeight = 0;  // text height div 2
-  int LabelHalfHeight = 0;    // height of "X" div 2
-  QPolygon Poly;              // scratch polygon, reserved once
-  QList<QLine> GridLines;     // scratch batch of grid lines
-  std::vector<int> Found;     // scratch: positions the index gave
+  QPolygon Poly;           // scratch polygon, reserved once
+  QList<QLine> GridLines;  // scratch batch of grid lines
+  std::vector<int> Found;  // scratch: positions the index gave
   ShapeCache Cache;
   StrokeCache Strokes;  // the pixels of wide roads (pixel path)
-  TextCache Texts;      // the rendered captions and labels
+  TextCache Texts;      // the rendered captions and labels, and the font's measures
   // What the paint collects before drawing (see Collect).
   std::vector<DrawnItem> PortalSteps;
   QList<QLine> Lines;
@@ -200,8 +195,9 @@ class MapPainter {
   std::vector<KeptLayer> Layers;
   uint64_t Uses = 0;                   // layers put down so far
   std::unique_ptr<QObject> Following;  // the connections to the followed document
-  // The world rectangle a paint's pixels may come from (see KeptLayer::Reach).
-  WorldRect ReachOf(const ViewState& v) const;
+  // The world rectangle the pixels of a paint on a device of that size may come from (see
+  // KeptLayer::Reach).
+  static WorldRect ReachOf(const ViewState& v, QSize device);
   // What FindTopDown found: per list (the world's first, then the plans in view) its spots and
   // the range of its positions in TopFound.
   struct TopDownList {
@@ -237,12 +233,5 @@ class MapPainter {
   std::vector<CaptionMemo> Memos;
   std::vector<int> ChangedIds;  // scratch
   void KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index, const pList<Node>& list);
-  // Drawing from the topmost item down on the pixel path, each pixel claimed once.
-  bool Reverse = false;
-  std::vector<uint64_t> Coverage;
-  // While OverlayPaint runs: the device size and, for a plain image, its raw pixels.
-  bool InPaint = false;
-  int DeviceWidth = 0;
-  int DeviceHeight = 0;
-  std::optional<PixelCanvas> Canvas;
+  std::vector<uint64_t> Coverage;  // scratch of the drawing from the topmost down
 };

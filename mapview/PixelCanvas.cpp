@@ -188,52 +188,14 @@ void PixelCanvas::FillRect(int x1, int y1, int x2, int y2, QRgb c) {
   }
 }
 
-void PixelCanvas::Mark2(int x, int y, QRgb back, QRgb front) {
+void PixelCanvas::Mark(const QRect& back, std::span<const QRect> front, QRgb b, QRgb f) {
   if (Cov) {  // topmost part first
-    FillRect(x - 2, y - 2, x + 2, y + 2, front);
-    FillRect(x - 3, y - 3, x + 3, y + 3, back);
+    for (const QRect& r : front) Fill(r, f);
+    Fill(back, b);
     return;
   }
-  if (x - 3 < 0 || y - 3 < 0 || x + 3 > W || y + 3 > H) {
-    FillRect(x - 3, y - 3, x + 3, y + 3, back);
-    FillRect(x - 2, y - 2, x + 2, y + 2, front);
-    return;
-  }
-  const qsizetype step = Stride / static_cast<qsizetype>(sizeof(QRgb));
-  QRgb* row = Row(y - 3) + (x - 3);
-  for (int i = 0; i < 6; ++i) row[i] = back;
-  for (int j = 1; j < 5; ++j) {
-    row += step;
-    row[0] = back;
-    row[1] = row[2] = row[3] = row[4] = front;
-    row[5] = back;
-  }
-  row += step;
-  for (int i = 0; i < 6; ++i) row[i] = back;
-}
-
-void PixelCanvas::Mark1(int x, int y, QRgb back, QRgb front) {
-  if (Cov) {  // topmost part first
-    FillRect(x, y - 1, x + 1, y + 2, front);
-    FillRect(x - 1, y, x + 2, y + 1, front);
-    FillRect(x - 1, y - 1, x + 3, y + 3, back);
-    return;
-  }
-  if (x - 1 < 0 || y - 1 < 0 || x + 3 > W || y + 3 > H) {
-    FillRect(x - 1, y - 1, x + 3, y + 3, back);
-    FillRect(x, y - 1, x + 1, y + 2, front);
-    FillRect(x - 1, y, x + 2, y + 1, front);
-    return;
-  }
-  const qsizetype step = Stride / static_cast<qsizetype>(sizeof(QRgb));
-  QRgb* row = Row(y - 1) + (x - 1);
-  row[0] = back, row[1] = front, row[2] = back, row[3] = back;
-  row += step;
-  row[0] = front, row[1] = front, row[2] = front, row[3] = back;
-  row += step;
-  row[0] = back, row[1] = front, row[2] = back, row[3] = back;
-  row += step;
-  row[0] = back, row[1] = back, row[2] = back, row[3] = back;
+  Fill(back, b);
+  for (const QRect& r : front) Fill(r, f);
 }
 
 void PixelCanvas::Blit(const QImage& icon, const std::vector<IconRun>& runs, int x, int y) {

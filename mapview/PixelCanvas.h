@@ -96,11 +96,12 @@ class PixelCanvas {
 
   // Rectangle from (x1,y1) to (x2,y2), right and bottom exclusive.
   void FillRect(int x1, int y1, int x2, int y2, QRgb c);
-  // The square marks of the overview levels: at level 2 a 6x6 square of back from (x-3,y-3)
-  // with a 4x4 square of front inside; at level 1 a 4x4 square of back from (x-1,y-1) with
-  // a plus of front (x,y-1..y+1 and x-1..x+1,y).
-  void Mark2(int x, int y, QRgb back, QRgb front);
-  void Mark1(int x, int y, QRgb back, QRgb front);
+  void Fill(const QRect& r, QRgb c) {
+    FillRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), c);
+  }
+  // A mark: the rectangle back in one colour with the rectangles of front over it in another
+  // (empty ones are left out).
+  void Mark(const QRect& back, std::span<const QRect> front, QRgb b, QRgb f);
   // The opaque runs of icon, top-left corner at (x, y).
   void Blit(const QImage& icon, const std::vector<IconRun>& runs, int x, int y);
   // Runs of a mask in one colour, the mask's origin at (x, y).

@@ -3,29 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Room around a text's mask for the parts of glyphs that reach beyond the text's advance.
-constexpr int Pad = 4;
-// The widest mask: longer texts are cut there (as by any image of that width).
-constexpr int MaxMaskWidth = 4096;
-
-}  // namespace
-
 TextCache::TextCache(const QFont& font, int keep)
-    : Font(font),
-      Metrics(font),
-      Height(Metrics.height()),
-      Ascent(Metrics.ascent()),
-      MaxWidth(Metrics.maxWidth()),
-      Keep(keep),
-      Limit(keep) {
-  for (int c = 0; c < 256; ++c) {
-    Advance[static_cast<size_t>(c)] = Metrics.horizontalAdvance(QChar(c));
-    if ((c >= 32 && c < 127) || c >= 160)
-      MaxAdvance = std::max(MaxAdvance, Advance[static_cast<size_t>(c)]);
-  }
-}
+    : Font(font), Measure(font), Keep(keep), Limit(keep) {}
 
 void TextCache::StartPaint() {
   // Between paints only: what one paint draws is always there to the end of it.
@@ -48,43 +27,11 @@ void TextCache::EndPaint() {
   Limit = std::max(Keep, 4 * Asked);
 }
 
-int TextCache::MaskWidth(const QString& text) const {
-  // The advances of its characters one by one, a pixel more for each pair the font may kern
-  // apart, and the widest glyph for what the last one reaches beyond its advance: never less
-  // than the text's own advance plus that, and no font shaping needed.
-  // Characters beyond Latin-1 and control characters (a tab reaches to the next tab stop) are
-  // measured with the text.
-  int width = 0;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u > 255 || u < 32 || (u >= 127 && u < 160)) {
-      width = Metrics.horizontalAdvance(text);
-      break;
-    }
-    width += Advance[u] + 1;
-  }
-  return std::min(width + 2 * Pad + MaxWidth, MaxMaskWidth);
-}
-
-int TextCache::CaptionWidth(const QString& text) const {
-  return MaskWidth(text) + 1;  // with the shadow's extra column
-}
-
-QRect TextCache::CaptionBox(int width, int x, int y) const {
-  // The mask's rectangle with the shadow's extra row.
-  return QRect(x - Pad, y - Pad, width, Height + 2 * Pad + 1);
-}
-
-QRect TextCache::CaptionReach(int length, int x, int y) const {
-  // As MaskWidth, each character taken as wide as the widest.
-  const long long width = static_cast<long long>(length) * (MaxAdvance + 1) + 2 * Pad + MaxWidth;
-  return CaptionBox(static_cast<int>(std::min<long long>(width, MaxMaskWidth)) + 1, x, y);
-}
-
 void TextCache::Render(const QString& text, std::vector<MaskRun>& runs) {
   ++RenderCount;
-  const int h = Height + 2 * Pad;
-  const int w = MaskWidth(text);
+  constexpr int Pad = TextMeasures::Pad;
+  const int h = Measure.MaskHeight();
+  const int w = Measure.MaskWidth(text);
   // Just as wide as the texts need: rows of a wide image lie so far apart in memory that the
   // few of one mask crowd each other out of the cache.
   if (Scratch.width() < w) {
@@ -105,7 +52,7 @@ void TextCache::Render(const QString& text, std::vector<MaskRun>& runs) {
   for (int y = 0; y < h; ++y) std::memset(bits + y * stride, 0, static_cast<size_t>(clear) * 4);
   ScratchDirty = w;
   // Drawn once, as the painter would, and kept as runs.
-  ScratchPainter->drawText(QPoint(Pad, Pad + Ascent), text);
+  ScratchPainter->drawText(QPoint(Pad, Pad + Measure.Ascent()), text);
   AppendOpaqueRuns(Scratch, w, h, -Pad, -Pad, runs);
 }
 

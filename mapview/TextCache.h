@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mapview/ItemGeometry.h"
 #include "mapview/PixelCanvas.h"
 #include "world/IdMap.h"
 
@@ -47,17 +48,9 @@ class TextCache {
   // characters).
   const CaptionSprite* MadeCaption(const QString& text, Owner owner = {});
   const uint64_t* Bits() const { return CaptionBits.data(); }
-  // A rectangle (right and bottom exclusive) that holds every pixel of text's caption drawn
-  // with its black text's top-left corner at (x, y), worked out without rendering the text.
-  QRect CaptionBounds(const QString& text, int x, int y) const {
-    return CaptionBox(CaptionWidth(text), x, y);
-  }
-  // The same in two steps: the width of that rectangle, and the rectangle of a width.
-  int CaptionWidth(const QString& text) const;
-  QRect CaptionBox(int width, int x, int y) const;
-  // The same for any text of length characters, each printable Latin-1: never smaller than
-  // CaptionBounds of such a text, and known without the text.
-  QRect CaptionReach(int length, int x, int y) const;
+  // The measures of the font the texts are rendered in: where a caption's pixels can lie
+  // (TextMeasures::CaptionBox) is known from them without rendering the text.
+  const TextMeasures& Measures() const { return Measure; }
   // Texts rendered since the cache was made.
   int Rendered() const { return RenderCount; }
   // A caption drawn or tested from a sprite the caller kept (see Generation): counted as asked
@@ -68,21 +61,13 @@ class TextCache {
   uint64_t Generation() const { return Gen; }
 
  private:
-  // An upper bound of the columns the text's pixels reach from the left of its mask.
-  int MaskWidth(const QString& text) const;
   void Render(const QString& text, std::vector<MaskRun>& runs);
 
   QFont Font;
-  QFontMetrics Metrics;
-  // The font's measures, asked once (each question takes a lock in Qt).
-  int Height = 0;
-  int Ascent = 0;
-  int MaxWidth = 0;
-  std::array<int, 256> Advance{};  // of the Latin-1 characters
-  int MaxAdvance = 0;              // the largest of them
-  int Asked = 0;                   // captions and masks asked for since StartPaint
-  int Keep = 0;                    // entries kept between paints at the least
-  int Limit = 0;                   // entries kept at most between paints
+  TextMeasures Measure;
+  int Asked = 0;  // captions and masks asked for since StartPaint
+  int Keep = 0;   // entries kept between paints at the least
+  int Limit = 0;  // entries kept at most between paints
   int RenderCount = 0;
   uint64_t Gen = 0;
 

@@ -68,16 +68,15 @@ SpatialIndex::Spot SpotOf(const Node& n) {
   s.DestY = n.DestY;
   s.Kind = n.Kind;
   s.NameLength = static_cast<uint16_t>(std::min<qsizetype>(n.Name.size(), 65535));
-  // A longer name has no length here: the painter then reads the item for its caption.
-  if (n.Name.size() > 65535) s.PlainName = false;
+  char16_t top = 0;
+  bool controls = false;
   for (const QChar c : n.Name) {
-    if (!s.PlainName) break;
     const char16_t u = c.unicode();
-    if (u > 255 || u < 32 || (u >= 127 && u < 160)) {
-      s.PlainName = false;
-      break;
-    }
+    top = std::max(top, u);
+    controls = controls || u < 0x20 || (u >= 0x7f && u < 0xa0);
   }
+  s.NameLatin1 = top <= 0xff;
+  s.NameControls = controls;
   return s;
 }
 

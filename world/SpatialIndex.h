@@ -72,16 +72,18 @@ class SpatialIndex {
   // The ItemRef of item (WorldRef / DetailRef), -1 when the index holds it in no list.
   ItemRef RefOf(const Node* item) const;
 
-  // What the index keeps of each item as it was told: enough for the painter to tell, before
-  // it reads the item itself, where its mark and caption go and how long its name is.
+  // What the index keeps of each item as it was told: its kind, location and destination, and
+  // what its name is made of, so that a reader can tell where the item's pixels go before it
+  // reads the item itself (what that means for a drawing is the reader's to say).
   struct Spot {
     int SrcX = 0;
     int SrcY = 0;
     int DestX = 0;
     int DestY = 0;
-    uint16_t NameLength = 0;  // characters, at most 65535
+    uint16_t NameLength = 0;  // characters; a longer name counts 65535
     uint8_t Kind = 0;
-    bool PlainName = true;  // every character printable Latin-1 (no tab, nothing beyond)
+    uint8_t NameLatin1 : 1 = 1;    // every character of the name is Latin-1 (code 255 at most)
+    uint8_t NameControls : 1 = 0;  // the name holds a control character (codes 0-31, 127-159)
   };
   // The spots of a list by position, valid until the index is next told of a change.
   class Spots {

@@ -89,7 +89,8 @@ class TextCacheTest : public QObject {
         want += qAlpha(ink.pixel(x, y)) >= 128;
     QCOMPARE(pixels, want);
     // ... and the caption's box, worked out without rendering, holds them and the shadow.
-    const QRect bounds = cache.CaptionBounds(text, Left, Top);
+    const TextMeasures& m = cache.Measures();
+    const QRect bounds = m.CaptionBox(m.CaptionWidth(text), QPoint(Left, Top));
     const QRect shadowed = inked.adjusted(0, 0, 1, 1) & QRect(0, 0, Left + 4092, ink.height());
     QVERIFY2(bounds.contains(shadowed),
              qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside %5,%6 %7x%8")
