@@ -38,6 +38,7 @@ inline bool SegmentMayShow(QPoint a, QPoint b, int w, int h, int margin) {
 
 MapPainter::MapPainter(const IconSet& icons, const QFont& font)
     : Icons(icons), Font(font), Texts(font) {
+  Layers.reserve(MaxKeptLayers);  // LastPut stays valid
   Poly.reserve(MaxShapePoints);
   Lines.reserve(4096);
   GridLines.reserve(256);
@@ -59,6 +60,7 @@ void MapPainter::Follow(const WorldDocument& doc) {
   Following = std::make_unique<QObject>();
   QObject::connect(
       &doc, &WorldDocument::Changed, Following.get(), [this, &doc](const WorldChange& change) {
+        Prep.reset();  // what it found may be gone
         const uint64_t now = doc.Index().Version();
         for (KeptLayer& l : Layers) {
           if (!l.Valid) continue;
@@ -70,7 +72,10 @@ void MapPainter::Follow(const WorldDocument& doc) {
             l.Key.IndexVersion = now;  // nothing it shows changed
         }
       });
-  QObject::connect(&doc, &WorldDocument::Reloaded, Following.get(), [this] { DropKeptLayer(); });
+  QObject::connect(&doc, &WorldDocument::Reloaded, Following.get(), [this] {
+    Prep.reset();
+    DropKeptLayer();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -115,8 +120,9 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   Texts.StartPaint();
 
   const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
+  LastPut = nullptr;
   if (img)
-    PaintKept(p, *img, s, sel);
+    PaintKept(p, *img, s);
   else
     PaintThroughEngine(Target{p, nullptr, device}, s, sel);
 
@@ -131,6 +137,12 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   DrawAvoided(p, s);
   DrawCursor(p, s);
   Texts.EndPaint();
+  // What this view would show with captions, made ready while nobody waits for it; a view
+  // painted with captions needs none.
+  if (img && !s.Options.ShowCaptions)
+    PrepareCaptions(s, img->size());
+  else if (s.Options.ShowCaptions)
+    Prep.reset();
 }
 
 void MapPainter::PaintThroughEngine(const Target& t, const MapScene& s, const Node* sel) {
@@ -152,16 +164,12 @@ bool SelectedLooksApart(const Node& n, const ViewState& v) {
 
 }  // namespace
 
-void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const Node* sel) {
+LayerKey MapPainter::KeyFor(const MapScene& s, QSize device, bool& liveTerrain) {
   const ViewState& v = s.View;
   const DisplayOptions& o = s.Options;
-  // The kept layer serves any selection: the selected item is drawn over it afterwards, over
-  // its own ordinary picture, which it covers, except in the cases left out here.
-  const Node* left = sel && SelectedLooksApart(*sel, v) ? sel : nullptr;
-
   LayerKey key;
-  key.DeviceWidth = img.width();
-  key.DeviceHeight = img.height();
+  key.DeviceWidth = device.width();
+  key.DeviceHeight = device.height();
   key.ZoomLevel = v.ZoomLevel;
   key.Scale = v.Scale;
   key.HPos = v.HPos;
@@ -178,10 +186,10 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
   key.ShowCaptions = o.ShowCaptions;
   key.BuildingColor = o.BuildingColor;
   // A picture with transparency mixes with what lies under it and is drawn anew each time.
-  bool liveTerrain = false;
+  liveTerrain = false;
   if (v.ShowTerrain && !s.Buffer.isNull()) {
-    const int w = std::min({v.BoxWidth, s.Buffer.width(), img.width()});
-    const int h = std::min({v.BoxHeight, s.Buffer.height(), img.height()});
+    const int w = std::min({v.BoxWidth, s.Buffer.width(), device.width()});
+    const int h = std::min({v.BoxHeight, s.Buffer.height(), device.height()});
     if (w > 0 && h > 0) {
       liveTerrain = s.Buffer.hasAlphaChannel();
       if (!liveTerrain) {
@@ -194,8 +202,24 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
     key.Index = s.Index;
     key.IndexVersion = s.Index->Version();
   }
+  return key;
+}
+
+const Node* MapPainter::LeftOut(const MapScene& s) {
+  // The kept layer serves any selection: the selected item is drawn over it afterwards, over
+  // its own ordinary picture, which it covers, except in the cases left out here.
+  const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
+  return sel && SelectedLooksApart(*sel, s.View) ? sel : nullptr;
+}
+
+void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s) {
+  const Node* left = LeftOut(s);
+  const QSize device = img.size();
+  bool liveTerrain = false;
+  const LayerKey key = KeyFor(s, device, liveTerrain);
   const DrawnItem leftStep = left ? DrawnItem::Of(*left, ItemPart::Whole) : DrawnItem{};
-  const QSize device(key.DeviceWidth, key.DeviceHeight);
+  // The layer being prepared for this very paint is finished now and serves it.
+  if (Prep && Prep->Key == key && Prep->LeftStep == leftStep) FinishPreparing();
   bool sameKey = false;
   KeptLayer& kept = LayerFor(key, leftStep, s.Buffer, sameKey);
   kept.LastUse = ++Uses;
@@ -205,7 +229,9 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
   // is drawn top-down, which costs less than that comparison.
   if (sameKey && s.Index && key.IndexVersion == kept.Key.IndexVersion) {
     // kept as it is
-  } else if (FindTopDown(s, device, left)) {
+  } else if (FindTopDown(s, device, left, Pass)) {
+    PassKey = key;
+    PassLeft = leftStep;
     Redraw(kept, key, s, left, leftStep, true);
   } else if (Collect(s, device, left, sameKey && !kept.ByVersion ? &kept : nullptr)) {
     kept.Key = key;
@@ -214,6 +240,7 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
   }
   if (liveTerrain) DrawTerrain(p, s);
   kept.PutOn(img);
+  LastPut = &kept;
 }
 
 KeptLayer& MapPainter::LayerFor(const LayerKey& key, const DrawnItem& left, const QImage& terrain,
@@ -246,23 +273,29 @@ KeptLayer& MapPainter::LayerFor(const LayerKey& key, const DrawnItem& left, cons
       [](const KeptLayer& a, const KeptLayer& b) { return a.LastUse < b.LastUse; });
 }
 
-void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s, const Node* left,
-                        const DrawnItem& leftStep, bool topDown) {
+void MapPainter::BeginLayer(KeptLayer& kept, const LayerKey& key, const MapScene& s, QPainter& lp) {
   const QSize size(key.DeviceWidth, key.DeviceHeight);
   if (kept.Pixels.size() != size) kept.Pixels = QImage(size, QImage::Format_ARGB32_Premultiplied);
   kept.Pixels.fill(Qt::transparent);
-  QPainter lp(&kept.Pixels);
+  lp.begin(&kept.Pixels);
   lp.setRenderHint(QPainter::Antialiasing, false);
   lp.setFont(Font);
   lp.setBrush(Qt::NoBrush);
   if (!key.TerrainRect.isEmpty()) lp.drawImage(QPoint(0, 0), s.Buffer, key.TerrainRect);
+  kept.Valid = false;
   kept.Key = key;
   kept.Reach = ReachOf(s.View, size);
   kept.KeepTerrain(s.Buffer);
+}
+
+void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s, const Node* left,
+                        const DrawnItem& leftStep, bool topDown) {
+  QPainter lp;
+  BeginLayer(kept, key, s, lp);
   PixelCanvas canvas(kept.Pixels);
-  const Target t{lp, &canvas, size};
+  const Target t{lp, &canvas, kept.Pixels.size()};
   if (topDown)
-    DrawTopDown(t, s, left);
+    DrawTopDown(t, s, left, Pass, Clock::time_point::max());
   else
     DrawLayer(t, s, left, SameItems ? kept.Items : Steps);
   lp.end();
@@ -280,6 +313,165 @@ void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s,
     if (!SameItems) kept.Items.swap(Steps);
   }
   kept.Seal();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Captions made ready before they are switched on: the layer of the last view painted without
+// them, drawn with them in steps from the event loop.
+
+MapScene MapPainter::Preparation::Scene() const {
+  return MapScene{.View = View,
+                  .Options = Options,
+                  .Selection = Selection,
+                  .Data = *Data,
+                  .Buffer = Buffer,
+                  .SelItem = SelItem,
+                  .ShowRoute = ShowRoute,
+                  .Route = Route,
+                  .Index = Index};
+}
+
+namespace {
+
+// Whether two layers differ in their captions alone, if at all.
+bool SameButCaptions(LayerKey a, const LayerKey& b) {
+  a.ShowCaptions = b.ShowCaptions;
+  return a == b;
+}
+
+}  // namespace
+
+void MapPainter::PrepareCaptions(const MapScene& s, QSize device) {
+  if (!s.Index || s.Options.ShowCaptions || PrepareDelayMs < 0) return;
+  auto next = std::make_unique<Preparation>();
+  next->View = s.View;
+  next->Options = s.Options;
+  next->Selection = s.Selection;
+  next->Buffer = s.Buffer;
+  next->SelItem = s.SelItem;
+  next->ShowRoute = s.ShowRoute;
+  next->Route.assign(s.Route.begin(), s.Route.end());
+  next->Data = &s.Data;
+  next->Index = s.Index;
+  next->Options.ShowCaptions = true;
+  const MapScene scene = next->Scene();
+  bool liveTerrain = false;
+  next->Key = KeyFor(scene, device, liveTerrain);
+  next->Left = LeftOut(scene);
+  next->LeftStep = next->Left ? DrawnItem::Of(*next->Left, ItemPart::Whole) : DrawnItem{};
+  // Nothing to do when that layer is kept already, or on its way.
+  for (const KeptLayer& l : Layers)
+    if (l.Valid && l.Key == next->Key && l.Left == next->LeftStep) return;
+  if (SpritesMadeFor && *SpritesMadeFor == next->Key) return;
+  if (!Prep || !(Prep->Key == next->Key && Prep->LeftStep == next->LeftStep)) {
+    // What the paint just found of the same view serves: the items it drew from the topmost
+    // down, or the steps of the layer it put down.
+    Preparation& j = *next;
+    if (SameButCaptions(PassKey, j.Key) && PassLeft == j.LeftStep) {
+      j.Found = j.TopDown = true;
+      j.Pass.Lists = Pass.Lists;
+      j.Pass.Found = Pass.Found;
+      j.Pass.Lines = Pass.Lines;
+    } else if (LastPut && LastPut->Valid && !LastPut->ByVersion &&
+               SameButCaptions(LastPut->Key, j.Key) && LastPut->Left == j.LeftStep) {
+      j.Found = true;
+      NameSteps(LastPut->Items, j.Named);
+    }
+    Prep = std::move(next);
+  }
+  if (!PrepTimer) {
+    PrepTimer = std::make_unique<QTimer>();
+    PrepTimer->setSingleShot(true);
+    QObject::connect(PrepTimer.get(), &QTimer::timeout, [this] { PrepareStep(); });
+  }
+  PrepTimer->start(PrepareDelayMs);
+}
+
+void MapPainter::NameSteps(const std::vector<DrawnItem>& steps, std::vector<const Node*>& named) {
+  // With captions every item drawn shows its caption, a plan's in a step of its own (which a
+  // paint without captions leaves out).
+  for (const DrawnItem& d : steps)
+    if (!d.Item->Name.isEmpty()) named.push_back(d.Item);
+}
+
+bool MapPainter::PrepareSome(Clock::time_point until) {
+  Preparation& j = *Prep;
+  const MapScene s = j.Scene();
+  const QSize size(j.Key.DeviceWidth, j.Key.DeviceHeight);
+  const bool timed = until != Clock::time_point::max();
+  if (!j.Found) {
+    // A view drawn from the topmost down gets its layer; any other, drawn with the items in
+    // their order, shows the caption of every item it draws: those are made.
+    j.Found = true;
+    j.TopDown = FindTopDown(s, size, j.Left, j.Pass);
+    if (!j.TopDown) {
+      Collect(s, size, j.Left, nullptr);
+      NameSteps(Steps, j.Named);
+    }
+    if (timed) return false;  // a step of its own
+  }
+  if (!j.TopDown) {
+    const TextMeasures& m = Texts.Measures();
+    auto screen = [&](int x, int y) { return WorldToScreen(j.View, x, y); };
+    for (unsigned round = 0; j.NextNamed < j.Named.size(); ++round) {
+      if (timed && round % 16 == 15 && Clock::now() >= until) {
+        Texts.EndPaint();
+        return false;
+      }
+      const Node& n = *j.Named[j.NextNamed++];
+      QPoint corner;
+      if (CaptionPlace(m, screen, n, size, corner)) (void)Texts.Caption(n.Name, {n.Uid(), n.Rev()});
+    }
+    Texts.EndPaint();
+    SpritesMadeFor = j.Key;
+    Prep.reset();
+    return true;
+  }
+  if (!j.Painter) {
+    j.Painter.emplace();
+    BeginLayer(j.Layer, j.Key, s, *j.Painter);
+    j.Canvas.emplace(j.Layer.Pixels);
+  }
+  const Target t{*j.Painter, &*j.Canvas, size};
+  const bool done = DrawTopDown(t, s, j.Left, j.Pass, until);
+  Texts.EndPaint();  // the scratch painter closed between the steps
+  if (!done) return false;
+  j.Painter->end();
+  j.Layer.Left = j.LeftStep;
+  j.Layer.ByVersion = true;
+  j.Layer.Seal();
+  // Into the place of a layer no longer valid, a new one, or the one put down longest ago.
+  KeptLayer* place = nullptr;
+  for (KeptLayer& l : Layers)
+    if (!l.Valid) place = &l;
+  if (!place && Layers.size() < MaxKeptLayers) place = &Layers.emplace_back();
+  if (!place)
+    place = &*std::min_element(
+        Layers.begin(), Layers.end(),
+        [](const KeptLayer& a, const KeptLayer& b) { return a.LastUse < b.LastUse; });
+  *place = std::move(j.Layer);
+  place->LastUse = ++Uses;
+  Prep.reset();
+  return true;
+}
+
+void MapPainter::PrepareStep() {
+  if (!Prep) return;
+  if (Prep->Index->Version() != Prep->Key.IndexVersion) {  // what it found may be gone
+    Prep.reset();
+    return;
+  }
+  if (!PrepareSome(Clock::now() + std::chrono::microseconds(PrepareStepUs))) PrepTimer->start(0);
+}
+
+void MapPainter::FinishPreparing() {
+  if (!Prep) return;
+  if (PrepTimer) PrepTimer->stop();
+  if (Prep->Index->Version() != Prep->Key.IndexVersion) {
+    Prep.reset();
+    return;
+  }
+  PrepareSome(Clock::time_point::max());
 }
 
 void MapPainter::DrawTerrain(QPainter& p, const MapScene& s) {
@@ -386,7 +578,8 @@ bool MapPainter::Collect(const MapScene& s, QSize device, const Node* left, cons
   return false;
 }
 
-bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left) {
+bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left,
+                             TopDownPaint& pass) {
   const ViewState& v = s.View;
   if (!s.Index) return false;
   const uint32_t kinds = s.Options.ShowKinds;
@@ -395,8 +588,10 @@ bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left) 
   const bool pathsShown = KindDrawn(v, s.Options, KindRoad) || KindDrawn(v, s.Options, KindLines);
   if (v.ZoomLevel > 2 && v.Scale < 100) return false;
   const WorldRect view = ViewRect(v);
-  TopLists.clear();
-  TopFound.clear();
+  pass.Lists.clear();
+  pass.Found.clear();
+  pass.Lines.clear();
+  pass.Stage = 0;
   auto add = [&](const pList<Node>& list) {
     TopDownList l;
     l.List = &list;
@@ -407,22 +602,11 @@ bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left) 
     if (Found.size() == static_cast<size_t>(list.Count())) {
       l.All = true;  // every position, as for a view over the whole world: none copied
     } else {
-      l.First = TopFound.size();
-      TopFound.insert(TopFound.end(), Found.begin(), Found.end());
-      l.End = TopFound.size();
+      l.First = pass.Found.size();
+      pass.Found.insert(pass.Found.end(), Found.begin(), Found.end());
+      l.End = pass.Found.size();
     }
-    if (s.Options.ShowCaptions) {
-      auto m = std::find_if(Memos.begin(), Memos.end(),
-                            [&](const CaptionMemo& c) { return c.List == &list; });
-      if (m == Memos.end()) {
-        // One for each list seen, as long as they are few (plans come and go).
-        if (Memos.size() >= 64) Memos.clear();
-        m = Memos.insert(Memos.end(), CaptionMemo{});
-      }
-      KeepCaptionsInStep(*m, *s.Index, list);
-      l.Memo = static_cast<size_t>(m - Memos.begin());
-    }
-    TopLists.push_back(l);
+    pass.Lists.push_back(l);
     return true;
   };
   if (!add(s.Data.Items)) return false;
@@ -431,13 +615,12 @@ bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left) 
       if (PlanRect(d->MinX, d->MaxX, d->MinY, d->MaxY).Meets(view) && !add(d->Items)) return false;
 
   // The portal lines, as Collect finds them.
-  Lines.clear();
   if (!PortalLinesShown(s)) return true;
   const WorldRect reach{
       ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + device.width() + ViewMargin),
       ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + device.height() + ViewMargin)};
   if (!s.Index->FindPortalLines(s.Data.Items, reach, Found)) return false;
-  const SpatialIndex::Spots& spots = TopLists[0].Spots;
+  const SpatialIndex::Spots& spots = pass.Lists[0].Spots;
   const bool allPortals = KindShown(kinds, KindPortal);
   const ScreenMapping screen(v);
   for (const int pos : Found) {
@@ -447,49 +630,76 @@ bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left) 
     if (!allPortals && !view.Contains(d.DestX, d.DestY) && !view.Contains(d.SrcX, d.SrcY)) continue;
     const QPoint a = screen(d.SrcX, d.SrcY);
     const QPoint b = screen(d.DestX, d.DestY);
-    if (SegmentMayShow(a, b, device.width(), device.height(), 1)) Lines.append(QLine(a, b));
+    if (SegmentMayShow(a, b, device.width(), device.height(), 1)) pass.Lines.append(QLine(a, b));
   }
   return true;
 }
 
-void MapPainter::DrawTopDown(const Target& t, const MapScene& s, const Node* left) {
-  if (s.Options.ShowGrid) DrawGrid(t.P, s);
+bool MapPainter::DrawTopDown(const Target& t, const MapScene& s, const Node* left,
+                             TopDownPaint& pass, Clock::time_point until) {
   // The selected portal's line lies over the portal lines and under the items, and goes
   // through the engine, which knows nothing of coverage: with it the lines come first. Else
   // they come last, where coverage leaves out what the items cover.
   const bool leftLine = left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0);
-  if (leftLine) {
-    DrawPortalLines(t);
-    DrawLine(t, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+  auto startList = [&](size_t k) {
+    const TopDownList& l = pass.Lists[k];
+    pass.List = k;
+    pass.Next = l.All ? static_cast<size_t>(l.List->Count()) : l.End;
+  };
+  if (pass.Stage == 0) {
+    if (s.Options.ShowGrid) DrawGrid(t.P, s);
+    if (leftLine) {
+      DrawPortalLines(t, pass.Lines);
+      DrawLine(t, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+    }
+    t.Canvas->StartCoverage(pass.Coverage);
+    pass.Stage = 1;
+    pass.Drawn = 0;
+    startList(pass.Lists.size() - 1);
   }
-  t.Canvas->StartCoverage(Coverage);
+  // The steps of Collect from the last: the plans' names (stage 1), the plans' bodies (2), the
+  // world (3).
   Target down = t;
   down.TopDown = true;
-  // The steps of Collect from the last: the plans' names, the plans' bodies, the world.
-  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(down, s, left, k, ItemPart::Names);
-  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(down, s, left, k, ItemPart::Body);
-  DrawTopDownPass(down, s, left, 0, ItemPart::Whole);
+  while (pass.Stage < 4) {
+    if (pass.Stage < 3 && pass.List == 0) {  // no plan left in this stage
+      ++pass.Stage;
+      startList(pass.Stage < 3 ? pass.Lists.size() - 1 : 0);
+      continue;
+    }
+    const ItemPart part = pass.Stage == 1   ? ItemPart::Names
+                          : pass.Stage == 2 ? ItemPart::Body
+                                            : ItemPart::Whole;
+    if (!DrawTopDownPass(down, s, left, pass, part, until)) return false;
+    if (pass.Stage == 3)
+      pass.Stage = 4;
+    else if (--pass.List > 0)
+      startList(pass.List);
+  }
   if (!leftLine) {
     t.Canvas->FindFullTiles();
-    DrawPortalLines(t);
+    DrawPortalLines(t, pass.Lines);
   }
   t.Canvas->StopCoverage();
+  return true;
 }
 
-void MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node* left, size_t list,
-                                 ItemPart part) {
+bool MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node* left,
+                                 TopDownPaint& pass, ItemPart part, Clock::time_point until) {
   const ViewState& v = s.View;
   const WorldRect view = ViewRect(v);
   const bool captions = s.Options.ShowCaptions;
   const TextMeasures& m = Texts.Measures();
-  const TopDownList& l = TopLists[list];
+  const TopDownList& l = pass.Lists[pass.List];
   const ScreenMapping screen(v);
   PixelCanvas& canvas = *t.Canvas;
-  CaptionMemo* memo = captions ? &Memos[l.Memo] : nullptr;
-  int drawn = 0;
+  CaptionMemo* memo = captions ? &Memos[MemoFor(*s.Index, *l.List)] : nullptr;
+  const bool timed = until != Clock::time_point::max();
   const size_t first = l.All ? 0 : l.First;
-  for (size_t i = l.All ? static_cast<size_t>(l.List->Count()) : l.End; i-- > first;) {
-    const int pos = l.All ? static_cast<int>(i) : TopFound[i];
+  for (unsigned round = 0; pass.Next > first; ++round) {
+    if (timed && round % 64 == 63 && Clock::now() >= until) return false;
+    const size_t i = --pass.Next;
+    const int pos = l.All ? static_cast<int>(i) : pass.Found[i];
     const SpatialIndex::Spot& sp = l.Spots.At(pos);
     if (!KindDrawn(v, s.Options, sp.Kind) || !LocatedForDrawing(view, sp)) continue;
     // A plan's labels are drawn with the names, its other items' captions too (when shown).
@@ -539,7 +749,7 @@ void MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node*
     if (!caption && !body && !label) continue;
     const Node* n = l.List->Get(pos);
     if (n == left) continue;
-    if (++drawn % 256 == 0) canvas.FindFullTiles();
+    if (++pass.Drawn % 256 == 0) canvas.FindFullTiles();
     if (label) {
       DrawItem(t, s, *n, false);
       continue;
@@ -561,6 +771,19 @@ void MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node*
     else if (body)
       DrawBody(t, s, *n, false);
   }
+  return true;
+}
+
+size_t MapPainter::MemoFor(const SpatialIndex& index, const pList<Node>& list) {
+  auto m = std::find_if(Memos.begin(), Memos.end(),
+                        [&](const CaptionMemo& c) { return c.List == &list; });
+  if (m == Memos.end()) {
+    // One for each list seen, as long as they are few (plans come and go).
+    if (Memos.size() >= 64) Memos.clear();
+    m = Memos.insert(Memos.end(), CaptionMemo{});
+  }
+  KeepCaptionsInStep(*m, index, list);
+  return static_cast<size_t>(m - Memos.begin());
 }
 
 void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
@@ -605,7 +828,7 @@ bool MapPainter::ThroughEngine(const ViewState& v, const DrawnItem& step) {
 void MapPainter::DrawLayer(const Target& t, const MapScene& s, const Node* left,
                            const std::vector<DrawnItem>& steps) {
   if (s.Options.ShowGrid) DrawGrid(t.P, s);
-  DrawPortalLines(t);
+  DrawPortalLines(t, Lines);
   if (left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0))
     DrawLine(t, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
 
@@ -628,16 +851,16 @@ void MapPainter::DrawLayer(const Target& t, const MapScene& s, const Node* left,
   for (const DrawnItem& step : steps) DrawStep(t, s, step);
 }
 
-void MapPainter::DrawPortalLines(const Target& t) {
-  if (Lines.isEmpty()) return;
+void MapPainter::DrawPortalLines(const Target& t, const QList<QLine>& lines) {
+  if (lines.isEmpty()) return;
   // Every portal line is white and one pixel wide, so they go out as one batch: on the pixel
   // path walked straight into the image, each only as far as it shows.
   if (t.Canvas) {
-    t.Canvas->ThinLines(Lines, Rgb(ColorWhite));
+    t.Canvas->ThinLines(lines, Rgb(ColorWhite));
     return;
   }
   t.P.setPen(ThinPen(ColorWhite));
-  t.P.drawLines(Lines);
+  t.P.drawLines(lines);
 }
 
 void MapPainter::DrawStep(const Target& t, const MapScene& s, const DrawnItem& step) {
@@ -752,11 +975,12 @@ const CaptionSprite* MapPainter::PutCaption(const Target& t, const MapScene& s, 
   const QPoint at = m.CaptionCorner(WorldToScreen(s.View, x, y), shift);
   if (!m.CaptionMayShow(at, t.Device)) return nullptr;
   if (t.Canvas) {
-    // Drawing from the topmost down, a caption not made yet whose place is covered already
-    // need not be made at all: most captions of a crowded overview lie under others.
-    const CaptionSprite* sprite = Texts.MadeCaption(text, owner);
-    if (!sprite && t.Canvas->Covering() && t.Canvas->Hidden(m.CaptionBox(m.CaptionWidth(text), at)))
+    // Drawing from the topmost down, a caption whose place is covered already would write no
+    // pixel, and one not made yet need not be made at all: most captions of a crowded
+    // overview lie under others. The box is known from the text alone, before any look-up.
+    if (t.Canvas->Covering() && t.Canvas->Hidden(m.CaptionBox(m.CaptionWidth(text), at)))
       return nullptr;
+    const CaptionSprite* sprite = Texts.MadeCaption(text, owner);
     if (!sprite) sprite = &Texts.Caption(text, owner);
     t.Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());
     return sprite;

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -94,6 +96,22 @@ class MapPainter {
   }
   static constexpr size_t MaxKeptLayers = 4;
 
+  // Captions made ready before they are switched on: after a paint without captions on the
+  // pixel path through an index, the layer the same view shows with captions is drawn from the
+  // topmost down (so that only captions that will show are rendered) in steps of at most
+  // PrepareStepUs, run from the event loop once no paint came for the delay, and kept among the
+  // layers: switching the captions on then puts it down in one copy. A paint of another view
+  // begins afresh; a change of the world drops what was begun. A delay below 0 prepares
+  // nothing.
+  void SetPrepareDelay(int ms) { PrepareDelayMs = ms; }
+  static constexpr int DefaultPrepareDelayMs = 100;
+  static constexpr int PrepareStepUs = 2000;
+  bool Preparing() const { return Prep != nullptr; }
+  // Captions and labels rendered so far.
+  int TextsRendered() const { return Texts.Rendered(); }
+  // Does what is left of the preparation at once.
+  void FinishPreparing();
+
   // Where the drawing operations draw and in what order: through P's paint engine, or straight
   // into the pixels of Canvas when there is one; the device's size in view pixels (what cannot
   // reach it is not drawn); and whether the items come from the topmost down (Canvas's
@@ -123,9 +141,15 @@ class MapPainter {
   // A red stroke through each of the scene's avoided portals that lies in view.
   void DrawAvoided(QPainter& p, const MapScene& s);
 
+  using Clock = std::chrono::steady_clock;
   // The pixel path: the kept layer of the last paint, renewed when anything it was drawn from
   // differs, put down on img. The engine path draws steps 2 to 7 as they come.
-  void PaintKept(QPainter& p, QImage& img, const MapScene& s, const Node* sel);
+  void PaintKept(QPainter& p, QImage& img, const MapScene& s);
+  // What a layer of s on a device of that size depends on besides its items (liveTerrain: the
+  // picture is drawn under the layer at each paint instead), and the selected item when a
+  // layer must leave it out (see SelectedLooksApart).
+  static LayerKey KeyFor(const MapScene& s, QSize device, bool& liveTerrain);
+  static const Node* LeftOut(const MapScene& s);
   void PaintThroughEngine(const Target& t, const MapScene& s, const Node* sel);
   void DrawTerrain(QPainter& p, const MapScene& s);
   // What steps 4 and 7 draw, with left (the selected item, or null) left out: the portals
@@ -140,17 +164,23 @@ class MapPainter {
   KeptLayer& LayerFor(const LayerKey& key, const DrawnItem& left, const QImage& terrain,
                       bool& same);
   // Draws the layer anew into kept (top-down: as DrawTopDown, else as DrawLayer with steps).
+  // BeginLayer starts it: the picture, the key, with lp begun on its pixels.
   void Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s, const Node* left,
               const DrawnItem& leftStep, bool topDown);
+  void BeginLayer(KeptLayer& kept, const LayerKey& key, const MapScene& s, QPainter& lp);
   // Top-down painting through the index: when nothing in view goes through the engine, the
   // items are found through the index and drawn from the topmost down, and an item whose
   // every pixel is covered already is passed over on what the index keeps of it (its spot),
   // without reading the item. FindTopDown finds the lists' items and the portal lines; false
   // when the index cannot tell or something in view needs the engine.
-  bool FindTopDown(const MapScene& s, QSize device, const Node* left);
-  void DrawTopDown(const Target& t, const MapScene& s, const Node* left);
-  void DrawTopDownPass(const Target& t, const MapScene& s, const Node* left, size_t list,
-                       ItemPart part);
+  // The drawing goes in steps: DrawTopDown carries on where it stopped and returns whether it
+  // is done; it stops once until has passed.
+  struct TopDownPaint;
+  bool FindTopDown(const MapScene& s, QSize device, const Node* left, TopDownPaint& pass);
+  bool DrawTopDown(const Target& t, const MapScene& s, const Node* left, TopDownPaint& pass,
+                   Clock::time_point until);
+  bool DrawTopDownPass(const Target& t, const MapScene& s, const Node* left, TopDownPaint& pass,
+                       ItemPart part, Clock::time_point until);
   // Steps 3 to 7 from what was collected: grid, portal lines, the line of left when it is a
   // portal, and the items (from the topmost down, each pixel once, at the overview
   // levels on the pixel path).
@@ -158,7 +188,7 @@ class MapPainter {
                  const std::vector<DrawnItem>& steps);
   // Whether the step's body is drawn through the engine (a shape), never straight into pixels.
   static bool ThroughEngine(const ViewState& v, const DrawnItem& step);
-  void DrawPortalLines(const Target& t);
+  void DrawPortalLines(const Target& t, const QList<QLine>& lines);
   void DrawStep(const Target& t, const MapScene& s, const DrawnItem& step);
   void DrawPart(const Target& t, const MapScene& s, const Node& n, ItemPart part);
   void DrawBody(const Target& t, const MapScene& s, const Node& item, bool selected);
@@ -199,17 +229,33 @@ class MapPainter {
   // KeptLayer::Reach).
   static WorldRect ReachOf(const ViewState& v, QSize device);
   // What FindTopDown found: per list (the world's first, then the plans in view) its spots and
-  // the range of its positions in TopFound.
+  // the range of its positions in Found.
   struct TopDownList {
     const pList<Node>* List = nullptr;
     SpatialIndex::Spots Spots;
     size_t First = 0;
     size_t End = 0;
-    size_t Memo = 0;   // its captions in Memos (while captions are shown)
-    bool All = false;  // every position of the list, none in TopFound
+    bool All = false;  // every position of the list, none in Found
   };
-  std::vector<TopDownList> TopLists;
-  std::vector<int> TopFound;
+  struct TopDownPaint {
+    std::vector<TopDownList> Lists;
+    std::vector<int> Found;
+    QList<QLine> Lines;  // the portal lines
+    std::vector<uint64_t> Coverage;
+    // How far the drawing got: its stage (0 not begun, 1 the plans' names, 2 their bodies, 3
+    // the world, 4 done), the list drawn, the end of its positions not drawn yet (they are
+    // drawn from the last), and the items drawn (the full tiles are found every 256).
+    int Stage = 0;
+    size_t List = 0;
+    size_t Next = 0;
+    int Drawn = 0;
+  };
+  TopDownPaint Pass;  // of the paint
+  // What Pass was found for (the key may differ in ShowCaptions), and the layer the last paint
+  // put down (null: none).
+  LayerKey PassKey;
+  DrawnItem PassLeft;
+  const KeptLayer* LastPut = nullptr;
   // The sprite drawn for each item's caption, by the index's numbers of a list (null: none
   // known), so that a later paint tests and draws the caption without reading the item; for a
   // caption passed over unmade because it was covered, the width of its box (0: unknown).
@@ -233,5 +279,47 @@ class MapPainter {
   std::vector<CaptionMemo> Memos;
   std::vector<int> ChangedIds;  // scratch
   void KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index, const pList<Node>& list);
+  // The place in Memos of list's captions, kept in step.
+  size_t MemoFor(const SpatialIndex& index, const pList<Node>& list);
   std::vector<uint64_t> Coverage;  // scratch of the drawing from the topmost down
+
+  // The captions being prepared (see SetPrepareDelay): the scene (what it refers to kept
+  // here, but for the world and the index, which a change makes it drop), the layer's key and
+  // the selected item it leaves out, and the drawing so far.
+  struct Preparation {
+    ViewState View;
+    DisplayOptions Options;
+    SelectionState Selection;
+    QImage Buffer;
+    int SelItem = -1;
+    bool ShowRoute = false;
+    std::vector<RouteStep> Route;
+    const World* Data = nullptr;
+    const SpatialIndex* Index = nullptr;
+    LayerKey Key;
+    const Node* Left = nullptr;
+    DrawnItem LeftStep;
+    // Drawn from the topmost down into Layer, or else the captions of the items in Named made
+    // (Found: which of the two was found out, in the first step).
+    bool Found = false;
+    bool TopDown = false;
+    KeptLayer Layer;
+    std::optional<QPainter> Painter;
+    std::optional<PixelCanvas> Canvas;
+    TopDownPaint Pass;
+    std::vector<const Node*> Named;
+    size_t NextNamed = 0;
+    MapScene Scene() const;
+  };
+  // After a paint of s without captions on a device of that size: prepares its captions.
+  void PrepareCaptions(const MapScene& s, QSize device);
+  // One step, from the timer; PrepareSome draws until until and, when done, keeps the layer.
+  void PrepareStep();
+  bool PrepareSome(Clock::time_point until);
+  // Appends the items of steps (of a paint with or without captions) whose captions show.
+  static void NameSteps(const std::vector<DrawnItem>& steps, std::vector<const Node*>& named);
+  std::unique_ptr<Preparation> Prep;
+  std::optional<LayerKey> SpritesMadeFor;  // the last view whose captions were made alone
+  int PrepareDelayMs = DefaultPrepareDelayMs;
+  std::unique_ptr<QTimer> PrepTimer;
 };

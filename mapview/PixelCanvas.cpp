@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -524,5 +525,74 @@ CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<ui
     }
   for (int j = 0; j < s.Rows; ++j)
     for (int k = 0; k < s.Words; ++k) bits[rowSize * j + s.Words + k] &= ~bits[rowSize * j + k];
+  return s;
+}
+
+CaptionSprite TakeCaptionSprite(QImage& img, int w, int h, int dx, int dy,
+                                std::vector<uint64_t>& data, std::vector<uint64_t>& rows) {
+  // The opaque bits of each row, 64 columns a word, with the pixels cleared behind the reading
+  // while they are in the cache.
+  const int words = (w + 63) / 64;
+  rows.assign(static_cast<size_t>(words) * static_cast<size_t>(h), 0);
+  std::vector<uint64_t> columns(static_cast<size_t>(words), 0);  // any row's bits, per word
+  int minY = h;
+  int maxY = -1;
+  const qsizetype stride = img.bytesPerLine();
+  uchar* base = img.bits();
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(base + y * stride);
+    uint64_t any = 0;
+    for (int k = 0; k < words; ++k) {
+      const int n = std::min(64, w - 64 * k);
+      const uint64_t b = TopBits(line + 64 * k, n);
+      std::memset(line + 64 * k, 0, static_cast<size_t>(n) * sizeof(QRgb));
+      rows[static_cast<size_t>(y * words + k)] = b;
+      columns[static_cast<size_t>(k)] |= b;
+      any |= b;
+    }
+    if (any) {
+      minY = std::min(minY, y);
+      maxY = y;
+    }
+  }
+  CaptionSprite s;
+  s.Offset = data.size();
+  if (maxY < 0) return s;
+  int minX = 0;
+  while (!columns[static_cast<size_t>(minX / 64)]) minX += 64;
+  minX += std::countr_zero(columns[static_cast<size_t>(minX / 64)]);
+  int last = words - 1;
+  while (!columns[static_cast<size_t>(last)]) --last;
+  const int maxX = last * 64 + 64 - std::countl_zero(columns[static_cast<size_t>(last)]);
+  s.Left = minX + dx;
+  s.Top = minY + dy;
+  s.Rows = maxY - minY + 2;  // the shadow reaches one row lower
+  s.Width = maxX + 1 - minX;
+  s.Words = (s.Width + 63) / 64;
+  const size_t rowSize = 2 * static_cast<size_t>(s.Words);
+  data.resize(s.Offset + rowSize * static_cast<size_t>(s.Rows), 0);
+  uint64_t* out = data.data() + s.Offset;
+  // Word k of row y's bits from column minX on (nothing outside the inked rows).
+  const int first = minX / 64;
+  const int shift = minX % 64;
+  auto black = [&](int y, int k) -> uint64_t {
+    if (y < minY || y > maxY || k < 0) return 0;
+    const uint64_t* row = rows.data() + static_cast<size_t>(y * words);
+    const int at = first + k;
+    uint64_t v = at < words ? row[at] >> shift : 0;
+    if (shift && at + 1 < words) v |= row[at + 1] << (64 - shift);
+    return v;
+  };
+  for (int j = 0; j < s.Rows; ++j) {
+    uint64_t* b = out + rowSize * static_cast<size_t>(j);
+    uint64_t* wh = b + s.Words;
+    const int y = minY + j;
+    for (int k = 0; k < s.Words; ++k) {
+      b[k] = black(y, k);
+      // The shadow: the row above one column to the right, where the text itself is not.
+      const uint64_t above = (black(y - 1, k) << 1) | (black(y - 1, k - 1) >> 63);
+      wh[k] = above & ~b[k];
+    }
+  }
   return s;
 }

@@ -50,6 +50,12 @@ struct CaptionSprite {
 };
 // Appends the sprite of a text whose pixels (black text at (0,0)) are runs to data.
 CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<uint64_t>& data);
+// The same straight from a text drawn into img (Format_ARGB32_Premultiplied): the sprite of the
+// pixels of rows 0..h-1, columns 0..w-1 whose alpha is 128 or more, moved by (dx, dy), as
+// MakeCaptionSprite makes it from AppendOpaqueRuns of them, in one pass over the pixels that
+// also clears them to transparent, ready for the next text. rows: scratch memory.
+CaptionSprite TakeCaptionSprite(QImage& img, int w, int h, int dx, int dy,
+                                std::vector<uint64_t>& data, std::vector<uint64_t>& rows);
 
 class PixelCanvas {
  public:

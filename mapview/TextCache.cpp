@@ -27,7 +27,7 @@ void TextCache::EndPaint() {
   Limit = std::max(Keep, 4 * Asked);
 }
 
-void TextCache::Render(const QString& text, std::vector<MaskRun>& runs) {
+int TextCache::Draw(const QString& text) {
   ++RenderCount;
   constexpr int Pad = TextMeasures::Pad;
   const int h = Measure.MaskHeight();
@@ -46,22 +46,33 @@ void TextCache::Render(const QString& text, std::vector<MaskRun>& runs) {
     ScratchPainter->setFont(Font);
     ScratchPainter->setPen(Qt::black);
   }
-  const qsizetype stride = Scratch.bytesPerLine();
-  uchar* bits = Scratch.bits();
-  const int clear = std::max(w, ScratchDirty);
-  for (int y = 0; y < h; ++y) std::memset(bits + y * stride, 0, static_cast<size_t>(clear) * 4);
-  ScratchDirty = w;
-  // Drawn once, as the painter would, and kept as runs.
+  if (ScratchDirty > 0) {
+    const qsizetype stride = Scratch.bytesPerLine();
+    uchar* bits = Scratch.bits();
+    for (int y = 0; y < h; ++y)
+      std::memset(bits + y * stride, 0, static_cast<size_t>(ScratchDirty) * sizeof(QRgb));
+    ScratchDirty = 0;
+  }
+  // Drawn once, as the painter would.
   ScratchPainter->drawText(QPoint(Pad, Pad + Measure.Ascent()), text);
-  AppendOpaqueRuns(Scratch, w, h, -Pad, -Pad, runs);
+  return w;
+}
+
+void TextCache::Read(int width) {
+  // A text cut at the widest mask may have drawn beyond it.
+  if (width >= TextMeasures::MaxMaskWidth) ScratchDirty = Scratch.width();
 }
 
 const std::vector<MaskRun>& TextCache::Mask(const QString& text) {
   ++Asked;
   auto found = Masks.find(text);
   if (found != Masks.end()) return found->second;
+  constexpr int Pad = TextMeasures::Pad;
+  const int w = Draw(text);
   std::vector<MaskRun> runs;
-  Render(text, runs);
+  AppendOpaqueRuns(Scratch, w, Measure.MaskHeight(), -Pad, -Pad, runs);
+  ScratchDirty = std::max(ScratchDirty, w);
+  Read(w);
   return Masks.emplace(text, std::move(runs)).first->second;
 }
 
@@ -79,8 +90,15 @@ const CaptionSprite& TextCache::Caption(const QString& text, Owner owner) {
   const ByItem* known = Items.Find(owner.Uid);
   if (known && known->Rev == owner.Rev && known->Sprite) return *known->Sprite;
   auto found = Captions.find(text);
-  if (found == Captions.end())
-    found = Captions.emplace(text, MakeCaptionSprite(Mask(text), CaptionBits)).first;
+  if (found == Captions.end()) {
+    constexpr int Pad = TextMeasures::Pad;
+    const int w = Draw(text);
+    found = Captions
+                .emplace(text, TakeCaptionSprite(Scratch, w, Measure.MaskHeight(), -Pad, -Pad,
+                                                 CaptionBits, ScratchRows))
+                .first;
+    Read(w);
+  }
   if (owner.Uid != 0 && !text.isEmpty()) Items.Set(owner.Uid, {owner.Rev, &found->second});
   return found->second;
 }

@@ -61,7 +61,11 @@ class TextCache {
   uint64_t Generation() const { return Gen; }
 
  private:
-  void Render(const QString& text, std::vector<MaskRun>& runs);
+  // Draws text into the scratch image with its mask's top-left corner at (0,0) (the text's
+  // at (Pad, Pad)) and gives the mask's width; the reader takes the pixels and leaves the
+  // columns it read clean (Read).
+  int Draw(const QString& text);
+  void Read(int width);
 
   QFont Font;
   TextMeasures Measure;
@@ -84,5 +88,6 @@ class TextCache {
 
   QImage Scratch;
   std::optional<QPainter> ScratchPainter;
-  int ScratchDirty = 0;  // columns that may hold ink of an earlier text
+  int ScratchDirty = 0;               // columns that may hold ink of an earlier text
+  std::vector<uint64_t> ScratchRows;  // the bits of a text's rows while it becomes a sprite
 };

@@ -16,6 +16,7 @@
 // size with portals linking random places (long portal lines: the harder case) is built in
 // memory. --scale N copies its world items until there are N times as many (new Ids, shifted
 // locations and destinations; the plans as they are).
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -374,6 +375,38 @@ int main(int argc, char** argv) {
         [&](int) { return referenceMs(cp); });
     PrintPair(c.Name, r, 0);
     captionsOn.Note(r.Project.Median, r.Reference.Median, c.Name);
+  }
+  // The same after the view rested: the painter made the captions ready in steps from the
+  // event loop meanwhile (each step is timed: the longest is what an input may wait).
+  PrintPairHeader(
+      "Captions switched on after the view rested (made ready meanwhile), next to drawImage:");
+  for (const Case& c : cases) {
+    CasePaint cp;
+    prepare(c, cp);
+    double longest = 0;
+    double total = 0;
+    int steps = 0;
+    const int rounds = std::max(5, slow / 2);
+    const PairResult r = Interleave(
+        rounds,
+        [&](int) {
+          MapPainter fresh(icons);
+          fresh.SetPrepareDelay(0);
+          options.ShowCaptions = false;
+          paintWith(fresh, cp, &index);
+          while (fresh.Preparing()) {
+            const double ms = TimeMs([&] { QCoreApplication::processEvents(); });
+            longest = std::max(longest, ms);
+            total += ms;
+            ++steps;
+          }
+          options.ShowCaptions = true;
+          return TimeMs([&] { paintWith(fresh, cp, &index); });
+        },
+        [&](int) { return referenceMs(cp); });
+    PrintPair(c.Name, r, 0);
+    std::printf("    made ready in %.1f steps of at most %.3f ms, %.3f ms in all\n",
+                static_cast<double>(steps) / rounds, longest, total / rounds);
   }
 
   // 5. The same paints walking every item, as without an index.

@@ -103,6 +103,32 @@ class TextCacheTest : public QObject {
                             .arg(bounds.width())
                             .arg(bounds.height())));
   }
+
+  // A caption's sprite, made straight from the rendered pixels, is the one made from the
+  // text's mask, however many texts were rendered through the scratch before it.
+  void captionSpriteIsTheMasks_data() { captionBoundsHoldTheCaption_data(); }
+  void captionSpriteIsTheMasks() {
+    QFETCH(QString, text);
+    TextCache cache(MapFont());
+    cache.StartPaint();
+    for (const QString& before :
+         {QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"), QString(500, QLatin1Char('m'))})
+      (void)cache.Caption(before);
+    const CaptionSprite& sprite = cache.Caption(text);
+    std::vector<uint64_t> bits;
+    const CaptionSprite want = MakeCaptionSprite(cache.Mask(text), bits);
+    cache.EndPaint();
+    QCOMPARE(sprite.Left, want.Left);
+    QCOMPARE(sprite.Top, want.Top);
+    QCOMPARE(sprite.Rows, want.Rows);
+    QCOMPARE(sprite.Width, want.Width);
+    QCOMPARE(sprite.Words, want.Words);
+    QVERIFY(sprite.Rows > 0);
+    const size_t size = 2 * static_cast<size_t>(want.Words) * static_cast<size_t>(want.Rows);
+    for (size_t k = 0; k < size; ++k)
+      if (cache.Bits()[sprite.Offset + k] != bits[want.Offset + k])
+        QFAIL(qPrintable(QStringLiteral("word %1").arg(k)));
+  }
 };
 
 REGISTER_TEST(TextCacheTest);
