@@ -671,15 +671,30 @@ bool MapPainter::DrawTopDown(const Target& t, const MapScene& s, const Node* lef
                           : pass.Stage == 2 ? ItemPart::Body
                                             : ItemPart::Whole;
     if (!DrawTopDownPass(down, s, left, pass, part, until)) return false;
-    if (pass.Stage == 3)
+    if (pass.Stage == 3) {
       pass.Stage = 4;
-    else if (--pass.List > 0)
+      pass.NextLine = 0;
+      pass.LineDir = 0;
+      t.Canvas->FindFullTiles();
+    } else if (--pass.List > 0) {
       startList(pass.List);
+    }
   }
+  // Then the portal lines (stage 4), a batch at a time, where coverage leaves them out.
   if (!leftLine) {
-    t.Canvas->FindFullTiles();
-    DrawPortalLines(t, pass.Lines);
+    constexpr qsizetype Batch = 4096;
+    const bool timed = until != Clock::time_point::max();
+    while (pass.NextLine < pass.Lines.size()) {
+      if (timed && pass.NextLine > 0 && Clock::now() >= until) return false;
+      const qsizetype n = timed ? std::min(Batch, pass.Lines.size() - pass.NextLine)
+                                : pass.Lines.size() - pass.NextLine;
+      t.Canvas->ThinLines(
+          std::span<const QLine>(pass.Lines.constData() + pass.NextLine, static_cast<size_t>(n)),
+          Rgb(ColorWhite), pass.LineDir);
+      pass.NextLine += n;
+    }
   }
+  pass.Stage = 5;
   t.Canvas->StopCoverage();
   return true;
 }

@@ -243,12 +243,15 @@ class MapPainter {
     QList<QLine> Lines;  // the portal lines
     std::vector<uint64_t> Coverage;
     // How far the drawing got: its stage (0 not begun, 1 the plans' names, 2 their bodies, 3
-    // the world, 4 done), the list drawn, the end of its positions not drawn yet (they are
-    // drawn from the last), and the items drawn (the full tiles are found every 256).
+    // the world, 4 the portal lines, 5 done), the list drawn, the end of its positions not
+    // drawn yet (they are drawn from the last), the items drawn (the full tiles are found
+    // every 256), and the next portal line with the direction of the one before.
     int Stage = 0;
     size_t List = 0;
     size_t Next = 0;
     int Drawn = 0;
+    qsizetype NextLine = 0;
+    int LineDir = 0;
   };
   TopDownPaint Pass;  // of the paint
   // What Pass was found for (the key may differ in ShowCaptions), and the layer the last paint

@@ -395,6 +395,11 @@ int FixedDiv(int x, int y) {
 }  // namespace
 
 void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c) {
+  int lastDir = 0;
+  ThinLines(lines, c, lastDir);
+}
+
+void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c, int& lastDir) {
   // The walk in 26.6 fixed point along the longer axis, the other axis in 16.16, as the
   // engine steps; the clip is the image grown by one pixel on each side, in floating point.
   const double xmin = -1;
@@ -402,8 +407,8 @@ void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c) {
   const double ymin = -1;
   const double ymax = H + 1;
   enum Direction { None = 0, Down = 1, Up = 2, Right = 4, Left = 8, Vertical = 3, Horizontal = 12 };
-  int lastDir = None;  // of the last line walked: a line that turns back on it starts half a
-                       // pixel early
+  // lastDir: the direction of the last line walked; a line that turns back on it starts half a
+  // pixel early.
   for (const QLine& line : lines) {
     if (line.p1() == line.p2()) {  // a line without length is one pixel
       Dot(line.x1(), line.y1(), c);

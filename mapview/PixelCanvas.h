@@ -122,6 +122,9 @@ class PixelCanvas {
   // batch to the next, included). Each line is clipped to the image before it is walked, so a
   // line costs what shows of it, some 1 ns a pixel against the engine's 30.
   void ThinLines(std::span<const QLine> lines, QRgb c);
+  // The same batch in parts, one after the other, lastDir (0 before the first) carried from
+  // each part to the next.
+  void ThinLines(std::span<const QLine> lines, QRgb c, int& lastDir);
 
  private:
   QRgb* Row(int y) { return reinterpret_cast<QRgb*>(Bits + y * Stride); }
