@@ -140,8 +140,7 @@ void TMain::GotoMarker(int ref) {
   } else {
     SelectAt(x, y);
   }
-  Session->LastMarkerX = x;
-  Session->LastMarkerY = y;
+  Session->SetLastMarker(x, y);
 }
 
 void TMain::MainPageChange() {

@@ -66,7 +66,7 @@ void TMain::Markers2Click() {
     const int ref = m.Ref;
     connect(entry, &QAction::triggered, this, [this, ref] { GotoMarker(ref); });
   }
-  Gotolastmarker1->setEnabled(HasLastMarker(Session->LastMarkerX));
+  Gotolastmarker1->setEnabled(HasLastMarker(Session->LastMarker().X));
   GotoMarker1->menuAction()->setEnabled(!GotoMarker1->isEmpty());
 }
 
@@ -92,8 +92,8 @@ void TMain::AddMarker1Click() {
 }
 
 void TMain::Gotolastmarker1Click() {
-  const int x = Session->LastMarkerX;
-  const int y = Session->LastMarkerY;
+  const int x = Session->LastMarker().X;
+  const int y = Session->LastMarker().Y;
   if (!HasLastMarker(x)) return;
   if (GotoCentresOnly(View.ZoomLevel)) {
     CenterOn(x, y);

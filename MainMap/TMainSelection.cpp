@@ -51,8 +51,7 @@ void TMain::SelectItem(int ref) {
   Selection.CursorX = n->SrcX;
   Selection.CursorY = n->SrcY;
   if (n->Kind == KindMarker) {
-    Session->LastMarkerX = n->SrcX;
-    Session->LastMarkerY = n->SrcY;
+    Session->SetLastMarker(n->SrcX, n->SrcY);
   }
   ShowCursor();
   ShowNearby();

@@ -125,18 +125,18 @@ void CommandKeysTest::ctrlZ() {
   QTest::keyClicks(w.NodeDesc, " more");
   if (saved) {
     QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
-    QCOMPARE(w.Session->History()->count(), 1);
+    QCOMPARE(w.Session->History()->Count(), 1);
     w.NodeDesc->setFocus();  // where the keyboard stays after Save
   }
   QTest::keyClick(w.NodeDesc, Qt::Key_Z, Qt::ControlModifier);
   if (saved) {
     // The window's Undo: the stored change is taken back, file and all.
-    QCOMPARE(w.Session->History()->index(), 0);
+    QCOMPARE(w.Session->History()->DoneCount(), 0);
     QCOMPARE(ReadInFolder(folder, "User.dat"), user);
     QCOMPARE(w.NodeDesc->toPlainText(), notes);
   } else {
     // The box's own undo: nothing was stored, nothing goes into the history.
-    QCOMPARE(w.Session->History()->count(), 0);
+    QCOMPARE(w.Session->History()->Count(), 0);
     QVERIFY(w.NodeDesc->toPlainText().size() < (notes + " more").size());
   }
 }

@@ -200,7 +200,7 @@ void EditPageTest::savingWithoutAChangeWritesNothing() {
   QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
   QCOMPARE(ReadInFolder(e->Folder, "User.dat"), user);
   QVERIFY(!w.Session->Modified() && !w.SaveBtn->isEnabled());
-  QCOMPARE(w.Session->History()->count(), 0);
+  QCOMPARE(w.Session->History()->Count(), 0);
 }
 
 void EditPageTest::kindChoices_data() {
@@ -240,7 +240,7 @@ void EditPageTest::kindChoices() {
   QVERIFY(ReadInFolder(folder, file).contains("," + KindName(kind).toLatin1() + ","));
   if (kind == KindMarker) {
     QCOMPARE(w.NodeKindList->count(), 1);
-    QCOMPARE(w.Session->LastMarkerX, -300);  // storing a marker makes it the last one
+    QCOMPARE(w.Session->LastMarker().X, -300);  // storing a marker makes it the last one
   }
 }
 
@@ -309,7 +309,7 @@ void EditPageTest::deleteTheUsersItemAndTheLastMarker() {
   QVERIFY(!ReadInFolder(folder, "User.dat").contains("Crypt"));
   // The marker at the last-marker location: going there is no longer offered.
   w.SelectItem(RefNamed(w, "Pin"));
-  QCOMPARE(w.Session->LastMarkerX, -300);
+  QCOMPARE(w.Session->LastMarker().X, -300);
   m.Dialogs->QueueYesNo(true);
   w.ExplorerButton1Click();
   QCOMPARE(ReadInFolder(folder, "Markers.dat"), QByteArray());

@@ -82,8 +82,8 @@ void MapEditTest::dragOfABuildingsCorner() {
   QVERIFY(!w.Session->Modified());
   QCOMPARE(ReadInFolder(folder, "town.map"),
            "!10001,Hall,Building,2S,1E,0S,0E,=1.5S,1E " + corner2.toLatin1() + " 2S,1.5E\r\n");
-  QCOMPARE(w.Session->History()->count(), 1);  // the whole drag is one step
-  QCOMPARE(w.Session->History()->undoText(), QString("Move point of Hall"));
+  QCOMPARE(w.Session->History()->Count(), 1);  // the whole drag is one step
+  QCOMPARE(w.Session->History()->UndoText(), QString("Move point of Hall"));
 }
 
 void MapEditTest::dragNearTheLocationMovesOnlyIt() {
@@ -121,7 +121,7 @@ void MapEditTest::dragOfAPortalsDestination() {
   QVERIFY(ReadInFolder(folder, "User.dat")
               .contains(",Gate,Portal,5S,10E," + FormatLat(y).toLatin1() + "," +
                         FormatLong(x).toLatin1() + ","));
-  QCOMPARE(w.Session->History()->undoText(), QString("Set destination of Gate"));
+  QCOMPARE(w.Session->History()->UndoText(), QString("Set destination of Gate"));
 }
 
 void MapEditTest::mapMenuEdits_data() {

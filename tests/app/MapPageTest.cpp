@@ -219,7 +219,7 @@ void MapPageTest::nearbyClickAndDoubleClick() {
   QCOMPARE(w.Refs.SelItem, int(RefFlag));
   QCOMPARE(w.Selection.CursorX, 4000);  // a row click moves the cursor onto the item
   QCOMPARE(w.Selection.CursorY, -4000);
-  QCOMPARE(w.Session->LastMarkerX, 4000);  // and makes a marker the last one
+  QCOMPARE(w.Session->LastMarker().X, 4000);  // and makes a marker the last one
   QCOMPARE(w.Lat->text(), QString("40N"));
   w.CenterOn(0, 0);
   w.NearbyDblClick();

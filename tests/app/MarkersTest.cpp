@@ -90,7 +90,7 @@ void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor() {
   QCOMPARE(Label(w, RefNamed(w, name)), row);
   QCOMPARE(ReadInFolder(folder, "Markers.dat"),
            "!5007," + name.toLatin1() + ",Marker,12.3N,45.6E,0S,0E,\r\n");
-  QCOMPARE(w.Session->LastMarkerX, 4560);
+  QCOMPARE(w.Session->LastMarker().X, 4560);
   w.Markers2Click();
   QVERIFY(w.Gotolastmarker1->isEnabled());
 }
@@ -155,7 +155,7 @@ void MarkersAppTest::gotoLastMarker() {
   TMain& w = *m.Main;
   const int west = RefNamed(w, "West");
   w.SelectItem(west);
-  QCOMPARE(w.Session->LastMarkerX, -1);
+  QCOMPARE(w.Session->LastMarker().X, -1);
   w.MapPage->setCurrentIndex(tab);
   w.CenterOn(-5000, 3000);
   w.SelectAt(-5000, 3000);
@@ -183,7 +183,7 @@ void MarkersAppTest::gotoMarkerSubmenu() {
   QCOMPARE(names, (QStringList{"Flag", "Pin", "Post"}));
   QVERIFY(w.GotoMarker1->menuAction()->isEnabled());
   w.GotoMarker1->actions().at(1)->trigger();
-  QCOMPARE(w.Session->LastMarkerX, -300);
+  QCOMPARE(w.Session->LastMarker().X, -300);
   QCOMPARE(w.Refs.SelItem, RefNamed(w, "Pin"));  // at the whole map: selected there
 }
 
@@ -203,7 +203,7 @@ void MarkersAppTest::removeAllWithAMarkerSelected() {
   QVERIFY(!ReadInFolder(folder, "User.dat").contains(",Flag,"));
   QVERIFY(ReadInFolder(folder, "User.dat").contains(",Memo,Note,"));
   QCOMPARE(RowsNamingOthers(w), QStringList());
-  QCOMPARE(w.Session->LastMarkerX, -300);  // left as it was
+  QCOMPARE(w.Session->LastMarker().X, -300);  // left as it was
 }
 
 // Removing markers shifts every item after them: the selection, the rows, the route ends and

@@ -487,6 +487,26 @@ class WorldFilesTest : public QObject {
     QVERIFY(!r2.Error.isEmpty());
   }
 
+  // A change that names the files it writes cannot write another: the save is refused, the
+  // file stays as it was, and saves of the files named go through.
+  void savesOutsideTheNamedFilesAreRefused() {
+    Folder dir;
+    const QByteArray old = "!+0,Camp,Other,1S,1E,0S,0E,\r\n";
+    dir.Write("User.dat", old);
+    World world(dir.Path());
+    world.LoadAll(false);
+    world.Items.Get(0)->Name = "Tent";
+    const QStringList named{"markers.DAT"};
+    world.LimitSavesTo(&named);
+    const FileResult user = world.SaveUser();
+    QVERIFY(!user.Ok);
+    QVERIFY(user.Error.contains("User.dat"));
+    QCOMPARE(dir.Read("User.dat"), old);
+    QVERIFY(world.SaveMarkers().Ok);
+    world.LimitSavesTo(nullptr);
+    QVERIFY(world.SaveUser().Ok);
+  }
+
   void readErrorProtectsFiles_data() {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QStringList>("loaded");
