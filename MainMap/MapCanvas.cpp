@@ -444,6 +444,10 @@ void MapCanvas::BottomGridPaintHandler(QPainter& p) {
   if (V.BufferReady) ::BottomGridPaint(p, V, From.Options, RulerFont());
 }
 
+void MapCanvas::SetSettleDelay(int ms) { SettleTimer->setInterval(ms); }
+
+bool MapCanvas::SettlePending() const { return SettleTimer->isActive(); }
+
 bool MapCanvas::RouteShown() const { return ShowRoute && RouteRows && RouteRows->Count() > 0; }
 
 bool MapCanvas::ShowMapHint(QHelpEvent* event) {

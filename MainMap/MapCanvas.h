@@ -72,6 +72,10 @@ class MapCanvas : public QWidget {
   // While the window shows the route (the Route page): its steps are drawn (while the route
   // list has rows), the selected row's highlighted, and a hint over a step shows its row.
   void SetShowRoute(bool show);
+  // How long the view must rest before it counts as settled (250 ms by default; tests set
+  // their own), and whether a settle is still to come.
+  void SetSettleDelay(int ms);
+  bool SettlePending() const;
   void SetRoute(std::vector<RouteStep> steps);
   // The rows of the route list (not owned): the route is drawn while it has rows, and the hint
   // over a step shows its row.

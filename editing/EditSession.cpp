@@ -74,12 +74,8 @@ void EditSession::Load() {
   Page = EditorTexts{};
   if (item) {
     Refs.EditorItem = ref;
-    Page.Name = item->Name;
-    Page.SrcY = FormatLat(item->SrcY);
-    Page.SrcX = FormatLong(item->SrcX);
-    Page.DestY = FormatLat(item->DestY);
-    Page.DestX = FormatLong(item->DestX);
-    Page.Desc = item->Desc;
+    Page = TextsOf(*item);
+    // The kind the kind list offers for it (an item of a kind the list lacks shows its first).
     Page.Kind = PageKinds.Kinds[static_cast<size_t>(PageKinds.Chosen)];
   } else {
     Refs.EditorItem = -1;
@@ -248,8 +244,8 @@ bool EditSession::Delete(int ref) {
   if (!Dlg.AskYesNo(QStringLiteral("Delete %1 ?").arg(item->Name))) return false;
   const QString name = item->Name;
   const ItemId uid = item->Uid();
-  const bool lastMarker = ReceiverOf(W(), ref) == Receiver::Marker && Last.X == item->SrcX &&
-                          Last.Y == item->SrcY;
+  const bool lastMarker =
+      ReceiverOf(W(), ref) == Receiver::Marker && Last.X == item->SrcX && Last.Y == item->SrcY;
   Run(
       ScopeOfDelete(W(), ref), -1,
       [&](WorldDocument::Edit& e) {

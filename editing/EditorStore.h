@@ -21,6 +21,9 @@ struct EditorTexts {
   int Kind = KindOther;
 };
 
+// The texts the page shows for item (its kind the item's).
+EditorTexts TextsOf(const Node& item);
+
 // Who receives a store and which file it writes:
 //   PlanItem      the item itself                 its plan file
 //   Marker        the item itself                 Markers.dat

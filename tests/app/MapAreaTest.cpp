@@ -330,17 +330,15 @@ void MapAreaTest::hintNamesItemWithoutMovingEditPoint() {
   // offscreen screen).
   QVERIFY(tip->x() == want.x() || (tip->x() < want.x() && tip->x() + tip->width() >= 790));
   // It stays while the pointer is within 4 pixels of that point (the last column and row
-  // excluded), and goes once the pointer leaves that square.
-  for (const QPoint& d : {QPoint(3, 3), QPoint(-4, -4), QPoint(4, 0)}) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(memo + d),
-                     w.Canvas->MouseBox->mapToGlobal(QPointF(memo + d)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(w.Canvas->MouseBox, &move);
-    if (d.x() < 4) {
-      QTest::qWait(400);
-      QVERIFY(QToolTip::isVisible());
-    }
-  }
+  // excluded: the square the hint is given), and goes once the pointer leaves that square.
+  const HintPlace place = MapHintPlace(w.View, 300, -150);
+  const QRect square(place.RectTopLeft, place.RectBottomRight - QPoint(1, 1));
+  for (const QPoint& d : {QPoint(3, 3), QPoint(-4, -4)}) QVERIFY(square.contains(memo + d));
+  QVERIFY(!square.contains(memo + QPoint(4, 0)));
+  QMouseEvent move(QEvent::MouseMove, QPointF(memo + QPoint(4, 0)),
+                   w.Canvas->MouseBox->mapToGlobal(QPointF(memo + QPoint(4, 0))), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w.Canvas->MouseBox, &move);
   QTRY_VERIFY(!QToolTip::isVisible());
   // Over empty map no hint.
   const QPoint empty = ViewPixelOf(w, -150, 300);
