@@ -4,12 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QVariantMap>
 
+#include "platform/FolderLock.h"
 #include "platform/RegularFile.h"
 #include "world/FileNames.h"
 
@@ -106,46 +105,45 @@ FolderReady PrepareFolder(const QString& folder) {
   return {};
 }
 
-QString FolderLockPath(const QString& folder) {
-  return QDir(folder).filePath(QStringLiteral("vorlith.lock"));
+QString FolderLockPath(const QString& folder) { return FolderLock::LockFilePath(folder); }
+
+QString FolderLockText(const QString& folder, const FolderLockRefusal& refusal) {
+  const QString where = NativePath(QDir::cleanPath(QDir(folder).absolutePath()));
+  const QString file = NativePath(refusal.Path.isEmpty() ? FolderLockPath(folder) : refusal.Path);
+  if (refusal.Why == FolderLockRefusal::Cause::HeldByAnother) {
+    // Only a running process holds a lock: the system drops it when the process ends.
+    const QString owner =
+        refusal.HolderPid > 0
+            ? QStringLiteral("another Vorlith (process %1)").arg(refusal.HolderPid)
+            : QStringLiteral("another Vorlith (one whose process cannot be seen from here, as "
+                             "one on another computer)");
+    return QStringLiteral(
+               "The folder %1 is in use by %2. Two programs on one folder would lose "
+               "each other's changes, so this one ends: go on in the one that runs, or "
+               "start this one with --data and another folder.")
+        .arg(where, owner);
+  }
+  QString what;
+  if (refusal.IsLink)
+    what = QStringLiteral("%1 is a link, which Vorlith does not follow").arg(file);
+  else if (refusal.Found != FileKind::Missing && refusal.Found != FileKind::Regular)
+    what = QStringLiteral("%1 is %2, not a file").arg(file, KindName(refusal.Found));
+  else if (!refusal.System.isEmpty())
+    what = QStringLiteral("%1 cannot be opened and locked (%2)").arg(file, refusal.System);
+  else
+    what = QStringLiteral("%1 cannot be opened and locked").arg(file);
+  return QStringLiteral(
+             "The folder %1 cannot be locked for this program: %2. No program uses that file "
+             "while none runs on the folder: remove it (or make it a file you may write), or "
+             "start Vorlith with --data and another folder.")
+      .arg(where, what);
 }
 
-std::unique_ptr<QLockFile> LockProgramFolder(const QString& folder, QString& error) {
-  auto lock = std::make_unique<QLockFile>(FolderLockPath(folder));
-  // A program may keep its folder for days: only a lock whose program has ended is stale,
-  // never one that is merely old. (Where the file system gives no native locks, as some
-  // network ones, Qt's default would hand a lock older than 30 seconds to the next program.)
-  lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) return lock;
-  const QString where = NativePath(QDir::cleanPath(QDir(folder).absolutePath()));
-  if (lock->error() != QLockFile::LockFailedError) {
-    error = QStringLiteral(
-                "The folder %1 cannot be locked for this program: the lock file %2 "
-                "cannot be made.")
-                .arg(where, NativePath(FolderLockPath(folder)));
-    return nullptr;
-  }
-  qint64 pid = 0;
-  QString host;
-  QString app;
-  QString owner = QStringLiteral("another Vorlith");
-  QString stale;
-  if (lock->getLockInfo(&pid, &host, &app)) {
-    if (host.isEmpty() || host == QSysInfo::machineHostName()) {
-      owner += QStringLiteral(" (process %1)").arg(pid);
-    } else {
-      // Whether a program on another computer still runs cannot be seen from here.
-      owner += QStringLiteral(" (process %1 on %2)").arg(pid).arg(host);
-      stale = QStringLiteral(" If it no longer runs, remove %1.")
-                  .arg(NativePath(FolderLockPath(folder)));
-    }
-  }
-  error = QStringLiteral(
-              "The folder %1 is in use by %2. Two programs on one folder would lose "
-              "each other's changes, so this one ends: go on in the one that runs, or "
-              "start this one with --data and another folder.%3")
-              .arg(where, owner, stale);
-  return nullptr;
+std::unique_ptr<FolderLock> LockProgramFolder(const QString& folder, QString& error) {
+  FolderLockRefusal refusal;
+  std::unique_ptr<FolderLock> lock = FolderLock::Take(folder, refusal);
+  if (!lock) error = FolderLockText(folder, refusal);
+  return lock;
 }
 
 bool HoldsWorld(const QString& folder) {

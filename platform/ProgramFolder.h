@@ -10,7 +10,8 @@
 #include <QStringList>
 #include <memory>
 
-class QLockFile;
+class FolderLock;
+struct FolderLockRefusal;
 
 struct ProgramFolderFacts {
   QString ExeDir;               // the executable's folder
@@ -51,15 +52,18 @@ struct FolderReady {
 // before it starts on an empty world.
 FolderReady PrepareFolder(const QString& folder);
 
-// The lock file that marks folder as in use by a running program.
+// The lock file of folder (see FolderLock).
 QString FolderLockPath(const QString& folder);
 
-// Locks folder for this process (a QLockFile in it) for as long as the returned lock lives.
-// Two programs on one folder would each write the files from their own state and lose what
-// the other wrote, so a folder that another running program holds is refused: null, with
-// error saying which program holds it. A lock left by a program that ended without removing it
-// (a crash, a kill) is taken over; a running program's lock never goes stale, however old.
-std::unique_ptr<QLockFile> LockProgramFolder(const QString& folder, QString& error);
+// Locks folder for this process (see FolderLock) for as long as the returned lock lives. Two
+// programs on one folder would each write the files from their own state and lose what the
+// other wrote, so a folder that another running program holds is refused: null, with error
+// saying which process holds it. A lock that cannot be taken for another reason (a directory
+// or a link where the lock file would be, no permission) is refused with what stands in the
+// way and what to do about it. Nothing a program left behind keeps a folder locked.
+std::unique_ptr<FolderLock> LockProgramFolder(const QString& folder, QString& error);
+// The message for a folder that could not be locked.
+QString FolderLockText(const QString& folder, const FolderLockRefusal& refusal);
 
 struct SeedResult {
   bool Ok = true;

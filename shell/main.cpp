@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLockFile>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "MainMap/TMain.h"
 #include "platform/AppFiles.h"
+#include "platform/FolderLock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WidgetDialogs.h"
 #include "shell/Splash.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QString lockError;
-  const std::unique_ptr<QLockFile> lock = LockProgramFolder(choice.Folder, lockError);
+  const std::unique_ptr<FolderLock> lock = LockProgramFolder(choice.Folder, lockError);
   if (!lock) {
     Refuse(lockError);
     return 3;

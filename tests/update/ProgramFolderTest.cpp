@@ -2,16 +2,15 @@
 // the seeding of a new folder from the sample world, and what the player is told about it.
 #include <sys/stat.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "TestMain.h"
 #include "UpdateTestData.h"
+#include "platform/FolderLock.h"
 #include "platform/ProgramFolder.h"
 #include "update/TAboutD.h"
 
@@ -176,36 +175,25 @@ void ProgramFolderTest::prepareFolder() {
 void ProgramFolderTest::secondLockIsRefused() {
   QTemporaryDir dir;
   QString error;
-  const std::unique_ptr<QLockFile> first = LockProgramFolder(dir.path(), error);
+  const std::unique_ptr<FolderLock> first = LockProgramFolder(dir.path(), error);
   QVERIFY2(first, qPrintable(error));
-  QVERIFY(QFile::exists(FolderLockPath(dir.path())));
   QVERIFY(!LockProgramFolder(dir.path(), error));
   QVERIFY2(error.startsWith("The folder " + dir.path() + " is in use by another Vorlith (process " +
                             QString::number(QCoreApplication::applicationPid()) + ")."),
            qPrintable(error));
-  // A program that has run for a day still holds its folder.
-  QFile lockFile(FolderLockPath(dir.path()));
-  QVERIFY(lockFile.open(QIODevice::ReadWrite));
-  QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-1),
-                               QFileDevice::FileModificationTime));
-  lockFile.close();
-  error.clear();
-  QVERIFY(!LockProgramFolder(dir.path(), error));
-  QVERIFY(error.contains("in use"));
 }
 
 void ProgramFolderTest::lockOfAnEndedProgramIsTakenOver() {
   QTemporaryDir dir;
   QString error;
   {
-    const std::unique_ptr<QLockFile> first = LockProgramFolder(dir.path(), error);
+    const std::unique_ptr<FolderLock> first = LockProgramFolder(dir.path(), error);
     QVERIFY(first);
   }
   QVERIFY(!QFile::exists(FolderLockPath(dir.path())));  // an orderly end removes it
   // What a program that was killed leaves: its lock file, naming a process that is gone.
-  WriteBytes(FolderLockPath(dir.path()),
-             "999999999\nvorlith\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-  const std::unique_ptr<QLockFile> next = LockProgramFolder(dir.path(), error);
+  WriteBytes(FolderLockPath(dir.path()), "999999999\nvorlith\nthis-host\n");
+  const std::unique_ptr<FolderLock> next = LockProgramFolder(dir.path(), error);
   QVERIFY2(next, qPrintable(error));
 }
 
