@@ -25,6 +25,7 @@ struct FetchFacts {
   int Status = 0;        // HTTP status of the last answer (after redirections), 0 = none
   qint64 Received = 0;   // body bytes written to the file
   qint64 Announced = 0;  // "Content-Length", 0 when none
+  QString ContentType;   // "Content-Type" of the last answer, empty when none
   QString WriteError;    // not empty when the body file could not be written
   bool TooLarge = false;  // stopped: the answer is (or announced) more than Limit bytes
   qint64 Limit = 0;
