@@ -141,8 +141,20 @@ end_run() {
   if [ -n "${WORK:-}" ]; then rm -rf "$WORK"; fi
 }
 
-# Starts an Xvfb of our own on a free display number; sets XVFB_PID and DISPLAY.
+# The programs started from here get no session bus. A bus of the desktop the tests run on is
+# not theirs to use, and where there is none, libdbus (with dbus-x11) would launch one of its
+# own at the first program's start, writing ~/.dbus into the home the test gives the program
+# and leaving a daemon behind; the accessibility bridge (at-spi2-core) would find its bus through
+# it. An address of no transport that exists reaches nothing and launches nothing.
+no_session_bus() {
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
+  unset AT_SPI_BUS_ADDRESS
+}
+
+# Starts an Xvfb of our own on a free display number, for programs without a session bus (see
+# no_session_bus); sets XVFB_PID and DISPLAY.
 start_xvfb() {
+  no_session_bus
   local numfile
   numfile="$(mktemp)"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
