@@ -33,8 +33,7 @@ class FolderLock {
   static std::unique_ptr<FolderLock> Take(const QString& folder, FolderLockRefusal& refusal);
   // The lock as it is taken where the folder itself cannot be locked (as on some network file
   // systems): through its lock file alone. Take falls back to it by itself.
-  static std::unique_ptr<FolderLock> TakeByFile(const QString& folder,
-                                                FolderLockRefusal& refusal);
+  static std::unique_ptr<FolderLock> TakeByFile(const QString& folder, FolderLockRefusal& refusal);
 
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;

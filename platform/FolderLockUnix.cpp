@@ -135,10 +135,10 @@ Attempt LockFile(const QString& folder, FolderLock::Held& held, FolderLockRefusa
     if (!S_ISREG(st.st_mode)) {  // a named pipe, a device: opened without waiting, not used
       ::close(fd);
       why.Why = FolderLockRefusal::Cause::CannotLock;
-      why.Found = S_ISFIFO(st.st_mode) ? FileKind::Pipe
+      why.Found = S_ISFIFO(st.st_mode)                         ? FileKind::Pipe
                   : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileKind::Device
-                  : S_ISSOCK(st.st_mode) ? FileKind::Socket
-                                         : FileKind::Other;
+                  : S_ISSOCK(st.st_mode)                       ? FileKind::Socket
+                                                               : FileKind::Other;
       return Attempt::Failed;
     }
     const int failure = FlockNow(fd);

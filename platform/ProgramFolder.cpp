@@ -55,7 +55,8 @@ bool IsNoRoom(int code) { return code == ENOSPC || code == EDQUOT || code == EFB
 // Nothing is left behind.
 WriteTest TryWriting(const QString& folder) {
 #ifdef Q_OS_UNIX
-  QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".vorlith-write-test-XXXXXX")));
+  QByteArray name =
+      QFile::encodeName(QDir(folder).filePath(QStringLiteral(".vorlith-write-test-XXXXXX")));
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     const int failure = errno;
@@ -66,9 +67,12 @@ WriteTest TryWriting(const QString& folder) {
   int failure = 0;
   for (size_t done = 0; done < sizeof block && failure == 0;) {
     const ssize_t n = ::write(fd, block + done, sizeof block - done);
-    if (n > 0) done += static_cast<size_t>(n);
-    else if (n == 0) failure = ENOSPC;
-    else if (errno != EINTR) failure = errno;
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else if (n == 0)
+      failure = ENOSPC;
+    else if (errno != EINTR)
+      failure = errno;
   }
   ::close(fd);
   ::unlink(name.constData());
@@ -116,8 +120,7 @@ ProgramFolderChoice ChooseProgramFolder(const ProgramFolderFacts& facts) {
     if (facts.DataOption.isEmpty()) return {{}, false, FolderReason::DataOption, facts.ExeDir};
     return {QDir(facts.DataOption).absolutePath(), true, FolderReason::DataOption, facts.ExeDir};
   }
-  if (facts.Installed)
-    return {facts.UserDataDir, true, FolderReason::Installed, facts.ExeDir};
+  if (facts.Installed) return {facts.UserDataDir, true, FolderReason::Installed, facts.ExeDir};
   if (!facts.ExeDirWritable)
     return {facts.UserDataDir, true, FolderReason::ReadOnlyProgram, facts.ExeDir};
   // Writable again: the player's files stay where they have been kept since it was not.
@@ -186,8 +189,9 @@ QString FolderLockText(const QString& folder, const FolderLockRefusal& refusal) 
     const QString owner =
         refusal.HolderPid > 0
             ? QStringLiteral("another Vorlith (process %1)").arg(refusal.HolderPid)
-            : QStringLiteral("another Vorlith (one whose process cannot be seen from here, as "
-                             "one on another computer)");
+            : QStringLiteral(
+                  "another Vorlith (one whose process cannot be seen from here, as "
+                  "one on another computer)");
     return QStringLiteral(
                "The folder %1 is in use by %2. Two programs on one folder would lose "
                "each other's changes, so this one ends: go on in the one that runs, or "
@@ -331,8 +335,8 @@ QString RecordedInPlaceOf(const QString& userDataDir) {
   QString error;
   if (!OpenRegularFile(SettingsFileIn(userDataDir), file, kind, error)) return {};
   const ParsedSettings parsed = ParseSettingsText(file.read(MaxSettingsBytes), OwnSettings());
-  const int at = FindSettingsEntry(parsed.Entries, QString(FolderKey::Section),
-                                   QString(FolderKey::InPlaceOf));
+  const int at =
+      FindSettingsEntry(parsed.Entries, QString(FolderKey::Section), QString(FolderKey::InPlaceOf));
   return at < 0 ? QString() : parsed.Entries[static_cast<size_t>(at)].Value;
 }
 
@@ -373,8 +377,9 @@ QString FolderStatusText(const ProgramFolderChoice& choice) {
     return QStringLiteral("Files in %1: the program's folder %2 cannot be written")
         .arg(NativePath(choice.Folder), NativePath(choice.ExeDir));
   if (choice.Reason == FolderReason::FollowsFiles)
-    return QStringLiteral("Files in %1, kept there since the program's folder %2 could not be "
-                          "written")
+    return QStringLiteral(
+               "Files in %1, kept there since the program's folder %2 could not be "
+               "written")
         .arg(NativePath(choice.Folder), NativePath(choice.ExeDir));
   return {};
 }

@@ -16,10 +16,10 @@ struct FolderLockRefusal;
 class SettingsStore;
 
 struct ProgramFolderFacts {
-  QString ExeDir;               // the executable's folder
-  bool ExeDirWritable = false;  // a file can be created there (a full disk counts as writable)
-  bool Installed = false;       // the executable lies in an installation (bin/ beside share/)
-  QString DataOption;           // the folder of "--data", empty when not given
+  QString ExeDir;                // the executable's folder
+  bool ExeDirWritable = false;   // a file can be created there (a full disk counts as writable)
+  bool Installed = false;        // the executable lies in an installation (bin/ beside share/)
+  QString DataOption;            // the folder of "--data", empty when not given
   bool DataOptionGiven = false;  // "--data" was given, with a folder or an empty one
   QString UserDataDir;           // the user's data folder for the program
   // The program folder in whose place the user's data folder keeps the player's files, as the
@@ -40,7 +40,7 @@ enum class FolderReason {
 };
 
 struct ProgramFolderChoice {
-  QString Folder;  // empty: --data named no folder, which is refused
+  QString Folder;              // empty: --data named no folder, which is refused
   bool SeedWhenEmpty = false;  // give it the sample world when it holds no world yet
   FolderReason Reason = FolderReason::OwnFolder;
   QString ExeDir;  // the executable's folder, named when it is not the one used
@@ -87,7 +87,7 @@ QString FolderLockText(const QString& folder, const FolderLockRefusal& refusal);
 struct SeedResult {
   bool Ok = true;
   QString Error;
-  QStringList Copied;  // file names copied
+  QStringList Copied;   // file names copied
   QStringList Changed;  // files of the shipped list left out: their bytes are no longer those
 };
 

@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     RememberFolderInUse(main.Settings(), choice);
     main.show();  // loads the data
     // Said once the window is there, so that the player sees which window it is about.
-    for (const QString& note : {FirstStartNote(choice, seededNow), FullDiskNote(choice.Folder, ready)}) {
+    for (const QString& note :
+         {FirstStartNote(choice, seededNow), FullDiskNote(choice.Folder, ready)}) {
       if (note.isEmpty()) continue;
       Complain(QString(note).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
       boxes.ShowMessage(note);

@@ -47,8 +47,9 @@ bool StartsWithTag(QByteArrayView line) {
 // The number of records a header line announces ("... export: 2465 records", "2,465 records"),
 // or -1.
 qint64 AnnouncedRecords(const QByteArray& header) {
-  static const QRegularExpression count(QStringLiteral("(\\d{1,3}(?:,\\d{3})+|\\d+)\\s*records?\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression count(
+      QStringLiteral("(\\d{1,3}(?:,\\d{3})+|\\d+)\\s*records?\\b"),
+      QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = count.match(QString::fromLatin1(header));
   if (!m.hasMatch()) return -1;
   bool ok = false;
@@ -201,11 +202,13 @@ BodyCheck CheckPlacesFile(const QString& path, qint64 maxBytes, const BodyFacts&
     // count of the header tells.
     check.Verdict = BodyVerdict::CutShort;
     check.Why = check.Records < check.Announced
-                    ? QStringLiteral("The answer of the server was cut short: it holds %1 of the "
-                                     "%2 records its first line announces.")
+                    ? QStringLiteral(
+                          "The answer of the server was cut short: it holds %1 of the "
+                          "%2 records its first line announces.")
                           .arg(Number(check.Records), Number(check.Announced))
-                    : QStringLiteral("The answer of the server holds %1 records where its first "
-                                     "line announces %2, so it cannot be told whole.")
+                    : QStringLiteral(
+                          "The answer of the server holds %1 records where its first "
+                          "line announces %2, so it cannot be told whole.")
                           .arg(Number(check.Records), Number(check.Announced));
   } else {
     check.Verdict = BodyVerdict::Database;

@@ -36,8 +36,8 @@ struct BodyFacts {
 
 struct BodyCheck {
   BodyVerdict Verdict = BodyVerdict::Missing;
-  QString Why;  // for every verdict but Database and Missing: the message's first line
-  qint64 Records = 0;    // the records the places reader makes of it
+  QString Why;            // for every verdict but Database and Missing: the message's first line
+  qint64 Records = 0;     // the records the places reader makes of it
   qint64 Announced = -1;  // the records its header line announces ("2465 records"); -1: none
 };
 // The received file at path, read in slices of a megabyte (a body of any size takes no more

@@ -47,8 +47,8 @@ struct Holder {
     if (Pid == 0) {
       ::close(ready[0]);
       FolderLockRefusal refusal;
-      const auto lock = byFile ? FolderLock::TakeByFile(folder, refusal)
-                               : FolderLock::Take(folder, refusal);
+      const auto lock =
+          byFile ? FolderLock::TakeByFile(folder, refusal) : FolderLock::Take(folder, refusal);
       const char said = lock ? 'y' : 'n';
       if (::write(ready[1], &said, 1) != 1) ::_exit(1);
       for (;;) ::pause();
@@ -89,8 +89,8 @@ class FolderLockTest : public QObject {
 void FolderLockTest::nothingAtTheLockFileJamsTheFolder_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("byFile");
-  for (const char* kind : {"", "empty", "random", "dead process", "live process", "dir",
-                           "dangling", "link to a file", "fifo"})
+  for (const char* kind : {"", "empty", "random", "dead process", "live process", "dir", "dangling",
+                           "link to a file", "fifo"})
     QTest::addRow("%s", *kind ? kind : "nothing") << QString(kind) << false;
   // Where only the file can be locked, any file there serves, whatever it holds.
   for (const char* kind : {"", "empty", "random", "dead process", "live process"})
@@ -107,8 +107,8 @@ void FolderLockTest::nothingAtTheLockFileJamsTheFolder() {
   const QString before = Snapshot(path);
   FolderLockRefusal refusal;
   {
-    const auto lock =
-        byFile ? FolderLock::TakeByFile(dir.path(), refusal) : FolderLock::Take(dir.path(), refusal);
+    const auto lock = byFile ? FolderLock::TakeByFile(dir.path(), refusal)
+                             : FolderLock::Take(dir.path(), refusal);
     QVERIFY2(lock, qPrintable(FolderLockText(dir.path(), refusal)));
     QCOMPARE(lock->HoldsFolder(), !byFile);
     // Held, whatever stood there: a second lock is refused as in use.
@@ -152,8 +152,8 @@ void FolderLockTest::whatTheFileAloneCannotLockIsSaid() {
   QVERIFY(!FolderLock::TakeByFile(dir.path(), refusal));
   QCOMPARE(refusal.Why, FolderLockRefusal::Cause::CannotLock);
   const QString text = FolderLockText(dir.path(), refusal);
-  QVERIFY2(text.startsWith("The folder " + dir.path() + " cannot be locked for this program: " +
-                           dir.path() + "/" + says + "."),
+  QVERIFY2(text.startsWith("The folder " + dir.path() +
+                           " cannot be locked for this program: " + dir.path() + "/" + says + "."),
            qPrintable(text));
   QVERIFY2(text.contains("remove it") && !text.contains("in use"), qPrintable(text));
   QCOMPARE(Snapshot(path), before);

@@ -34,12 +34,16 @@ bool KilledDuring(const std::function<void()>& save, rlim_t limit) {
   const pid_t child = ::fork();
   if (child < 0) qFatal("fork failed");
   if (child == 0) {
-    struct rlimit none {0, 0};
+    struct rlimit none {
+      0, 0
+    };
     ::setrlimit(RLIMIT_CORE, &none);
     if (limit > 0) {
       // The write that crosses the limit raises SIGXFSZ in the child, which kills it there.
       std::signal(SIGXFSZ, KillNow);
-      struct rlimit at {limit, limit};
+      struct rlimit at {
+        limit, limit
+      };
       ::setrlimit(RLIMIT_FSIZE, &at);
     }
     save();
@@ -56,7 +60,8 @@ bool KilledDuring(const std::function<void()>& save, rlim_t limit) {
 // to remove.
 QStringList Others(const QString& folder, const QStringList& known) {
   QStringList left;
-  for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+  for (const QString& name :
+       QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
     if (!known.contains(name) && !IsSaveLeftover(name)) left << name;
   return left;
 }
@@ -195,7 +200,8 @@ void KillDuringSaveTest::killDuringTheSaveOfTheTravelOptions() {
   {
     SettingsStore store(ini, schema);
     for (int i = 0; i < 100; ++i) travel.AvoidPortal(world, i);
-    for (const auto& [key, value] : travel.SettingValues(world)) store.SetValue(section, key, value);
+    for (const auto& [key, value] : travel.SettingValues(world))
+      store.SetValue(section, key, value);
     states << Read(ini);
   }
   const QByteArray old = states.front();
@@ -203,7 +209,8 @@ void KillDuringSaveTest::killDuringTheSaveOfTheTravelOptions() {
     SettingsStore store(ini, schema);
     for (int i = 100; i < 200; ++i) {
       travel.AvoidPortal(world, i);
-      for (const auto& [key, value] : travel.SettingValues(world)) store.SetValue(section, key, value);
+      for (const auto& [key, value] : travel.SettingValues(world))
+        store.SetValue(section, key, value);
       if (record) states << Read(ini);
     }
   };
@@ -217,7 +224,9 @@ void KillDuringSaveTest::killDuringTheSaveOfTheTravelOptions() {
   QCOMPARE(states.size(), 101);
   // The kill lands half way into write number writes + 1, of states[writes + 1].
   const rlim_t limit =
-      writes < 0 ? 0 : rlim_t(states[writes].size() + (states[writes + 1].size() - states[writes].size()) / 2);
+      writes < 0
+          ? 0
+          : rlim_t(states[writes].size() + (states[writes + 1].size() - states[writes].size()) / 2);
   const bool killed = KilledDuring([&] { avoidMore(false); }, limit);
   QCOMPARE(killed, writes >= 0);
   QCOMPARE(Read(ini), states[writes < 0 ? 100 : writes]);

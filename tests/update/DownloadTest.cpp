@@ -50,12 +50,12 @@ QByteArray LargePlaces() {
 // A places database of count records under a header that announces them (or, with
 // announce false, a header that announces no count), some of them with a continuation line.
 QByteArray CountedPlaces(int count, bool announce = true, int firstId = 7300) {
-  QByteArray bytes = announce ? "Velmarch places database export: " + QByteArray::number(count) +
-                                    " records\r\n"
-                              : QByteArray("Id,Name,Type,Location,Updated,a,b,c,Notes\r\n");
+  QByteArray bytes =
+      announce ? "Velmarch places database export: " + QByteArray::number(count) + " records\r\n"
+               : QByteArray("Id,Name,Type,Location,Updated,a,b,c,Notes\r\n");
   for (int i = 0; i < count; ++i) {
-    bytes += "!" + QByteArray::number(firstId + i) + ",Town " + QByteArray::number(i) +
-             ",Town,1" + QByteArray::number(i % 10) + ".0N 2.0E,5/1/2003,a,b,c,Old.<br>Walls.\r\n";
+    bytes += "!" + QByteArray::number(firstId + i) + ",Town " + QByteArray::number(i) + ",Town,1" +
+             QByteArray::number(i % 10) + ".0N 2.0E,5/1/2003,a,b,c,Old.<br>Walls.\r\n";
     if (i % 3 == 0) bytes += "Rebuilt after the flood.\r\n";
   }
   return bytes;
@@ -303,7 +303,8 @@ void DownloadTest::wholeAndADatabase_data() {
   a.SendLength = false;
   a.CloseAfter = EndOfRecord(a.Body, 19);
   QTest::newRow("no length, no count announced") << a << installed << true;
-  const QString webPage = "The answer of the server is a web page, not a places database:" + refused;
+  const QString webPage =
+      "The answer of the server is a web page, not a places database:" + refused;
   TestAnswer page;
   page.Body = "<html>\n!2,Tazford Tannery,Shop,12.0N 40.0E,5/1/2003,a,b,c,x\n</html>\n";
   page.ContentType = "text/html";

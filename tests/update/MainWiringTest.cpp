@@ -58,10 +58,10 @@ class MainWiringTest : public QObject {
 // Options menu's and the Route page's alike), a number takes its default.
 void MainWiringTest::settingsTooLongForAnInteger() {
   const QByteArray huge = "99999999999999999999";
-  SampleFolder folder(Picture::Real, "[Settings]\nGrid=" + huge + "\nCaptions=-" + huge +
-                                         "\nPortalLines=00000000000000000000000\nProxyPort=" +
-                                         huge + "\nBackcolor=" + huge + "\n\n[Travel]\nUseRecalls=" +
-                                         huge + "\n");
+  SampleFolder folder(Picture::Real,
+                      "[Settings]\nGrid=" + huge + "\nCaptions=-" + huge +
+                          "\nPortalLines=00000000000000000000000\nProxyPort=" + huge +
+                          "\nBackcolor=" + huge + "\n\n[Travel]\nUseRecalls=" + huge + "\n");
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   QVERIFY(w.Options.ShowGrid);

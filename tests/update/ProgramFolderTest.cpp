@@ -14,12 +14,12 @@
 #include "TestMain.h"
 #include "UpdateTestData.h"
 #include "platform/AppFiles.h"
-#include "platform/IniValues.h"
-#include "platform/SettingsStore.h"
-#include "world/AtomicFile.h"
 #include "platform/FolderLock.h"
+#include "platform/IniValues.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
 #include "update/TAboutD.h"
+#include "world/AtomicFile.h"
 
 Q_DECLARE_METATYPE(FolderReason)
 
@@ -58,30 +58,40 @@ void ProgramFolderTest::chooseFolder_data() {
   QTest::addColumn<QString>("folder");
   QTest::addColumn<bool>("seed");
   QTest::addColumn<FolderReason>("reason");
-  QTest::newRow("build folder") << true << false << false << "" << ""
+  QTest::newRow("build folder") << true << false << false << ""
+                                << ""
                                 << "/exe" << false << FolderReason::OwnFolder;
-  QTest::newRow("read-only folder") << false << false << false << "" << ""
+  QTest::newRow("read-only folder") << false << false << false << ""
+                                    << ""
                                     << "/user" << true << FolderReason::ReadOnlyProgram;
-  QTest::newRow("installed, even when writable") << true << true << false << "" << ""
+  QTest::newRow("installed, even when writable") << true << true << false << ""
+                                                 << ""
                                                  << "/user" << true << FolderReason::Installed;
-  QTest::newRow("installed and read-only") << false << true << false << "" << ""
+  QTest::newRow("installed and read-only") << false << true << false << ""
+                                           << ""
                                            << "/user" << true << FolderReason::Installed;
-  QTest::newRow("--data wins") << true << false << true << "/elsewhere" << "/exe"
+  QTest::newRow("--data wins") << true << false << true << "/elsewhere"
+                               << "/exe"
                                << "/elsewhere" << true << FolderReason::DataOption;
-  QTest::newRow("--data when installed") << false << true << true << "/elsewhere" << ""
+  QTest::newRow("--data when installed") << false << true << true << "/elsewhere"
+                                         << ""
                                          << "/elsewhere" << true << FolderReason::DataOption;
-  QTest::newRow("--data without a folder") << true << false << true << "" << ""
+  QTest::newRow("--data without a folder") << true << false << true << ""
+                                           << ""
                                            << "" << false << FolderReason::DataOption;
   // The player's files went to the user's data folder while the program's could not be
   // written: they stay the ones in use once it can be written again.
   QTest::newRow("writable again, the files kept for it")
-      << true << false << false << "" << "/exe/"
+      << true << false << false << ""
+      << "/exe/"
       << "/user" << true << FolderReason::FollowsFiles;
   QTest::newRow("still read-only, the files kept for it")
-      << false << false << false << "" << "/exe"
+      << false << false << false << ""
+      << "/exe"
       << "/user" << true << FolderReason::ReadOnlyProgram;
   QTest::newRow("the files kept for another program folder")
-      << true << false << false << "" << "/other"
+      << true << false << false << ""
+      << "/other"
       << "/exe" << false << FolderReason::OwnFolder;
 }
 
@@ -117,7 +127,8 @@ void ProgramFolderTest::seedCopiesTheShippedWorldAlone() {
   for (const char* name : {"velmarch.bmp", "Places.dat", "Updates.dat", "north.map", "south.map"}) {
     const QByteArray bytes = QByteArray("sample ") + name;
     WriteBytes(sample.filePath(name), bytes);
-    list += QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  " + name + "\n";
+    list +=
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  " + name + "\n";
   }
   list += QByteArray(64, 'a') + "  ../outside.map\n";  // never a path
   WriteBytes(sample.filePath(ShippedListName()), list);
