@@ -16,6 +16,8 @@
 #    folder from opening.
 # 4. A disk that takes no more data: the program starts on the world, says so once, and the
 #    save that then fails says so too; every file stays as it was.
+# 5. --data on a new folder, run from a copy in which the player drew a plan and changed
+#    another: the new folder gets the sample world as shipped, neither of the player's plans.
 # Folders closed to the player: run as root (as CI does), the program runs as "nobody" through
 # setpriv; run as another user, it runs as that user and the folders are closed with chmod.
 # Usage: folders.sh <vorlith binary> <program folder with the sample world>
@@ -388,4 +390,33 @@ PROGRAM_PID=""
 [ "$EXIT_CODE" -eq 0 ] || fail "the program ended with $EXIT_CODE on the full disk"
 [ "$(snapshot "$FULL")" = "$FULL_BEFORE" ] || fail "a file changed on the full disk: $(diff <(echo "$FULL_BEFORE") <(snapshot "$FULL"))"
 echo "a full disk: the program started, said so, told the failed save; every file as it was"
+
+# --- 5. A new folder from a copy the player has worked in ---
+COPY="$WORK/copy"
+player_folder "$COPY"
+make_program_folder "$COPY" "$BINARY" "$SOURCE_DIR" >/dev/null
+cp "$SOURCE_DIR/sample-world.sha256" "$COPY/"
+# The files still as shipped (a developer may have changed one in the build folder).
+mapfile -t SHIPPED < <(cd "$COPY" && sha256sum -c sample-world.sha256 2>/dev/null | sed -n 's/: OK$//p')
+CHANGED=""
+for f in "${SHIPPED[@]}"; do
+  case "$f" in *.map) CHANGED="$f" && break ;; esac
+done
+[ -n "$CHANGED" ] || fail "the sample world has no plan as shipped"
+printf '!10001,My hut,Building,1S,1E,0S,0E,=1S,1E 1S,1.5E 1.5S,1.5E\r\n' >"$COPY/myhut.map"
+printf '!10002,Shed,Building,2S,2E,0S,0E,\r\n' >>"$COPY/$CHANGED"
+[ -z "$PLAYER_OWNER" ] || chown -R "$PLAYER_OWNER" "$COPY"
+NEW="$HOME4/new-data"
+start_as_player "$HOME4" "$COPY/vorlith" --data "$NEW"
+WID="$(main_window_of "$PROGRAM_PID" 90)" || fail "no main window on the new folder: $(cat "$WORK/stderr")"
+end_through_menu "$WID" "$PROGRAM_PID"
+PROGRAM_PID=""
+[ ! -e "$NEW/myhut.map" ] || fail "the player's own plan was copied as part of the sample world"
+[ ! -e "$NEW/$CHANGED" ] || fail "a plan the player changed was copied as part of the sample world"
+for f in "${SHIPPED[@]}"; do
+  [ "$f" = "$CHANGED" ] || cmp -s "$NEW/$f" "$COPY/$f" || fail "the new folder lacks $f"
+done
+grep -qF "$CHANGED (changed since the program came with it)" "$WORK/stderr" ||
+  fail "nothing said of the changed plan left out: $(cat "$WORK/stderr")"
+echo "a new folder from a copy with the player's plans: the shipped sample world alone"
 echo "PASS"
