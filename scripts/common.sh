@@ -240,7 +240,8 @@ is_dialog_window() {
 # Waits up to $2 seconds (default 60) for the main window of process $1: a visible, normal
 # window titled exactly "Vorlith", with the splash window gone. A message box shown on the
 # way (for instance about a missing map picture) is answered with Return, and its window id
-# is noted in the file $MESSAGE_LOG when that is set. Prints the main window's id.
+# is noted in the file $MESSAGE_LOG when that is set. Prints the main window's id. Only the
+# windows of process $1 count: another program may show windows of the same names.
 wait_for_main_window() {
   local pid="$1" limit="${2:-60}" waited=0 wid="" main=""
   while [ "$waited" -lt $((limit * 10)) ]; do
@@ -249,7 +250,8 @@ wait_for_main_window() {
       return 1
     fi
     main=""
-    for wid in $(xdotool search --onlyvisible --name '^Vorlith$' 2>/dev/null || true); do
+    # --all: a window must match both the process and the name (xdotool's default is either).
+    for wid in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Vorlith$' 2>/dev/null || true); do
       if is_dialog_window "$wid"; then
         echo "answering a message box at start-up" >&2
         [ -n "${MESSAGE_LOG:-}" ] && echo "$wid" >>"$MESSAGE_LOG"
@@ -260,7 +262,8 @@ wait_for_main_window() {
         main="$wid"
       fi
     done
-    if [ -n "$main" ] && ! xdotool search --onlyvisible --name '^Loading' >/dev/null 2>&1; then
+    if [ -n "$main" ] &&
+      ! xdotool search --all --onlyvisible --pid "$pid" --name '^Loading' >/dev/null 2>&1; then
       echo "$main"
       return 0
     fi

@@ -128,25 +128,6 @@ expect_refusal() {
   [ "$EXIT_CODE" -ne 0 ] || fail "the program ended with 0"
 }
 
-# Waits up to $2 seconds for the main window of process $1 alone (another program may show one
-# of the same name), answering a message box on the way; prints its id.
-main_window_of() {
-  local pid="$1" limit="$2" i wid
-  for ((i = 0; i < limit * 10; i++)); do
-    kill -0 "$pid" 2>/dev/null || return 1
-    for wid in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Vorlith$' 2>/dev/null || true); do
-      if is_dialog_window "$wid"; then
-        answer "$wid"
-      elif ! xdotool search --all --onlyvisible --pid "$pid" --name '^Loading' >/dev/null 2>&1; then
-        echo "$wid"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  return 1
-}
-
 # Ends process $2 (main window $1) through File > Exit; its exit code must be 0.
 end_through_menu() {
   exit_through_file_menu "$1" "$2"
@@ -311,7 +292,7 @@ for kind in empty random directory dangling link-to-a-file closed another-vorlit
     another-vorlith) printf '%s\nvorlith\n%s\n' "$OTHER_PID" "$(hostname)" >"$lock" ;;
   esac
   start_as_player "$HOME4" "$PLAYER_BINARY" --data "$dir"
-  WID="$(main_window_of "$PROGRAM_PID" 90)" ||
+  WID="$(wait_for_main_window "$PROGRAM_PID" 90)" ||
     fail "a lock file ($kind) keeps the folder from opening: $(cat "$WORK/stderr")"
   end_through_menu "$WID" "$PROGRAM_PID"
   PROGRAM_PID=""
@@ -408,7 +389,7 @@ printf '!10002,Shed,Building,2S,2E,0S,0E,\r\n' >>"$COPY/$CHANGED"
 [ -z "$PLAYER_OWNER" ] || chown -R "$PLAYER_OWNER" "$COPY"
 NEW="$HOME4/new-data"
 start_as_player "$HOME4" "$COPY/vorlith" --data "$NEW"
-WID="$(main_window_of "$PROGRAM_PID" 90)" || fail "no main window on the new folder: $(cat "$WORK/stderr")"
+WID="$(wait_for_main_window "$PROGRAM_PID" 90)" || fail "no main window on the new folder: $(cat "$WORK/stderr")"
 end_through_menu "$WID" "$PROGRAM_PID"
 PROGRAM_PID=""
 [ ! -e "$NEW/myhut.map" ] || fail "the player's own plan was copied as part of the sample world"
