@@ -69,7 +69,7 @@ qint64 HolderOf(const struct stat& st) {
   const QByteArray all = table.readAll();
   for (const QByteArray& line : all.split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
-    if (fields.size() < 6 || fields.value(1) == "->" || fields.value(1) != "FLOCK") continue;
+    if (fields.size() < 6 || fields[1] != "FLOCK") continue;
     if (fields.value(5) != file) continue;
     bool ok = false;
     const qint64 pid = fields.value(4).toLongLong(&ok);
