@@ -234,6 +234,8 @@ void TMain::LoadSettings() {
   // The entries find their items once the world is loaded (FormShow).
   const QString travel(TravelOptions::Section);
   Travel.ReadSettings([&ini, &travel](const QString& key) { return ini.Value(travel, key); });
+  // A flag reads as every flag of the file does: a non-zero integer is on, however long.
+  Travel.UseRecalls = ReadIniBool(ini, travel, QStringLiteral("UseRecalls"), false);
 }
 
 void TMain::SaveSettings() {
@@ -329,6 +331,7 @@ void TMain::FormShow() {
   if (const QString folder = FolderStatusText(FolderInUse()); !folder.isEmpty()) {
     auto* label = new QLabel(folder, statusBar());
     label->setObjectName(QStringLiteral("FolderPanel"));
+    label->setToolTip(folder);  // the whole of it, where long folder names cut it short
     statusBar()->addWidget(label);
   }
   if (!loaded.Ok) Dlg->ShowMessage(loaded.Error);

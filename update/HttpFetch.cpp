@@ -120,6 +120,10 @@ void HttpFetch::ReadBody() {
   emit PacketReceived(Facts.Received, Facts.Announced);
 }
 
+bool HttpFetch::SentAsHtml() const {
+  return Facts.ContentType.trimmed().startsWith(QLatin1String("text/html"), Qt::CaseInsensitive);
+}
+
 void HttpFetch::Abort() {
   if (!Reply) return;
   Facts.Aborted = true;
@@ -141,6 +145,7 @@ void HttpFetch::OnFinished() {
   Facts.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
   Facts.Announced = length.isValid() ? length.toLongLong() : 0;
+  Facts.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
   Reply = nullptr;
   reply->disconnect(this);
   reply->deleteLater();

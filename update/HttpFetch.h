@@ -40,6 +40,8 @@ class HttpFetch : public QObject {
 
   qint64 Received() const { return Facts.Received; }
   qint64 Announced() const { return Facts.Announced; }
+  // The answer's type is an HTML page ("text/html").
+  bool SentAsHtml() const;
 
  signals:
   void Connected();                                        // the request went out

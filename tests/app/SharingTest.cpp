@@ -21,10 +21,12 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "FileSizeLimit.h"
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "platform/WidgetDialogs.h"
+#include "world/AtomicFile.h"
 #include "world/Coords.h"
 
 namespace {
@@ -193,6 +195,24 @@ void SharingTest::savingThatFailsIsTold() {
   QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
   QCOMPARE(m.Dialogs->Messages.size(), 2);
   QVERIFY(QFileInfo(taken).isDir());
+  // A disk that takes no more: the system's reason, and the picture there before kept whole.
+  const QString kept = QDir(folder.Path()).filePath("kept.png");
+  {
+    QFile old(kept);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old picture") == 11);
+  }
+  m.Dialogs->QueueSaveFile(kept);
+  {
+    FileSizeLimit full(0);
+    QVERIFY(full.Set());
+    QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
+  }
+  QCOMPARE(m.Dialogs->Messages.size(), 3);
+  QCOMPARE(m.Dialogs->Messages[2], "The map picture could not be saved to \"" + kept + "\" (" +
+                                       SystemErrorText(EFBIG) + ").");
+  QFile old(kept);
+  QVERIFY(old.open(QIODevice::ReadOnly));
+  QCOMPARE(old.readAll(), QByteArray("old picture"));
 }
 
 // The real dialog: a name typed without an extension gets ".png".

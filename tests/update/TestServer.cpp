@@ -45,7 +45,7 @@ void TestServer::Send(QTcpSocket* socket, const TestAnswer& a) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(a.Status) + " Test\r\n";
   if (a.SendLength) head += "Content-Length: " + QByteArray::number(a.Body.size()) + "\r\n";
   if (!a.Location.isEmpty()) head += "Location: " + a.Location + "\r\n";
-  head += "Content-Type: text/plain\r\nConnection: close\r\n\r\n";
+  head += "Content-Type: " + a.ContentType + "\r\nConnection: close\r\n\r\n";
   socket->write(head);
 
   QByteArray body = a.Body;
