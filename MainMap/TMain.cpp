@@ -234,8 +234,6 @@ void TMain::LoadSettings() {
   // The entries find their items once the world is loaded (FormShow).
   const QString travel(TravelOptions::Section);
   Travel.ReadSettings([&ini, &travel](const QString& key) { return ini.Value(travel, key); });
-  // A flag reads as every flag of the file does: a non-zero integer is on, however long.
-  Travel.UseRecalls = ReadIniBool(ini, travel, QStringLiteral("UseRecalls"), false);
 }
 
 void TMain::SaveSettings() {

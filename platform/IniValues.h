@@ -8,10 +8,7 @@
 #include <optional>
 
 #include "platform/SettingsStore.h"
-
-// A flag's text as the file holds it: on for a non-zero integer, off for zero, nothing for text
-// that is no integer.
-std::optional<bool> FlagOfText(QStringView text);
+#include "world/FlagText.h"
 
 int ReadIniInt(SettingsStore& ini, const QString& section, const QString& key, int fallback);
 bool ReadIniBool(SettingsStore& ini, const QString& section, const QString& key, bool fallback);
