@@ -13,13 +13,6 @@
 #include "platform/RegularFile.h"
 #include "world/FileNames.h"
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-#endif
-
 namespace {
 
 const QString MapPicture = QStringLiteral("velmarch.bmp");
@@ -43,19 +36,6 @@ QString WriteTestError(const QString& folder) {
 }
 
 bool CanWriteIn(const QString& folder) { return WriteTestError(folder).isEmpty(); }
-
-// Makes the folder path, whose parent exists; returns what went wrong, empty on success.
-QString MakeOneFolder(const QString& path) {
-#ifdef Q_OS_UNIX
-  if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return {};
-  const int failure = errno;
-  // Made at the same moment by someone else: as good as made here.
-  if (failure == EEXIST && QFileInfo(path).isDir()) return {};
-  return QString::fromLocal8Bit(std::strerror(failure));
-#else
-  return QDir().mkdir(path) ? QString() : QStringLiteral("it could not be made");
-#endif
-}
 
 QString NativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -91,7 +71,7 @@ FolderReady PrepareFolder(const QString& folder) {
                        .arg(NativePath(path), NativePath(existing), what)};
   }
   for (const QString& part : missing) {
-    const QString error = MakeOneFolder(part);
+    const QString error = MakeFolder(part);
     if (error.isEmpty()) continue;
     if (part == path)
       return {false,

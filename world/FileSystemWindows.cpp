@@ -1,0 +1,251 @@
+// The file layer's system calls on Windows (see FileSystem.h). Paths go to the wide-character
+// functions with the system's separators. Every reparse point counts as a link: where the Unix
+// version refuses to follow a link (O_NOFOLLOW), this one opens or removes the reparse point
+// itself and never what it leads to.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "world/FileSystem.h"
+
+namespace {
+
+// The path as the wide-character functions take it; lives as long as the returned string.
+std::wstring Wide(const QString& path) { return QDir::toNativeSeparators(path).toStdWString(); }
+
+HANDLE Handle(const SystemFile& file) { return reinterpret_cast<HANDLE>(file.Native()); }
+
+QString LastErrorText() { return SystemErrorText(static_cast<int>(::GetLastError())); }
+
+bool IsMissingError(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+         code == ERROR_INVALID_NAME || code == ERROR_BAD_NETPATH;
+}
+
+// What an open handle is: only a file on a disk is a regular file; a console, a printer port or
+// a pipe is not.
+FileKind KindOfHandle(HANDLE h) {
+  switch (::GetFileType(h)) {
+    case FILE_TYPE_DISK: {
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (!::GetFileInformationByHandle(h, &info)) return FileKind::Other;
+      return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory
+                                                                : FileKind::Regular;
+    }
+    case FILE_TYPE_CHAR:
+      return FileKind::Device;
+    case FILE_TYPE_PIPE:
+      return FileKind::Pipe;
+    default:
+      return FileKind::Other;
+  }
+}
+
+}  // namespace
+
+QString SystemErrorText(int code) {
+  wchar_t* text = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  QString said = n > 0 ? QString::fromWCharArray(text, static_cast<qsizetype>(n)) : QString();
+  if (text) ::LocalFree(text);
+  said = said.trimmed();
+  // As a phrase inside a message, like the Unix texts: no full stop of its own.
+  while (said.endsWith(u'.')) said.chop(1);
+  return said.isEmpty() ? QStringLiteral("error %1").arg(code) : said;
+}
+
+bool SystemFile::WriteAll(const char* data, qint64 size, QString& error) {
+  const HANDLE h = reinterpret_cast<HANDLE>(Handle);
+  while (size > 0) {
+    const DWORD part = static_cast<DWORD>(std::min<qint64>(size, qint64(1) << 30));
+    DWORD n = 0;
+    if (!::WriteFile(h, data, part, &n, nullptr)) {
+      error = LastErrorText();
+      return false;
+    }
+    if (n == 0) {  // nothing written and no reason given: no room
+      error = SystemErrorText(ERROR_DISK_FULL);
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+bool SystemFile::Sync(QString& error) {
+  if (::FlushFileBuffers(reinterpret_cast<HANDLE>(Handle))) return true;
+  error = LastErrorText();
+  return false;
+}
+
+bool SystemFile::Close(QString& error) {
+  const HANDLE h = reinterpret_cast<HANDLE>(Handle);
+  Handle = kNone;
+  if (h == INVALID_HANDLE_VALUE || ::CloseHandle(h)) return true;
+  error = LastErrorText();
+  return false;
+}
+
+FileKind KindOfFile(const QString& path) {
+  const std::wstring name = Wide(path);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return IsMissingError(::GetLastError()) ? FileKind::Missing : FileKind::Other;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return FileKind::Device;
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory : FileKind::Regular;
+  // A reparse point: what it leads to, if anything. Opened for no access at all, which
+  // neither reads nor waits.
+  const HANDLE h = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FileKind::DanglingLink;
+  const FileKind kind = KindOfHandle(h);
+  ::CloseHandle(h);
+  return kind;
+}
+
+bool IsLink(const QString& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+QString ReadOnlyReason(const QString& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return {};
+  return QStringLiteral("it is read-only (%1)").arg(SystemErrorText(ERROR_ACCESS_DENIED));
+}
+
+SystemFile CreateNewFile(const QString& path, bool& nameTaken, QString& error) {
+  nameTaken = false;
+  // CREATE_NEW fails on any name that is taken; FILE_FLAG_OPEN_REPARSE_POINT makes sure that a
+  // link there is never followed to make its target.
+  const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    nameTaken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+    error = SystemErrorText(static_cast<int>(code));
+    return {};
+  }
+  SystemFile file = SystemFile::Adopt(reinterpret_cast<qintptr>(h));
+  if (KindOfHandle(h) != FileKind::Regular) {
+    error = NotAFileText(FileKind::Other);
+    return {};
+  }
+  return file;
+}
+
+SystemFile CreateFreshFile(const QString& path, QString& error) {
+  const std::wstring name = Wide(path);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    const bool link = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    const bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (folder && !link) {
+      error = NotAFileText(FileKind::Directory);
+      return {};
+    }
+    // A link to a folder (a junction) is removed as a folder, which removes only the link.
+    const BOOL removed = folder ? ::RemoveDirectoryW(name.c_str()) : ::DeleteFileW(name.c_str());
+    if (!removed && !IsMissingError(::GetLastError())) {
+      error = LastErrorText();
+      return {};
+    }
+  }
+  bool taken = false;
+  return CreateNewFile(path, taken, error);
+}
+
+// Windows has no unnamed files: the temporary file has its name from the start.
+SystemFile CreateUnnamedFile(const QString&) { return {}; }
+
+bool NameUnnamedFile(const SystemFile&, const QString&, bool& nameTaken, QString& error) {
+  nameTaken = false;
+  error = SystemErrorText(ERROR_NOT_SUPPORTED);
+  return false;
+}
+
+// ReplaceFileW keeps the replaced file's attributes and permissions itself.
+void CopyPermissions(const SystemFile&, const QString&) {}
+
+bool PutFileInPlace(const QString& from, const QString& to, QString& error) {
+  const std::wstring source = Wide(from);
+  const std::wstring target = Wide(to);
+  if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // In one step, keeping what the player set on the file (attributes, permissions).
+    if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                       nullptr, nullptr))
+      return true;
+    const DWORD code = ::GetLastError();
+    // Some file systems (network shares, FAT) cannot do the replace; a move over the file is
+    // the same single step there. A file held open by another program fails both ways.
+    if (::MoveFileExW(source.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    error = SystemErrorText(static_cast<int>(code));
+    return false;
+  }
+  if (::MoveFileExW(source.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  error = LastErrorText();
+  return false;
+}
+
+bool RemoveFile(const QString& path) { return ::DeleteFileW(Wide(path).c_str()) != 0; }
+
+QString MakeFolder(const QString& path) {
+  if (::CreateDirectoryW(Wide(path).c_str(), nullptr)) return {};
+  const DWORD failure = ::GetLastError();
+  if (failure == ERROR_ALREADY_EXISTS && QFileInfo(path).isDir()) return {};
+  return SystemErrorText(static_cast<int>(failure));
+}
+
+bool OpenRegularFile(const QString& path, QFile& file, FileKind& kind, QString& error) {
+  kind = KindOfFile(path);
+  if (kind == FileKind::Missing) {
+    error = QStringLiteral("the file is missing");
+    return false;
+  }
+  if (kind != FileKind::Regular) {
+    error = NotAFileText(kind);
+    return false;
+  }
+  // Others may go on reading, writing and replacing the file while it is read.
+  const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = LastErrorText();
+    return false;
+  }
+  kind = KindOfHandle(h);
+  if (kind != FileKind::Regular) {
+    ::CloseHandle(h);
+    error = NotAFileText(kind);
+    return false;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(h);
+    error = SystemErrorText(ERROR_TOO_MANY_OPEN_FILES);
+    return false;
+  }
+  file.setFileName(path);
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::_close(fd);
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
