@@ -57,6 +57,9 @@ QString SystemErrorText(int code);
 FileKind KindOfFile(const QString& path);
 // Whether path itself is a link (see above), whatever it leads to.
 bool IsLink(const QString& path);
+// The name of the existing entry at path as the folder holds it: on a file system that
+// matches names without regard to letter case (Windows), "user.dat" may find "USER.DAT".
+QString NameOnDisk(const QString& path);
 // Why this process may not write the existing file at path (its permissions, its read-only
 // attribute), as a phrase ("it is read-only (Permission denied)"); empty when it may.
 QString ReadOnlyReason(const QString& path);

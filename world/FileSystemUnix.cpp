@@ -85,6 +85,9 @@ bool IsLink(const QString& path) {
   return ::lstat(Native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// The folders here tell letter cases apart: the entry bears the name it was found by.
+QString NameOnDisk(const QString& path) { return QFileInfo(path).fileName(); }
+
 QString ReadOnlyReason(const QString& path) {
   if (::access(Native(path).constData(), W_OK) == 0) return {};
   return QStringLiteral("it is read-only (%1)").arg(SystemErrorText(errno));

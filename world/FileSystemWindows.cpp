@@ -18,8 +18,6 @@ namespace {
 // The path as the wide-character functions take it; lives as long as the returned string.
 std::wstring Wide(const QString& path) { return QDir::toNativeSeparators(path).toStdWString(); }
 
-HANDLE Handle(const SystemFile& file) { return reinterpret_cast<HANDLE>(file.Native()); }
-
 QString LastErrorText() { return SystemErrorText(static_cast<int>(::GetLastError())); }
 
 bool IsMissingError(DWORD code) {
@@ -116,6 +114,14 @@ FileKind KindOfFile(const QString& path) {
 bool IsLink(const QString& path) {
   const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+QString NameOnDisk(const QString& path) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE h = ::FindFirstFileW(Wide(path).c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return QFileInfo(path).fileName();
+  ::FindClose(h);
+  return QString::fromWCharArray(found.cFileName);
 }
 
 QString ReadOnlyReason(const QString& path) {

@@ -96,7 +96,7 @@ class AtomicFileTest : public QObject {
     const QStringList before = AllEntries(dir);
     FileResult r;
     {
-      FileSizeLimit limit(static_cast<rlim_t>(room));
+      FileSizeLimit limit(room);
       QVERIFY(limit.Set());
       r = save();
     }
