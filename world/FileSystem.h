@@ -79,8 +79,8 @@ SystemFile CreateUnnamedFile(const QString& folder);
 // Gives an unnamed file the name path; false with nameTaken when that name is taken.
 bool NameUnnamedFile(const SystemFile& file, const QString& path, bool& nameTaken,
                      QString& error);
-// Gives file the permissions of the existing file like, where the system keeps them with the
-// file (Unix); on Windows the replacement keeps the replaced file's own.
+// Gives file what the player set on the existing file like: its permissions (Unix), its
+// attributes and its time of making (Windows).
 void CopyPermissions(const SystemFile& file, const QString& like);
 // Puts the closed file from in the place of to in one step, to replaced if it is there: there
 // is always either the old file or the new one, whole, and the step itself is on the disk when

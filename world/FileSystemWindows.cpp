@@ -1,4 +1,6 @@
-// The file layer's system calls on Windows (see FileSystem.h). Paths go to the wide-character
+// The file layer's system calls on Windows (see FileSystem.h). A file is replaced by flushing
+// the new one (FlushFileBuffers) and moving it over the old one in one step (MoveFileExW,
+// written through). Paths go to the wide-character
 // functions with the system's separators. Every reparse point counts as a link: where the Unix
 // version refuses to follow a link (O_NOFOLLOW), this one opens or removes the reparse point
 // itself and never what it leads to.
@@ -181,27 +183,29 @@ bool NameUnnamedFile(const SystemFile&, const QString&, bool& nameTaken, QString
   return false;
 }
 
-// ReplaceFileW keeps the replaced file's attributes and permissions itself.
-void CopyPermissions(const SystemFile&, const QString&) {}
+// What the player may have set on the file and a move over it would lose: its attributes
+// (hidden, archive, ...) and when it was made. Its permissions are the folder's, as the new
+// file's are.
+void CopyPermissions(const SystemFile& file, const QString& like) {
+  WIN32_FILE_ATTRIBUTE_DATA old{};
+  if (!::GetFileAttributesExW(Wide(like).c_str(), GetFileExInfoStandard, &old)) return;
+  FILE_BASIC_INFO info{};  // times left at 0 stay as they are
+  info.CreationTime.LowPart = old.ftCreationTime.dwLowDateTime;
+  info.CreationTime.HighPart = static_cast<LONG>(old.ftCreationTime.dwHighDateTime);
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  info.FileAttributes = (old.dwFileAttributes & kKept) ? (old.dwFileAttributes & kKept)
+                                                       : FILE_ATTRIBUTE_NORMAL;
+  ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(file.Native()), FileBasicInfo, &info,
+                               sizeof info);
+}
 
+// One move over the old file, written through to the disk before it returns. (ReplaceFileW
+// would keep more of the old file, but where it fails, as on a file another program holds, it
+// can leave a copy of its own behind.) A file held open without leave to be replaced fails the
+// move, and both files stay as they were.
 bool PutFileInPlace(const QString& from, const QString& to, QString& error) {
-  const std::wstring source = Wide(from);
-  const std::wstring target = Wide(to);
-  if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    // In one step, keeping what the player set on the file (attributes, permissions).
-    if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                       nullptr, nullptr))
-      return true;
-    const DWORD code = ::GetLastError();
-    // Some file systems (network shares, FAT) cannot do the replace; a move over the file is
-    // the same single step there. A file held open by another program fails both ways.
-    if (::MoveFileExW(source.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return true;
-    error = SystemErrorText(static_cast<int>(code));
-    return false;
-  }
-  if (::MoveFileExW(source.c_str(), target.c_str(),
+  if (::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
   error = LastErrorText();
