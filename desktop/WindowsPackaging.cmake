@@ -6,6 +6,7 @@
 # folder and stay.
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_FILE_NAME vorlith-${PROJECT_VERSION}-win64)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/WindowsCPackOptions.cmake)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Vorlith)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Vorlith)
 set(CPACK_STRIP_FILES ON)
@@ -22,6 +23,6 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # A 64-bit installer: the default 32-bit one finds no 64-bit Program Files, and on a Windows
 # (or Wine) without 32-bit support it does not run at all.
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # A ZIP holds one folder, vorlith-<version>-win64, with bin\ and share\ in it.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)

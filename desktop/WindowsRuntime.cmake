@@ -20,3 +20,17 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   list(APPEND VORLITH_MINGW_RUNTIME "${found}")
 endforeach()
 install(FILES ${VORLITH_MINGW_RUNTIME} DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# A stripped installation (cpack's, or cmake --install --strip) strips these libraries too: the
+# compiler's own come with their debugging information, three quarters of their size.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/*.dll\")
+    foreach(dll \${dlls})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\" RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR \"\${dll} could not be stripped\")
+      endif()
+    endforeach()
+  endif()
+")
