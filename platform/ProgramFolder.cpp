@@ -136,7 +136,7 @@ SeedResult SeedFolder(const QString& folder, const QString& sampleDir) {
   SeedResult r;
   if (!QDir().mkpath(folder)) {
     r.Ok = false;
-    r.Error = QStringLiteral("The folder %1 could not be created.").arg(folder);
+    r.Error = QStringLiteral("The folder %1 could not be created.").arg(NativePath(folder));
     return r;
   }
   if (sampleDir.isEmpty()) return r;
@@ -145,7 +145,7 @@ SeedResult SeedFolder(const QString& folder, const QString& sampleDir) {
     if (!IsSampleFile(name) || !FindFile(folder, name).isEmpty()) continue;
     if (!QFile::copy(from.filePath(name), QDir(folder).filePath(name))) {
       r.Ok = false;
-      r.Error += QStringLiteral("%1 could not be copied into %2.\n").arg(name, folder);
+      r.Error += QStringLiteral("%1 could not be copied into %2.\n").arg(name, NativePath(folder));
       continue;
     }
     // An installed file is read-only; the user's copy is the user's to change.

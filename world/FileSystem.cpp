@@ -40,3 +40,10 @@ QString KindName(FileKind kind) {
 QString NotAFileText(FileKind kind) {
   return QStringLiteral("it is %1, not a file").arg(KindName(kind));
 }
+
+bool FoundRegularFile(const QString& path, FileKind& kind, QString& error) {
+  kind = KindOfFile(path);
+  if (kind == FileKind::Regular) return true;
+  error = kind == FileKind::Missing ? QStringLiteral("the file is missing") : NotAFileText(kind);
+  return false;
+}

@@ -77,8 +77,7 @@ SystemFile CreateFreshFile(const QString& path, QString& error);
 // later); a closed file elsewhere.
 SystemFile CreateUnnamedFile(const QString& folder);
 // Gives an unnamed file the name path; false with nameTaken when that name is taken.
-bool NameUnnamedFile(const SystemFile& file, const QString& path, bool& nameTaken,
-                     QString& error);
+bool NameUnnamedFile(const SystemFile& file, const QString& path, bool& nameTaken, QString& error);
 // Gives file what the player set on the existing file like: its permissions (Unix), its
 // attributes and its time of making (Windows).
 void CopyPermissions(const SystemFile& file, const QString& like);
@@ -92,6 +91,9 @@ bool RemoveFile(const QString& path);
 // counts as made. Returns what went wrong, empty on success.
 QString MakeFolder(const QString& path);
 
+// The first step of OpenRegularFile in every system's version: kind is what stands at path, and
+// unless it is a regular file, false with the reason in error.
+bool FoundRegularFile(const QString& path, FileKind& kind, QString& error);
 // Opens path read-only when it is a regular file (or a link to one). Otherwise file stays
 // closed, kind tells what was found and error says why, as a phrase for a message ("it is a
 // directory, not a file"). The type is checked again on the open handle, so a file swapped for

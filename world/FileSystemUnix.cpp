@@ -141,8 +141,7 @@ SystemFile CreateUnnamedFile(const QString& folder) {
   return {};
 }
 
-bool NameUnnamedFile(const SystemFile& file, const QString& path, bool& nameTaken,
-                     QString& error) {
+bool NameUnnamedFile(const SystemFile& file, const QString& path, bool& nameTaken, QString& error) {
   char proc[64];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", Fd(file));
   if (::linkat(AT_FDCWD, proc, AT_FDCWD, Native(path).constData(), AT_SYMLINK_FOLLOW) == 0)
@@ -183,15 +182,7 @@ QString MakeFolder(const QString& path) {
 }
 
 bool OpenRegularFile(const QString& path, QFile& file, FileKind& kind, QString& error) {
-  kind = KindOfFile(path);
-  if (kind == FileKind::Missing) {
-    error = QStringLiteral("the file is missing");
-    return false;
-  }
-  if (kind != FileKind::Regular) {
-    error = NotAFileText(kind);
-    return false;
-  }
+  if (!FoundRegularFile(path, kind, error)) return false;
   // Non-blocking, so that a pipe put in place after the check cannot hold the open; a regular
   // file reads the same either way.
   const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -105,8 +105,9 @@ FileKind KindOfFile(const QString& path) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory : FileKind::Regular;
   // A reparse point: what it leads to, if anything. Opened for no access at all, which
   // neither reads nor waits.
-  const HANDLE h = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE h =
+      ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FileKind::DanglingLink;
   const FileKind kind = KindOfHandle(h);
   ::CloseHandle(h);
@@ -136,9 +137,9 @@ SystemFile CreateNewFile(const QString& path, bool& nameTaken, QString& error) {
   nameTaken = false;
   // CREATE_NEW fails on any name that is taken; FILE_FLAG_OPEN_REPARSE_POINT makes sure that a
   // link there is never followed to make its target.
-  const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE h =
+      ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
     nameTaken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
@@ -194,8 +195,8 @@ void CopyPermissions(const SystemFile& file, const QString& like) {
   info.CreationTime.HighPart = static_cast<LONG>(old.ftCreationTime.dwHighDateTime);
   constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  info.FileAttributes = (old.dwFileAttributes & kKept) ? (old.dwFileAttributes & kKept)
-                                                       : FILE_ATTRIBUTE_NORMAL;
+  info.FileAttributes =
+      (old.dwFileAttributes & kKept) ? (old.dwFileAttributes & kKept) : FILE_ATTRIBUTE_NORMAL;
   ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(file.Native()), FileBasicInfo, &info,
                                sizeof info);
 }
@@ -222,15 +223,7 @@ QString MakeFolder(const QString& path) {
 }
 
 bool OpenRegularFile(const QString& path, QFile& file, FileKind& kind, QString& error) {
-  kind = KindOfFile(path);
-  if (kind == FileKind::Missing) {
-    error = QStringLiteral("the file is missing");
-    return false;
-  }
-  if (kind != FileKind::Regular) {
-    error = NotAFileText(kind);
-    return false;
-  }
+  if (!FoundRegularFile(path, kind, error)) return false;
   // Others may go on reading, writing and replacing the file while it is read.
   const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

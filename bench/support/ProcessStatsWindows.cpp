@@ -1,5 +1,7 @@
 #include <malloc.h>
 #include <windows.h>
+
+// After windows.h, whose types it uses.
 #include <psapi.h>
 
 #include "ProcessStats.h"

@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "MainMap/ItemListView.h"
-#include "TestSystem.h"
 #include "MainMap/PaintBox.h"
+#include "TestSystem.h"
 #include "mapview/Colors.h"
 #include "world/Coords.h"
 

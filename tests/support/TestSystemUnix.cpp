@@ -14,7 +14,9 @@ struct rlimit Saved {};
 void (*SavedHandler)(int) = SIG_DFL;
 }  // namespace
 
-bool MakeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+bool MakeFifo(const QString& path) {
+  return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
 
 bool LinkOrCopy(const QString& target, const QString& link) { return QFile::link(target, link); }
 

@@ -21,8 +21,8 @@ namespace {
 const QByteArray kOld = "!5001,Camp,Marker,1S,1E,0S,0E,\r\n";
 
 QStringList AllEntries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray ReadAll(const QString& path) {

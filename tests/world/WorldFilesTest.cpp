@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "FileSizeLimit.h"
-#include "TestSystem.h"
 #include "TestSupport.h"
+#include "TestSystem.h"
 #include "world/FileNames.h"
 #include "world/Records.h"
 #include "world/World.h"
