@@ -1,9 +1,8 @@
 // The file layer's system calls on Windows (see FileSystem.h). A file is replaced by flushing
 // the new one (FlushFileBuffers) and moving it over the old one in one step (MoveFileExW,
-// written through). Paths go to the wide-character
-// functions with the system's separators. Every reparse point counts as a link: where the Unix
-// version refuses to follow a link (O_NOFOLLOW), this one opens or removes the reparse point
-// itself and never what it leads to.
+// written through). Paths go to the wide-character functions with the system's separators.
+// Every reparse point counts as a link: where the Unix version refuses to follow a link
+// (O_NOFOLLOW), this one opens or removes the reparse point itself and never what it leads to.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -17,7 +16,7 @@
 
 namespace {
 
-// The path as the wide-character functions take it; lives as long as the returned string.
+// The path as the wide-character functions take it.
 std::wstring Wide(const QString& path) { return QDir::toNativeSeparators(path).toStdWString(); }
 
 QString LastErrorText() { return SystemErrorText(static_cast<int>(::GetLastError())); }
