@@ -49,8 +49,10 @@ void TMain::SaveMapPicture1Click() {
   const QString error = WriteMapPicture(Canvas->Box->grab().toImage(), *path);
   if (!error.isEmpty()) {
     Dlg->ShowMessage(
-        QStringLiteral("The map picture could not be saved to \"%1\" (%2).").arg(*path, error));
+        QStringLiteral("The map picture could not be saved to \"%1\" (%2).")
+            .arg(QDir::toNativeSeparators(*path), error));
     return;
   }
-  statusBar()->showMessage(QStringLiteral("The map picture is saved to \"%1\".").arg(*path));
+  statusBar()->showMessage(
+      QStringLiteral("The map picture is saved to \"%1\".").arg(QDir::toNativeSeparators(*path)));
 }

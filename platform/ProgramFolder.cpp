@@ -12,20 +12,10 @@
 #include "platform/AppFiles.h"
 #include "platform/FolderLock.h"
 #include "platform/IniValues.h"
-#include "platform/RegularFile.h"
 #include "platform/SettingsKeys.h"
 #include "platform/SettingsStore.h"
 #include "world/FileNames.h"
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#endif
+#include "world/FileSystem.h"
 
 namespace {
 
@@ -40,71 +30,11 @@ bool IsWorldFile(const QString& name) {
          lower == QLatin1String("updates.dat");
 }
 
-struct WriteTest {
-  QString Error;  // no file can be made there: why
-  QString Full;   // a file can be made, but the disk takes no data: the system's words
-};
+using WriteTest = WriteProbe;
 
-#ifdef Q_OS_UNIX
-bool IsNoRoom(int code) { return code == ENOSPC || code == EDQUOT || code == EFBIG; }
-#endif
+WriteTest TryWriting(const QString& folder) { return ProbeWriting(QDir::cleanPath(folder)); }
 
-// Permission bits do not tell whether a folder can be written (an administrator may write
-// anywhere, a read-only mount refuses everyone): try it, with a file that holds a block of
-// data, so that a full disk (or one over the player's quota) is told from a closed folder.
-// Nothing is left behind.
-WriteTest TryWriting(const QString& folder) {
-#ifdef Q_OS_UNIX
-  QByteArray name =
-      QFile::encodeName(QDir(folder).filePath(QStringLiteral(".vorlith-write-test-XXXXXX")));
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int failure = errno;
-    const QString words = QString::fromLocal8Bit(std::strerror(failure));
-    return IsNoRoom(failure) ? WriteTest{{}, words} : WriteTest{words, {}};
-  }
-  static const char block[4096] = {};
-  int failure = 0;
-  for (size_t done = 0; done < sizeof block && failure == 0;) {
-    const ssize_t n = ::write(fd, block + done, sizeof block - done);
-    if (n > 0)
-      done += static_cast<size_t>(n);
-    else if (n == 0)
-      failure = ENOSPC;
-    else if (errno != EINTR)
-      failure = errno;
-  }
-  ::close(fd);
-  ::unlink(name.constData());
-  if (failure == 0) return {};
-  const QString words = QString::fromLocal8Bit(std::strerror(failure));
-  return IsNoRoom(failure) ? WriteTest{{}, words} : WriteTest{words, {}};
-#else
-  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vorlith-write-test-XXXXXX")));
-  if (!probe.open())
-    return {probe.errorString().isEmpty() ? QStringLiteral("no file can be made there")
-                                          : probe.errorString(),
-            {}};
-  const QByteArray block(4096, '\0');
-  if (probe.write(block) != block.size() || !probe.flush()) return {{}, probe.errorString()};
-  return {};
-#endif
-}
-
-bool CanWriteIn(const QString& folder) { return TryWriting(folder).Error.isEmpty(); }
-
-// Makes the folder path, whose parent exists; returns what went wrong, empty on success.
-QString MakeOneFolder(const QString& path) {
-#ifdef Q_OS_UNIX
-  if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return {};
-  const int failure = errno;
-  // Made at the same moment by someone else: as good as made here.
-  if (failure == EEXIST && QFileInfo(path).isDir()) return {};
-  return QString::fromLocal8Bit(std::strerror(failure));
-#else
-  return QDir().mkdir(path) ? QString() : QStringLiteral("it could not be made");
-#endif
-}
+bool CanWriteIn(const QString& folder) { return TryWriting(folder).Refused.isEmpty(); }
 
 QString NativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -155,7 +85,7 @@ FolderReady PrepareFolder(const QString& folder) {
                        .arg(NativePath(path), NativePath(existing), what));
   }
   for (const QString& part : missing) {
-    const QString error = MakeOneFolder(part);
+    const QString error = MakeFolder(part);
     if (error.isEmpty()) continue;
     if (part == path)
       return Refused(
@@ -164,9 +94,9 @@ FolderReady PrepareFolder(const QString& folder) {
                        .arg(NativePath(path), NativePath(part), error));
   }
   const WriteTest test = TryWriting(path);
-  if (!test.Error.isEmpty())
-    return Refused(
-        QStringLiteral("The folder %1 cannot be written (%2).").arg(NativePath(path), test.Error));
+  if (!test.Refused.isEmpty())
+    return Refused(QStringLiteral("The folder %1 cannot be written (%2).")
+                       .arg(NativePath(path), test.Refused));
   return {true, {}, test.Full};
 }
 
@@ -270,7 +200,7 @@ SeedResult SeedFolder(const QString& folder, const QString& sampleDir) {
   SeedResult r;
   if (!QDir().mkpath(folder)) {
     r.Ok = false;
-    r.Error = QStringLiteral("The folder %1 could not be created.").arg(folder);
+    r.Error = QStringLiteral("The folder %1 could not be created.").arg(NativePath(folder));
     return r;
   }
   if (sampleDir.isEmpty()) return r;
@@ -290,7 +220,7 @@ SeedResult SeedFolder(const QString& folder, const QString& sampleDir) {
     const QString name = QFileInfo(source).fileName();
     if (!QFile::copy(source, QDir(folder).filePath(name))) {
       r.Ok = false;
-      r.Error += QStringLiteral("%1 could not be copied into %2.\n").arg(name, folder);
+      r.Error += QStringLiteral("%1 could not be copied into %2.\n").arg(name, NativePath(folder));
       continue;
     }
     // An installed file is read-only; the user's copy is the user's to change.

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "update/FetchEnd.h"
+#include "world/FileSystem.h"
 
 class HttpFetch : public QObject {
   Q_OBJECT
@@ -60,7 +61,7 @@ class HttpFetch : public QObject {
   QNetworkAccessManager Manager;
   QNetworkProxy UsedProxy;
   QPointer<QNetworkReply> Reply;
-  int Body = -1;  // the body file's descriptor
+  SystemFile Body;  // the body file
   QString BodyName;
   QTimer Stall;
   int StallMs = 60000;

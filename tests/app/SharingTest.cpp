@@ -186,7 +186,8 @@ void SharingTest::savingThatFailsIsTold() {
   m.Dialogs->QueueSaveFile(path);
   QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
   QCOMPARE(m.Dialogs->Messages.size(), 1);
-  QVERIFY2(m.Dialogs->Messages[0].startsWith("The map picture could not be saved to \"" + path),
+  QVERIFY2(m.Dialogs->Messages[0].startsWith("The map picture could not be saved to \"" +
+                                                         QDir::toNativeSeparators(path)),
            qPrintable(m.Dialogs->Messages[0]));
   // A folder where the file would go: told, and the folder stays.
   QDir(folder.Path()).mkdir("taken.png");

@@ -73,7 +73,9 @@ start_as_player() {
   (
     unset QT_QPA_PLATFORM XDG_DATA_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
     cd "$WORK"
-    exec "${PLAYER[@]}" env HOME="$home" "$@"
+    # A player's desktop has a session bus; without one, libdbus would start one for the X
+    # display (where dbus-x11 is installed) and note it in the home folder.
+    exec "${PLAYER[@]}" env HOME="$home" DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
   ) >"$WORK/stdout" 2>"$WORK/stderr" &
   PROGRAM_PID=$!
 }

@@ -76,7 +76,7 @@ class SettingsStoreTest : public QObject {
     const QString before = Snapshot(ini);
     auto o = Open(ini);
     QCOMPARE(o->Notices.size(), 1);
-    QVERIFY2(o->Notices[0].contains(ini) && o->Notices[0].contains(named),
+    QVERIFY2(o->Notices[0].contains(QDir::toNativeSeparators(ini)) && o->Notices[0].contains(named),
              qPrintable(o->Notices[0]));
     QVERIFY(!o->Store->Kept());
     QCOMPARE(ReadIniInt(*o->Store, "Settings", "ProxyPort", 1080), 1080);
@@ -110,8 +110,8 @@ class SettingsStoreTest : public QObject {
     QVERIFY(Write(ini, text));
     auto o = Open(ini);
     QCOMPARE(o->Notices.size(), 1);
-    QVERIFY2(o->Notices[0].contains(ini) && o->Notices[0].contains("vorlith.ini.bad") &&
-                 o->Notices[0].contains(told),
+    QVERIFY2(o->Notices[0].contains(QDir::toNativeSeparators(ini)) &&
+                 o->Notices[0].contains("vorlith.ini.bad") && o->Notices[0].contains(told),
              qPrintable(o->Notices[0]));
     QCOMPARE(Read(o->Store->BadCopyPath()), text);
     QCOMPARE(Read(ini), text);  // nothing written yet
@@ -215,7 +215,7 @@ class SettingsStoreTest : public QObject {
     QVERIFY(o->Notices.isEmpty());
     for (int i = 0; i < 5; ++i) WriteIniBool(*o->Store, "Settings", "Grid", i % 2 == 0);
     QCOMPARE(o->Notices.size(), 1);
-    QVERIFY2(o->Notices[0].contains(nowhere), qPrintable(o->Notices[0]));
+    QVERIFY2(o->Notices[0].contains(QDir::toNativeSeparators(nowhere)), qPrintable(o->Notices[0]));
     QVERIFY(o->Store->WriteFailed());
     QCOMPARE(ReadIniBool(*o->Store, "Settings", "Grid", false), true);
   }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "FileSizeLimit.h"
 #include "TestMain.h"
+#include "TestSystem.h"
 #include "UpdateTestData.h"
 #include "platform/AppFiles.h"
 #include "platform/FolderLock.h"
@@ -22,6 +24,11 @@
 #include "world/AtomicFile.h"
 
 Q_DECLARE_METATYPE(FolderReason)
+
+namespace {
+// The player reads paths with the system's separators.
+QString Native(const QString& text) { return QDir::toNativeSeparators(text); }
+}  // namespace
 
 class ProgramFolderTest : public QObject {
   Q_OBJECT
@@ -38,6 +45,8 @@ class ProgramFolderTest : public QObject {
   void prepareFolder();
   void fullDiskIsNoRefusal();
   void theFolderInUseIsRemembered();
+  void prepareFolderBehindLinkOrPipe_data();
+  void prepareFolderBehindLinkOrPipe() { prepareFolder(); }
   void secondLockIsRefused();
   void lockOfAnEndedProgramIsTakenOver();
   void texts_data();
@@ -223,6 +232,14 @@ void ProgramFolderTest::prepareFolder_data() {
       << "file"
       << "plain"
       << "cannot be created: %1/plain is a file, not a folder.";
+}
+
+// The same where a link to nothing or a named pipe is in the way.
+void ProgramFolderTest::prepareFolderBehindLinkOrPipe_data() {
+  QTest::addColumn<QString>("inTheWay");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<QString>("error");
   QTest::newRow("a dangling link above it")
       << "gone"
       << "link"
@@ -244,7 +261,7 @@ void ProgramFolderTest::prepareFolder() {
   const QString way = dir.filePath(inTheWay);
   if (kind == "file") WriteBytes(way, "mine");
   if (kind == "link") QVERIFY(QFile::link(dir.filePath("nothing/here"), way));
-  if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(way).constData(), 0600), 0);
+  if (kind == "fifo") QVERIFY(testsystem::MakeFifo(way));
   const QString path = QDir::cleanPath(dir.filePath(folder));
   const FolderReady ready = PrepareFolder(path);
   if (error.isEmpty()) {
@@ -255,7 +272,7 @@ void ProgramFolderTest::prepareFolder() {
     return;
   }
   QVERIFY(!ready.Ok);
-  QCOMPARE(ready.Error, "The folder " + path + " " + error.arg(dir.path()));
+  QCOMPARE(ready.Error, Native("The folder " + path + " " + error.arg(dir.path())));
   if (kind == "file") QCOMPARE(ReadBytes(way), QByteArray("mine"));
 }
 
@@ -366,8 +383,9 @@ void ProgramFolderTest::texts() {
   QFETCH(QString, about);
   QFETCH(QString, status);
   const ProgramFolderChoice choice{"/home/p/data", true, reason, "/opt/vorlith"};
-  QVERIFY2(FolderReasonText(choice).startsWith(about), qPrintable(FolderReasonText(choice)));
-  QCOMPARE(FolderStatusText(choice), status);
+  QVERIFY2(FolderReasonText(choice).startsWith(Native(about)),
+           qPrintable(FolderReasonText(choice)));
+  QCOMPARE(FolderStatusText(choice), Native(status));
   // The message at start comes only for a folder that is not the expected one.
   if (reason != FolderReason::ReadOnlyProgram) QCOMPARE(FirstStartNote(choice, true), QString());
 }
@@ -375,21 +393,21 @@ void ProgramFolderTest::texts() {
 void ProgramFolderTest::firstStartNoteNamesThePlayersFiles() {
   QTemporaryDir exe;
   const ProgramFolderChoice choice{"/home/p/data", true, FolderReason::ReadOnlyProgram, exe.path()};
-  const QString base = "The program's folder " + exe.path() +
-                       " cannot be written, so Vorlith keeps its files in /home/p/data from now "
-                       "on, which has been given the sample world.";
+  const QString base = Native("The program's folder " + exe.path() +
+                              " cannot be written, so Vorlith keeps its files in /home/p/data "
+                              "from now on, which has been given the sample world.");
   QCOMPARE(FirstStartNote(choice, true), base);
   QCOMPARE(FirstStartNote(choice, false), QString());  // said only the first time
   WriteBytes(exe.filePath("user.DAT"), "!1,Mine,Town,1N,1E,0S,0E,\r\n");
   QCOMPARE(FirstStartNote(choice, true),
-           base + "\n\nYour user.DAT in " + exe.path() +
-               " is not used now. To go on with it, end Vorlith and copy it into /home/p/data, "
-               "or make " +
-               exe.path() + " writable for you.");
+           base + Native("\n\nYour user.DAT in " + exe.path() +
+                         " is not used now. To go on with it, end Vorlith and copy it into "
+                         "/home/p/data, or make " +
+                         exe.path() + " writable for you."));
   WriteBytes(exe.filePath("Markers.dat"), "!2,Spot,Marker,1N,1E,0S,0E,\r\n");
   QVERIFY(FirstStartNote(choice, true)
-              .contains("Your user.DAT and Markers.dat in " + exe.path() +
-                        " are not used now. To go on with them"));
+              .contains(Native("Your user.DAT and Markers.dat in " + exe.path() +
+                               " are not used now. To go on with them")));
 }
 
 void ProgramFolderTest::aboutBoxTellsWhy_data() {
@@ -419,7 +437,7 @@ void ProgramFolderTest::aboutBoxTellsWhy() {
   SetFolderInUse({data.path(), true, reason, "/opt/vorlith"});
   TAboutD about(sameFolder ? data.path() + "/" : QDir::tempPath());
   about.show();
-  QCOMPARE(about.FilesReason->text(), shown);
+  QCOMPARE(about.FilesReason->text(), Native(shown));
   QCOMPARE(about.FilesReason->isVisible(), !shown.isEmpty());
   QCOMPARE(about.FilesFolder->text(),
            QDir::toNativeSeparators(sameFolder ? data.path() + "/" : QDir::tempPath()));
