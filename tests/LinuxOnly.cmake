@@ -44,6 +44,8 @@ vorlith_linux_only(tst_app HostileFilesTest::settingsFileThatCannotBeKept "${fif
 vorlith_linux_only(tst_app HostileFilesTest::refusedPicture "${fifo}")
 vorlith_linux_only(tst_update ProgramFolderTest::prepareFolderBehindLinkOrPipe "${fifo}; ${link}")
 vorlith_linux_only(tst_update DownloadTest::fullDiskDuringADownloadSaysSo "${rlimit}")
+vorlith_linux_only(tst_update ProgramFolderTest::fullDiskIsNoRefusal "${rlimit}; on Windows AtomicFileWindowsTest::fullDiskIsToldAtTheStart")
+vorlith_linux_only(tst_app SharingTest::savingThatFailsIsTold "${rlimit}; on Windows AtomicFileWindowsTest::fullDiskKeepsTheOldFile")
 vorlith_linux_only(tst_update DownloadTest::receivedFileIsMadeFresh "${fifo}; ${link}")
 vorlith_linux_only(tst_update DownloadLogicTest::replaceInstallsOnlyARegularFile "${link}")
 

@@ -334,7 +334,8 @@ void ProgramFolderTest::secondLockIsRefused() {
   const std::unique_ptr<FolderLock> first = LockProgramFolder(dir.path(), error);
   QVERIFY2(first, qPrintable(error));
   QVERIFY(!LockProgramFolder(dir.path(), error));
-  QVERIFY2(error.startsWith("The folder " + dir.path() + " is in use by another Vorlith (process " +
+  QVERIFY2(error.startsWith("The folder " + QDir::toNativeSeparators(dir.path()) +
+                            " is in use by another Vorlith (process " +
                             QString::number(QCoreApplication::applicationPid()) + ")."),
            qPrintable(error));
 }

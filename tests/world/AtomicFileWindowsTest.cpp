@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "world/AtomicFile.h"
 #include "world/FileNames.h"
+#include "world/FileSystem.h"
 #include "world/World.h"
 
 namespace {
@@ -110,6 +111,25 @@ class AtomicFileWindowsTest : public QObject {
     QVERIFY(world.SaveMarkers().Ok);
     QVERIFY(ReadAll(dir.filePath("Markers.dat")).contains("Marker with a long name 399"));
     QCOMPARE(AllEntries(dir.path()), before);
+  }
+
+  // The start on a full disk: a file can be made in the folder but holds no data, which the
+  // probe tells from a folder closed to the player, so that the program starts and says so.
+  void fullDiskIsToldAtTheStart() {
+    QVERIFY2(!SmallDisk().isEmpty() && QDir(SmallDisk()).exists(),
+             "VORLITH_SMALL_DISK names no folder on a small volume (scripts/windows mounts one)");
+    QTemporaryDir dir(QDir(SmallDisk()).filePath("start-XXXXXX"));
+    QVERIFY(dir.isValid());
+    QVERIFY(ProbeWriting(dir.path()).Refused.isEmpty());
+    QVERIFY(ProbeWriting(dir.path()).Full.isEmpty());
+    {
+      Filler filler(SmallDisk(), 0);
+      QVERIFY(filler.Full);
+      const WriteProbe probe = ProbeWriting(dir.path());
+      QVERIFY2(probe.Refused.isEmpty(), qPrintable(probe.Refused));
+      QCOMPARE(probe.Full, SystemErrorText(ERROR_DISK_FULL));
+    }
+    QCOMPARE(AllEntries(dir.path()), QStringList());
   }
 
   // A program ended in the middle of a save (TerminateProcess, as the task manager ends one)
