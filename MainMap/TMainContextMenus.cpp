@@ -52,8 +52,8 @@ void TMain::MapMenuPopup() {
     if (Options.ShowCaptions && kind != QLatin1String("Portal"))
       edit(QStringLiteral("Move caption here"), EditOpSetDest);
   } else {
-    const std::vector<int> offered = ItemsNearPointer(*world, View, Options, MouseX, MouseY,
-                                                      PickRadius[View.ZoomLevel], &Index);
+    const std::vector<int> offered =
+        ItemsNearPointer(*world, View, Options, MouseX, MouseY, PickRadiusAt(View), &Index);
     for (const RouteRole role : {RouteRole::Start, RouteRole::End}) {
       if (role == RouteRole::End && !offered.empty()) MapMenu->addSeparator();
       for (const int ref : offered) {

@@ -72,7 +72,7 @@ void TMain::SelectAt(int x, int y) {
   View.CenterY = y;
   ShowCursor();
   int editPoint = Selection.EditPoint;
-  const int found = FindItemAt(*world, View, Options, x, y, PickRadius[View.ZoomLevel], editPoint,
+  const int found = FindItemAt(*world, View, Options, x, y, PickRadiusAt(View), editPoint,
                                &Canvas->Painter().Shapes(), &Index);
   if (found >= 0) {
     ShowItem(found);

@@ -108,8 +108,7 @@ std::vector<int> ItemsNearPointer(const World& w, const ViewState& v, const Disp
 QString MapHintText(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
                     int* itemRef, ShapeCache* shapes, const SpatialIndex* index) {
   int scratch = -1;  // the hint must not move the selected item's EditPoint
-  const int level = v.ZoomLevel >= 1 && v.ZoomLevel <= MaxZoomLevel ? v.ZoomLevel : 1;
-  const int ref = FindItemAt(w, v, o, x, y, PickRadius[level], scratch, shapes, index);
+  const int ref = FindItemAt(w, v, o, x, y, PickRadiusAt(v), scratch, shapes, index);
   const Node* n = w.ItemByRef(ref, v.ShowDetails);
   if (itemRef) *itemRef = n ? ref : -1;
   if (!n) return QString();

@@ -33,7 +33,7 @@ std::vector<int> ItemsNearPointer(const World& w, const ViewState& v, const Disp
 
 // The map hint at world location x,y (the pointer): the found item's notes for a Note with
 // notes, otherwise its name; empty when no item is found (then no hint is shown). Runs the
-// same search as a click with PickRadius[ZoomLevel], but never changes EditPoint: that stays
+// same search as a click with PickRadiusAt(v), but never changes EditPoint: that stays
 // the point of the selected item which the shape painter and the map edits rely on.
 // itemRef (when given) receives the ref found or -1.
 QString MapHintText(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
