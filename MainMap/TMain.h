@@ -336,7 +336,8 @@ class TMain : public QMainWindow {
   // Sharing: the route shown as plain text, the cursor's location in compass notation, and a
   // picture of what the map area shows, written where the player chooses.
   void CopyRoute();
-  void CopyLocation();
+  // The location x, y as Copy Location writes it ("12.3N, 45.6W", which the location box reads).
+  void CopyLocation(int x, int y);
   void SaveMapPicture1Click();
   // Help menu: the guide, the database download, the About box (update/).
   void Contents1Click();

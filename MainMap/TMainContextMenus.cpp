@@ -75,7 +75,8 @@ void TMain::MapMenuPopup() {
       MapMenu->addAction(Icons.Icon(KindMarker), QStringLiteral("Add marker here"));
   marker->setData(1);  // at the pointer, not at the cursor
   connect(marker, &QAction::triggered, this, [this, marker] { AddMarkerClick(marker); });
-  add(QStringLiteral("Copy Location"), [this] { CopyLocation(); });
+  // The spot right-clicked, as its neighbours take it (bound now: the pointer moves on).
+  add(QStringLiteral("Copy Location"), [this, x = MouseX, y = MouseY] { CopyLocation(x, y); });
 }
 
 void TMain::ListMenuPopup(ItemListView* list, QPoint at) {

@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -26,6 +26,7 @@
 #include "MainMap/TMain.h"
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
+#include "platform/CommandKeys.h"
 #include "platform/EditEvents.h"
 #include "platform/Hints.h"
 #include "ui_EditPage.h"
@@ -220,6 +221,8 @@ void TMain::BuildPages() {
   OnExit(Lat, leave);
   OnExit(Long, leave);
   OnEnter(Lat, [this] { LatExit(); });
+  // Ctrl+A selects their text, but once Return took a location it adds a marker there.
+  for (QLineEdit* box : {Lat, Long}) MarkLocationBox(box);
   connect(Nearby, &QListView::clicked, this, [this] { NearbyClick(Nearby); });
   connect(Nearby, &QListView::doubleClicked, this, [this] { NearbyDblClick(); });
   BuildRoutePage();

@@ -3,20 +3,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "MainMap/BoxText.h"
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
-#include "MainMap/BoxText.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/NotReacting.h"
 #include "MainMap/TMain.h"
 #include "mapview/HitTest.h"
 #include "navigation/CursorInput.h"
-#include "navigation/LocationCode.h"
 #include "navigation/ListScroll.h"
+#include "navigation/LocationCode.h"
 
 void TMain::ShowCursor() {
   Lat->setText(FormatLat(Selection.CursorY));
@@ -135,11 +136,14 @@ void TMain::UpdateCount() {
 }
 
 void TMain::LatExit() {
-  const std::optional<CoordPair> p = ReadCursorText(Lat->text(), Long->text());
-  // A location code that cannot be read moves nothing.
-  if (!p) return;
-  const int x = p->X;
-  const int y = p->Y;
+  const LocationReading read = ReadLocationBoxes(Lat->text(), Long->text());
+  // A text that cannot be read moves nothing, and the status bar says why.
+  if (!read.Location) {
+    statusBar()->showMessage(read.Problem);
+    return;
+  }
+  const int x = read.Location->X;
+  const int y = read.Location->Y;
   if (!ViewRect(View).Contains(x, y)) CenterOn(x, y);
   SelectAt(x, y);
 }
