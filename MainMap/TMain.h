@@ -283,6 +283,10 @@ class TMain : public QMainWindow {
   void OverlayMouseDown(int x, int y, Qt::MouseButton button);
   void OverlayMouseMove(int x, int y);
   void MapDragStep(int x, int y);
+  // The left press on the map while the Edit page edits shapes: near a point of the item being
+  // edited it takes that point (its drag moves that item alone, whatever shares its spot);
+  // elsewhere it selects as a click does.
+  void EditPressAt(int x, int y);
   void Exit1Click();
   void Gridlines1Click();
   void PortalLines1Click();

@@ -10,6 +10,7 @@
 #include "mapview/ShapeCache.h"
 #include "mapview/ViewGeometry.h"
 
+class Node;
 class World;
 class SpatialIndex;
 
@@ -24,6 +25,13 @@ class SpatialIndex;
 int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
                int radius, int& editPoint, ShapeCache* shapes = nullptr,
                const SpatialIndex* index = nullptr);
+
+// The point of item nearest to x,y strictly within radius hundredths, numbered as FindItemAt
+// numbers them (editPoint, left unchanged when there is none): false when none is that near.
+// A press on the Edit page that reaches the item being edited keeps that item, whatever else
+// shares its spot.
+bool FindPointOf(const Node& item, int x, int y, int radius, int& editPoint,
+                 ShapeCache* shapes = nullptr);
 
 // The world items the map menu offers as route ends at x,y (the pointer): refs in list order
 // of the items of a kind the map shows (every kind when Zoomed) whose location lies in the
