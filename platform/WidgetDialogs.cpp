@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "platform/Placement.h"
 
 namespace {
 QString Title() { return QApplication::applicationDisplayName(); }
@@ -35,13 +36,18 @@ class StepAside {
 
 void WidgetDialogs::ShowMessage(const QString& text) {
   const StepAside aside(onTop_);
-  QMessageBox::information(parent_, Title(), text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Information, Title(), text, QMessageBox::Ok, parent_);
+  KeepWithinScreen(box);
+  box.exec();
 }
 
 bool WidgetDialogs::AskYesNo(const QString& text) {
   const StepAside aside(onTop_);
-  return QMessageBox::question(parent_, Title(), text, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No,
+                  parent_);
+  box.setDefaultButton(QMessageBox::No);
+  KeepWithinScreen(box);
+  return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QColor> WidgetDialogs::ChooseColor(const QColor& preset) {

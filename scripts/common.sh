@@ -141,11 +141,12 @@ end_run() {
   if [ -n "${WORK:-}" ]; then rm -rf "$WORK"; fi
 }
 
-# Starts an Xvfb of our own on a free display number; sets XVFB_PID and DISPLAY.
+# Starts an Xvfb of our own on a free display number, of $1 pixels (default 1280x1024); sets
+# XVFB_PID and DISPLAY.
 start_xvfb() {
-  local numfile
+  local numfile size="${1:-1280x1024}"
   numfile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" 2>/dev/null &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do

@@ -131,8 +131,10 @@ class ShellTest : public QObject {
     QCOMPARE(reopened->size(), QSize(kWidth, kHeight));
   }
 
-  // Stored "Top"/"Left" (an empty text: key missing) and the corner the window opens at, or
-  // centred. Expectations are relative to the screen, whose size is the platform's.
+  // Stored "Top"/"Left" (an empty text: key missing) and the corner they name, or centred; the
+  // window then lies, frame included, within the screen's available area, moved in the least
+  // from where they put it. Expectations are relative to the screen, whose size is the
+  // platform's.
   void restoreStoredPosition_data() {
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("left");
@@ -172,11 +174,58 @@ class ShellTest : public QObject {
     auto window = ShownWindow();
     QVERIFY(window);
     RestorePlacement(*window, *ini_, "Main");
+    const QRect available = window->screen()->availableGeometry();
+    QVERIFY(available.contains(window->frameGeometry()));
+    const QMargins frame = window->windowHandle()->frameMargins();
     if (expected == QPoint(-12345, -12345))
       QCOMPARE(window->pos(), Centred(*window));  // the frame is centred
-    else
-      QCOMPARE(window->geometry().topLeft(), expected);  // the client area's corner
+    else                                          // the client area's corner
+      QCOMPARE(window->geometry().topLeft(),
+               PlacedWithin(QRect(expected, window->size()), frame, available).topLeft());
     QCOMPARE(window->size(), QSize(kWidth, kHeight));
+  }
+
+  // A window is placed within the available area, frame included: made smaller where it is
+  // larger, moved in where it reaches past an edge.
+  void placedWithin_data() {
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QRect>("placed");
+    // The area: 800 x 500 from (0, 20) (a panel above), the frame 1, 10, 1, 3.
+    QTest::newRow("inside stays") << QRect(100, 100, 300, 200) << QRect(100, 100, 300, 200);
+    QTest::newRow("too tall: cut, at the top") << QRect(0, 0, 800, 600) << QRect(1, 30, 798, 487);
+    QTest::newRow("past the bottom: moved up")
+        << QRect(50, 450, 300, 200) << QRect(50, 317, 300, 200);
+    QTest::newRow("past the right: moved left")
+        << QRect(700, 100, 300, 200) << QRect(499, 100, 300, 200);
+    QTest::newRow("title bar above the area")
+        << QRect(100, 20, 300, 200) << QRect(100, 30, 300, 200);
+    QTest::newRow("left of the screen") << QRect(-40, 100, 300, 200) << QRect(1, 100, 300, 200);
+  }
+  void placedWithin() {
+    QFETCH(QRect, client);
+    QFETCH(QRect, placed);
+    const QRect area(0, 20, 800, 500);
+    const QMargins frame(1, 10, 1, 3);
+    QCOMPARE(PlacedWithin(client, frame, area), placed);
+    QVERIFY(area.contains(placed.marginsAdded(frame)));
+    QCOMPARE(PlacedWithin(client, frame, QRect()), client);  // no screen known
+  }
+
+  // A window shown larger than the screen, or beyond its edge, comes back within it.
+  void shownWindowKeptWithinTheScreen() {
+    QWidget window;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    window.resize(available.size() + QSize(300, 300));
+    window.move(available.topLeft() + QPoint(400, 300));
+    KeepWithinScreen(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY2(available.contains(window.frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
   }
 
   // However the window got where it is (moved by its frame, placed by its client area, or
