@@ -8,6 +8,7 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/NotReacting.h"
+#include "MainMap/PlaceCompleter.h"
 #include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
 #include "mapview/Colors.h"
@@ -86,9 +87,14 @@ void TMain::BuildRoutePage() {
   // leaving the box with a text that names a choice.
   connect(StartP, &QComboBox::activated, this, [this](int i) { StartPChange(i); });
   connect(EndP, &QComboBox::activated, this, [this](int i) { EndPChange(i); });
+  // Typing offers every place of the world by name; picking an offer is a pick.
+  const auto names = std::make_shared<PlaceNames>();
   for (const auto& [box, role] : {std::pair{StartP, RouteRole::Start}, std::pair{EndP, RouteRole::End}}) {
     OnEnter(box, [this, role] { TakeRouteBoxText(role); });
     OnExit(box, [this, role] { TakeRouteBoxText(role); });
+    new PlaceCompleter(
+        *box, *world, names, [this] { return Index.Version(); },
+        [this, role](ItemRef ref) { SetRouteEnd(role, ref); });
   }
   connect(FindBtn, &QPushButton::clicked, this, [this] { FindBtnClick(); });
   connect(FromCursorBtn, &QPushButton::clicked, this, [this] { FromCursorBtnClick(); });
@@ -122,10 +128,14 @@ void TMain::TakeRouteBoxText(RouteRole role) {
     return;
   }
   const int choice = box->findText(text.trimmed(), Qt::MatchFixedString);
+  auto* completer = box->findChild<PlaceCompleter*>();
+  const ItemRef named = completer ? completer->Names().Named(world->Items, text) : -1;
   if (choice >= 0) {
     SetRouteEnd(role, box->itemData(choice).toInt());
+  } else if (named >= 0) {
+    SetRouteEnd(role, named);  // a place elsewhere, its name typed out whole
   } else {
-    ShowRouteEnds();  // a text that names no place in view gives way to the end there is
+    ShowRouteEnds();  // a text that names no place gives way to the end there is
   }
 }
 
