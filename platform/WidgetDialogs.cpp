@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include "platform/Placement.h"
 
@@ -37,6 +38,26 @@ class StepAside {
 void WidgetDialogs::ShowMessage(const QString& text) {
   const StepAside aside(onTop_);
   QMessageBox box(QMessageBox::Information, Title(), text, QMessageBox::Ok, parent_);
+  KeepWithinScreen(box);
+  box.exec();
+}
+
+void WidgetDialogs::ShowError(const QString& text) {
+  const StepAside aside(onTop_);
+  // A line may break after a hyphen: a word joiner after each hyphen of an option keeps it one
+  // word ("--" at a line's end and "data" on the next read as no option at all).
+  static const QRegularExpression option(QStringLiteral("(^|\\s)(--[A-Za-z][A-Za-z-]*)"));
+  QString shown;
+  qsizetype from = 0;
+  for (auto it = option.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    shown += text.mid(from, m.capturedStart(2) - from);
+    shown += QString(m.captured(2)).replace(u'-', QStringLiteral("-\u2060"));
+    from = m.capturedEnd(2);
+  }
+  shown += text.mid(from);
+  QMessageBox box(QMessageBox::Critical, Title(), shown, QMessageBox::Ok, parent_);
+  box.setTextFormat(Qt::PlainText);
   KeepWithinScreen(box);
   box.exec();
 }
