@@ -440,6 +440,11 @@ class TMain : public QMainWindow {
   QPixmap RecallPicture;
   ItemRows RecallRows;       // the recall points as RecallList shows them
   QString RouteCopy;         // the route shown, as "Copy Route" copies it; empty: none
+  // A route has been planned and is shown; from the location RouteFrom (From Cursor), else
+  // from its start. A change of the travel options plans it again at once.
+  bool RoutePlanned = false;
+  std::optional<CoordPair> RouteFrom;
+  void ReplanShownRoute();
   QString OwnClipboardText;  // what the window last put on the clipboard
   std::unique_ptr<SettingsStore> Ini;
   std::unique_ptr<Dialogs> Dlg;

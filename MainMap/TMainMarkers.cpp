@@ -68,6 +68,8 @@ void TMain::Markers2Click() {
   }
   Gotolastmarker1->setEnabled(HasLastMarker(Session->LastMarkerX));
   GotoMarker1->menuAction()->setEnabled(!GotoMarker1->isEmpty());
+  // With no marker there is nothing to remove.
+  RemoveAllMarkers1->setEnabled(!GotoMarker1->isEmpty());
 }
 
 void TMain::AddMarkerClick(const QAction* entry) {

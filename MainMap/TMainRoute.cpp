@@ -168,6 +168,8 @@ void TMain::ShowRoute(const RoutePlan& plan, const Node* start,
   if (from && plan.Status == RouteStatus::Found) rows.push_back(CursorStartRow(*from));
   for (ItemRow& r : RouteRows(plan, world->Items)) rows.push_back(std::move(r));
   RouteCopy = from ? RouteText(plan, world->Items, *from) : RouteText(plan, world->Items, start);
+  RoutePlanned = true;
+  RouteFrom = from;
   // A failed search empties the list too: the route of an earlier start or end beside a
   // Total that names a problem would read as the answer to this one. A leg still on the way
   // stays selected at its height in the list (the rest of a followed route).
@@ -179,6 +181,17 @@ void TMain::ShowRoute(const RoutePlan& plan, const Node* start,
   Total->setToolTip(total.Detail);
   UpdateCount();
   RefreshMap();
+}
+
+void TMain::ReplanShownRoute() {
+  if (!RoutePlanned) return;
+  if (!RouteFrom) {
+    FindBtnClick();
+    return;
+  }
+  const Node* end = world->ItemByRef(Refs.RouteEnd, false);
+  ShowRoute(Planner.PlanFrom(world->Items, *RouteFrom, end, Travel.ForRoutes(*world)), nullptr,
+            RouteFrom);
 }
 
 void TMain::RouteListDblClick() {

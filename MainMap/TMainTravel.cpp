@@ -47,12 +47,14 @@ void TMain::UseAsRecallPoint(int ref) {
     statusBar()->showMessage(TravelOptions::FullText(true));
   WriteTravelSettings();
   ShowTravelOptions();
+  ReplanShownRoute();
 }
 
 void TMain::RemoveRecallPoint(int ref) {
   Travel.RemoveRecallPoint(ref);
   WriteTravelSettings();
   ShowTravelOptions();
+  ReplanShownRoute();
 }
 
 void TMain::AvoidInRoutes(int ref, bool avoid) {
@@ -63,17 +65,20 @@ void TMain::AvoidInRoutes(int ref, bool avoid) {
   }
   WriteTravelSettings();
   ShowTravelOptions();
+  ReplanShownRoute();
 }
 
 void TMain::UseRecallsClick() {
   Travel.UseRecalls = UseRecalls->isChecked();
   WriteTravelSettings();
+  ReplanShownRoute();
 }
 
 void TMain::ClearAvoidedBtnClick() {
   Travel.ClearAvoided();
   WriteTravelSettings();
   ShowTravelOptions();
+  ReplanShownRoute();
 }
 
 void TMain::KeepTravelOptions(bool renewed) {

@@ -73,7 +73,10 @@ EditSession::EditSession(World& world, ItemRefs& refs, Dialogs& dialogs, QObject
 
 EditSession::~EditSession() = default;
 
-void EditSession::SetModified(bool modified) { PageModified = modified; }
+void EditSession::SetModified(bool modified) {
+  PageModified = modified;
+  if (!modified) Unchanged = Page;
+}
 
 // --- The page ---
 
@@ -104,13 +107,13 @@ void EditSession::Load() {
 
 void EditSession::Type(EditorField field, const QString& text) {
   FieldOf(Page, field) = text;
-  SetModified(true);
+  SetModified(!(Page == Unchanged));
   emit Changed({});
 }
 
 void EditSession::ChooseKind(int kind) {
   Page.Kind = kind;
-  SetModified(true);
+  SetModified(!(Page == Unchanged));
   emit Changed({});
 }
 

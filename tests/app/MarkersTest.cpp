@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -15,6 +16,7 @@
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
+#include "TravelFixture.h"
 #include "markers/TAddMarkD.h"
 #include "world/Coords.h"
 
@@ -28,6 +30,7 @@ class MarkersAppTest : public QObject {
   Q_OBJECT
  private slots:
   void markersMenu();
+  void removeAllOnlyWithMarkers();
   void ctrlMAddsAMarkerAtTheCursor_data();
   void ctrlMAddsAMarkerAtTheCursor();
   void newMarkerDialog_data();
@@ -64,6 +67,35 @@ void MarkersAppTest::markersMenu() {
   w.Markers2Click();
   QVERIFY(!w.Gotolastmarker1->isEnabled());
   QVERIFY(!w.GotoMarker1->menuAction()->isEnabled());
+}
+
+// The Markers menu as the player opens it: Remove All Markers only while there is a marker.
+void MarkersAppTest::removeAllOnlyWithMarkers() {
+  SampleFolder folder;
+  QByteArray user = ReadInFolder(folder, "User.dat");
+  user.remove(user.indexOf("!9005"), user.indexOf("!9006") - user.indexOf("!9005"));  // no Flag
+  WriteInFolder(folder, "User.dat", user);
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  auto opened = [&w] {
+    QMenuBar* bar = w.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(w.Markers2->menuAction()).center());
+    const bool open = QTest::qWaitFor([&w] { return w.Markers2->isVisible(); }, 2000);
+    const bool enabled = w.RemoveAllMarkers1->isEnabled();
+    w.Markers2->close();
+    return open && enabled;
+  };
+  QVERIFY(!opened());
+  m.Dialogs->QueueText(QStringLiteral("Camp"));
+  w.Nearby->setFocus();
+  QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
+  QVERIFY(RefNamed(w, "Camp") >= 0);
+  QVERIFY(opened());
+  QVERIFY(ClickMainMenuEntry(w, w.Markers2, w.RemoveAllMarkers1));
+  QCOMPARE(RefNamed(w, "Camp"), -1);
+  QVERIFY(!opened());
 }
 
 void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor_data() {
