@@ -63,6 +63,13 @@ int ItemListView::RowAt(QPoint viewportPos) const {
   return at.isValid() ? at.row() : -1;
 }
 
+void ItemListView::focusInEvent(QFocusEvent* event) {
+  const bool none = currentRow() < 0;
+  QListView::focusInEvent(event);
+  if (none && selectionModel() && currentIndex().isValid() && currentRow() < 0)
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void ItemListView::keyPressEvent(QKeyEvent* event) {
   if (Copy && event->matches(QKeySequence::Copy)) {
     Copy();

@@ -35,6 +35,9 @@ class ItemListView : public QListView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The keyboard arriving marks no row of its own: Qt would make the first row current, which
+  // shows as marked while nothing is selected (the Selected panel empty).
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   std::function<void()> Copy;

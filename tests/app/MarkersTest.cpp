@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
@@ -31,6 +32,7 @@ class MarkersAppTest : public QObject {
  private slots:
   void markersMenu();
   void removeAllOnlyWithMarkers();
+  void nearbyMarksOnlyTheSelection();
   void ctrlMAddsAMarkerAtTheCursor_data();
   void ctrlMAddsAMarkerAtTheCursor();
   void newMarkerDialog_data();
@@ -96,6 +98,34 @@ void MarkersAppTest::removeAllOnlyWithMarkers() {
   QVERIFY(ClickMainMenuEntry(w, w.Markers2, w.RemoveAllMarkers1));
   QCOMPARE(RefNamed(w, "Camp"), -1);
   QVERIFY(!opened());
+}
+
+// After Ctrl+M with nothing selected, the keyboard back in the Nearby list (the name prompt
+// took it) marks no row: the list shows the selection the Selected panel shows, which is none.
+void MarkersAppTest::nearbyMarksOnlyTheSelection() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.SelectAt(-7500, 7500);  // nothing there
+  QCOMPARE(w.Refs.SelItem, -1);
+  QVERIFY(w.Loc->text().isEmpty());
+  m.Dialogs->QueueText(QStringLiteral("Camp"));
+  QTest::mouseClick(w.Nearby->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(5, w.Nearby->viewport()->height() - 2));  // below the rows
+  QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
+  QVERIFY(RefNamed(w, "Camp") >= 0);
+  // The prompt took the keyboard and gives it back.
+  w.Lat->setFocus(Qt::OtherFocusReason);
+  w.Nearby->setFocus(Qt::ActiveWindowFocusReason);
+  QVERIFY(w.Loc->text().isEmpty());
+  QCOMPARE(w.Nearby->currentIndex().row(), -1);
+  QVERIFY(w.Nearby->selectionModel()->selectedIndexes().isEmpty());
+  // A row chosen is marked and shown in the panel.
+  QTest::keyClick(w.Nearby, Qt::Key_Down);
+  QVERIFY(w.Nearby->currentRow() >= 0);
+  QCOMPARE(w.Refs.SelItem, w.Nearby->RefAt(w.Nearby->currentRow()));
+  QVERIFY(!w.Loc->text().isEmpty());
 }
 
 void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor_data() {
