@@ -78,16 +78,6 @@ void ItemListView::keyPressEvent(QKeyEvent* event) {
   }
   const int before = currentRow();
   QListView::keyPressEvent(event);
-  switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      if (currentRow() >= 0 && currentRow() != before) emit RowChosenByKey();
-      break;
-    default:
-      break;
-  }
+  // The movement keys, and the first letters of a name, which jump to its row.
+  if (currentRow() >= 0 && currentRow() != before) emit RowChosenByKey();
 }

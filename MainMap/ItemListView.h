@@ -1,8 +1,9 @@
 #pragma once
 // An owner-drawn item list (Nearby, RouteList, Results): a list view over an ItemRowModel,
 // one row per item, with the row operations the window and its tests use by row number. The
-// keys that move the highlighted row (Up, Down, Page Up/Down, Home, End) choose the row as a
-// click does: the list tells so with RowChosenByKey.
+// keys that move the highlighted row (Up, Down, Page Up/Down, Home, End, and the first letters
+// of a name, which jump to its row) choose the row as a click does: the list tells so with
+// RowChosenByKey.
 
 #include <QListView>
 #include <QString>
