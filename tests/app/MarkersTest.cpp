@@ -23,6 +23,13 @@
 
 namespace {
 
+// The sample without its one marker (Flag).
+void WithoutMarkers(const SampleFolder& folder) {
+  QByteArray user = ReadInFolder(folder, "User.dat");
+  user.remove(user.indexOf("!9005"), user.indexOf("!9006") - user.indexOf("!9005"));
+  WriteInFolder(folder, "User.dat", user);
+}
+
 const QByteArray kMarkers = "!1,Pin,Marker,3S,3W,0S,0E,\r\n!2,Post,Marker,1S,1W,0S,0E,\r\n";
 
 }  // namespace
@@ -46,9 +53,7 @@ class MarkersAppTest : public QObject {
 
 void MarkersAppTest::markersMenu() {
   SampleFolder folder;
-  QByteArray user = ReadInFolder(folder, "User.dat");
-  user.remove(user.indexOf("!9005"), user.indexOf("!9006") - user.indexOf("!9005"));  // no Flag
-  WriteInFolder(folder, "User.dat", user);
+  WithoutMarkers(folder);
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   QCOMPARE(w.Markers2->objectName(), QString("Markers2"));
@@ -74,9 +79,7 @@ void MarkersAppTest::markersMenu() {
 // The Markers menu as the player opens it: Remove All Markers only while there is a marker.
 void MarkersAppTest::removeAllOnlyWithMarkers() {
   SampleFolder folder;
-  QByteArray user = ReadInFolder(folder, "User.dat");
-  user.remove(user.indexOf("!9005"), user.indexOf("!9006") - user.indexOf("!9005"));  // no Flag
-  WriteInFolder(folder, "User.dat", user);
+  WithoutMarkers(folder);
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   ActivateWindow(w);
