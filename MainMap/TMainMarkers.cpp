@@ -68,13 +68,15 @@ void TMain::Markers2Click() {
   }
   Gotolastmarker1->setEnabled(HasLastMarker(Session->LastMarker().X));
   GotoMarker1->menuAction()->setEnabled(!GotoMarker1->isEmpty());
+  // With no marker there is nothing to remove.
+  RemoveAllMarkers1->setEnabled(!GotoMarker1->isEmpty());
 }
 
 void TMain::AddMarkerClick(const QAction* entry) {
-  const QString name =
+  const QString name = MarkerNameOrDefault(
       entry ? Dlg->PromptText(QStringLiteral("Add Marker"), QStringLiteral("Name of marker:"),
                               QStringLiteral("Marker"))
-            : NewMarkerName;
+            : NewMarkerName);
   const bool atPointer = entry && entry->data().toInt() != 0;
   const int ref = Session->AddMarker(name, atPointer ? MouseX : Selection.CursorX,
                                      atPointer ? MouseY : Selection.CursorY);
@@ -82,11 +84,12 @@ void TMain::AddMarkerClick(const QAction* entry) {
 }
 
 void TMain::AddMarker1Click() {
-  TAddMarkD dialog(Settings(), this);
+  TAddMarkD dialog(Settings(), *Dlg, this);
+  dialog.SetLocation(CoordPair{Selection.CursorX, Selection.CursorY});
   if (dialog.exec() != QDialog::Accepted) return;
-  Selection.CursorX = ParseCoord(dialog.Long->text());
-  Selection.CursorY = ParseCoord(dialog.Lat->text());
-  NewMarkerName = dialog.MarkerName->text();
+  Selection.CursorX = dialog.Location().X;
+  Selection.CursorY = dialog.Location().Y;
+  NewMarkerName = dialog.Name();
   ShowCursor();
   AddMarkerClick(nullptr);
 }

@@ -61,7 +61,10 @@ EditSession::EditSession(WorldDocument& doc, ItemRefs& refs, Dialogs& dialogs, Q
 
 EditSession::~EditSession() = default;
 
-void EditSession::SetModified(bool modified) { PageModified = modified; }
+void EditSession::SetModified(bool modified) {
+  PageModified = modified;
+  if (!modified) Unchanged = Page;
+}
 
 // --- The page ---
 
@@ -88,13 +91,13 @@ void EditSession::Load() {
 
 void EditSession::Type(EditorField field, const QString& text) {
   FieldOf(Page, field) = text;
-  SetModified(true);
+  SetModified(!(Page == Unchanged));
   emit Changed({});
 }
 
 void EditSession::ChooseKind(int kind) {
   Page.Kind = kind;
-  SetModified(true);
+  SetModified(!(Page == Unchanged));
   emit Changed({});
 }
 

@@ -142,6 +142,9 @@ class EditSession : public QObject {
   EditorTexts Page;
   KindList PageKinds;
   bool PageModified = false;
+  // The texts of the page when it last held what is stored: typing that comes back to them
+  // (the box's own undo) leaves the page unmodified.
+  EditorTexts Unchanged;
   int Presses = 0;
   bool InHistoryStep = false;
   MarkerPlace Last{NoLastMarker, NoLastMarker};

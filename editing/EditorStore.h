@@ -19,6 +19,7 @@ struct EditorTexts {
   QString DestX;
   QString Desc;  // lines joined by CR LF
   int Kind = KindOther;
+  friend bool operator==(const EditorTexts&, const EditorTexts&) = default;
 };
 
 // The texts the page shows for item (its kind the item's).

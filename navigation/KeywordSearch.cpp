@@ -99,6 +99,13 @@ bool IsDateSearch(const QString& text) {
          !text.contains(u' ');
 }
 
+bool DateReads(const QString& text) {
+  // ParseDate gives the clock it is handed for a text it cannot read, and midnight of the date
+  // for one it reads: a clock that is not midnight tells the two apart.
+  const QDateTime clock(QDate(2000, 1, 1), QTime(12, 34, 56, 789));
+  return ParseDate(text, clock) != clock;
+}
+
 bool UpdatedSince(const QDateTime& updated, const QDateTime& since) {
   return KeyOf(updated) >= KeyOf(since);
 }

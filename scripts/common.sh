@@ -151,13 +151,13 @@ no_session_bus() {
   unset AT_SPI_BUS_ADDRESS
 }
 
-# Starts an Xvfb of our own on a free display number, for programs without a session bus (see
-# no_session_bus); sets XVFB_PID and DISPLAY.
+# Starts an Xvfb of our own on a free display number, of $1 pixels (default 1280x1024), for
+# programs without a session bus (see no_session_bus); sets XVFB_PID and DISPLAY.
 start_xvfb() {
   no_session_bus
-  local numfile
+  local numfile size="${1:-1280x1024}"
   numfile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" 2>/dev/null &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do

@@ -33,10 +33,10 @@ bool OnlyPrints(int argc, char** argv) {
 
 void Complain(const QString& text) { std::fprintf(stderr, "vorlith: %s\n", qPrintable(text)); }
 
-// Why the program cannot start: on stderr and in a message box.
+// Why the program cannot start: on stderr and in the box of a failure.
 void Refuse(const QString& text) {
   Complain(text);
-  WidgetDialogs().ShowMessage(text);
+  WidgetDialogs().ShowError(text);
 }
 
 }  // namespace
