@@ -141,11 +141,12 @@ end_run() {
   if [ -n "${WORK:-}" ]; then rm -rf "$WORK"; fi
 }
 
-# Starts an Xvfb of our own on a free display number; sets XVFB_PID and DISPLAY.
+# Starts an Xvfb of our own on a free display number; sets XVFB_PID and DISPLAY. XVFB_PIN, when
+# set, is a command put in front of it (a benchmark's taskset).
 start_xvfb() {
   local numfile
   numfile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+  ${XVFB_PIN:-} Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
