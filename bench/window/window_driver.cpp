@@ -2,7 +2,8 @@
 // window) on the X display it is given, drives it with input sent through XTest as a player
 // would, and measures from outside:
 //   - for each input, the time to the last change of the map area's pixels (the area is
-//     grabbed every PollMs; the change is over after QuietMs without one, not counted);
+//     grabbed every PollMs; the change is over after QuietMs without one while the program
+//     answers pings, which is not counted), and the longest ping wait after the input;
 //   - the longest time a _NET_WM_PING stayed unanswered (Pinger), separately for start-up
 //     (from the start of the process to the first paint of the main window's map) and for use
 //     (the scripted session);
@@ -259,7 +260,13 @@ Driver::Watch Driver::WatchUntilRest(const std::function<Rect()>& area,
 
 Response Driver::Measure(const Rect& area, const std::function<void()>& input, const char* what) {
   if (!WaitIdle(IdleMs)) std::fprintf(stderr, "  (%s: the program was still busy)\n", what);
-  const Watch w = WatchUntilRest([&] { return area; }, input, QuietMs, InputLimitMs, {});
+  // The quiet counts only while the program answers: a window frozen before its repaint has
+  // not finished with the input.
+  const Watch w = WatchUntilRest([&] { return area; }, input, QuietMs, InputLimitMs,
+                                 [&](long long now) {
+                                   return Pings.Responsive(
+                                       now - static_cast<long long>(QuietMs * 1e6), AnswerMs);
+                                 });
   if (w.TimedOut)
     std::fprintf(stderr, "  (%s: the pixels did not rest within %.0f s)\n", what,
                  InputLimitMs / 1000);
