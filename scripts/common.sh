@@ -152,12 +152,13 @@ no_session_bus() {
 }
 
 # Starts an Xvfb of our own on a free display number, of $1 pixels (default 1280x1024), for
-# programs without a session bus (see no_session_bus); sets XVFB_PID and DISPLAY.
+# programs without a session bus (see no_session_bus); sets XVFB_PID and DISPLAY. XVFB_PIN, when
+# set, is a command put in front of it (a benchmark's taskset).
 start_xvfb() {
   no_session_bus
   local numfile size="${1:-1280x1024}"
   numfile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" 2>/dev/null &
+  ${XVFB_PIN:-} Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" 2>/dev/null &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
