@@ -30,7 +30,7 @@ QString RouteTextFrom(const RoutePlan& plan, const pList<Node>& items, const QSt
 
 // How a route's rows name a place: by its name, or by its label when it has none.
 QString PlaceName(const Node& n) {
-  return n.Name.trimmed().isEmpty() ? n.LabelText().trimmed() : n.Name;
+  return n.Name.trimmed().isEmpty() ? n.LabelText().trimmed() : QString(n.Name);
 }
 
 // A location the game's way, as the player reads it off the game: "19.97N, 29.38W".

@@ -1,6 +1,7 @@
 #include "world/Node.h"
 
 #include <array>
+#include <atomic>
 
 #include "world/Coords.h"
 
@@ -61,7 +62,8 @@ void Node::Assign(const Node& other) {
 QString Node::LabelText() const {
   QString text;
   text.reserve(Name.size() + 24);
-  text.append(Name).append(QLatin1StringView(" ("));
+  Name.AppendTo(text);
+  text.append(QLatin1StringView(" ("));
   AppendLat(text, SrcY);
   text.append(u',');
   AppendLong(text, SrcX);
@@ -82,4 +84,61 @@ ItemRef DetailRef(int baseId, int pos) {
   const int slot = baseId / ItemRefBase;  // detail file k has BaseId 10000 * (k + 1): slot k + 1
   if (slot > 63 || pos >= ItemRefSlotSize) return -1;
   return ItemRefHigh + slot * ItemRefSlotSize + pos;
+}
+
+// --- Items in pool blocks ---
+
+namespace {
+
+// A pool block: its count, then the items.
+struct SlabHead {
+  std::atomic<int64_t> Refs;
+};
+constexpr size_t kSlabItems = 1024;
+constexpr size_t kSlabHeader = (sizeof(SlabHead) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+// What a block counts for itself while its pool fills it (see TextArena: the same scheme).
+constexpr int64_t kSlabReserve = int64_t(1) << 60;
+
+void FreeSlab(SlabHead* s) {
+  s->~SlabHead();
+  ::operator delete(static_cast<void*>(s));
+}
+
+}  // namespace
+
+void Node::operator delete(Node* n, std::destroying_delete_t) {
+  void* slab = n->Slot.Slab;
+  n->~Node();
+  if (slab)
+    NodePool::Release(slab);
+  else
+    ::operator delete(static_cast<void*>(n));
+}
+
+Node* NodePool::New() {
+  if (!Slab || Used == kSlabItems) {
+    Retire();
+    Slab = static_cast<char*>(::operator new(kSlabHeader + kSlabItems * sizeof(Node)));
+    new (Slab) SlabHead{kSlabReserve};
+  }
+  Node* n = ::new (Slab + kSlabHeader + Used * sizeof(Node)) Node();
+  n->Slot.Slab = Slab;
+  ++Used;
+  ++HandedOut;
+  return n;
+}
+
+void NodePool::Retire() {
+  if (!Slab) return;
+  auto* s = reinterpret_cast<SlabHead*>(Slab);
+  const int64_t unused = kSlabReserve - HandedOut;
+  if (s->Refs.fetch_sub(unused, std::memory_order_acq_rel) == unused) FreeSlab(s);
+  Slab = nullptr;
+  Used = 0;
+  HandedOut = 0;
+}
+
+void NodePool::Release(void* slab) {
+  auto* s = static_cast<SlabHead*>(slab);
+  if (s->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeSlab(s);
 }

@@ -93,15 +93,15 @@ bool ClosesBreak(TextView<Ch> text, size_t pos) {
 }
 
 // Appends text with every "&gt;" turned into ">".
-template <class Ch>
-void AppendWithEntities(QString& out, TextView<Ch> text) {
+template <class Out, class Ch>
+void AppendWithEntities(Out& out, TextView<Ch> text) {
   size_t at = 0;
   for (size_t amp = text.find(Ch('&')); amp != TextView<Ch>::npos;
        amp = text.find(Ch('&'), amp + 1)) {
     if (text.size() - amp >= 4 && text[amp + 1] == Ch('g') && text[amp + 2] == Ch('t') &&
         text[amp + 3] == Ch(';')) {
       AppendTo(out, text.substr(at, amp - at));
-      out += u'>';
+      AppendTo(out, ByteView(">"));
       at = amp + 4;
       amp += 3;
     }
@@ -111,8 +111,8 @@ void AppendWithEntities(QString& out, TextView<Ch> text) {
 
 }  // namespace
 
-template <class Ch>
-void AppendStripped(QString& out, TextView<Ch> text) {
+template <class Out, class Ch>
+void AppendStripped(Out& out, TextView<Ch> text) {
   const bool tags = text.find(Ch('<')) != TextView<Ch>::npos;
   if (!tags) {
     AppendWithEntities(out, text);
@@ -122,18 +122,21 @@ void AppendStripped(QString& out, TextView<Ch> text) {
   // runs to the next ">" that does not close a "<br>" (those are line breaks by then, and a
   // tag swallows them), or to the end. The entity pass runs on what is left, where a tag taken
   // out may have joined "&g" and "t;".
-  QString kept;
-  kept.reserve(static_cast<qsizetype>(text.size()));
+  // What is kept, in a buffer of the thread's own, reused line after line.
+  thread_local std::basic_string<Ch> kept;
+  kept.clear();
+  auto keep = [](TextView<Ch> piece) { kept.append(piece.data(), piece.size()); };
   size_t at = 0;
   while (at < text.size()) {
     const size_t open = text.find(Ch('<'), at);
     if (open == TextView<Ch>::npos) {
-      AppendTo(kept, text.substr(at));
+      keep(text.substr(at));
       break;
     }
-    AppendTo(kept, text.substr(at, open - at));
+    keep(text.substr(at, open - at));
     if (HasAsciiAt(text, open, "<br>")) {
-      kept += QLatin1StringView("\r\n");
+      kept.push_back(Ch('\r'));
+      kept.push_back(Ch('\n'));
       at = open + 4;
       continue;
     }
@@ -143,7 +146,7 @@ void AppendStripped(QString& out, TextView<Ch> text) {
     if (close == TextView<Ch>::npos) break;  // an unclosed tag takes the rest with it
     at = close + 1;
   }
-  AppendWithEntities(out, ViewOf(kept));
+  AppendWithEntities(out, TextView<Ch>(kept));
 }
 
 namespace {
@@ -159,34 +162,37 @@ TextView<Ch> WithoutBlanks(TextView<Ch> text, std::basic_string<Ch>& buffer) {
 }
 
 // Whether name, in lower case, contains word (ASCII, lower case).
-bool NameHas(const QString& name, std::string_view word) {
-  const Utf16View v = ViewOf(name);
-  // Latin-1 letters never lower-case to ASCII; beyond it a few do (the Kelvin sign to "k").
-  if (!AllBelow(v, 0x100))
-    return name.toLower().contains(
-        QLatin1StringView(word.data(), static_cast<qsizetype>(word.size())));
-  return ContainsAscii(v, word);
+bool NameHas(const ItemText& name, std::string_view word) {
+  return name.Visit([&](auto v) {
+    // Latin-1 letters never lower-case to ASCII; beyond it a few do (the Kelvin sign to "k").
+    if (!AllBelow(v, 0x100))
+      return name.toLower().contains(
+          QLatin1StringView(word.data(), static_cast<qsizetype>(word.size())));
+    return ContainsAscii(v, word);
+  });
 }
 
 }  // namespace
 
 template <class Ch>
-void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates) {
+void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates, TextArena& texts) {
   TextView<Ch> field = TakeField(line);
   if (!field.empty() && field.front() == Ch('!')) field.remove_prefix(1);
   node.Id = ReadInt(field);
-  node.Name = ToQString(TakeField(line));
+  texts.Open();
+  texts.Append(TakeField(line));
   TextView<Ch> kind;
   while (!line.empty()) {
     field = TakeField(line);
     if (field.empty()) continue;
     if (field.front() == Ch(' ')) {
-      AppendTo(node.Name, field);
+      texts.Append(field);
       continue;
     }
     kind = field;
     break;
   }
+  node.Name = texts.Close();
   node.Kind = MatchKindText(kind);
   const TextView<Ch> location = TrimView(TakeField(line));
   TextView<Ch> lat = location, lon;
@@ -204,17 +210,33 @@ void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates) {
   if (!field.empty() && field.find(Ch('/')) != TextView<Ch>::npos) node.Updated = dates.Read(field);
   for (int i = 0; i < 3; ++i) TakeField(line);
   node.Desc.clear();
-  AppendStripped(node.Desc, line);
+  texts.Open();
+  AppendStripped(texts, line);
   if (NameHas(node.Name, "festival stone")) node.Kind = KindFestival;
   if (NameHas(node.Name, "outpost") && node.Kind == KindTown) node.Kind = KindOutpost;
   if (node.Kind == KindPortal) {
-    const CoordPair d = FindDestination(node.Desc);
+    // The destination is read from the first line of the notes, as it stands so far.
+    QString& notes = dates.Scratch();
+    notes.resize(0);
+    texts.AppendOpenTo(notes);
+    const CoordPair d = FindDestination(notes);
     node.DestX = d.X;
     node.DestY = d.Y;
   }
 }
 
+template <class Ch>
+void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates) {
+  TextArena texts;
+  ReadPlaceLine(line, node, dates, texts);
+  node.Desc = texts.Close();
+}
+
+template void ReadPlaceLine<char>(ByteView, Node&, PlaceDates&, TextArena&);
+template void ReadPlaceLine<char16_t>(Utf16View, Node&, PlaceDates&, TextArena&);
 template void ReadPlaceLine<char>(ByteView, Node&, PlaceDates&);
 template void ReadPlaceLine<char16_t>(Utf16View, Node&, PlaceDates&);
-template void AppendStripped<char>(QString&, ByteView);
-template void AppendStripped<char16_t>(QString&, Utf16View);
+template void AppendStripped<QString, char>(QString&, ByteView);
+template void AppendStripped<QString, char16_t>(QString&, Utf16View);
+template void AppendStripped<TextArena, char>(TextArena&, ByteView);
+template void AppendStripped<TextArena, char16_t>(TextArena&, Utf16View);

@@ -34,8 +34,11 @@ class PlaceDates {
   }
   template <class Ch>
   QDateTime Read(TextView<Ch> text);
+  // A text for the reader of the file to reuse, so that reading a line allocates nothing.
+  QString& Scratch() { return Buffer; }
 
  private:
+  QString Buffer;
   using Key = std::pair<quint64, quint64>;  // up to 15 characters and the length
   bool Reading = false;
   QDateTime Now;
@@ -46,7 +49,12 @@ class PlaceDates {
 // filing the item. Reads the line's characters in place; only the texts kept are copied.
 template <class Ch>
 void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates);
-
-// Appends StripHtml of text to out; text without markup is appended without a copy.
+// The same with the texts put into texts, where the notes are left open (Open): the lines
+// that continue them are appended there, and Close gives node its Desc.
 template <class Ch>
-void AppendStripped(QString& out, TextView<Ch> text);
+void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates, TextArena& texts);
+
+// Appends StripHtml of text to out (a QString or the open text of a TextArena); text without
+// markup is appended without a copy.
+template <class Out, class Ch>
+void AppendStripped(Out& out, TextView<Ch> text);

@@ -255,7 +255,7 @@ void SampleWorldTest::recordsReadBackAsMeant() {
                      mdy[1].toInt()));
     }
     QVERIFY2(!n->Desc.contains('<') && !n->Desc.contains("&gt;"), qPrintable(n->Desc));
-    QCOMPARE(n->Desc.count("\r\n"), p.Notes.count("<br>") + int(p.Continuation.size()));
+    QCOMPARE(QString(n->Desc).count("\r\n"), p.Notes.count("<br>") + int(p.Continuation.size()));
   }
 }
 
@@ -382,7 +382,7 @@ void SampleWorldTest::townPlansLieAroundTheirTowns() {
       if (n->Kind == KindRoad || n->Kind == KindLines) QVERIFY2(count >= 1, qPrintable(n->Name));
       // Plan notes are shown as they stand: they are no markup, so they hold no entities.
       if (n->Kind == KindNote)
-        QVERIFY2(!n->Desc.contains(QRegularExpression("&[A-Za-z]+;")), qPrintable(n->Desc));
+        QVERIFY2(!QString(n->Desc).contains(QRegularExpression("&[A-Za-z]+;")), qPrintable(n->Desc));
     }
     for (int k = KindBuilding; k <= KindPerson; ++k)
       QVERIFY2(kinds.count(k), qPrintable(plan.FileName + " lacks " + KindName(k)));
