@@ -89,6 +89,9 @@ bool ItemText::Equals(TextView<Ch> other) const {
   });
 }
 
+template bool ItemText::Equals<char>(ByteView) const;
+template bool ItemText::Equals<char16_t>(Utf16View) const;
+
 bool operator==(const ItemText& a, const ItemText& b) {
   if (a.P == b.P && a.N == b.N && a.M == b.M) return true;
   return b.Visit([&](auto v) { return a.Equals(v); });

@@ -71,6 +71,26 @@ QString Node::LabelText() const {
   return text;
 }
 
+ItemDate::ItemDate(const QDateTime& when) {
+  if (!when.isValid()) return;
+  const qint64 day = when.date().toJulianDay();
+  if (day <= NoDay || day > INT32_MAX) return;
+  Day = static_cast<int32_t>(day);
+  Msecs = when.time().msecsSinceStartOfDay();
+}
+
+ItemDate::ItemDate(QDate date) {
+  if (!date.isValid()) return;
+  const qint64 day = date.toJulianDay();
+  if (day <= NoDay || day > INT32_MAX) return;
+  Day = static_cast<int32_t>(day);
+}
+
+QDateTime ItemDate::ToQDateTime() const {
+  if (!isValid()) return {};
+  return QDateTime(date(), time());
+}
+
 ItemRef WorldRef(int pos) {
   if (pos < 0) return -1;
   if (pos < ItemRefBase) return pos;

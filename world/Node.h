@@ -69,6 +69,33 @@ class ItemStamp {
   uint32_t Rev = 0;
 };
 
+// When an item was last updated: a local date and time of day (a date of the places database is
+// its midnight), or none. Kept as the day and the time, without the time zone lookup that every
+// QDateTime of local time costs (thousands of distinct dates in a database); a QDateTime is
+// made when one is asked for. Two dates are equal when their day and time are.
+class ItemDate {
+ public:
+  ItemDate() = default;
+  ItemDate(const QDateTime& when);  // NOLINT(google-explicit-constructor); invalid: none
+  // Midnight of date (none for an invalid date).
+  explicit ItemDate(QDate date);
+  bool isValid() const { return Day != NoDay; }
+  QDate date() const { return isValid() ? QDate::fromJulianDay(Day) : QDate(); }
+  QTime time() const { return isValid() ? QTime::fromMSecsSinceStartOfDay(Msecs) : QTime(); }
+  // The Julian day and the milliseconds since midnight (for a none: 0 and 0).
+  qint64 JulianDay() const { return isValid() ? Day : 0; }
+  int MsecsOfDay() const { return Msecs; }
+  QDateTime ToQDateTime() const;
+  operator QDateTime() const { return ToQDateTime(); }  // NOLINT(google-explicit-constructor)
+  QString toString() const { return ToQDateTime().toString(); }
+  friend bool operator==(const ItemDate&, const ItemDate&) = default;
+
+ private:
+  static constexpr int32_t NoDay = INT32_MIN;
+  int32_t Day = NoDay;  // Julian day; days beyond 32 bits (past the year 5 million) count as none
+  int32_t Msecs = 0;
+};
+
 class NodePool;
 
 // The pool block an item was made in (none: it was made on the heap). Like the stamp, it
@@ -103,7 +130,7 @@ class Node {
   uint8_t DatabaseItem = 0;
   ItemText Name;
   ItemText Desc;  // notes, lines joined by CR LF
-  QDateTime Updated;  // invalid = no date
+  ItemDate Updated;  // invalid = no date
 
   // Copies every field.
   void Assign(const Node& other);

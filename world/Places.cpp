@@ -41,34 +41,52 @@ bool ReadDatePart(const QString& part, int& value) {
 
 QDateTime ParseDate(const QString& text) { return ParseDate(text, QDateTime::currentDateTime()); }
 
-QDateTime ParseDate(const QString& text, const QDateTime& now) {
+namespace {
+
+// The date of a month/day/year text, given the current year; an invalid date when the text
+// does not convert.
+QDate ReadDate(const QString& text, int thisYear) {
   // A four-digit year is taken as written: cutting it to two digits and windowing it
   // again would turn 1/1/1975 into 2075.
   const QStringList parts = text.split(u'/');
-  if (parts.size() < 2 || parts.size() > 3) return now;
-  int month = 0, day = 0, year = now.date().year();
-  if (!ReadDatePart(parts[0], month) || !ReadDatePart(parts[1], day)) return now;
+  if (parts.size() < 2 || parts.size() > 3) return {};
+  int month = 0, day = 0, year = thisYear;
+  if (!ReadDatePart(parts[0], month) || !ReadDatePart(parts[1], day)) return {};
   if (parts.size() == 3) {
     const QString y = parts[2].trimmed();
     int value = 0;
-    if (!ReadDatePart(y, value)) return now;
+    if (!ReadDatePart(y, value)) return {};
     if (y.size() <= 2) {
-      const int low = now.date().year() - 50;
+      const int low = thisYear - 50;
       year = low + (((value - low) % 100) + 100) % 100;
     } else {
       year = value;
     }
   }
   QDate date(year, month, day);
-  if (!date.isValid() || year < 1) return now;
-  return QDateTime(date, QTime(0, 0));
+  if (!date.isValid() || year < 1) return {};
+  return date;
 }
 
+}  // namespace
+
+QDateTime ParseDate(const QString& text, const QDateTime& now) {
+  const QDate date = ReadDate(text, now.date().year());
+  return date.isValid() ? QDateTime(date, QTime(0, 0)) : now;
+}
+
+ItemDate ParseItemDate(const QString& text, const QDateTime& now) {
+  const QDate date = ReadDate(text, now.date().year());
+  return date.isValid() ? ItemDate(date) : ItemDate(now);
+}
+
+ItemDate PlaceDates::Convert(const QString& text) { return ParseItemDate(text, Now); }
+
 template <class Ch>
-QDateTime PlaceDates::Read(TextView<Ch> text) {
-  if (!Reading) return ParseDate(ToQString(text));
+ItemDate PlaceDates::Read(TextView<Ch> text) {
+  if (!Reading) return ParseItemDate(ToQString(text), QDateTime::currentDateTime());
   if (!Now.isValid()) Now = QDateTime::currentDateTime();
-  if (text.size() > 15 || !AllBelow(text, 0x100)) return ParseDate(ToQString(text), Now);
+  if (text.size() > 15 || !AllBelow(text, 0x100)) return Convert(ToQString(text));
   // The text itself is the key: its bytes and its length in 128 bits, no string made.
   Key key{static_cast<quint64>(text.size()) << 56, 0};
   for (size_t i = 0; i < text.size(); ++i) {
@@ -76,12 +94,12 @@ QDateTime PlaceDates::Read(TextView<Ch> text) {
     half |= static_cast<quint64>(Code(text[i])) << (8 * (i < 7 ? i : i - 7));
   }
   auto it = Seen.constFind(key);
-  if (it == Seen.constEnd()) it = Seen.insert(key, ParseDate(ToQString(text), Now));
+  if (it == Seen.constEnd()) it = Seen.insert(key, Convert(ToQString(text)));
   return *it;
 }
 
-template QDateTime PlaceDates::Read<char>(ByteView);
-template QDateTime PlaceDates::Read<char16_t>(Utf16View);
+template ItemDate PlaceDates::Read<char>(ByteView);
+template ItemDate PlaceDates::Read<char16_t>(Utf16View);
 
 namespace {
 
