@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "world/TextView.h"
@@ -161,6 +162,19 @@ class TextArena {
   // One text, copied in.
   template <class Ch>
   ItemText Add(TextView<Ch> text) {
+    if constexpr (sizeof(Ch) == 1) {
+      // Most texts fit the block being filled: copied straight in.
+      if (Chunk && Start == Used && !text.empty() && Used + text.size() <= Capacity &&
+          Used + text.size() < (size_t(1) << 30)) {
+        std::memcpy(Chunk + Used, text.data(), text.size());
+        ++HandedOut;
+        ItemText made(Chunk + Used, static_cast<uint32_t>(text.size()),
+                            static_cast<uint32_t>(Used), false);
+        Used += text.size();
+        Start = Used;
+        return made;
+      }
+    }
     Open();
     Append(text);
     return Close();

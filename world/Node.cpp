@@ -35,8 +35,13 @@ uint8_t MatchKindText(TextView<Ch> field) {
     // Only the first four characters decide; Latin-1 letters never lower-case to ASCII.
     if (!AllBelow(field.substr(0, 4), 0x100)) return MatchKindLowered(ToQString(field));
   }
+  if (field.empty()) return KindOther;
+  // Only the kinds whose first letter the field begins with are compared.
+  const unsigned first = AsciiLower(Code(field[0]));
   for (size_t k = 0; k < kKindPrefixes.size(); ++k)
-    if (HasAsciiAt(field, 0, kKindPrefixes[k])) return static_cast<uint8_t>(k);
+    if (static_cast<unsigned char>(kKindPrefixes[k][0]) == first &&
+        HasAsciiAt(field, 0, kKindPrefixes[k]))
+      return static_cast<uint8_t>(k);
   return KindOther;
 }
 
