@@ -19,10 +19,19 @@ constexpr size_t kChunkBytes = size_t(256) << 10;
 // the texts handed out need no count each (they are settled in one step by Retire).
 constexpr int64_t kReserve = int64_t(1) << 60;
 
+std::atomic<int64_t> gBlocksAlive{0};
+
 char* NewBlock(size_t bytes, int64_t refs) {
   char* b = static_cast<char*>(::operator new(bytes));
   new (b) Block{refs};
+  gBlocksAlive.fetch_add(1, std::memory_order_relaxed);
   return b;
+}
+
+void FreeBlock(Block* b) {
+  b->~Block();
+  ::operator delete(static_cast<void*>(b));
+  gBlocksAlive.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // Every QString fits in qsizetype; an item's texts are kept to what 31 bits count (two
@@ -33,11 +42,10 @@ uint32_t Count32(size_t n) {
 
 }  // namespace
 
+int64_t ItemText::BlocksAlive() { return gBlocksAlive.load(std::memory_order_relaxed); }
+
 void ItemText::ReleaseBlock(Block* b) {
-  if (b->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    b->~Block();
-    ::operator delete(b);
-  }
+  if (b->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBlock(b);
 }
 
 template <class Ch>
@@ -127,10 +135,8 @@ void TextArena::Retire() {
   if (!Chunk) return;
   Block* b = reinterpret_cast<Block*>(Chunk);
   // The count becomes the number of the block's texts alive; none: the block goes now.
-  if (b->Refs.fetch_sub(kReserve - HandedOut, std::memory_order_acq_rel) == kReserve - HandedOut) {
-    b->~Block();
-    ::operator delete(static_cast<void*>(Chunk));
-  }
+  if (b->Refs.fetch_sub(kReserve - HandedOut, std::memory_order_acq_rel) == kReserve - HandedOut)
+    FreeBlock(b);
   Chunk = nullptr;
   Capacity = Used = Start = Size = 0;
   HandedOut = 0;
@@ -164,7 +170,6 @@ char* TextArena::Room(size_t need) {
 void TextArena::Widen() {
   // The Latin-1 characters so far become UTF-16 ones, at an even offset.
   const size_t n = Size;
-  Used = Start;  // room for the text anew, behind the narrow copy if it must move
   char* old = nullptr;
   std::string copy;
   if (n > 0) {

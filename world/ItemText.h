@@ -117,6 +117,8 @@ class ItemText {
   struct Block {
     std::atomic<int64_t> Refs;
   };
+  // How many blocks of texts are alive (for the tests of who keeps them).
+  static int64_t BlocksAlive();
 
  private:
   friend class TextArena;

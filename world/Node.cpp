@@ -124,9 +124,12 @@ constexpr size_t kSlabHeader = (sizeof(SlabHead) + alignof(Node) - 1) / alignof(
 // What a block counts for itself while its pool fills it (see TextArena: the same scheme).
 constexpr int64_t kSlabReserve = int64_t(1) << 60;
 
+std::atomic<int64_t> gSlabsAlive{0};
+
 void FreeSlab(SlabHead* s) {
   s->~SlabHead();
   ::operator delete(static_cast<void*>(s));
+  gSlabsAlive.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -145,6 +148,7 @@ Node* NodePool::New() {
     Retire();
     Slab = static_cast<char*>(::operator new(kSlabHeader + kSlabItems * sizeof(Node)));
     new (Slab) SlabHead{kSlabReserve};
+    gSlabsAlive.fetch_add(1, std::memory_order_relaxed);
   }
   Node* n = ::new (Slab + kSlabHeader + Used * sizeof(Node)) Node();
   n->Slot.Slab = Slab;
@@ -162,6 +166,8 @@ void NodePool::Retire() {
   Used = 0;
   HandedOut = 0;
 }
+
+int64_t NodePool::BlocksAlive() { return gSlabsAlive.load(std::memory_order_relaxed); }
 
 void NodePool::Release(void* slab) {
   auto* s = static_cast<SlabHead*>(slab);

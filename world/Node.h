@@ -171,6 +171,8 @@ class NodePool {
   std::unique_ptr<Node> Make() { return std::unique_ptr<Node>(New()); }
   // Gives up the block being filled (its items stay); the next item starts another.
   void Retire();
+  // How many pool blocks are alive (for the tests of who keeps them).
+  static int64_t BlocksAlive();
 
  private:
   friend class Node;
