@@ -159,7 +159,9 @@ char* TextArena::Room(size_t need) {
   const bool own = want > kChunkBytes / 4;
   char* chunk = NewBlock(own ? want : kChunkBytes, kReserve);
   if (open > 0) std::memcpy(chunk + kHeader, Chunk + Start, open);
+  const size_t size = Size;
   Retire();
+  Size = size;
   Chunk = chunk;
   Capacity = own ? want : kChunkBytes;
   Start = kHeader;

@@ -84,13 +84,15 @@ class ItemTextTest : public QObject {
     const Blocks before;
     {
       Folder f;
-      // Notes longer than a block of the arena, between short ones: they must move as a whole.
+      // Notes of many lines, longer than a block of the arena, between short ones: as they
+      // grow they move to another block, whole.
       QByteArray places = kPlaces;
-      const QByteArray longNotes(400000, 'n');
-      places += "!4,Long,Other,4N 4E,,a,b,c," + longNotes + "\r\nmore\r\n";
-      for (int i = 5; i < 3000; ++i)
+      QByteArray longNotes = "first";
+      for (int i = 0; i < 30000; ++i) longNotes += "\r\nline " + QByteArray::number(i);
+      places += "!4,Long,Other,4N 4E,,a,b,c," + longNotes + "\r\n";
+      for (int i = 5; i < 10000; ++i)
         places += "!" + QByteArray::number(i) + ",Place " + QByteArray::number(i) +
-                  ",Shop,1N 1E,,a,b,c,Notes of " + QByteArray::number(i) + "\r\n";
+                  ",Shop,1N 1E,,a,b,c,Notes of " + QByteArray::number(i) + "\r\nline two\r\n";
       f.Write("Places.dat", places);
       f.Write("plan.map", kPlan);
       World w(f.Path());
@@ -99,9 +101,10 @@ class ItemTextTest : public QObject {
       QCOMPARE(texts.value(0), QString::fromLatin1("Caf\xe9 Mill|Mill\r\nnotes > all\r\nsecond line"));
       QCOMPARE(texts.value(1), QStringLiteral("Gate|To (2.0N, 2.0E)"));
       QCOMPARE(texts.value(2), QStringLiteral("Well|"));
-      QCOMPARE(texts.value(3), QStringLiteral("Long|") + QString::fromLatin1(longNotes) +
-                                   QStringLiteral("\r\nmore"));
-      QCOMPARE(texts.value(2998), QStringLiteral("Place 2999|Notes of 2999"));
+      QCOMPARE(texts.value(3), QStringLiteral("Long|") + QString::fromLatin1(longNotes));
+      for (int i = 5; i < 10000; ++i)
+        QCOMPARE(texts.value(i - 1),
+                 QStringLiteral("Place %1|Notes of %1\r\nline two").arg(i));
       QCOMPARE(texts.last(), QStringLiteral("Shop Row|=1N,1E 2N,2E"));
       QVERIFY(!(before == Blocks()));
     }
