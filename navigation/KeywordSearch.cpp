@@ -33,6 +33,10 @@ DateKey KeyOf(const QDateTime& d) {
   if (!d.isValid()) return {QDate(1899, 12, 30).toJulianDay(), 0};
   return {d.date().toJulianDay(), d.time().msecsSinceStartOfDay()};
 }
+DateKey KeyOf(const ItemDate& d) {
+  if (!d.isValid()) return {QDate(1899, 12, 30).toJulianDay(), 0};
+  return {d.JulianDay(), d.MsecsOfDay()};
+}
 
 }  // namespace
 
@@ -156,6 +160,18 @@ bool FoldLatin1Into(char*& to, const QString& text) {
   }
   to += size;
   return seen <= 0xFF;
+}
+
+// The same for an item's text: its bytes are Latin-1 already, unless it is kept wide.
+bool FoldLatin1Into(char*& to, const ItemText& text) {
+  if (text.IsWide()) return false;
+  const ByteView in = text.Latin1();
+  for (size_t i = 0; i < in.size(); ++i) {
+    const unsigned c = static_cast<unsigned char>(in[i]);
+    to[i] = static_cast<char>(c + ((c - 'A' < 26u) << 5));
+  }
+  to += in.size();
+  return true;
 }
 
 // The first place of term in text from from on. For terms of five bytes or more, eight places
@@ -436,7 +452,7 @@ std::vector<int> ItemSearch::Find(const pList<Node>& items, const QString& text,
   // Entries that do not even number the items cannot fit, whatever the document said.
   if (!Prepared() || Stamps.size() != static_cast<size_t>(items.Count())) Prepare(items);
   if (IsDateSearch(text)) {
-    const DateKey since = KeyOf(ParseDate(text, now));
+    const DateKey since = KeyOf(ParseItemDate(text, now));
     for (size_t pos = 0; pos < Stamps.size(); ++pos)
       if (KeyOf(Stamps[pos].Item->Updated) >= since) hits.push_back(static_cast<int>(pos));
   } else {

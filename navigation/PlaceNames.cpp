@@ -33,11 +33,12 @@ void PlaceNames::Rebuild(const pList<Node>& items) {
   int pos = 0;
   for (const Node* n : items) {
     if (n && !n->Name.isEmpty()) {
-      auto it = seen.find(n->Name);
+      const QString name = n->Name;
+      auto it = seen.find(name);
       if (it == seen.end()) {
-        it = seen.insert(n->Name, static_cast<uint32_t>(Starts.size()));
+        it = seen.insert(name, static_cast<uint32_t>(Starts.size()));
         Starts.push_back(static_cast<uint32_t>(Folded.size()));
-        const QString folded = n->Name.toCaseFolded();
+        const QString folded = name.toCaseFolded();
         Folded.append(reinterpret_cast<const char16_t*>(folded.utf16()),
                       static_cast<size_t>(folded.size()));
         Folded.push_back(u'\0');

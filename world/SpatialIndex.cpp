@@ -69,15 +69,13 @@ SpatialIndex::Spot SpotOf(const Node& n) {
   s.Kind = n.Kind;
   s.NameLength = static_cast<uint16_t>(std::min<qsizetype>(n.Name.size(), 65535));
   // A longer name has no length here: the painter then reads the item for its caption.
-  if (n.Name.size() > 65535) s.PlainName = false;
-  for (const QChar c : n.Name) {
-    if (!s.PlainName) break;
-    const char16_t u = c.unicode();
-    if (u > 255 || u < 32 || (u >= 127 && u < 160)) {
-      s.PlainName = false;
-      break;
+  s.PlainName = n.Name.size() <= 65535 && n.Name.Visit([](auto name) {
+    for (const auto c : name) {
+      const unsigned u = Code(c);
+      if (u > 255 || u < 32 || (u >= 127 && u < 160)) return false;
     }
-  }
+    return true;
+  });
   return s;
 }
 

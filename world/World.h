@@ -190,8 +190,9 @@ class World {
   void SetLastIdAfterPlaces();
   // ResetChanges right after the updates file of LoadAll, when only its additions need it.
   void ResetUpdates();
+  // A place of line, its notes left open in Texts when notesOpen (lines may continue them).
   template <class Ch>
-  Node* AddPlace(TextView<Ch> line);
+  Node* AddPlace(TextView<Ch> line, bool notesOpen);
   // Progress after a line that ends at byte offset end of a file of size bytes.
   void ProgressAt(size_t end, size_t size);
   // ParseRecord on a record text; false when NextId refused the Id the record needed.
@@ -211,6 +212,9 @@ class World {
   void LoadStep(const QString& text);
 
   QString Dir;
+  // Where the loaders make items and put their texts (items and texts outlive them).
+  NodePool Pool;
+  TextArena Texts;
   LoadObserver* Observer = nullptr;
   PromptFunc Prompt;
   QSet<QString> Unreadable;  // lower-cased names that must not be overwritten

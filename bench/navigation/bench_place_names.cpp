@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   std::printf("  %zu names\n", names.Count());
 
   // Queries of one letter to a whole name, the last one a name of the world.
-  const QString whole = items.Count() > 0 ? items.Get(items.Count() / 2)->Name : QString();
+  const QString whole =
+      items.Count() > 0 ? items.Get(items.Count() / 2)->Name.ToQString() : QString();
   PrintPairHeader(
       "One keystroke's offers (at most 200), next to QString::contains over all names:");
   for (const QString& q : {QStringLiteral("a"), QStringLiteral("br"), QStringLiteral("spr"),

@@ -319,7 +319,7 @@ void TravelTest::renewedWithTheItems() {
   QStringList left;
   for (const int ref : RowRefs(w.RecallList)) {
     const Node* n = w.ItemByRef(ref, false);
-    left << (n ? n->Name : QString("no item"));
+    left << (n ? QString(n->Name) : QString("no item"));
   }
   QCOMPARE(left, recalls);
   QCOMPARE(RowTexts(w.RecallList).size(), recalls.size());

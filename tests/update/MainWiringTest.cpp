@@ -34,7 +34,7 @@ int RefNamed(TMain& m, const QString& name) {
 
 QString Name(TMain& m, int ref) {
   const Node* n = m.ItemByRef(ref, true);
-  return n ? n->Name : QString();
+  return n ? QString(n->Name) : QString();
 }
 
 }  // namespace
