@@ -11,22 +11,25 @@ TextMeasures::TextMeasures(const QFont& font)
   }
 }
 
-int TextMeasures::MaskWidth(const QString& text) const {
+template <class Ch>
+int TextMeasures::MaskWidth(TextView<Ch> text) const {
   // The advances of its characters one by one, a pixel more for each pair the font may kern
   // apart, and the widest glyph for what the last one reaches beyond its advance: never less
   // than the text's own advance plus that, and no font shaping needed. A text with a character
   // not measured alone is measured whole.
   int width = 0;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (!MeasuredAlone(u)) {
-      width = Metrics.horizontalAdvance(text);
+  for (const Ch c : text) {
+    const unsigned u = Code(c);
+    if (!MeasuredAlone(static_cast<char16_t>(u))) {
+      width = Metrics.horizontalAdvance(ToQString(text));
       break;
     }
     width += Advance[u] + 1;
   }
   return std::min(width + 2 * Pad + MaxWidth, MaxMaskWidth);
 }
+template int TextMeasures::MaskWidth(TextView<char>) const;
+template int TextMeasures::MaskWidth(TextView<char16_t>) const;
 
 QRect TextMeasures::CaptionReach(int length, QPoint corner) const {
   // As MaskWidth, each character taken as wide as the widest.

@@ -19,8 +19,10 @@
 #include "mapview/DisplayOptions.h"
 #include "mapview/Icons.h"
 #include "mapview/ViewGeometry.h"
+#include "world/ItemText.h"
 #include "world/Node.h"
 #include "world/SpatialIndex.h"
+#include "world/TextView.h"
 #include "world/WorldRect.h"
 
 // --- Which items are drawn, and in what form ---------------------------------------------------
@@ -139,7 +141,12 @@ class TextMeasures {
   // cut there, as by any image of that width).
   static constexpr int Pad = 4;
   static constexpr int MaxMaskWidth = 4096;
-  int MaskWidth(const QString& text) const;
+  int MaskWidth(const QString& text) const { return MaskWidth(ViewOf(text)); }
+  int MaskWidth(const ItemText& text) const {
+    return text.Visit([&](auto v) { return MaskWidth(v); });
+  }
+  template <class Ch>
+  int MaskWidth(TextView<Ch> text) const;
   int MaskHeight() const { return H + 2 * Pad; }
 
   // A caption: the text in black with its top-left corner at corner, over its white shadow
@@ -154,7 +161,10 @@ class TextMeasures {
   }
   // Every pixel of text's caption at corner lies in CaptionBox(CaptionWidth(text), corner):
   // the mask's rectangle, a column and a row wider for the shadow.
-  int CaptionWidth(const QString& text) const { return MaskWidth(text) + 1; }
+  template <class Text>
+  int CaptionWidth(const Text& text) const {
+    return MaskWidth(text) + 1;
+  }
   QRect CaptionBox(int width, QPoint corner) const {
     return QRect(corner.x() - Pad, corner.y() - Pad, width, H + 2 * Pad + 1);
   }

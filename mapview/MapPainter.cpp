@@ -935,6 +935,31 @@ void MapPainter::DrawBody(const Target& t, const MapScene& s, const Node& item, 
   }
 }
 
+template <class Text>
+const CaptionSprite* MapPainter::PutCaption(const Target& t, const MapScene& s, int x, int y,
+                                            const Text& text, bool shift, TextCache::Owner owner) {
+  if (text.isEmpty()) return nullptr;
+  const TextMeasures& m = Texts.Measures();
+  const QPoint at = m.CaptionCorner(WorldToScreen(s.View, x, y), shift);
+  if (!m.CaptionMayShow(at, t.Device)) return nullptr;
+  if (t.Canvas) {
+    // Drawing from the topmost down, a caption whose place is covered already would write no
+    // pixel, and one not made yet need not be made at all: most captions of a crowded
+    // overview lie under others. The box is known from the text alone, before any look-up.
+    // An item's caption made before is found by the item, without its text.
+    if (t.Canvas->Covering() && t.Canvas->Hidden(m.CaptionBox(m.CaptionWidth(text), at)))
+      return nullptr;
+    const CaptionSprite* sprite = Texts.CaptionOf(owner);
+    if (!sprite) sprite = &Texts.Caption(text, owner);
+    t.Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());
+    return sprite;
+  }
+  const QString shown = text;
+  DrawText(t, at.x() + 1, at.y() + 1, shown, ColorWhite);
+  DrawText(t, at.x(), at.y(), shown, ColorBlack);
+  return nullptr;
+}
+
 const CaptionSprite* MapPainter::DrawItemCaption(const Target& t, const MapScene& s,
                                                  const Node& item) {
   if (!s.Options.ShowCaptions) return nullptr;
@@ -980,29 +1005,6 @@ void MapPainter::DrawIcon(const Target& t, const MapScene& s, int x, int y, bool
 void MapPainter::DrawCaption(const Target& t, const MapScene& s, int x, int y, const QString& text,
                              bool shift) {
   (void)PutCaption(t, s, x, y, text, shift);
-}
-
-const CaptionSprite* MapPainter::PutCaption(const Target& t, const MapScene& s, int x, int y,
-                                            const QString& text, bool shift,
-                                            TextCache::Owner owner) {
-  if (text.isEmpty()) return nullptr;
-  const TextMeasures& m = Texts.Measures();
-  const QPoint at = m.CaptionCorner(WorldToScreen(s.View, x, y), shift);
-  if (!m.CaptionMayShow(at, t.Device)) return nullptr;
-  if (t.Canvas) {
-    // Drawing from the topmost down, a caption whose place is covered already would write no
-    // pixel, and one not made yet need not be made at all: most captions of a crowded
-    // overview lie under others. The box is known from the text alone, before any look-up.
-    if (t.Canvas->Covering() && t.Canvas->Hidden(m.CaptionBox(m.CaptionWidth(text), at)))
-      return nullptr;
-    const CaptionSprite* sprite = Texts.MadeCaption(text, owner);
-    if (!sprite) sprite = &Texts.Caption(text, owner);
-    t.Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());
-    return sprite;
-  }
-  Text(t, at.x() + 1, at.y() + 1, text, ColorWhite);
-  Text(t, at.x(), at.y(), text, ColorBlack);
-  return nullptr;
 }
 
 void MapPainter::DrawLine(const Target& t, const MapScene& s, int x1, int y1, int x2, int y2,
@@ -1079,17 +1081,23 @@ void MapPainter::DrawLabel(const Target& t, const MapScene& s, const Node& item,
   const TextMeasures& m = Texts.Measures();
   const QPoint at = m.LabelCorner(WorldToScreen(s.View, item.SrcX, item.SrcY));
   if (!m.LabelMayShow(at, t.Device)) return;
-  Text(t, at.x(), at.y(), item.Name, selected ? ColorRed : ColorBlack);
+  DrawText(t, at.x(), at.y(), item.Name, selected ? ColorRed : ColorBlack);
 }
 
 void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
   const ViewState& v = s.View;
-  const int step = GridSpacing[std::clamp(v.ZoomLevel, 1, MaxZoomLevel)];
+  const int step = GridSpacingAt(v);
+  // Over the picture only: the surround of a whole world in a wider area has no grid.
+  const WorldRect world = PictureWorldRect(v);
+  const int minX = std::max(v.ViewMinX, world.MinX);
+  const int maxX = std::min(v.ViewMaxX, world.MaxX);
+  const int minY = std::max(v.ViewMinY, world.MinY);
+  const int maxY = std::min(v.ViewMaxY, world.MaxY);
   GridLines.clear();
-  for (int x = step * (v.ViewMinX / step - 1); x < v.ViewMaxX; x += step)
-    GridLines.append(QLine(WorldToScreen(v, x, v.ViewMinY), WorldToScreen(v, x, v.ViewMaxY)));
-  for (int y = step * (v.ViewMinY / step - 1); y < v.ViewMaxY; y += step)
-    GridLines.append(QLine(WorldToScreen(v, v.ViewMinX, y), WorldToScreen(v, v.ViewMaxX, y)));
+  for (int x = step * (minX / step); x <= maxX; x += step)
+    if (x >= minX) GridLines.append(QLine(WorldToScreen(v, x, minY), WorldToScreen(v, x, maxY)));
+  for (int y = step * (minY / step); y <= maxY; y += step)
+    if (y >= minY) GridLines.append(QLine(WorldToScreen(v, minX, y), WorldToScreen(v, maxX, y)));
   p.setPen(ThinPen(ColorSilver));
   p.drawLines(GridLines);
 }
@@ -1127,7 +1135,7 @@ void MapPainter::DrawCursor(QPainter& p, const MapScene& s) {
 
 // ---------------------------------------------------------------------------------------------
 
-void MapPainter::Text(const Target& t, int x, int y, const QString& text, int colour) {
+void MapPainter::DrawText(const Target& t, int x, int y, const QString& text, int colour) {
   if (t.Canvas) {
     t.Canvas->FillRuns(Texts.Mask(text), x, y, Rgb(colour));
     return;

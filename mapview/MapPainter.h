@@ -196,10 +196,12 @@ class MapPainter {
   void DrawMark(const Target& t, const MapScene& s, int kind, int x, int y, bool selected);
   // Both give the sprite they drew on the pixel path, else null.
   const CaptionSprite* DrawItemCaption(const Target& t, const MapScene& s, const Node& item);
+  // text: a QString, or an item's ItemText (made a QString only when it must be rendered).
+  template <class Text>
   const CaptionSprite* PutCaption(const Target& t, const MapScene& s, int x, int y,
-                                  const QString& text, bool shift, TextCache::Owner owner = {});
+                                  const Text& text, bool shift, TextCache::Owner owner = {});
   // Text with its top-left corner at (x, y).
-  void Text(const Target& t, int x, int y, const QString& text, int colour);
+  void DrawText(const Target& t, int x, int y, const QString& text, int colour);
   static QImage* DirectTarget(QPainter& p);
   // Device pixels to a view pixel on p's device (2 on a screen of twice the density).
   static int DeviceScale(QPainter& p);

@@ -76,15 +76,6 @@ const std::vector<MaskRun>& TextCache::Mask(const QString& text) {
   return Masks.emplace(text, std::move(runs)).first->second;
 }
 
-const CaptionSprite* TextCache::MadeCaption(const QString& text, Owner owner) {
-  const ByItem* known = Items.Find(owner.Uid);
-  if (known && known->Rev == owner.Rev) return known->Sprite;
-  auto found = Captions.find(text);
-  const CaptionSprite* sprite = found == Captions.end() ? nullptr : &found->second;
-  if (owner.Uid != 0 && !text.isEmpty()) Items.Set(owner.Uid, {owner.Rev, sprite});
-  return sprite;
-}
-
 const CaptionSprite& TextCache::Caption(const QString& text, Owner owner) {
   ++Asked;
   const ByItem* known = Items.Find(owner.Uid);

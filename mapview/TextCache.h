@@ -43,10 +43,13 @@ class TextCache {
   const std::vector<MaskRun>& Mask(const QString& text);
   // The caption picture of text (black over its white shadow); its bit rows are in Bits().
   const CaptionSprite& Caption(const QString& text, Owner owner = {});
-  // The same when it is made already, else null (nothing is rendered; the owner's text is
-  // noted, so that asking again for a caption that is not made costs no hashing of its
-  // characters).
-  const CaptionSprite* MadeCaption(const QString& text, Owner owner = {});
+  // The caption made for the owner at its revision, found without its text; null when none is
+  // known (or the owner is none).
+  const CaptionSprite* CaptionOf(Owner owner) const {
+    if (owner.Uid == 0) return nullptr;
+    const ByItem* known = Items.Find(owner.Uid);
+    return known && known->Rev == owner.Rev ? known->Sprite : nullptr;
+  }
   const uint64_t* Bits() const { return CaptionBits.data(); }
   // The measures of the font the texts are rendered in: where a caption's pixels can lie
   // (TextMeasures::CaptionBox) is known from them without rendering the text.
@@ -78,8 +81,7 @@ class TextCache {
   std::unordered_map<QString, std::vector<MaskRun>> Masks;
   std::unordered_map<QString, CaptionSprite> Captions;
   std::vector<uint64_t> CaptionBits;  // the store of the sprites' bit rows
-  // Captions by the item whose name they show, while its revision is the one noted. Sprite
-  // null: not made yet.
+  // Captions by the item whose name they show, while its revision is the one noted.
   struct ByItem {
     uint32_t Rev = 0;
     const CaptionSprite* Sprite = nullptr;

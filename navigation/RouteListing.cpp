@@ -30,16 +30,17 @@ QString RouteTextFrom(const RoutePlan& plan, const pList<Node>& items, const QSt
 
 // How a route's rows name a place: by its name, or by its label when it has none.
 QString PlaceName(const Node& n) {
-  return n.Name.trimmed().isEmpty() ? n.LabelText().trimmed() : n.Name;
+  return n.Name.trimmed().isEmpty() ? n.LabelText().trimmed() : QString(n.Name);
 }
 
 // A location the game's way, as the player reads it off the game: "19.97N, 29.38W".
-QString GameLocation(CoordPair at) { return FormatLat(at.Y) + QStringLiteral(", ") + FormatLong(at.X); }
+QString GameLocation(CoordPair at) {
+  return FormatLat(at.Y) + QStringLiteral(", ") + FormatLong(at.X);
+}
 
 QString WalkText(const Node& to, const RouteLeg& leg) {
   return QStringLiteral("Walk %1 to %2")
-      .arg(DistanceAndBearing(leg.Length, leg.From.X, leg.From.Y, to.SrcX, to.SrcY),
-           PlaceName(to));
+      .arg(DistanceAndBearing(leg.Length, leg.From.X, leg.From.Y, to.SrcX, to.SrcY), PlaceName(to));
 }
 
 QString JumpText(const Node* arrival, CoordPair at) {
@@ -160,9 +161,9 @@ RouteTotal StopsTotalText(const StopsPlan& plan, const pList<Node>& items,
       plan.Route.Status == RouteStatus::Found || plan.Route.Status == RouteStatus::SameItem;
   if (found) {
     if (plan.GivenTotal > plan.Route.Total)
-      total.Detail = QStringLiteral("In the best order: %1 shorter than in the order listed (%2).")
-                         .arg(TotalText(plan.GivenTotal - plan.Route.Total),
-                              TotalText(plan.GivenTotal));
+      total.Detail =
+          QStringLiteral("In the best order: %1 shorter than in the order listed (%2).")
+              .arg(TotalText(plan.GivenTotal - plan.Route.Total), TotalText(plan.GivenTotal));
     return total;
   }
   if (plan.FailedStop < 0 || plan.FailedStop >= static_cast<int>(stops.size())) return total;
@@ -243,7 +244,8 @@ ListedRoute ListRoute(const RoutePlan& plan, const std::vector<RoutePiece>& piec
       if (piece.LegCount <= 0 || piece.FirstLeg < 0 ||
           piece.FirstLeg + piece.LegCount > static_cast<int>(lead.size()))
         continue;
-      const Node* to = items.Get(plan.Legs[static_cast<size_t>(piece.FirstLeg + piece.LegCount - 1)].ItemPos);
+      const Node* to =
+          items.Get(plan.Legs[static_cast<size_t>(piece.FirstLeg + piece.LegCount - 1)].ItemPos);
       const QString name = to ? PlaceName(*to) : QString();
       lead[static_cast<size_t>(piece.FirstLeg)] =
           piece.Stop < 0 ? QStringLiteral("To the end, %1: ").arg(name)
@@ -266,8 +268,8 @@ ListedRoute ListRoute(const RoutePlan& plan, const std::vector<RoutePiece>& piec
       const int row =
           addRow(how.Directions ? QStringLiteral("Recall to ") + PlaceName(*n) : RecallText(*n),
                  RecallRowRef);
-      out.Steps.push_back(
-          {RouteStep::Way::Recall, at.X, at.Y, there.X, there.Y, leg.ItemPos, n->Kind, row, number});
+      out.Steps.push_back({RouteStep::Way::Recall, at.X, at.Y, there.X, there.Y, leg.ItemPos,
+                           n->Kind, row, number});
       at = there;
       herePos = leg.ItemPos;
       continue;
@@ -277,16 +279,16 @@ ListedRoute ListRoute(const RoutePlan& plan, const std::vector<RoutePiece>& piec
       int row = static_cast<int>(out.Rows.size()) - 1;
       int shown = 0;
       if (how.Directions) {
-        row = addRow(JumpText(ArrivalPlace(items, how.Index, leg.From), leg.From),
-                     WorldRef(herePos));
+        row =
+            addRow(JumpText(ArrivalPlace(items, how.Index, leg.From), leg.From), WorldRef(herePos));
         shown = number;
       }
       out.Steps.push_back({RouteStep::Way::Portal, at.X, at.Y, leg.From.X, leg.From.Y, herePos,
                            uint8_t(KindPortal), row, shown});
       at = leg.From;
     }
-    const int row = addRow(how.Directions ? WalkText(*n, leg) : LegText(*n, leg.Length),
-                           WorldRef(leg.ItemPos));
+    const int row =
+        addRow(how.Directions ? WalkText(*n, leg) : LegText(*n, leg.Length), WorldRef(leg.ItemPos));
     out.Steps.push_back(
         {RouteStep::Way::Walk, at.X, at.Y, there.X, there.Y, leg.ItemPos, n->Kind, row, number});
     at = there;

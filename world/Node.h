@@ -6,7 +6,10 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
 
+#include "world/ItemText.h"
 #include "world/TextView.h"
 #include "world/pList.h"
 
@@ -66,24 +69,68 @@ class ItemStamp {
   uint32_t Rev = 0;
 };
 
-// One map item. Plain record; the list that holds it owns it.
+// When an item was last updated: a local date and time of day (a date of the places database is
+// its midnight), or none. Kept as the day and the time, without the time zone lookup that every
+// QDateTime of local time costs (thousands of distinct dates in a database); a QDateTime is
+// made when one is asked for. Two dates are equal when their day and time are.
+class ItemDate {
+ public:
+  ItemDate() = default;
+  ItemDate(const QDateTime& when);  // NOLINT(google-explicit-constructor); invalid: none
+  // Midnight of date (none for an invalid date).
+  explicit ItemDate(QDate date);
+  bool isValid() const { return Day != NoDay; }
+  QDate date() const { return isValid() ? QDate::fromJulianDay(Day) : QDate(); }
+  QTime time() const { return isValid() ? QTime::fromMSecsSinceStartOfDay(Msecs) : QTime(); }
+  // The Julian day and the milliseconds since midnight (for a none: 0 and 0).
+  qint64 JulianDay() const { return isValid() ? Day : 0; }
+  int MsecsOfDay() const { return Msecs; }
+  QDateTime ToQDateTime() const;
+  operator QDateTime() const { return ToQDateTime(); }  // NOLINT(google-explicit-constructor)
+  QString toString() const { return ToQDateTime().toString(); }
+  friend bool operator==(const ItemDate&, const ItemDate&) = default;
+
+ private:
+  static constexpr int32_t NoDay = INT32_MIN;
+  int32_t Day = NoDay;  // Julian day; days beyond 32 bits (past the year 5 million) count as none
+  int32_t Msecs = 0;
+};
+
+class NodePool;
+
+// The pool block an item was made in (none: it was made on the heap). Like the stamp, it
+// belongs to the item's memory, not to its contents: copies never carry it.
+class PoolSlot {
+ public:
+  PoolSlot() = default;
+  PoolSlot(const PoolSlot&) {}
+  PoolSlot& operator=(const PoolSlot&) { return *this; }
+
+ private:
+  friend class Node;
+  friend class NodePool;
+  void* Slab = nullptr;
+};
+
+// One map item: a record of fixed size, its texts in counted blocks (see ItemText). The list
+// that holds it owns it; delete frees it whether the world's pool or the heap made it.
 class Node {
  public:
   int Id = 0;
-  QString Name;
   int SrcX = 0;
   int SrcY = 0;
   // A portal's destination. For every other kind the same two fields hold where the item's
   // caption is drawn (0,0: beside the item), or a plan item's second point.
   int DestX = 0;
   int DestY = 0;
-  QString Desc;  // notes, lines joined by CR LF
   uint8_t Kind = 0;
   uint8_t UserMade = 0;
   // 1: read from Places.dat or Updates.dat (what ResetChanges counts as database data). Markers
   // have UserMade 0 as well; this tells them apart, so that SaveMarkers writes markers only.
   uint8_t DatabaseItem = 0;
-  QDateTime Updated;  // invalid = no date
+  ItemText Name;
+  ItemText Desc;     // notes, lines joined by CR LF
+  ItemDate Updated;  // invalid = no date
 
   // Copies every field.
   void Assign(const Node& other);
@@ -96,9 +143,43 @@ class Node {
   uint32_t Uid() const { return Stamp.Uid; }
   uint32_t Rev() const { return Stamp.Rev; }
 
+  static void* operator new(size_t bytes) { return ::operator new(bytes); }
+  // Only for a constructor that throws (none does): the memory came from operator new above.
+  static void operator delete(void* p) { ::operator delete(p); }
+  // Every delete of an item: back to its pool block, or to the heap.
+  static void operator delete(Node* n, std::destroying_delete_t);
+
  private:
   friend class WorldDocument;
+  friend class NodePool;
   ItemStamp Stamp;
+  PoolSlot Slot;
+};
+
+// Items in blocks of a thousand instead of one heap allocation each: a loader makes its
+// items here. A block is counted by the items alive in it and freed with the last one, so an
+// item may outlive the pool (the undo history keeps items across a reload). One pool per
+// thread at a time, like the TextArena of the same load.
+class NodePool {
+ public:
+  NodePool() = default;
+  NodePool(const NodePool&) = delete;
+  NodePool& operator=(const NodePool&) = delete;
+  ~NodePool() { Retire(); }
+  // A new item (all fields as a default Node's), owned by the caller: delete frees it.
+  Node* New();
+  std::unique_ptr<Node> Make() { return std::unique_ptr<Node>(New()); }
+  // Gives up the block being filled (its items stay); the next item starts another.
+  void Retire();
+  // How many pool blocks are alive (for the tests of who keeps them).
+  static int64_t BlocksAlive();
+
+ private:
+  friend class Node;
+  static void Release(void* slab);
+  char* Slab = nullptr;
+  size_t Used = 0;  // items made in it
+  int64_t HandedOut = 0;
 };
 
 // One loaded detail file (town plan) with its own items and their extent.

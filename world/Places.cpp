@@ -41,34 +41,52 @@ bool ReadDatePart(const QString& part, int& value) {
 
 QDateTime ParseDate(const QString& text) { return ParseDate(text, QDateTime::currentDateTime()); }
 
-QDateTime ParseDate(const QString& text, const QDateTime& now) {
+namespace {
+
+// The date of a month/day/year text, given the current year; an invalid date when the text
+// does not convert.
+QDate ReadDate(const QString& text, int thisYear) {
   // A four-digit year is taken as written: cutting it to two digits and windowing it
   // again would turn 1/1/1975 into 2075.
   const QStringList parts = text.split(u'/');
-  if (parts.size() < 2 || parts.size() > 3) return now;
-  int month = 0, day = 0, year = now.date().year();
-  if (!ReadDatePart(parts[0], month) || !ReadDatePart(parts[1], day)) return now;
+  if (parts.size() < 2 || parts.size() > 3) return {};
+  int month = 0, day = 0, year = thisYear;
+  if (!ReadDatePart(parts[0], month) || !ReadDatePart(parts[1], day)) return {};
   if (parts.size() == 3) {
     const QString y = parts[2].trimmed();
     int value = 0;
-    if (!ReadDatePart(y, value)) return now;
+    if (!ReadDatePart(y, value)) return {};
     if (y.size() <= 2) {
-      const int low = now.date().year() - 50;
+      const int low = thisYear - 50;
       year = low + (((value - low) % 100) + 100) % 100;
     } else {
       year = value;
     }
   }
   QDate date(year, month, day);
-  if (!date.isValid() || year < 1) return now;
-  return QDateTime(date, QTime(0, 0));
+  if (!date.isValid() || year < 1) return {};
+  return date;
 }
 
+}  // namespace
+
+QDateTime ParseDate(const QString& text, const QDateTime& now) {
+  const QDate date = ReadDate(text, now.date().year());
+  return date.isValid() ? QDateTime(date, QTime(0, 0)) : now;
+}
+
+ItemDate ParseItemDate(const QString& text, const QDateTime& now) {
+  const QDate date = ReadDate(text, now.date().year());
+  return date.isValid() ? ItemDate(date) : ItemDate(now);
+}
+
+ItemDate PlaceDates::Convert(const QString& text) { return ParseItemDate(text, Now); }
+
 template <class Ch>
-QDateTime PlaceDates::Read(TextView<Ch> text) {
-  if (!Reading) return ParseDate(ToQString(text));
+ItemDate PlaceDates::Read(TextView<Ch> text) {
+  if (!Reading) return ParseItemDate(ToQString(text), QDateTime::currentDateTime());
   if (!Now.isValid()) Now = QDateTime::currentDateTime();
-  if (text.size() > 15 || !AllBelow(text, 0x100)) return ParseDate(ToQString(text), Now);
+  if (text.size() > 15 || !AllBelow(text, 0x100)) return Convert(ToQString(text));
   // The text itself is the key: its bytes and its length in 128 bits, no string made.
   Key key{static_cast<quint64>(text.size()) << 56, 0};
   for (size_t i = 0; i < text.size(); ++i) {
@@ -76,12 +94,12 @@ QDateTime PlaceDates::Read(TextView<Ch> text) {
     half |= static_cast<quint64>(Code(text[i])) << (8 * (i < 7 ? i : i - 7));
   }
   auto it = Seen.constFind(key);
-  if (it == Seen.constEnd()) it = Seen.insert(key, ParseDate(ToQString(text), Now));
+  if (it == Seen.constEnd()) it = Seen.insert(key, Convert(ToQString(text)));
   return *it;
 }
 
-template QDateTime PlaceDates::Read<char>(ByteView);
-template QDateTime PlaceDates::Read<char16_t>(Utf16View);
+template ItemDate PlaceDates::Read<char>(ByteView);
+template ItemDate PlaceDates::Read<char16_t>(Utf16View);
 
 namespace {
 
@@ -93,15 +111,15 @@ bool ClosesBreak(TextView<Ch> text, size_t pos) {
 }
 
 // Appends text with every "&gt;" turned into ">".
-template <class Ch>
-void AppendWithEntities(QString& out, TextView<Ch> text) {
+template <class Out, class Ch>
+void AppendWithEntities(Out& out, TextView<Ch> text) {
   size_t at = 0;
   for (size_t amp = text.find(Ch('&')); amp != TextView<Ch>::npos;
        amp = text.find(Ch('&'), amp + 1)) {
     if (text.size() - amp >= 4 && text[amp + 1] == Ch('g') && text[amp + 2] == Ch('t') &&
         text[amp + 3] == Ch(';')) {
       AppendTo(out, text.substr(at, amp - at));
-      out += u'>';
+      AppendTo(out, ByteView(">"));
       at = amp + 4;
       amp += 3;
     }
@@ -111,8 +129,8 @@ void AppendWithEntities(QString& out, TextView<Ch> text) {
 
 }  // namespace
 
-template <class Ch>
-void AppendStripped(QString& out, TextView<Ch> text) {
+template <class Out, class Ch>
+void AppendStripped(Out& out, TextView<Ch> text) {
   const bool tags = text.find(Ch('<')) != TextView<Ch>::npos;
   if (!tags) {
     AppendWithEntities(out, text);
@@ -122,18 +140,21 @@ void AppendStripped(QString& out, TextView<Ch> text) {
   // runs to the next ">" that does not close a "<br>" (those are line breaks by then, and a
   // tag swallows them), or to the end. The entity pass runs on what is left, where a tag taken
   // out may have joined "&g" and "t;".
-  QString kept;
-  kept.reserve(static_cast<qsizetype>(text.size()));
+  // What is kept, in a buffer of the thread's own, reused line after line.
+  thread_local std::basic_string<Ch> kept;
+  kept.clear();
+  auto keep = [](TextView<Ch> piece) { kept.append(piece.data(), piece.size()); };
   size_t at = 0;
   while (at < text.size()) {
     const size_t open = text.find(Ch('<'), at);
     if (open == TextView<Ch>::npos) {
-      AppendTo(kept, text.substr(at));
+      keep(text.substr(at));
       break;
     }
-    AppendTo(kept, text.substr(at, open - at));
+    keep(text.substr(at, open - at));
     if (HasAsciiAt(text, open, "<br>")) {
-      kept += QLatin1StringView("\r\n");
+      kept.push_back(Ch('\r'));
+      kept.push_back(Ch('\n'));
       at = open + 4;
       continue;
     }
@@ -143,7 +164,7 @@ void AppendStripped(QString& out, TextView<Ch> text) {
     if (close == TextView<Ch>::npos) break;  // an unclosed tag takes the rest with it
     at = close + 1;
   }
-  AppendWithEntities(out, ViewOf(kept));
+  AppendWithEntities(out, TextView<Ch>(kept));
 }
 
 namespace {
@@ -159,34 +180,37 @@ TextView<Ch> WithoutBlanks(TextView<Ch> text, std::basic_string<Ch>& buffer) {
 }
 
 // Whether name, in lower case, contains word (ASCII, lower case).
-bool NameHas(const QString& name, std::string_view word) {
-  const Utf16View v = ViewOf(name);
-  // Latin-1 letters never lower-case to ASCII; beyond it a few do (the Kelvin sign to "k").
-  if (!AllBelow(v, 0x100))
-    return name.toLower().contains(
-        QLatin1StringView(word.data(), static_cast<qsizetype>(word.size())));
-  return ContainsAscii(v, word);
+bool NameHas(const ItemText& name, std::string_view word) {
+  return name.Visit([&](auto v) {
+    // Latin-1 letters never lower-case to ASCII; beyond it a few do (the Kelvin sign to "k").
+    if (!AllBelow(v, 0x100))
+      return name.toLower().contains(
+          QLatin1StringView(word.data(), static_cast<qsizetype>(word.size())));
+    return ContainsAscii(v, word);
+  });
 }
 
 }  // namespace
 
 template <class Ch>
-void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates) {
+void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates, TextArena& texts) {
   TextView<Ch> field = TakeField(line);
   if (!field.empty() && field.front() == Ch('!')) field.remove_prefix(1);
   node.Id = ReadInt(field);
-  node.Name = ToQString(TakeField(line));
+  texts.Open();
+  texts.Append(TakeField(line));
   TextView<Ch> kind;
   while (!line.empty()) {
     field = TakeField(line);
     if (field.empty()) continue;
     if (field.front() == Ch(' ')) {
-      AppendTo(node.Name, field);
+      texts.Append(field);
       continue;
     }
     kind = field;
     break;
   }
+  node.Name = texts.Close();
   node.Kind = MatchKindText(kind);
   const TextView<Ch> location = TrimView(TakeField(line));
   TextView<Ch> lat = location, lon;
@@ -204,17 +228,33 @@ void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates) {
   if (!field.empty() && field.find(Ch('/')) != TextView<Ch>::npos) node.Updated = dates.Read(field);
   for (int i = 0; i < 3; ++i) TakeField(line);
   node.Desc.clear();
-  AppendStripped(node.Desc, line);
+  texts.Open();
+  AppendStripped(texts, line);
   if (NameHas(node.Name, "festival stone")) node.Kind = KindFestival;
   if (NameHas(node.Name, "outpost") && node.Kind == KindTown) node.Kind = KindOutpost;
   if (node.Kind == KindPortal) {
-    const CoordPair d = FindDestination(node.Desc);
+    // The destination is read from the first line of the notes, as it stands so far.
+    QString& notes = dates.Scratch();
+    notes.resize(0);
+    texts.AppendOpenTo(notes);
+    const CoordPair d = FindDestination(notes);
     node.DestX = d.X;
     node.DestY = d.Y;
   }
 }
 
+template <class Ch>
+void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates) {
+  TextArena texts;
+  ReadPlaceLine(line, node, dates, texts);
+  node.Desc = texts.Close();
+}
+
+template void ReadPlaceLine<char>(ByteView, Node&, PlaceDates&, TextArena&);
+template void ReadPlaceLine<char16_t>(Utf16View, Node&, PlaceDates&, TextArena&);
 template void ReadPlaceLine<char>(ByteView, Node&, PlaceDates&);
 template void ReadPlaceLine<char16_t>(Utf16View, Node&, PlaceDates&);
-template void AppendStripped<char>(QString&, ByteView);
-template void AppendStripped<char16_t>(QString&, Utf16View);
+template void AppendStripped<QString, char>(QString&, ByteView);
+template void AppendStripped<QString, char16_t>(QString&, Utf16View);
+template void AppendStripped<TextArena, char>(TextArena&, ByteView);
+template void AppendStripped<TextArena, char16_t>(TextArena&, Utf16View);

@@ -20,10 +20,12 @@ void StripHtml(QString& text);
 // the current date and time. The overload with now makes the window testable.
 QDateTime ParseDate(const QString& text);
 QDateTime ParseDate(const QString& text, const QDateTime& now);
+// ParseDate as an item keeps it: a date read is its midnight, as the day and the time of day.
+ItemDate ParseItemDate(const QString& text, const QDateTime& now);
 
 // The dates of one places file: ParseDate against one clock, read at the first date, each
-// distinct text converted once (every local date-time costs a time zone lookup, and dates
-// repeat a lot). Without Start, every text is read against the current time.
+// distinct text converted once, to an ItemDate without a QDateTime (every local date-time
+// costs a time zone lookup). Without Start, every text is read against the current time.
 class PlaceDates {
  public:
   void Start() { Reading = true; }
@@ -33,20 +35,29 @@ class PlaceDates {
     Seen.clear();
   }
   template <class Ch>
-  QDateTime Read(TextView<Ch> text);
+  ItemDate Read(TextView<Ch> text);
+  // A text for the reader of the file to reuse, so that reading a line allocates nothing.
+  QString& Scratch() { return Buffer; }
 
  private:
+  QString Buffer;
+  ItemDate Convert(const QString& text);
   using Key = std::pair<quint64, quint64>;  // up to 15 characters and the length
   bool Reading = false;
   QDateTime Now;
-  QHash<Key, QDateTime> Seen;
+  QHash<Key, ItemDate> Seen;
 };
 
 // The fields of one record line of Places.dat into node: everything ParsePlace does except
 // filing the item. Reads the line's characters in place; only the texts kept are copied.
 template <class Ch>
 void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates);
-
-// Appends StripHtml of text to out; text without markup is appended without a copy.
+// The same with the texts put into texts, where the notes are left open (Open): the lines
+// that continue them are appended there, and Close gives node its Desc.
 template <class Ch>
-void AppendStripped(QString& out, TextView<Ch> text);
+void ReadPlaceLine(TextView<Ch> line, Node& node, PlaceDates& dates, TextArena& texts);
+
+// Appends StripHtml of text to out (a QString or the open text of a TextArena); text without
+// markup is appended without a copy.
+template <class Out, class Ch>
+void AppendStripped(Out& out, TextView<Ch> text);

@@ -8,20 +8,16 @@ namespace {
 
 constexpr int kExactLimit = 99999;  // what ParseCoordExact keeps as written
 
-bool FitsLatin1(const QString& s) {
-  for (QChar c : s)
-    if (c.unicode() > 0xFF) return false;
-  return true;
-}
+bool FitsLatin1(const ItemText& s) { return !s.IsWide(); }
 
 // Desc split into its lines; a bare LF counts as a line break too (an editor may hand one in).
-QStringList NotesLines(const QString& desc) {
+QStringList NotesLines(const ItemText& desc) {
   QString d = desc;
   d.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return d.split(u'\n');
 }
 
-bool NameFits(const QString& name) {
+bool NameFits(const ItemText& name) {
   return !name.contains(u',') && !name.contains(u'\n') && !name.contains(u'\r');
 }
 
@@ -30,26 +26,28 @@ bool CoordFits(int v) { return v >= -kExactLimit && v <= kExactLimit; }
 }  // namespace
 
 template <class Ch>
-std::unique_ptr<Node> ReadRecordText(TextView<Ch> text, bool* ownItem) {
+std::unique_ptr<Node> ReadRecordText(TextView<Ch> text, bool* ownItem, NodePool* pool,
+                                     TextArena* texts) {
   if (ownItem) *ownItem = false;
   TextView<Ch> first = TakeField(text);
   if (!first.empty() && first.front() == Ch('!')) first.remove_prefix(1);
   if (first.empty() || text.empty()) return nullptr;
-  auto node = std::make_unique<Node>();
+  std::unique_ptr<Node> node = pool ? pool->Make() : std::make_unique<Node>();
+  auto keep = [&](TextView<Ch> t) { return texts ? texts->Add(t) : ItemText::Own(t); };
   if (ownItem) *ownItem = first.front() == Ch('+');
   node->Id = ReadInt(first);
-  node->Name = ToQString(TakeField(text));
+  node->Name = keep(TakeField(text));
   node->Kind = MatchKindText(TakeField(text));
   node->SrcY = ReadCoordQuick(TakeField(text), CoordLimitExact);
   node->SrcX = ReadCoordQuick(TakeField(text), CoordLimitExact);
   node->DestY = ReadCoordQuick(TakeField(text), CoordLimitExact);
   node->DestX = ReadCoordQuick(TakeField(text), CoordLimitExact);
-  node->Desc = ToQString(text);
+  node->Desc = keep(text);
   return node;
 }
 
-template std::unique_ptr<Node> ReadRecordText<char>(ByteView, bool*);
-template std::unique_ptr<Node> ReadRecordText<char16_t>(Utf16View, bool*);
+template std::unique_ptr<Node> ReadRecordText<char>(ByteView, bool*, NodePool*, TextArena*);
+template std::unique_ptr<Node> ReadRecordText<char16_t>(Utf16View, bool*, NodePool*, TextArena*);
 
 std::unique_ptr<Node> ReadRecordFields(const QString& text, bool* ownItem) {
   return ReadRecordText(ViewOf(text), ownItem);
@@ -90,26 +88,37 @@ namespace {
 // Whether FitToRecord would leave item's texts as they are: the name holds no comma or line
 // break, every line break of the notes is a CR LF not followed by "!", all is Latin-1.
 bool TextsFit(const Node& item) {
-  for (QChar c : item.Name) {
-    const char16_t u = c.unicode();
-    if (u == u',' || u == u'\r' || u == u'\n' || u > 0xFF) return false;
-  }
-  const QChar* d = item.Desc.constData();
-  const qsizetype n = item.Desc.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t u = d[i].unicode();
-    if (u > 0xFF) return false;
-    if (u == u'\n' && (i == 0 || d[i - 1] != u'\r' || (i + 1 < n && d[i + 1] == u'!')))
-      return false;
-  }
-  return true;
+  const bool nameFits = item.Name.Visit([](auto v) {
+    for (const auto c : v) {
+      const unsigned u = Code(c);
+      if (u == ',' || u == '\r' || u == '\n' || u > 0xFF) return false;
+    }
+    return true;
+  });
+  if (!nameFits) return false;
+  return item.Desc.Visit([](auto d) {
+    const size_t n = d.size();
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned u = Code(d[i]);
+      if (u > 0xFF) return false;
+      if (u == '\n' && (i == 0 || Code(d[i - 1]) != '\r' || (i + 1 < n && Code(d[i + 1]) == '!')))
+        return false;
+    }
+    return true;
+  });
 }
 
-void AppendLatin1(QByteArray& out, const QString& text) {
+// The text's characters as the Latin-1 bytes they are (every one fits: see TextsFit).
+void AppendLatin1(QByteArray& out, const ItemText& text) {
+  if (!text.IsWide()) {
+    const ByteView bytes = text.Latin1();
+    out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return;
+  }
   const qsizetype at = out.size();
   out.resize(at + text.size());
   char* to = out.data() + at;
-  for (QChar c : text) *to++ = static_cast<char>(c.unicode());
+  for (const char16_t c : text.Utf16()) *to++ = static_cast<char>(c);
 }
 
 }  // namespace

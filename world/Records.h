@@ -17,9 +17,11 @@
 // *ownItem (when given) is set when the identifier carries the "+" mark of a user's own item
 // (see FormatRecord).
 std::unique_ptr<Node> ReadRecordFields(const QString& text, bool* ownItem = nullptr);
-// The same on a view of the record text (a file's bytes or a QString).
+// The same on a view of the record text (a file's bytes or a QString), the item made in pool
+// and its texts put into texts when given.
 template <class Ch>
-std::unique_ptr<Node> ReadRecordText(TextView<Ch> text, bool* ownItem = nullptr);
+std::unique_ptr<Node> ReadRecordText(TextView<Ch> text, bool* ownItem = nullptr,
+                                     NodePool* pool = nullptr, TextArena* texts = nullptr);
 
 // The record text of item, notes lines joined by CR LF, without a final line break.
 // What the format cannot carry is fitted and described in *warnings (when given):

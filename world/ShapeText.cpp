@@ -71,3 +71,10 @@ void FormatShape(QString& notes, const QPoint* points, int n) {
   }
   if (notes.endsWith(u' ')) notes.chop(1);
 }
+
+void FormatShape(ItemText& notes, const QPoint* points, int n) {
+  if (n < 1 || !points) return;
+  QString text = notes;
+  FormatShape(text, points, n);
+  notes = text;
+}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+#include "world/ItemText.h"
+
 constexpr int MaxShapePoints = 100;
 // Room for one shape: the painter puts the item's own location first, the reader appends.
 using ShapePoints = std::array<QPoint, MaxShapePoints>;
@@ -22,3 +24,5 @@ void ParseShape(const QString& notes, ShapePoints& points, int& count);
 // empty notes just get the points. Other notes without "=" (a plain description) get the
 // points on a new line behind "=": appended straight to the text they would not read back.
 void FormatShape(QString& notes, const QPoint* points, int n);
+// The same on an item's notes.
+void FormatShape(ItemText& notes, const QPoint* points, int n);

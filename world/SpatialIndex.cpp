@@ -68,15 +68,17 @@ SpatialIndex::Spot SpotOf(const Node& n) {
   s.DestY = n.DestY;
   s.Kind = n.Kind;
   s.NameLength = static_cast<uint16_t>(std::min<qsizetype>(n.Name.size(), 65535));
-  char16_t top = 0;
-  bool controls = false;
-  for (const QChar c : n.Name) {
-    const char16_t u = c.unicode();
-    top = std::max(top, u);
-    controls = controls || u < 0x20 || (u >= 0x7f && u < 0xa0);
-  }
-  s.NameLatin1 = top <= 0xff;
-  s.NameControls = controls;
+  n.Name.Visit([&](auto name) {
+    unsigned top = 0;
+    bool controls = false;
+    for (const auto c : name) {
+      const unsigned u = Code(c);
+      top = std::max(top, u);
+      controls = controls || u < 0x20 || (u >= 0x7f && u < 0xa0);
+    }
+    s.NameLatin1 = top <= 0xff;
+    s.NameControls = controls;
+  });
   return s;
 }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kPlaces = QStringLiteral("Places.dat");
 const QString kUpdates = QStringLiteral("Updates.dat");
 const QString kUser = QStringLiteral("User.dat");
@@ -230,6 +229,10 @@ FileResult World::LoadAll(bool withDetails) {
       if (!r.Ok) result.Fail(r.Error);
     }
   }
+  // The blocks of this load are its own: a later load starts new ones, and these go with the
+  // last item and text of this load.
+  Pool.Retire();
+  Texts.Retire();
   if (Observer) Observer->FinishLoad();
   return result;
 }
@@ -306,6 +309,7 @@ void World::ReadPlacesInto(const QByteArray& bytes, FileResult& result) {
   } else {
     LineScanner scan(bytes);
     LineScanner::Line line;
+    // The place whose notes are open in Texts: the lines after its record line continue them.
     Node* current = nullptr;
     qsizetype records = 0;
     qsizetype lines = 0;
@@ -315,14 +319,16 @@ void World::ReadPlacesInto(const QByteArray& bytes, FileResult& result) {
       if (i == 0) continue;  // the header
       const ByteView text = scan.Text(line);
       if ((text.empty() || text.front() != '!') && current) {
-        current->Desc += kCrLf;
-        AppendStripped(current->Desc, text);
+        Texts.Append(ByteView("\r\n"));
+        AppendStripped(Texts, text);
       } else if (!text.empty()) {
-        current = AddPlace(text);
+        if (current) current->Desc = Texts.Close();
+        current = AddPlace(text, true);
         if (text.front() == '!') ++records;
       }
       if (i % 100 == 0) ProgressAt(line.Next, static_cast<size_t>(bytes.size()));
     }
+    if (current) current->Desc = Texts.Close();
     Dates.Stop();
     if (records == 0) {
       // All a file without record lines yields is its first loose line read as a record:
@@ -349,9 +355,10 @@ void World::SetLastIdAfterPlaces() {
 }
 
 template <class Ch>
-Node* World::AddPlace(TextView<Ch> line) {
-  auto node = std::make_unique<Node>();
-  ReadPlaceLine(line, *node, Dates);
+Node* World::AddPlace(TextView<Ch> line, bool notesOpen) {
+  std::unique_ptr<Node> node = Pool.Make();
+  ReadPlaceLine(line, *node, Dates, Texts);
+  if (!notesOpen) node->Desc = Texts.Close();
   node->DatabaseItem = 1;
   Node* added = node.get();
   if (Index) Index->Append(added);
@@ -359,7 +366,7 @@ Node* World::AddPlace(TextView<Ch> line) {
   return added;
 }
 
-Node* World::ParsePlace(const QString& line) { return AddPlace(ViewOf(line)); }
+Node* World::ParsePlace(const QString& line) { return AddPlace(ViewOf(line), false); }
 
 FileResult World::LoadRecordFile(const QString& name, pList<Node>* list, DetailNode* detail,
                                  bool markerMode) {
@@ -467,7 +474,7 @@ Node* World::FirstWithId(pList<Node>& list, int id) {
 template <class Ch>
 bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail, bool markerMode) {
   bool ownItem = false;
-  std::unique_ptr<Node> node = ReadRecordText(text, &ownItem);
+  std::unique_ptr<Node> node = ReadRecordText(text, &ownItem, &Pool, &Texts);
   if (!node) return true;
   if (list) {
     const std::optional<int> id = NextId(IdCounter::Detail);
@@ -505,7 +512,7 @@ bool World::FileRecord(TextView<Ch> text, pList<Node>* list, DetailNode* detail,
   if (!id) return false;
   node->UserMade = 1;
   node->Id = *id;
-  auto copy = std::make_unique<Node>();
+  std::unique_ptr<Node> copy = Pool.Make();
   copy->Assign(*node);
   if (Index) {
     Index->AddItem(node.get());
@@ -598,6 +605,13 @@ FileResult World::WriteRecords(const QString& name, const pList<Node>& list, Kin
   const QString fileName = QFileInfo(name).fileName();
   if (fileName.isEmpty()) {
     result.Fail(QStringLiteral("No file name given."));
+    return result;
+  }
+  if (SaveScope && !SaveScope->contains(fileName, Qt::CaseInsensitive)) {
+    result.Fail(QStringLiteral("%1 was not saved: the change under way did not name it among the "
+                               "files it writes, so it could not be undone. This is a fault of "
+                               "the program; nothing of the file was changed.")
+                    .arg(fileName));
     return result;
   }
   if (Unreadable.contains(fileName.toLower())) {

@@ -152,6 +152,11 @@ class World {
   bool ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes, QString& error) const;
   QString WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes) const;
 
+  // While files is set, the saves write only the files it names (in any case) and refuse any
+  // other with an error: a stored change names the files it writes, whose bytes its undo step
+  // keeps, so that a write it did not name is never left without a way back.
+  void LimitSavesTo(const QStringList* files) { SaveScope = files; }
+
   // Takes over the items, plans, counters and file protections of loaded (a world loaded
   // elsewhere from the same folder), which gets this world's in exchange: whoever holds this
   // world holds the loaded one from now on.
@@ -185,8 +190,9 @@ class World {
   void SetLastIdAfterPlaces();
   // ResetChanges right after the updates file of LoadAll, when only its additions need it.
   void ResetUpdates();
+  // A place of line, its notes left open in Texts when notesOpen (lines may continue them).
   template <class Ch>
-  Node* AddPlace(TextView<Ch> line);
+  Node* AddPlace(TextView<Ch> line, bool notesOpen);
   // Progress after a line that ends at byte offset end of a file of size bytes.
   void ProgressAt(size_t end, size_t size);
   // ParseRecord on a record text; false when NextId refused the Id the record needed.
@@ -206,6 +212,9 @@ class World {
   void LoadStep(const QString& text);
 
   QString Dir;
+  // Where the loaders make items and put their texts (items and texts outlive them).
+  NodePool Pool;
+  TextArena Texts;
   LoadObserver* Observer = nullptr;
   PromptFunc Prompt;
   QSet<QString> Unreadable;  // lower-cased names that must not be overwritten
@@ -217,4 +226,5 @@ class World {
   // lists.
   std::unique_ptr<IdIndex> Index;
   bool KeepIndex = false;
+  const QStringList* SaveScope = nullptr;
 };

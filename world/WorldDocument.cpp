@@ -104,9 +104,9 @@ std::vector<const Node*> WorldDiff::ItemsMoved() const {
 
 qint64 WorldDiff::BytesHeld() const {
   qint64 bytes = sizeof(*this);
-  auto texts = [](const Node& n) {
-    return qint64(sizeof(Node)) + 2 * (n.Name.size() + n.Desc.size());
-  };
+  // Texts of the item's own (set by an edit) or shared with the load: counted either way.
+  auto chars = [](const ItemText& t) { return t.size() * (t.IsWide() ? 2 : 1); };
+  auto texts = [&](const Node& n) { return qint64(sizeof(Node)) + chars(n.Name) + chars(n.Desc); };
   for (const FieldEdit& f : Fields) bytes += texts(*f.Before) + texts(*f.After);
   for (const ListEdit& e : Lists)
     bytes += qint64(e.Removed.size() + e.Added.size()) * qint64(sizeof(std::pair<int, Node*>));

@@ -1,6 +1,6 @@
 // Times the load sequence against the cheapest possible reading of the same files, the load
 // of a User.dat of 30,000 additions and of one that deletes every database item, and the
-// memory the loaded world takes.
+// memory the loaded world and its index take.
 //
 //   bench_world [FOLDER] [REPETITIONS]
 //
@@ -11,7 +11,6 @@
 // reference runs alternate, so that both see the same machine state; each figure is printed
 // as "name value" on a line of its own (milliseconds unless the name says otherwise), and the
 // goal table's lines (loadall, memory) as TABLE lines (see TableLine.h).
-#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,10 +26,12 @@
 #include <vector>
 
 #include "../support/BenchPair.h"
+#include "../support/ProcessStats.h"
 #include "../support/TableLine.h"
 #include "tools/Generator.h"
 #include "world/FileNames.h"
 #include "world/World.h"
+#include "world/WorldDocument.h"
 
 namespace {
 
@@ -142,16 +143,25 @@ bool Compare(const char* prefix, const QString& folder, bool withDetails, int re
   return true;
 }
 
-// The heap the loaded world holds: what malloc hands out, before and after a load.
-double HeapBytesOfLoad(const QString& folder, int& items) {
-  malloc_trim(0);
-  const size_t before = mallinfo2().uordblks;
-  World world(folder);
-  world.LoadAll(true);
-  const size_t after = mallinfo2().uordblks;
-  items = world.Items.Count();
-  for (const DetailNode* d : world.DetailFiles) items += d->Items.Count();
-  return static_cast<double>(after - before);
+// The heap the loaded world holds, and then its document's index and item numbers: what
+// malloc hands out (in the heap and in blocks of their own) before and after each.
+struct HeapOfLoad {
+  double World = 0;
+  double Index = 0;
+  int Items = 0;
+};
+HeapOfLoad HeapBytesOfLoad(const QString& folder) {
+  HeapOfLoad heap;
+  const size_t before = HeapInUseBytes();
+  auto world = std::make_unique<World>(folder);
+  world->LoadAll(true);
+  const size_t loaded = HeapInUseBytes();
+  heap.Items = world->Items.Count();
+  for (const DetailNode* d : world->DetailFiles) heap.Items += d->Items.Count();
+  WorldDocument doc(std::move(world));
+  heap.World = static_cast<double>(loaded - before);
+  heap.Index = static_cast<double>(HeapInUseBytes() - loaded);
+  return heap;
 }
 
 qint64 FileBytes(const QStringList& paths) {
@@ -186,20 +196,23 @@ int main(int argc, char** argv) {
   Loaded all;
   if (!Compare("loadall", folder, true, repetitions, all)) return 1;
   const int records = std::max(1, all.Items + all.PlanItems);
-  int items = 0;
-  const double heap = HeapBytesOfLoad(folder, items);
-  const double perItem = heap / std::max(1, items);
+  const HeapOfLoad heapOf = HeapBytesOfLoad(folder);
+  const double heap = heapOf.World;
+  const double perItem = heap / std::max(1, heapOf.Items);
+  const double indexPerItem = heapOf.Index / std::max(1, heapOf.Items);
   Print("loadall.us_per_record", all.Time.Project.Median * 1000 / records);
   Print("loadall.heap_bytes_per_item", perItem);
-  PrintTableLine(
-      "loadall",
-      Format("%.1f ms for %d records (%.2f us/record, %.0f B/item; Updates.dat %.2f ms)",
-             all.Time.Project.Median, records, all.Time.Project.Median * 1000 / records, perItem,
-             all.UpdatesMs.Median),
-      Format("raw read + line count %.1f ms: %.1fx", all.Time.Reference.Median,
-             all.Time.MedianRatio()));
+  Print("loadall.index_bytes_per_item", indexPerItem);
+  PrintTableLine("loadall",
+                 Format("%.1f ms for %d records (%.2f us/record, %.0f B/item; Updates.dat %.2f ms)",
+                        all.Time.Project.Median, records, all.Time.Project.Median * 1000 / records,
+                        perItem, all.UpdatesMs.Median),
+                 Format("raw read + line count %.1f ms: %.1fx", all.Time.Reference.Median,
+                        all.Time.MedianRatio()));
   const double files = static_cast<double>(FileBytes(DataFiles(folder, true)));
-  PrintTableLine("memory", Format("loaded world %.0f MB (%.0f B/item)", heap / 1048576, perItem),
+  PrintTableLine("memory",
+                 Format("loaded world %.0f MB (%.0f B/item), its index %.0f MB (%.0f B/item)",
+                        heap / 1048576, perItem, heapOf.Index / 1048576, indexPerItem),
                  Format("its files %.0f MB: %.1fx", files / 1048576, heap / files));
 
   // 30,000 records whose Ids name no database item: each one becomes a new item.
@@ -234,5 +247,6 @@ int main(int argc, char** argv) {
   std::vector<double> save;
   for (int rep = 0; rep < repetitions; ++rep) save.push_back(TimeMs([&] { world.SaveUser(); }));
   Print("user30k.saveuser_ms_median", SpreadOf(save).Median);
+  Print("bench_world.peak_mb", PeakKb() / 1024.0);
   return 0;
 }

@@ -38,7 +38,10 @@ class TextCacheTest : public QObject {
     QCOMPARE(cache.Rendered(), 300);
     paint(10);  // starts trimmed: 300 entries, the last paint asked for 10
     QCOMPARE(cache.Rendered(), 310);
-    QVERIFY(cache.MadeCaption(QStringLiteral("Place 200")) == nullptr);
+    cache.StartPaint();
+    (void)cache.Caption(QStringLiteral("Place 200"));  // let go of: rendered anew
+    cache.EndPaint();
+    QCOMPARE(cache.Rendered(), 311);
   }
 
   void captionBoundsHoldTheCaption_data() {
