@@ -128,8 +128,8 @@ CaptionAnchor CaptionAnchorOf(const Item& n) {
 }
 
 // What the geometry needs of the map's font, asked once (each question takes a lock in Qt):
-// its heights, and the advance of each Latin-1 character, from which a bound of a text's width
-// is known without shaping or rendering the text.
+// its heights, and the advance and the reach of the glyph of each Latin-1 character, from
+// which the box a text's pixels lie in is known without shaping or rendering the text.
 class TextMeasures {
  public:
   explicit TextMeasures(const QFont& font);
@@ -159,15 +159,17 @@ class TextMeasures {
     return corner.y() + H + 1 >= 0 && corner.y() - 1 <= device.height() &&
            corner.x() <= device.width();
   }
-  // Every pixel of text's caption at corner lies in CaptionBox(CaptionWidth(text), corner):
-  // the mask's rectangle, a column and a row wider for the shadow.
-  template <class Text>
-  int CaptionWidth(const Text& text) const {
-    return MaskWidth(text) + 1;
+  // Every pixel of text's caption at corner lies in CaptionBox(text, corner), a column and a
+  // row wider than the text's for the shadow: the rows and columns that the glyphs of its
+  // characters can reach, when each is measured alone, else its mask.
+  QRect CaptionBox(const QString& text, QPoint corner) const {
+    return CaptionBox(ViewOf(text), corner);
   }
-  QRect CaptionBox(int width, QPoint corner) const {
-    return QRect(corner.x() - Pad, corner.y() - Pad, width, H + 2 * Pad + 1);
+  QRect CaptionBox(const ItemText& text, QPoint corner) const {
+    return text.Visit([&](auto v) { return CaptionBox(v, corner); });
   }
+  template <class Ch>
+  QRect CaptionBox(TextView<Ch> text, QPoint corner) const;
   // A box that holds the caption of any text of length characters, each measured alone:
   // never smaller than CaptionBox of such a text, known without the text.
   QRect CaptionReach(int length, QPoint corner) const;
@@ -186,6 +188,15 @@ class TextMeasures {
   int MaxWidth = 0;
   std::array<int, 256> Advance{};  // of the Latin-1 characters
   int MaxAdvance = 0;              // the largest of those measured alone
+  // How far the glyphs of those reach, a pixel more for the hinting: columns left of the pen
+  // (at most 0) and right of the advance, rows from the text's top (the first may be above
+  // it) and the row below the lowest.
+  int InkLeft = 0;
+  int InkRight = 0;
+  int InkTop = 0;
+  int InkBottom = 0;
+  // The caption box of a text whose characters' advances, a pixel more each, come to advance.
+  QRect InkBox(long long advance, QPoint corner) const;
 };
 
 // The corner of item n's caption, with screen mapping world locations to view pixels; false

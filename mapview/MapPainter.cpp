@@ -737,12 +737,12 @@ bool MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node*
     const bool placed = named && CaptionPlace(m, screen, sp, t.Device, at);
     QRect captionRect;  // holds every pixel of the caption; empty when none shows
     if (placed) {
+      // The sprite's own box kept beside it, or for one not made the box PutCaption tested,
+      // else a box for any name of its length.
       const CaptionBoxMemo& box = memo->Boxes[slot];
-      if (sprite)  // the sprite's own box, kept beside it
+      if (box.Width)
         captionRect = QRect(at.x() + box.Left, at.y() + box.Top, box.Width, box.Rows);
-      else if (box.Width)  // not made: the box that PutCaption tests
-        captionRect = m.CaptionBox(box.Width, at);
-      else if (NameMeasuredAlone(sp))  // a box for any name of its length
+      else if (NameMeasuredAlone(sp))
         captionRect = m.CaptionReach(sp.NameLength, at);
     }
     const bool unsure = shape || label || (placed && captionRect.isEmpty());
@@ -775,11 +775,11 @@ bool MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node*
       const CaptionSprite* made = DrawItemCaption(t, s, *n);
       memo->ById[slot] = made;
       // A caption not made because it is covered: its box, for the next paint to test.
+      const QRect kept = made ? QRect(made->Left, made->Top, made->Width, made->Rows)
+                              : m.CaptionBox(n->Name, QPoint(0, 0));
       memo->Boxes[slot] =
-          made ? CaptionBoxMemo{static_cast<int16_t>(made->Left), static_cast<int16_t>(made->Top),
-                                static_cast<uint16_t>(made->Width),
-                                static_cast<uint16_t>(made->Rows)}
-               : CaptionBoxMemo{0, 0, static_cast<uint16_t>(m.CaptionWidth(n->Name)), 0};
+          CaptionBoxMemo{static_cast<int16_t>(kept.left()), static_cast<int16_t>(kept.top()),
+                         static_cast<uint16_t>(kept.width()), static_cast<uint16_t>(kept.height())};
     }
     if (mark && body)
       DrawMark(t, s, sp.Kind, sp.SrcX, sp.SrcY, false);
@@ -947,8 +947,7 @@ const CaptionSprite* MapPainter::PutCaption(const Target& t, const MapScene& s, 
     // pixel, and one not made yet need not be made at all: most captions of a crowded
     // overview lie under others. The box is known from the text alone, before any look-up.
     // An item's caption made before is found by the item, without its text.
-    if (t.Canvas->Covering() && t.Canvas->Hidden(m.CaptionBox(m.CaptionWidth(text), at)))
-      return nullptr;
+    if (t.Canvas->Covering() && t.Canvas->Hidden(m.CaptionBox(text, at))) return nullptr;
     const CaptionSprite* sprite = Texts.CaptionOf(owner);
     if (!sprite) sprite = &Texts.Caption(text, owner);
     t.Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());

@@ -4,7 +4,9 @@
 // of shapes and rendered texts, and the pixels of its last paints for the next ones: one
 // layer per zoom level for the last MaxKeptLayers levels painted (each the device's size in
 // 32-bit pixels twice over, and the steps of its items), so that a wheel step back to a level
-// just left puts its pixels down again.
+// just left puts its pixels down again; and, while a view painted without captions rests, the
+// layer it would show with captions, made in steps from the event loop (see SetPrepareDelay).
+// Where an item's pixels go is ItemGeometry's to say.
 #pragma once
 
 #include <QFont>
@@ -112,6 +114,7 @@ class MapPainter {
   // Does what is left of the preparation at once.
   void FinishPreparing();
 
+ private:
   // Where the drawing operations draw and in what order: through P's paint engine, or straight
   // into the pixels of Canvas when there is one; the device's size in view pixels (what cannot
   // reach it is not drawn); and whether the items come from the topmost down (Canvas's
@@ -123,7 +126,6 @@ class MapPainter {
     bool TopDown = false;
   };
 
- private:
   // The drawing operations, world locations in hundredths. Each sets the pen and brush it
   // needs.
   void DrawItem(const Target& t, const MapScene& s, const Node& item, bool selected);
@@ -263,10 +265,11 @@ class MapPainter {
   const KeptLayer* LastPut = nullptr;
   // The sprite drawn for each item's caption, by the index's numbers of a list (null: none
   // known), so that a later paint tests and draws the caption without reading the item; for a
-  // caption passed over unmade because it was covered, the width of its box (0: unknown).
-  // Kept in step through the index's record of changes, dropped with the texts' sprites.
+  // caption passed over unmade because it was covered, the box it was tested with. Kept in
+  // step through the index's record of changes, dropped with the texts' sprites.
   // The box of a made sprite (its Left, Top, Width and Rows), kept beside the pointer so that
-  // testing it reads no sprite; for one not made, Width alone: the width of its box.
+  // testing it reads no sprite; for one not made, its CaptionBox; both from the caption's
+  // corner (Width 0: none known).
   struct CaptionBoxMemo {
     int16_t Left = 0;
     int16_t Top = 0;

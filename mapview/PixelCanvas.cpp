@@ -22,7 +22,8 @@ uint64_t TopBits(const Pixel* pixels, int n) {
   constexpr int Step = 16 / sizeof(Pixel);
   for (; i + Step <= n; i += Step) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-    const int signs = sizeof(Pixel) == 4 ? _mm_movemask_ps(_mm_castsi128_ps(v)) : _mm_movemask_epi8(v);
+    const int signs =
+        sizeof(Pixel) == 4 ? _mm_movemask_ps(_mm_castsi128_ps(v)) : _mm_movemask_epi8(v);
     bits |= static_cast<uint64_t>(static_cast<uint32_t>(signs)) << i;
   }
 #endif
@@ -455,8 +456,9 @@ void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c, int& lastDir) 
     lastDir = dir;
     // A line wholly inside full tiles would write nothing (its direction, above, still counts).
     if (Cov && !FullTiles.empty() &&
-        InFullTiles(QRect(QPoint(std::min(line.x1(), line.x2()) - 1, std::min(line.y1(), line.y2()) - 1),
-                          QPoint(std::max(line.x1(), line.x2()) + 1, std::max(line.y1(), line.y2()) + 1))))
+        InFullTiles(
+            QRect(QPoint(std::min(line.x1(), line.x2()) - 1, std::min(line.y1(), line.y2()) - 1),
+                  QPoint(std::max(line.x1(), line.x2()) + 1, std::max(line.y1(), line.y2()) + 1))))
       continue;
     if (steep)
       Walk<true>(along, end, across, inc, c);
@@ -497,6 +499,23 @@ void PixelCanvas::Walk(int along, int end, int across, int inc, QRgb c) {
   }
 }
 
+namespace {
+
+// The sprite of black pixels in columns minX..maxX-1 and rows minY..maxY, moved by (dx, dy),
+// with room for its rows at the end of data (cleared); its first word there.
+uint64_t* StartSprite(CaptionSprite& s, int minX, int maxX, int minY, int maxY, int dx, int dy,
+                      std::vector<uint64_t>& data) {
+  s.Left = minX + dx;
+  s.Top = minY + dy;
+  s.Rows = maxY - minY + 2;  // the shadow reaches one row lower
+  s.Width = maxX + 1 - minX;
+  s.Words = (s.Width + 63) / 64;
+  data.resize(s.Offset + 2 * static_cast<size_t>(s.Words) * static_cast<size_t>(s.Rows), 0);
+  return data.data() + s.Offset;
+}
+
+}  // namespace
+
 CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<uint64_t>& data) {
   CaptionSprite s;
   s.Offset = data.size();
@@ -511,14 +530,8 @@ CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<ui
     minY = std::min<int>(minY, r.Y);
     maxY = std::max<int>(maxY, r.Y);
   }
-  s.Left = minX;
-  s.Top = minY;
-  s.Rows = maxY - minY + 2;  // the shadow reaches one row lower
-  s.Width = maxX + 1 - minX;
-  s.Words = (s.Width + 63) / 64;
+  uint64_t* bits = StartSprite(s, minX, maxX, minY, maxY, 0, 0, data);
   const size_t rowSize = 2 * static_cast<size_t>(s.Words);
-  data.resize(s.Offset + rowSize * static_cast<size_t>(s.Rows), 0);
-  uint64_t* bits = data.data() + s.Offset;
   auto set = [&](int row, int colour, int col) {
     bits[rowSize * static_cast<size_t>(row) + static_cast<size_t>(colour * s.Words + col / 64)] |=
         uint64_t{1} << (col % 64);
@@ -569,14 +582,8 @@ CaptionSprite TakeCaptionSprite(QImage& img, int w, int h, int dx, int dy,
   int last = words - 1;
   while (!columns[static_cast<size_t>(last)]) --last;
   const int maxX = last * 64 + 64 - std::countl_zero(columns[static_cast<size_t>(last)]);
-  s.Left = minX + dx;
-  s.Top = minY + dy;
-  s.Rows = maxY - minY + 2;  // the shadow reaches one row lower
-  s.Width = maxX + 1 - minX;
-  s.Words = (s.Width + 63) / 64;
+  uint64_t* out = StartSprite(s, minX, maxX, minY, maxY, dx, dy, data);
   const size_t rowSize = 2 * static_cast<size_t>(s.Words);
-  data.resize(s.Offset + rowSize * static_cast<size_t>(s.Rows), 0);
-  uint64_t* out = data.data() + s.Offset;
   // Word k of row y's bits from column minX on (nothing outside the inked rows).
   const int first = minX / 64;
   const int shift = minX % 64;

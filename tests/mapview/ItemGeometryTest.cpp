@@ -148,7 +148,7 @@ class ItemGeometryTest : public QObject {
     // caption, and for a name of characters measured alone in the box the index's facts give.
     const QRect changed = Differing(with, without);
     QVERIFY(!changed.isEmpty());
-    const QRect box = m.CaptionBox(m.CaptionWidth(name), corner);
+    const QRect box = m.CaptionBox(name, corner);
     QVERIFY2(
         box.contains(changed),
         qPrintable(QStringLiteral("caption %1, box %2").arg(RectText(changed), RectText(box))));
@@ -211,10 +211,11 @@ class ItemGeometryTest : public QObject {
     }
     const SpatialIndex::Spot& longest = spots.At(static_cast<int>(codes.size()));
     QVERIFY(NameMeasuredAlone(longest));
-    // Its reach is the widest mask, which holds what is drawn of the longest text.
+    // Its reach holds what is drawn of the name, cut at the widest mask.
     const TextMeasures m(MapFont());
-    QCOMPARE(m.CaptionReach(longest.NameLength, QPoint(0, 0)).width(),
-             TextMeasures::MaxMaskWidth + 1);
+    const QPoint corner(10, 20);
+    QVERIFY(m.CaptionReach(longest.NameLength, corner)
+                .contains(m.CaptionBox(QString(70000, QLatin1Char('m')), corner)));
   }
 };
 

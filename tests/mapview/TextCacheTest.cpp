@@ -49,6 +49,12 @@ class TextCacheTest : public QObject {
     QTest::newRow("plain") << QStringLiteral("Oakvale");
     QTest::newRow("overhangs") << QStringLiteral("fjord jf ff/");
     QTest::newRow("wide letters") << QStringLiteral("WWWWMMMM@@@@");
+    QTest::newRow("ligatures") << QStringLiteral("fi fl ffi ffl office");
+    QTest::newRow("accents above and below") << QStringLiteral("ÅÉÎÕÜÝ ÿçþ ¸¨´");
+    QString latin1;
+    for (char16_t c = 0x20; c <= 0xff; ++c)
+      if (MeasuredAlone(c)) latin1 += QChar(c);
+    QTest::newRow("every printable Latin-1 character") << latin1;
     QTest::newRow("tab") << QStringLiteral("A\tB\t\tC");
     QTest::newRow("beyond Latin-1") << QStringLiteral("Zürich Ωmega ☃ 北");
     QTest::newRow("one letter") << QStringLiteral("i");
@@ -93,7 +99,7 @@ class TextCacheTest : public QObject {
     QCOMPARE(pixels, want);
     // ... and the caption's box, worked out without rendering, holds them and the shadow.
     const TextMeasures& m = cache.Measures();
-    const QRect bounds = m.CaptionBox(m.CaptionWidth(text), QPoint(Left, Top));
+    const QRect bounds = m.CaptionBox(text, QPoint(Left, Top));
     const QRect shadowed = inked.adjusted(0, 0, 1, 1) & QRect(0, 0, Left + 4092, ink.height());
     QVERIFY2(bounds.contains(shadowed),
              qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside %5,%6 %7x%8")
