@@ -732,16 +732,16 @@ bool MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node*
     const QPoint src = screen(sp.SrcX, sp.SrcY);
     const QRect markRect = mark ? MarkRect(v, sp.Kind, sp.SrcX, sp.SrcY, src) : QRect();
     const size_t slot = static_cast<size_t>(l.Spots.Id(pos));
-    const CaptionSprite* sprite = named ? memo->ById[slot] : nullptr;
+    const CaptionBoxMemo box = named ? memo->Boxes[slot] : CaptionBoxMemo{};
+    const CaptionSprite* sprite = Texts.Numbered(box.Sprite);
     QPoint at;
     const bool placed = named && CaptionPlace(m, screen, sp, t.Device, at);
     QRect captionRect;  // holds every pixel of the caption; empty when none shows
     if (placed) {
       // The sprite's own box kept beside it, or for one not made the box PutCaption tested,
       // else a box for any name of its length.
-      const CaptionBoxMemo& box = memo->Boxes[slot];
       if (box.Width)
-        captionRect = QRect(at.x() + box.Left, at.y() + box.Top, box.Width, box.Rows);
+        captionRect = box.Box(at);
       else if (NameMeasuredAlone(sp))
         captionRect = m.CaptionReach(sp.NameLength, at);
     }
@@ -773,13 +773,10 @@ bool MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node*
       canvas.Caption(*sprite, Texts.Bits(), at.x(), at.y());
     } else if (caption) {
       const CaptionSprite* made = DrawItemCaption(t, s, *n);
-      memo->ById[slot] = made;
       // A caption not made because it is covered: its box, for the next paint to test.
-      const QRect kept = made ? QRect(made->Left, made->Top, made->Width, made->Rows)
-                              : m.CaptionBox(n->Name, QPoint(0, 0));
-      memo->Boxes[slot] =
-          CaptionBoxMemo{static_cast<int16_t>(kept.left()), static_cast<int16_t>(kept.top()),
-                         static_cast<uint16_t>(kept.width()), static_cast<uint16_t>(kept.height())};
+      memo->Boxes[slot] = made ? CaptionBoxMemo::Of(made->Number, QRect(made->Left, made->Top,
+                                                                        made->Width, made->Rows))
+                               : CaptionBoxMemo::Of(0, m.CaptionBox(n->Name, QPoint(0, 0)));
     }
     if (mark && body)
       DrawMark(t, s, sp.Kind, sp.SrcX, sp.SrcY, false);
@@ -787,6 +784,21 @@ bool MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node*
       DrawBody(t, s, *n, false);
   }
   return true;
+}
+
+MapPainter::CaptionBoxMemo MapPainter::CaptionBoxMemo::Of(uint32_t sprite, const QRect& box) {
+  static_assert(sizeof(CaptionBoxMemo) == 8);
+  CaptionBoxMemo memo;
+  memo.Sprite = sprite;
+  const int left = box.left() + BoxBias;
+  const int top = box.top() + BoxBias;
+  if (left < 0 || left >= 64 || top < 0 || top >= 64 || box.height() >= 128 || box.width() >= 8192)
+    return memo;  // kept without a box: found again by reading the item
+  memo.Left = static_cast<uint32_t>(left);
+  memo.Top = static_cast<uint32_t>(top);
+  memo.Rows = static_cast<uint32_t>(box.height());
+  memo.Width = static_cast<uint32_t>(box.width());
+  return memo;
 }
 
 size_t MapPainter::MemoFor(const SpatialIndex& index, const pList<Node>& list) {
@@ -808,16 +820,11 @@ void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
       (m.Version != index.Version() && !index.ChangedSince(list, m.Version, ChangedIds));
   const auto ids = static_cast<size_t>(index.IdCount(list));
   if (afresh) {
-    m.ById.assign(ids, nullptr);
     m.Boxes.assign(ids, CaptionBoxMemo{});
   } else if (m.Version != index.Version()) {
     for (const int id : ChangedIds)
-      if (static_cast<size_t>(id) < m.ById.size()) {
-        m.ById[static_cast<size_t>(id)] = nullptr;
-        m.Boxes[static_cast<size_t>(id)] = CaptionBoxMemo{};
-      }
+      if (static_cast<size_t>(id) < m.Boxes.size()) m.Boxes[static_cast<size_t>(id)] = {};
   }
-  m.ById.resize(ids, nullptr);
   m.Boxes.resize(ids, CaptionBoxMemo{});
   m.Index = &index;
   m.List = &list;

@@ -263,26 +263,33 @@ class MapPainter {
   LayerKey PassKey;
   DrawnItem PassLeft;
   const KeptLayer* LastPut = nullptr;
-  // The sprite drawn for each item's caption, by the index's numbers of a list (null: none
-  // known), so that a later paint tests and draws the caption without reading the item; for a
-  // caption passed over unmade because it was covered, the box it was tested with. Kept in
-  // step through the index's record of changes, dropped with the texts' sprites.
-  // The box of a made sprite (its Left, Top, Width and Rows), kept beside the pointer so that
-  // testing it reads no sprite; for one not made, its CaptionBox; both from the caption's
-  // corner (Width 0: none known).
+  // The sprite drawn for each item's caption, by the index's numbers of a list, so that a later
+  // paint tests and draws the caption without reading the item; for a caption passed over
+  // unmade because it was covered, the box it was tested with. Kept in step through the
+  // index's record of changes, dropped with the texts' sprites. Eight bytes an item: the
+  // sprite's number in the texts (0: none), and the box of the sprite (so that testing it
+  // reads no sprite) or, for one not made, its CaptionBox, from the caption's corner, Left and
+  // Top moved by BoxBias (Width 0: none known, or a box too large to keep).
   struct CaptionBoxMemo {
-    int16_t Left = 0;
-    int16_t Top = 0;
-    uint16_t Width = 0;
-    uint16_t Rows = 0;
+    uint32_t Sprite = 0;
+    uint32_t Left : 6 = 0;
+    uint32_t Top : 6 = 0;
+    uint32_t Rows : 7 = 0;
+    uint32_t Width : 13 = 0;
+    static constexpr int BoxBias = 32;
+    static CaptionBoxMemo Of(uint32_t sprite, const QRect& box);
+    QRect Box(QPoint corner) const {
+      return QRect(corner.x() + static_cast<int>(Left) - BoxBias,
+                   corner.y() + static_cast<int>(Top) - BoxBias, static_cast<int>(Width),
+                   static_cast<int>(Rows));
+    }
   };
   struct CaptionMemo {
     const SpatialIndex* Index = nullptr;
     const pList<Node>* List = nullptr;
     uint64_t Version = 0;
     uint64_t Generation = 0;
-    std::vector<const CaptionSprite*> ById;
-    std::vector<CaptionBoxMemo> Boxes;  // by the same numbers
+    std::vector<CaptionBoxMemo> Boxes;
   };
   std::vector<CaptionMemo> Memos;
   std::vector<int> ChangedIds;  // scratch

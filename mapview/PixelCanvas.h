@@ -9,10 +9,10 @@
 #pragma once
 
 #include <QImage>
-#include <algorithm>
 #include <QLine>
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -47,6 +47,7 @@ struct CaptionSprite {
   int Width = 0;  // columns, the shadow's included
   int Words = 0;  // per row and colour
   size_t Offset = 0;
+  uint32_t Number = 0;  // what the cache of sprites numbers it (0: none)
 };
 // Appends the sprite of a text whose pixels (black text at (0,0)) are runs to data.
 CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<uint64_t>& data);

@@ -12,6 +12,7 @@ void TextCache::StartPaint() {
     Masks.clear();
     Captions.clear();
     CaptionBits.clear();
+    Sprites.clear();
     Items.Clear();
     ++Gen;
   } else if (static_cast<int>(Items.Size()) > 4 * Limit) {
@@ -33,11 +34,12 @@ int TextCache::Draw(const QString& text) {
   const int h = Measure.MaskHeight();
   const int w = Measure.MaskWidth(text);
   // Just as wide as the texts need: rows of a wide image lie so far apart in memory that the
-  // few of one mask crowd each other out of the cache.
+  // few of one mask crowd each other out of the cache - above all when they lie a power of two
+  // apart, which puts them all in the same few places of the cache: a line more avoids that.
   if (Scratch.width() < w) {
     ScratchPainter.reset();
-    Scratch =
-        QImage(std::max({w, 2 * Scratch.width(), 512}), h, QImage::Format_ARGB32_Premultiplied);
+    Scratch = QImage(std::max({w, 2 * (Scratch.width() - 16), 512}) + 16, h,
+                     QImage::Format_ARGB32_Premultiplied);
     Scratch.fill(Qt::transparent);
     ScratchDirty = 0;
   }
@@ -89,6 +91,8 @@ const CaptionSprite& TextCache::Caption(const QString& text, Owner owner) {
                                                  CaptionBits, ScratchRows))
                 .first;
     Read(w);
+    Sprites.push_back(&found->second);
+    found->second.Number = static_cast<uint32_t>(Sprites.size());
   }
   if (owner.Uid != 0 && !text.isEmpty()) Items.Set(owner.Uid, {owner.Rev, &found->second});
   return found->second;

@@ -51,6 +51,11 @@ class TextCache {
     return known && known->Rev == owner.Rev ? known->Sprite : nullptr;
   }
   const uint64_t* Bits() const { return CaptionBits.data(); }
+  // The caption of a number its sprite has (CaptionSprite::Number), null for 0; valid while
+  // the generation it was made in lasts.
+  const CaptionSprite* Numbered(uint32_t number) const {
+    return number ? Sprites[number - 1] : nullptr;
+  }
   // The measures of the font the texts are rendered in: where a caption's pixels can lie
   // (TextMeasures::CaptionBox) is known from them without rendering the text.
   const TextMeasures& Measures() const { return Measure; }
@@ -80,7 +85,8 @@ class TextCache {
 
   std::unordered_map<QString, std::vector<MaskRun>> Masks;
   std::unordered_map<QString, CaptionSprite> Captions;
-  std::vector<uint64_t> CaptionBits;  // the store of the sprites' bit rows
+  std::vector<uint64_t> CaptionBits;          // the store of the sprites' bit rows
+  std::vector<const CaptionSprite*> Sprites;  // by number
   // Captions by the item whose name they show, while its revision is the one noted.
   struct ByItem {
     uint32_t Rev = 0;
