@@ -147,8 +147,8 @@ void TMain::ShowNearbyItems() {
     listed.insert(at, pinned);
   }
   NearbyPinned.clear();
-  ShowRows(*Nearby, *NearbyModel, RowsOfIds(listed), kept);
-  if (RouteChoices->SetRows(RowsOfIds(items.RouteChoices))) {
+  ShowRows(*Nearby, *NearbyModel, std::move(listed), kept);
+  if (RouteChoices->SetIds(items.RouteChoices)) {
     // No entry is chosen after a refill: picking any entry, the first included, is a change.
     StartP->setCurrentIndex(-1);
     EndP->setCurrentIndex(-1);
