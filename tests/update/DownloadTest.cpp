@@ -520,8 +520,16 @@ void DownloadTest::closingBeforeDownloadStartsNothing() {
   QVERIFY(b.Dialog()->close());
   QCOMPARE(ended.size(), 1);
   QVERIFY(!b.Download.Running());
-  QTest::qWait(100);
-  QVERIFY(server.RequestLines.isEmpty());
+  // A request of our own goes to the same server after the close: by the time its answer is
+  // here, a request the closed dialog had sent would have reached the server before it.
+  TestAnswer probe;
+  probe.Body = "probe";
+  server.Answer("/probe", probe);
+  HttpFetch fetch;
+  QSignalSpy done(&fetch, &HttpFetch::Finished);
+  fetch.Get(QUrl(server.Url("/probe")), b.Dir.filePath("probe.txt"));
+  QVERIFY(done.wait());
+  QCOMPARE(server.RequestLines, QStringList{"GET /probe HTTP/1.1"});
   QVERIFY(b.Messages.Messages.isEmpty());
   QVERIFY(b.Messages.Questions.isEmpty());
 }
