@@ -121,6 +121,9 @@ void TMain::BuildFrame() {
   CountPanel->setAlignment(Qt::AlignCenter);
   PointerPanel = Named(new QLabel(bar), "PointerPanel");
   PointerPanel->setFixedWidth(100);
+  // In the message area, under the messages: the way from the cursor to the pointer.
+  MeasurePanel = Named(new QLabel(bar), "MeasurePanel");
+  bar->addWidget(MeasurePanel, 1);
   bar->addPermanentWidget(CountPanel);
   bar->addPermanentWidget(PointerPanel);
 }
