@@ -112,6 +112,10 @@ MapCanvas::~MapCanvas() {
   // The boxes go with the canvas; while they do, nothing may reach the painter or the view.
   Closing = true;
   Box->removeEventFilter(this);
+  // The input and its tools reach the canvas as a MapViewport, the part of the canvas that goes
+  // before its QWidget part and the boxes: the input goes first.
+  delete Input;
+  Input = nullptr;
 }
 
 bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
@@ -285,9 +289,7 @@ void MapCanvas::MoveTo(int x, int y) {
   V.BoxWidth = Box->contentsRect().width();
   V.BoxHeight = Box->contentsRect().height();
   RecordCenter(V, x, y);
-  const QRect range(QPoint(HScroll->minimum(), VScroll->minimum()),
-                    QPoint(HScroll->maximum(), VScroll->maximum()));
-  const QPoint target = CenterOnTarget(V, x, y, range);
+  const QPoint target = CenterOnTarget(V, x, y, BarRange());
   if (HScroll->value() != target.x() || VScroll->value() != target.y()) {
     {
       const QSignalBlocker quietH(HScroll);
@@ -369,10 +371,13 @@ void MapCanvas::PanTo(int hpos, int vpos) {
 }
 
 void MapCanvas::PanToCentre(int x, int y) {
-  const QRect range(QPoint(HScroll->minimum(), VScroll->minimum()),
-                    QPoint(HScroll->maximum(), VScroll->maximum()));
-  const QPoint target = CenterOnTarget(V, x, y, range);
+  const QPoint target = CenterOnTarget(V, x, y, BarRange());
   PanTo(target.x(), target.y());
+}
+
+QRect MapCanvas::BarRange() const {
+  return QRect(QPoint(HScroll->minimum(), VScroll->minimum()),
+               QPoint(HScroll->maximum(), VScroll->maximum()));
 }
 
 void MapCanvas::HScrollChange() {
@@ -450,7 +455,7 @@ void MapCanvas::OverlayPaint(QPainter& p) {
     fp.setBrush(ColorFromInt(From.Options.TownColor));
     Paint->OverlayPaint(fp, scene);
     // The tools' drawing goes over the finished map, never into the painter's kept pixels.
-    Input->PaintOverlay(fp, V, Drawer->font());
+    if (Input) Input->PaintOverlay(fp, V, Drawer->font());
   }
   p.drawImage(0, 0, Frame);
   if (!WasShown && V.BufferReady) {

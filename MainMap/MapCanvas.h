@@ -171,6 +171,8 @@ class MapCanvas : public QWidget, public MapViewport {
   // Applies it to the bars, without their change events.
   void ApplyScrollSetup(const ScrollSetup& s);
   void MoveTo(int x, int y);
+  // The scroll positions the bars allow, as CenterOnTarget takes them.
+  QRect BarRange() const;
   // After a move by hand: the centre follows the view (above FitLevel, where the view can
   // move), and the settle waits for the moves to rest.
   void MovedByHand(bool recentre);

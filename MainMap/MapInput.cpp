@@ -47,7 +47,16 @@ MapInput::MapInput(MapViewport& port, PaintBox* origin, std::initializer_list<Pa
   }
 }
 
-MapInput::~MapInput() = default;
+MapInput::~MapInput() {
+  // The boxes may outlive the input: they no longer hand it anything.
+  for (PaintBox* b : PointerBoxes) {
+    b->OnMouseDown = nullptr;
+    b->OnMouseMove = nullptr;
+    b->OnMouseUp = nullptr;
+    b->OnWheel = nullptr;
+    b->OnKey = nullptr;
+  }
+}
 
 bool MapInput::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Leave && Pointer) {

@@ -39,7 +39,7 @@ class MapInput : public QObject {
  public:
   // port: the map area. origin: the box whose pixels are view pixels; pointer: the boxes that
   // take the pointer (a ruler acts as the map does), the first of them also the keys. Each of
-  // them opens the map menu.
+  // them opens the map menu. All must outlive the input.
   MapInput(MapViewport& port, PaintBox* origin, std::initializer_list<PaintBox*> pointer,
            QObject* parent = nullptr);
   ~MapInput() override;

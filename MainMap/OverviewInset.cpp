@@ -37,7 +37,6 @@ void OverviewInset::Place(QSize area, bool shown) {
   }
   if (geometry() != place) setGeometry(place);
   if (isHidden()) show();
-  raise();
   update();
 }
 

@@ -123,6 +123,7 @@ void TMain::BuildFrame() {
   PointerPanel->setFixedWidth(100);
   // In the message area, under the messages: the way from the cursor to the pointer.
   MeasurePanel = Named(new QLabel(bar), "MeasurePanel");
+  MeasurePanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // never widens
   bar->addWidget(MeasurePanel, 1);
   bar->addPermanentWidget(CountPanel);
   bar->addPermanentWidget(PointerPanel);

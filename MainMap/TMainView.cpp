@@ -33,6 +33,7 @@ void TMain::OverlayMouseMove(int x, int y) {
 }
 
 void TMain::ShowPointerDistance() {
+  if (Closing) return;  // the map area goes first
   const std::optional<QPoint> at = Canvas->Input->PointerWorld();
   MeasurePanel->setText(at ? FromCursorText(QPoint(Selection.CursorX, Selection.CursorY), *at)
                            : QString());
