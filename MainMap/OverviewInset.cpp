@@ -13,6 +13,7 @@ OverviewInset::OverviewInset(MapViewport& port, QWidget* parent) : QWidget(paren
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
   SetHint(this, QStringLiteral("Overview|The whole world: click or drag to move the view"));
+  setAccessibleName(QStringLiteral("Overview of the world"));
   hide();
 }
 

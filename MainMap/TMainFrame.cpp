@@ -270,7 +270,8 @@ void TMain::NameControls() {
   };
   for (const auto& [control, name] : names) control->setAccessibleName(QString::fromLatin1(name));
   Canvas->MouseBox->setAccessibleDescription(
-      QStringLiteral("Click to select, drag to move the map, right-click for the map menu"));
+      QStringLiteral("Click to select, drag to move the map, Shift+drag to measure, right-click "
+                     "for the map menu"));
   // What a drop-down's text box and a list's own scroll bars are, they say by their control.
   for (QComboBox* box : {StartP, EndP}) box->lineEdit()->setAccessibleName(box->accessibleName());
   for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
