@@ -225,6 +225,7 @@ void TMain::LoadSettings() {
   Options.ShowGrid = ReadIniBool(ini, K::Section, K::Grid, false);
   Options.ShowPortalLines = ReadIniBool(ini, K::Section, K::PortalLines, true);
   Options.ShowCaptions = ReadIniBool(ini, K::Section, K::Captions, false);
+  Options.ShowOverview = ReadIniBool(ini, K::Section, K::Overview, true);
   Options.TownColor = ReadIniInt(ini, K::Section, K::Backcolor, DefaultTownColor);
   Options.BuildingColor = ReadIniInt(ini, K::Section, K::Buildingcolor, DefaultBuildingColor);
   DBURL = ReadIniString(ini, K::Section, K::DBURL, DefaultDBURL);
@@ -242,6 +243,7 @@ void TMain::SaveSettings() {
   WriteIniBool(ini, K::Section, K::Grid, Options.ShowGrid);
   WriteIniBool(ini, K::Section, K::PortalLines, Options.ShowPortalLines);
   WriteIniBool(ini, K::Section, K::Captions, Options.ShowCaptions);
+  WriteIniBool(ini, K::Section, K::Overview, Options.ShowOverview);
   WriteIniInt(ini, K::Section, K::Backcolor, Options.TownColor);
   WriteIniInt(ini, K::Section, K::Buildingcolor, Options.BuildingColor);
   WriteIniString(ini, K::Section, K::DBURL, DBURL);

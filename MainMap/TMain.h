@@ -183,6 +183,7 @@ class TMain : public QMainWindow {
   QToolButton* ZoomOutBtn = nullptr;
   QLabel* CountPanel = nullptr;    // second status panel: number of listed items
   QLabel* PointerPanel = nullptr;  // third status panel: the pointer's location
+  QLabel* MeasurePanel = nullptr;  // in the first panel: the way from the cursor to the pointer
   // Map page
   QLineEdit* Lat = nullptr;
   QLineEdit* Long = nullptr;
@@ -253,6 +254,7 @@ class TMain : public QMainWindow {
   QAction* Gridlines1 = nullptr;
   QAction* PortalLines1 = nullptr;
   QAction* Captions1 = nullptr;
+  QAction* Overview1 = nullptr;
   QAction* TownBackgroundColor1 = nullptr;
   QAction* BuildingColor1 = nullptr;
   QAction* FollowClipboard1 = nullptr;
@@ -300,6 +302,8 @@ class TMain : public QMainWindow {
   // of a drag that edits a shape.
   void OverlayMouseDown(int x, int y, Qt::MouseButton button);
   void OverlayMouseMove(int x, int y);
+  // The way from the cursor to the pointer while the pointer is over the map, else nothing.
+  void ShowPointerDistance();
   void MapDragStep(int x, int y);
   // The left press on the map while the Edit page edits shapes: near a point of the item being
   // edited it takes that point (its drag moves that item alone, whatever shares its spot);
@@ -309,6 +313,7 @@ class TMain : public QMainWindow {
   void Gridlines1Click();
   void PortalLines1Click();
   void Captions1Click();
+  void Overview1Click();
   void TownBackgroundColor1Click();
   void BuildingColor1Click();
   // Item editor

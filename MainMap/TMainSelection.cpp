@@ -22,6 +22,7 @@
 void TMain::ShowCursor() {
   Lat->setText(FormatLat(Selection.CursorY));
   Long->setText(FormatLong(Selection.CursorX));
+  ShowPointerDistance();
 }
 
 void TMain::ShowItem(int ref) {

@@ -14,6 +14,9 @@ constexpr QLatin1String Section("Settings");
 constexpr QLatin1String Grid("Grid");
 constexpr QLatin1String PortalLines("PortalLines");
 constexpr QLatin1String Captions("Captions");
+// The Options entry "Overview": the overview inset on the zoomed tabs (1 on, 0 off; on when
+// missing).
+constexpr QLatin1String Overview("Overview");
 constexpr QLatin1String Backcolor("Backcolor");
 constexpr QLatin1String Buildingcolor("Buildingcolor");
 constexpr QLatin1String DBURL("DBURL");
@@ -52,8 +55,9 @@ inline SettingsSchema OwnSettings() {
   namespace K = SettingsKey;
   namespace P = PlacementKey;
   SettingsSchema own;
-  own.Add(K::Section, {K::Grid, K::PortalLines, K::Captions, K::Backcolor, K::Buildingcolor,
-                       K::DBURL, K::ProxyServer, K::ProxyPort, K::FollowClipboard});
+  own.Add(K::Section,
+          {K::Grid, K::PortalLines, K::Captions, K::Overview, K::Backcolor, K::Buildingcolor,
+           K::DBURL, K::ProxyServer, K::ProxyPort, K::FollowClipboard});
   for (QLatin1String window : {P::MainSection, P::AddMarkSection})
     own.Add(window, {P::IsMaxed, P::Top, P::Left, P::Width, P::Height, P::Scale2});
   own.Add(P::MainSection, {P::ListWidth});

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,6 +24,7 @@
 #include "AppFixture.h"
 #include "FileSizeLimit.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/OverviewInset.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "platform/WidgetDialogs.h"
@@ -208,7 +210,13 @@ void SharingTest::savedPictureIsWhatTheMapShows() {
   const QImage shown = w.Canvas->Box->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QCOMPARE(saved.size(), w.Canvas->Box->contentsRect().size());
   QVERIFY(saved == shown);
-  if (!grid) QVERIFY(saved == GrabMap(w));  // the map's own paint box alone, without rulers
+  if (!grid) {
+    // The map's own paint box, without rulers, and the overview inset where it stands over it.
+    QImage map = GrabMap(w);
+    if (QWidget* overview = w.Canvas->Overview; overview->isVisible())
+      QPainter(&map).drawImage(overview->pos(), overview->grab().toImage());
+    QVERIFY(saved == map);
+  }
   // Cancelled, nothing is written.
   QFile::remove(path);
   t->M.Dialogs->QueueSaveFile(std::nullopt);
