@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <numeric>
 
 #include "world/SpatialIndex.h"
@@ -33,28 +34,60 @@ int64_t ElapsedNs(const QElapsedTimer& clock) { return clock.nsecsElapsed(); }
 
 NearbyList::Key NearbyList::KeyTexts::Add(QStringView folded, uint32_t mark) {
   const auto n = static_cast<uint32_t>(std::min(folded.size(), MaxKeyUnits));
-  if (Used + n > BlockUnits) {
-    Blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(BlockUnits));
+  const QStringView text = folded.first(n);
+  const bool wide = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+  const uint32_t bytes = wide ? 2 * n : n;
+  if (wide) Used += Used & 1u;  // UTF-16 units begin at an even byte
+  if (Used + bytes > BlockBytes) {
+    Blocks.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
     Used = 0;
   }
   Key k;
-  k.Prefix = KeyPrefixOf(folded);
-  k.At = (static_cast<uint32_t>(Blocks.size() - 1) * BlockUnits + Used) | mark;
-  k.Len = n;
-  std::copy_n(folded.utf16(), n, Blocks.back().get() + Used);
-  Used += n;
-  Total += n;
+  k.Prefix = KeyPrefixOf(text);
+  k.At = (static_cast<uint32_t>(Blocks.size() - 1) * BlockBytes + Used) | mark;
+  k.Len = n | (wide ? WideBit : 0);
+  char* to = Blocks.back().get() + Used;
+  if (wide)
+    std::memcpy(to, text.utf16(), bytes);
+  else
+    for (uint32_t i = 0; i < n; ++i) to[i] = static_cast<char>(text[i].unicode());
+  Used += bytes;
+  Total += bytes;
   return k;
 }
 
-QStringView NearbyList::KeyTexts::Text(const Key& k) const {
-  const uint32_t at = k.At & ~ListBit;
-  return QStringView(Blocks[at / BlockUnits].get() + at % BlockUnits, k.Len);
+int NearbyList::KeyTexts::Compare(const Key& a, const KeyTexts& other, const Key& b) const {
+  const qsizetype an = a.Len & ~WideBit;
+  const qsizetype bn = b.Len & ~WideBit;
+  const char* x = Where(a);
+  const char* y = other.Where(b);
+  const bool aw = (a.Len & WideBit) != 0;
+  const bool bw = (b.Len & WideBit) != 0;
+  if (!aw && !bw) {
+    // Latin-1 bytes compare as their units do.
+    const int c = std::memcmp(x, y, static_cast<size_t>(std::min(an, bn)));
+    if (c != 0) return c;
+    return an < bn ? -1 : an > bn ? 1 : 0;
+  }
+  if (aw && bw)
+    return QtPrivate::compareStrings(QStringView(reinterpret_cast<const char16_t*>(x), an),
+                                     QStringView(reinterpret_cast<const char16_t*>(y), bn));
+  if (aw)
+    return QtPrivate::compareStrings(QStringView(reinterpret_cast<const char16_t*>(x), an),
+                                     QLatin1StringView(y, bn));
+  return QtPrivate::compareStrings(QLatin1StringView(x, an),
+                                   QStringView(reinterpret_cast<const char16_t*>(y), bn));
+}
+
+QString NearbyList::KeyTexts::Text(const Key& k) const {
+  const qsizetype n = k.Len & ~WideBit;
+  if (k.Len & WideBit) return QString(reinterpret_cast<const QChar*>(Where(k)), n);
+  return QString::fromLatin1(Where(k), n);
 }
 
 void NearbyList::KeyTexts::Clear() {
   Blocks.clear();
-  Used = BlockUnits;
+  Used = BlockBytes;
   Total = 0;
 }
 
@@ -74,9 +107,9 @@ NearbyList::~NearbyList() = default;
 
 int NearbyList::Compare(const Key& a, const Key& b) const {
   if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
-  const QStringView x = (a.At & ListBit) ? ListTexts.Text(a) : Texts.Text(a);
-  const QStringView y = (b.At & ListBit) ? ListTexts.Text(b) : Texts.Text(b);
-  return QtPrivate::compareStrings(x, y);
+  const KeyTexts& x = (a.At & ListBit) ? ListTexts : Texts;
+  const KeyTexts& y = (b.At & ListBit) ? ListTexts : Texts;
+  return x.Compare(a, y, b);
 }
 
 bool NearbyList::Before(const Listed& a, const Listed& b) const {
@@ -101,11 +134,11 @@ NearbyList::Key NearbyList::KeyOf(const Node& n, KeyTexts& texts, uint32_t mark)
 bool NearbyList::Renew(int id, const Node& n) {
   Label& l = ById[static_cast<size_t>(id)];
   if (l.Fits(n)) return false;
-  if (l.Uid != 0) LiveUnits -= l.K.Len;
+  if (l.Uid != 0) LiveBytes -= KeyTexts::BytesOf(l.K);
   l.Uid = n.Uid();
   l.Rev = n.Rev() & 0x7FFFFFFFu;
   l.K = KeyOf(n, Texts, 0);
-  LiveUnits += l.K.Len;
+  LiveBytes += KeyTexts::BytesOf(l.K);
   return true;
 }
 
@@ -113,7 +146,7 @@ void NearbyList::Forget() {
   Sorting = SortSteps{};
   ById.clear();
   Texts.Clear();
-  LiveUnits = 0;
+  LiveBytes = 0;
   Order.clear();
   OrderReady = false;
   Synced = 0;
@@ -122,12 +155,12 @@ void NearbyList::Forget() {
 }
 
 void NearbyList::Drop(Label& l) {
-  if (l.Uid != 0) LiveUnits -= l.K.Len;
+  if (l.Uid != 0) LiveBytes -= KeyTexts::BytesOf(l.K);
   l = Label{};
 }
 
 void NearbyList::Compact() {
-  if (Texts.Units() < (1u << 20) || Texts.Units() < 2 * LiveUnits) return;
+  if (Texts.Bytes() < (1u << 20) || Texts.Bytes() < 2 * LiveBytes) return;
   KeyTexts fresh;
   for (Label& l : ById)
     if (l.Uid != 0) {

@@ -68,27 +68,36 @@ class NearbyList {
 
  private:
   // A row key kept small: the first four folded units as one number, and where the whole
-  // folded text lies in one of the key texts (the kept keys' or those of the list under way).
+  // folded text lies in one of the key texts (the kept keys' or those of the list under way),
+  // as Latin-1 bytes where it fits them (most names), else as UTF-16.
   struct Key {
     quint64 Prefix = 0;
-    uint32_t At = 0;  // ListBit set: in ListTexts
-    uint32_t Len = 0;
+    uint32_t At = 0;   // ListBit set: in ListTexts
+    uint32_t Len = 0;  // units; WideBit set: UTF-16
   };
   // The folded texts of keys, copied into blocks that never move, so that a key stays valid
   // while more are added.
   class KeyTexts {
    public:
     Key Add(QStringView folded, uint32_t mark);
-    QStringView Text(const Key& k) const;
+    // Below 0, 0 or above 0, as the two folded texts compare unit by unit.
+    int Compare(const Key& a, const KeyTexts& other, const Key& b) const;
+    QString Text(const Key& k) const;
     void Clear();
-    size_t Units() const { return Total; }
+    size_t Bytes() const { return Total; }
+    static size_t BytesOf(const Key& k) { return (k.Len & ~WideBit) * ((k.Len & WideBit) ? 2 : 1); }
 
    private:
-    static constexpr uint32_t BlockUnits = 1u << 18;
-    std::vector<std::unique_ptr<char16_t[]>> Blocks;
-    uint32_t Used = BlockUnits;  // units used in the last block
+    static constexpr uint32_t BlockBytes = 1u << 19;
+    const char* Where(const Key& k) const {
+      const uint32_t at = k.At & ~ListBit;
+      return Blocks[at / BlockBytes].get() + at % BlockBytes;
+    }
+    std::vector<std::unique_ptr<char[]>> Blocks;
+    uint32_t Used = BlockBytes;  // bytes used in the last block
     size_t Total = 0;
   };
+  static constexpr uint32_t WideBit = 1u << 31;
   static constexpr uint32_t ListBit = 1u << 31;
   struct Label {
     Key K;
@@ -139,7 +148,7 @@ class NearbyList {
   // changed since Order was last brought up to date.
   std::vector<Label> ById;
   KeyTexts Texts;          // of the keys in ById
-  size_t LiveUnits = 0;    // of Texts, those of keys in ById
+  size_t LiveBytes = 0;    // of Texts, those of keys in ById
   std::vector<int> Order;  // item numbers by key (equal keys by position)
   bool OrderReady = false;
   uint64_t Synced = 0;  // the index version Order is up to date with
