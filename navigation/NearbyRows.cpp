@@ -10,7 +10,9 @@
 
 namespace {
 
-bool KindListed(const NearbyFilter& f, int kind) { return f.Zoomed || KindShown(f.ShowKinds, kind); }
+bool KindListed(const NearbyFilter& f, int kind) {
+  return f.Zoomed || KindShown(f.ShowKinds, kind);
+}
 
 bool IsListed(const Node& n, const NearbyFilter& f) {
   return KindListed(f, n.Kind) && f.View.Contains(n.SrcX, n.SrcY);
@@ -35,7 +37,8 @@ int64_t ElapsedNs(const QElapsedTimer& clock) { return clock.nsecsElapsed(); }
 NearbyList::Key NearbyList::KeyTexts::Add(QStringView folded, uint32_t mark) {
   const auto n = static_cast<uint32_t>(std::min(folded.size(), MaxKeyUnits));
   const QStringView text = folded.first(n);
-  const bool wide = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+  const bool wide =
+      std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
   const uint32_t bytes = wide ? 2 * n : n;
   if (wide) Used += Used & 1u;  // UTF-16 units begin at an even byte
   if (Used + bytes > BlockBytes) {
@@ -403,7 +406,8 @@ bool NearbyList::LargeView() {
   const double w = std::min<double>(v.MaxX, Bounds.MaxX) - std::max<double>(v.MinX, Bounds.MinX);
   const double h = std::min<double>(v.MaxY, Bounds.MaxY) - std::max<double>(v.MinY, Bounds.MinY);
   if (w < 0 || h < 0) return false;
-  const double all = (double(Bounds.MaxX) - Bounds.MinX + 1) * (double(Bounds.MaxY) - Bounds.MinY + 1);
+  const double all =
+      (double(Bounds.MaxX) - Bounds.MinX + 1) * (double(Bounds.MaxY) - Bounds.MinY + 1);
   return (w + 1) * (h + 1) >= LargeViewShare * all;
 }
 

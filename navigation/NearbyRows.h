@@ -101,8 +101,8 @@ class NearbyList {
   static constexpr uint32_t ListBit = 1u << 31;
   struct Label {
     Key K;
-    uint32_t Uid = 0;      // the item the key was made of, as it was then (Uid 0: none)
-    uint32_t Rev : 31 = 0;  // the low bits of its revision
+    uint32_t Uid = 0;          // the item the key was made of, as it was then (Uid 0: none)
+    uint32_t Rev : 31 = 0;     // the low bits of its revision
     uint32_t Ordered : 1 = 0;  // in Order under K
     bool Fits(const Node& n) const { return Uid == n.Uid() && Rev == (n.Rev() & 0x7FFFFFFFu); }
   };

@@ -151,9 +151,9 @@ void TestNavigation::rememberedRowsFollowChanges() {
   AddNode(start, "Twin", 0, 5, 5);
   // Names beyond Latin-1 and names that fold beyond it (the micro sign folds to a Greek mu),
   // next to ones that stay within it, sort among each other as their folded texts do.
-  for (const char* wide : {"\u03A9mega", "\u03C9MEGA", "\u00B5 stone", "\u039C stone", "m stone",
-                           "\u00C4lv", "\u00E4LV", "Lake \u03A9", "Lake \u00C9", "Lake z",
-                           "LAKE \u03C9"})
+  for (const char* wide :
+       {"\u03A9mega", "\u03C9MEGA", "\u00B5 stone", "\u039C stone", "m stone", "\u00C4lv",
+        "\u00E4LV", "Lake \u03A9", "Lake \u00C9", "Lake z", "LAKE \u03C9"})
     AddNode(start, QString::fromUtf8(wide), 0, 7, -7);
   auto addPlan = [&](World& w) {
     DetailNode* plan = w.AddDetailFile(QStringLiteral("plan%1.map").arg(w.DetailFiles.Count()));
