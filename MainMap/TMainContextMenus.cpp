@@ -74,6 +74,7 @@ void TMain::MapMenuPopup() {
   connect(marker, &QAction::triggered, this, [this, marker] { AddMarkerClick(marker); });
   // The spot right-clicked, as its neighbours take it (bound now: the pointer moves on).
   add(QStringLiteral("Copy Location"), [this, x = MouseX, y = MouseY] { CopyLocation(x, y); });
+  add(QStringLiteral("Copy Link"), [this, x = MouseX, y = MouseY] { CopyLink(x, y); });
 }
 
 void TMain::ListMenuPopup(ItemListView* list, QPoint at) {

@@ -102,6 +102,17 @@ std::optional<QString> WidgetDialogs::ChooseSaveFile(const QString& caption,
   return dialog.selectedFiles().front();
 }
 
+std::optional<QString> WidgetDialogs::ChooseOpenFile(const QString& caption,
+                                                     const QString& folder,
+                                                     const QString& filter) {
+  const StepAside aside(onTop_);
+  QFileDialog dialog(parent_, caption, folder, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
 std::unique_ptr<Dialogs> MakeWidgetDialogs(QWidget* parent) {
   return std::make_unique<WidgetDialogs>(parent);
 }
