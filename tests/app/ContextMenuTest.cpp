@@ -66,7 +66,8 @@ void ContextMenuTest::emptySpotOffTheEditPage() {
   w.MouseY = 9000;
   w.MapMenuPopup();
   QCOMPARE(Layout(w.MapMenu),
-           (QStringList{"-", "Center map on this location", "*Add marker here", "Copy Location"}));
+           (QStringList{"-", "Center map on this location", "*Add marker here", "Copy Location",
+                        "Copy Link"}));
 }
 
 void ContextMenuTest::itemsAroundThePointer_data() {
@@ -103,7 +104,8 @@ void ContextMenuTest::itemsAroundThePointer() {
            << "-";
   expected << "Center map on this location"
            << "*Add marker here"
-           << "Copy Location";
+           << "Copy Location"
+           << "Copy Link";
   QCOMPARE(Layout(w.MapMenu), expected);
   // On a zoomed tab every kind is offered: the dungeon too.
   w.MapPage->setCurrentIndex(1);
@@ -116,7 +118,8 @@ void ContextMenuTest::editPageEntries_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("captions");
   QTest::addColumn<QStringList>("entries");
-  const QStringList fixed{"-", "Center map on this location", "*Add marker here", "Copy Location"};
+  const QStringList fixed{"-", "Center map on this location", "*Add marker here", "Copy Location",
+                          "Copy Link"};
   QTest::newRow("Road") << "Road" << false
                         << QStringList{"Move item here", "Move point here", "Add point to Road"} +
                                fixed;
