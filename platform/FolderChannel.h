@@ -85,6 +85,8 @@ class HandoffServer : public QObject {
   // The receiver of every message from here on; those that came before it are handed to it now.
   void SetReceiver(Receiver receiver);
   QString Address() const;
+  // How many texts that came wait for the receiver.
+  qsizetype Pending() const { return static_cast<qsizetype>(Queue.size()); }
 
  private:
   explicit HandoffServer(std::unique_ptr<QLocalServer> server);

@@ -18,6 +18,9 @@
 #     lock and ended program show it
 #   KillDuringSaveTest.cpp: kills that land mid-write through the file size limit (setrlimit)
 #     and fork; on Windows AtomicFileWindowsTest kills a save with TerminateProcess
+#   FolderChannelTest.cpp, its functions of a socket file left behind and of another user's
+#     peer (fork with a second user): a pipe of Windows goes with its program, and admits the
+#     user alone
 #
 # Test functions, by test program: vorlith_linux_only(PROGRAM Class::function "reason").
 function(vorlith_linux_only program function reason)
