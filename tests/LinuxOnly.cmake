@@ -8,6 +8,8 @@
 #     X11 window under Xvfb with xdotool and a window manager; under Wine the installed
 #     program's start is tested instead (scripts/windows, tests/windows/installed.sh)
 #   install, package: the installation under a Unix prefix and the Debian package
+#   handoff (shell/): a second start of the installed Linux program handing over to the first
+#     under Xvfb and a window manager
 #   test-tools: the tools of the Linux tests
 # Test files (tests/world/CMakeLists.txt):
 #   AtomicFileTest.cpp: its failures are the process's file size limit (setrlimit), /dev/full,
