@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -189,6 +190,10 @@ TManageMarkersD::TManageMarkersD(const WorldDocument& doc, EditSession& session,
   });
   connect(MarkerList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { ShowButtons(); });
+  // Open when the program ends: it opens there at the next start too.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    if (isVisible()) SavePlacement(*this, Ini, PlacementKey::MarkersSection);
+  });
   Refresh();
 }
 
