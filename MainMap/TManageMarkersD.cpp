@@ -220,11 +220,16 @@ void TManageMarkersD::Refresh() {
     // The marker chosen stays chosen; when it is gone, the one that took its row.
     int now = current ? Rows->RowOf(current) : -1;
     if (now < 0 && row >= 0) now = std::min(row, Rows->rowCount({}) - 1);
-    if (now >= 0) MarkerList->setCurrentIndex(Rows->index(now, 0));
+    if (now >= 0) Choose(now);
   }
-  if (!MarkerList->currentIndex().isValid() && Rows->rowCount({}) > 0)
-    MarkerList->setCurrentIndex(Rows->index(0, 0));
+  if (!MarkerList->currentIndex().isValid() && Rows->rowCount({}) > 0) Choose(0);
   ShowButtons();
+}
+
+void TManageMarkersD::Choose(int row) {
+  // Chosen and shown as chosen: the buttons act on the row the player sees marked.
+  MarkerList->selectionModel()->setCurrentIndex(
+      Rows->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TManageMarkersD::ShowButtons() {

@@ -60,6 +60,7 @@ class TManageMarkersD : public QDialog {
   // The rows anew from the world: the current row stays on its marker, or on the row that took
   // its place when it is gone.
   void Refresh();
+  void Choose(int row);
   void ShowButtons();
   QString FolderForFiles() const;
 
