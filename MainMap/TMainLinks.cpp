@@ -20,6 +20,8 @@ void TMain::ComeForward() {
 }
 
 HandoffAnswer TMain::TakeHandedLocation(const QString& text) {
+  // A window that is closing comes back for nothing: its files are being written.
+  if (Closing) return {false, QStringLiteral("the Vorlith running on this folder is closing.")};
   if (TrimBlanks(text).isEmpty()) {
     ComeForward();
     return {true, {}};

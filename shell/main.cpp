@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
     if (channel)
       channel->SetReceiver([&main](const QString& text) { return main.TakeHandedLocation(text); });
     rc = app->exec();
+    if (channel) channel->SetReceiver({});  // the window goes: nothing is handed to it now
   }
   // Only still there when start-up ended early; it must go before the application object.
   DiscardSplash();

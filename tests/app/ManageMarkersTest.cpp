@@ -61,6 +61,20 @@ QStringList WithoutIds(const QByteArray& file) {
   return records;
 }
 
+// The sample world with two markers of Markers.dat beside the sample's Flag of User.dat, in
+// the window, and the markers list opened on it.
+struct ListWindow {
+  SampleFolder Folder;
+  OpenedMain M;
+  TManageMarkersD* List = nullptr;
+  explicit ListWindow(bool markers = true) {
+    if (markers) WriteInFolder(Folder, "Markers.dat", kMarkers);
+    M = OpenMain(Folder);
+    List = OpenList(*M.Main);
+  }
+  TMain& W() { return *M.Main; }
+};
+
 void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 void Undo(TManageMarkersD* d) { QTest::keyClick(d->MarkerList, Qt::Key_Z, Qt::ControlModifier); }
@@ -116,11 +130,9 @@ void ManageMarkersTest::menuEntryOpensTheList() {
 
 // The list a player keeps or passes on comes back whole: the same names at the same places.
 void ManageMarkersTest::exportRemoveAllImport() {
-  SampleFolder folder;
-  WriteInFolder(folder, "Markers.dat", kMarkers);
-  OpenedMain m = OpenMain(folder);
-  TMain& w = *m.Main;
-  TManageMarkersD* d = OpenList(w);
+  ListWindow t;
+  auto& [folder, m, d] = t;
+  TMain& w = t.W();
   QVERIFY(d);
   const std::vector<MarkerSpot> before = MarkerSpots(w.world());
   QCOMPARE(before.size(), size_t(3));
@@ -194,11 +206,9 @@ void ManageMarkersTest::importFiles() {
   QFETCH(int, answer);
   QFETCH(QStringList, added);
   QFETCH(QString, said);
-  SampleFolder sample;
-  WriteInFolder(sample, "Markers.dat", kMarkers);
-  OpenedMain m = OpenMain(sample);
-  TMain& w = *m.Main;
-  TManageMarkersD* d = OpenList(w);
+  ListWindow t;
+  auto& [sample, m, d] = t;
+  TMain& w = t.W();
   QVERIFY(d);
   QTemporaryDir dir;
   QString path = dir.filePath("list.txt");
@@ -231,11 +241,9 @@ void ManageMarkersTest::importFiles() {
 }
 
 void ManageMarkersTest::renameAndRemoveWithUndo() {
-  SampleFolder folder;
-  WriteInFolder(folder, "Markers.dat", kMarkers);
-  OpenedMain m = OpenMain(folder);
-  TMain& w = *m.Main;
-  TManageMarkersD* d = OpenList(w);
+  ListWindow t;
+  auto& [folder, m, d] = t;
+  TMain& w = t.W();
   QVERIFY(d);
   const QByteArray before = ReadInFolder(folder, "Markers.dat");
   // F2 on Pin: the prompt opens on its name; the new one is kept as the record file keeps it.
@@ -314,11 +322,9 @@ void ManageMarkersTest::renameStoresThePendingPageFirst() {
 }
 
 void ManageMarkersTest::goToTheChosenMarker() {
-  SampleFolder folder;
-  WriteInFolder(folder, "Markers.dat", kMarkers);
-  OpenedMain m = OpenMain(folder);
-  TMain& w = *m.Main;
-  TManageMarkersD* d = OpenList(w);
+  ListWindow t;
+  TMain& w = t.W();
+  TManageMarkersD* d = t.List;
   QVERIFY(d);
   ClickRow(d, 2);
   QTest::keyClick(d->MarkerList, Qt::Key_Return);  // as Go to Marker: at the whole map, selected
@@ -335,10 +341,9 @@ void ManageMarkersTest::goToTheChosenMarker() {
 // Ten thousand lines are one step of the history, named for them; one undo takes them all.
 // (How fast that is, bench_editing measures.)
 void ManageMarkersTest::largeImportIsOneStep() {
-  SampleFolder folder;
-  OpenedMain m = OpenMain(folder);
-  TMain& w = *m.Main;
-  TManageMarkersD* d = OpenList(w);
+  ListWindow t(false);
+  auto& [folder, m, d] = t;
+  TMain& w = t.W();
   QVERIFY(d);
   std::vector<MarkerSpot> many;
   for (int i = 0; i < 10000; ++i) many.push_back({QStringLiteral("M%1").arg(i), i - 5000, 40 - i % 80});
