@@ -34,6 +34,14 @@ constexpr qint64 MaxListBytes = 16 << 20;
 
 const QString ListFilter = QStringLiteral("Marker lists (*.txt);;All files (*)");
 
+// The names the program keeps its data, plans, picture and settings under (any letter case).
+bool OwnFileName(const QString& name) {
+  const QString n = name.toLower();
+  return n.endsWith(QLatin1String(".dat")) || n.endsWith(QLatin1String(".map")) ||
+         n.endsWith(QLatin1String(".ini")) || n.endsWith(QLatin1String(".bmp")) ||
+         n == QLatin1String("vorlith.lock");
+}
+
 }  // namespace
 
 // The rows: the markers' document numbers, in the order of Items; a row's texts are made when
@@ -279,6 +287,16 @@ void TManageMarkersD::ExportBtnClick() {
       QStringLiteral("Export Markers"),
       QDir(FolderForFiles()).filePath(QStringLiteral("Vorlith markers.txt")), ListFilter);
   if (!path || path->isEmpty()) return;
+  // A list written over one of the program's own files would lose what it held (Markers.dat
+  // itself, the database, a plan): the player chooses another name.
+  const QFileInfo target(*path);
+  if (QFileInfo(target.absolutePath()) == QFileInfo(Doc.Data().ProgramDir()) &&
+      OwnFileName(target.fileName())) {
+    Dlg.ShowMessage(QStringLiteral("\"%1\" is one of Vorlith's own files; the markers are "
+                                   "exported to a file of another name.")
+                        .arg(QDir::toNativeSeparators(*path)));
+    return;
+  }
   QString error;
   if (!WriteFileAtomically(*path, MarkerListBytes(markers), error)) {
     Dlg.ShowMessage(QStringLiteral("The markers could not be exported to \"%1\" (%2).")

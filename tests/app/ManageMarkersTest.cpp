@@ -136,6 +136,13 @@ void ManageMarkersTest::exportRemoveAllImport() {
   QVERIFY(d);
   const std::vector<MarkerSpot> before = MarkerSpots(w.world());
   QCOMPARE(before.size(), size_t(3));
+  // Not over a file of the program's own: Markers.dat would lose its markers.
+  const QByteArray markersDat = ReadInFolder(folder, "Markers.dat");
+  m.Dialogs->QueueSaveFile(folder.Path() + "/markers.DAT");
+  Click(d->ExportBtn);
+  QCOMPARE(m.Dialogs->Messages.size(), 1);
+  QVERIFY(m.Dialogs->Messages.takeFirst().contains("one of Vorlith's own files"));
+  QCOMPARE(ReadInFolder(folder, "Markers.dat"), markersDat);
   QTemporaryDir dir;
   const QString file = dir.filePath("friends.txt");
   m.Dialogs->QueueSaveFile(file);
