@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <unordered_set>
 
 #include "editing/EditSession.h"
 #include "markers/MarkerOps.h"
@@ -78,8 +80,24 @@ class MarkerRowsModel : public QAbstractTableModel {
     }
     beginResetModel();
     Ids = std::move(now);
+    Listed = std::unordered_set<ItemId>(Ids.begin(), Ids.end());
     endResetModel();
     return true;
+  }
+
+  // Whether change touches a marker, listed or to be listed: only then are the rows made anew
+  // (a drag on the map changes an item at every step).
+  bool Concerns(const WorldChange& change) const {
+    const auto marker = [this](ItemId id) {
+      const Node* n = Doc.ItemOf(id);
+      return (n && n->Kind == KindMarker) || Listed.count(id) > 0;
+    };
+    if (std::any_of(change.Changed.begin(), change.Changed.end(), marker)) return true;
+    for (const WorldChange::ListEdit& e : change.Lists)
+      if (std::any_of(e.Added.begin(), e.Added.end(), marker) ||
+          std::any_of(e.Removed.begin(), e.Removed.end(), marker))
+        return true;
+    return false;
   }
 
   const Node* ItemAt(int row) const {
@@ -94,6 +112,7 @@ class MarkerRowsModel : public QAbstractTableModel {
  private:
   const WorldDocument& Doc;
   std::vector<ItemId> Ids;
+  std::unordered_set<ItemId> Listed;
 };
 
 namespace {
@@ -190,8 +209,8 @@ TManageMarkersD::TManageMarkersD(const WorldDocument& doc, EditSession& session,
           &QAction::triggered, this, [this] { Session.RedoStep(); });
 
   // Whatever changes the world (here, on the map, an undo, a reload) shows here at once.
-  connect(&Doc, &WorldDocument::Changed, this, [this] {
-    if (isVisible()) Refresh();
+  connect(&Doc, &WorldDocument::Changed, this, [this](const WorldChange& change) {
+    if (isVisible() && Rows->Concerns(change)) Refresh();
   });
   connect(&Doc, &WorldDocument::Reloaded, this, [this] {
     if (isVisible()) Refresh();
