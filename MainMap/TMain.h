@@ -55,6 +55,8 @@ class ItemRowDelegate;
 class ItemRowModel;
 class MapCanvas;
 class RouteWorker;
+class TManageMarkersD;
+struct HandoffAnswer;
 struct RoutePlan;
 namespace Ui {
 class SourcePage;
@@ -116,9 +118,14 @@ class TMain : public QMainWindow {
   void RefreshMap();
   void SetZoom(int level);
   void CenterOn(int x, int y);
-  // text: a "/loc" readout or an 8-character location code, put into the location boxes and
-  // gone to as if typed there (LatExit). false, and nothing moves, when it cannot be read.
+  // text: a "/loc" readout, an 8-character location code, a compass pair or a vorlith: link
+  // (ReadHandedLocation), put into the location boxes and gone to as if typed there (LatExit).
+  // false, and nothing moves, when it cannot be read.
   bool GoToLocationText(const QString& text);
+  // What a second start on the folder handed over (a location as GoToLocationText reads it, a
+  // vorlith: link, or nothing): the window comes to the front and goes there. A link that does
+  // not read says why in the status bar; a text that is neither changes nothing.
+  HandoffAnswer TakeHandedLocation(const QString& text);
 
   void SelectItem(int ref);
   void SelectAt(int x, int y);
@@ -266,6 +273,8 @@ class TMain : public QMainWindow {
   QAction* Gotolastmarker1 = nullptr;
   QMenu* GotoMarker1 = nullptr;
   QAction* RemoveAllMarkers1 = nullptr;
+  QAction* ManageMarkers1 = nullptr;
+  QPointer<TManageMarkersD> MarkersList;  // the markers list while it exists
   QAction* Contents1 = nullptr;
   QAction* Updatedatafiles1 = nullptr;
   QAction* About1 = nullptr;
@@ -375,6 +384,11 @@ class TMain : public QMainWindow {
   void CopyRoute();
   // The location x, y as Copy Location writes it ("12.3N, 45.6W", which the location box reads).
   void CopyLocation(int x, int y);
+  // The link to x, y ("vorlith:12.3N,45.6W"), which opens the spot in a running Vorlith.
+  void CopyLink(int x, int y);
+  // The window in front, restored when minimised (a second start's handover).
+  void ComeForward();
+  void ManageMarkers1Click();
   void SaveMapPicture1Click();
   // Help menu: the guide, the database download, the About box (update/).
   void Contents1Click();

@@ -76,6 +76,7 @@ void TMain::MapMenuPopup() {
   connect(marker, &QAction::triggered, this, [this, marker] { AddMarkerClick(marker); });
   // The spot right-clicked, as its neighbours take it (bound now: the pointer moves on).
   add(QStringLiteral("Copy Location"), [this, x = MouseX, y = MouseY] { CopyLocation(x, y); });
+  add(QStringLiteral("Copy Link"), [this, x = MouseX, y = MouseY] { CopyLink(x, y); });
   // A line from here, each click adding a point; Escape clears it.
   add(QStringLiteral("Measure"),
       [this, x = MouseX, y = MouseY] { Canvas->Input->StartMeasure(QPoint(x, y)); });

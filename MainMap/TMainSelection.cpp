@@ -192,7 +192,7 @@ void TMain::LatExit() {
 }
 
 bool TMain::GoToLocationText(const QString& text) {
-  const std::optional<QString> location = FindLocationCode(text);
+  const std::optional<QString> location = ReadHandedLocation(text).BoxText;
   if (!location) return false;
   Lat->setText(*location);
   Long->clear();

@@ -30,6 +30,7 @@ constexpr QLatin1String FollowClipboard("FollowClipboard");
 namespace PlacementKey {
 constexpr QLatin1String MainSection("Main");
 constexpr QLatin1String AddMarkSection("AddMark");
+constexpr QLatin1String MarkersSection("Markers");  // the markers list (Manage Markers)
 constexpr QLatin1String IsMaxed("IsMaxed");
 constexpr QLatin1String Top("Top");
 constexpr QLatin1String Left("Left");
@@ -58,7 +59,7 @@ inline SettingsSchema OwnSettings() {
   own.Add(K::Section,
           {K::Grid, K::PortalLines, K::Captions, K::Overview, K::Backcolor, K::Buildingcolor,
            K::DBURL, K::ProxyServer, K::ProxyPort, K::FollowClipboard});
-  for (QLatin1String window : {P::MainSection, P::AddMarkSection})
+  for (QLatin1String window : {P::MainSection, P::AddMarkSection, P::MarkersSection})
     own.Add(window, {P::IsMaxed, P::Top, P::Left, P::Width, P::Height, P::Scale2});
   own.Add(P::MainSection, {P::ListWidth});
   own.Add(FolderKey::Section, {FolderKey::InPlaceOf});

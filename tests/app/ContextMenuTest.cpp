@@ -66,7 +66,7 @@ void ContextMenuTest::emptySpotOffTheEditPage() {
   w.MouseY = 9000;
   w.MapMenuPopup();
   QCOMPARE(Layout(w.MapMenu), (QStringList{"-", "Center map on this location", "*Add marker here",
-                                           "Copy Location", "Measure"}));
+                                           "Copy Location", "Copy Link", "Measure"}));
 }
 
 void ContextMenuTest::itemsAroundThePointer_data() {
@@ -104,6 +104,7 @@ void ContextMenuTest::itemsAroundThePointer() {
   expected << "Center map on this location"
            << "*Add marker here"
            << "Copy Location"
+           << "Copy Link"
            << "Measure";
   QCOMPARE(Layout(w.MapMenu), expected);
   // On a zoomed tab every kind is offered: the dungeon too.
@@ -118,7 +119,7 @@ void ContextMenuTest::editPageEntries_data() {
   QTest::addColumn<bool>("captions");
   QTest::addColumn<QStringList>("entries");
   const QStringList fixed{"-", "Center map on this location", "*Add marker here", "Copy Location",
-                          "Measure"};
+                          "Copy Link", "Measure"};
   QTest::newRow("Road") << "Road" << false
                         << QStringList{"Move item here", "Move point here", "Add point to Road"} +
                                fixed;
