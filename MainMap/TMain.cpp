@@ -148,6 +148,9 @@ void TMain::FormCreate() {
   Session = new EditSession(*Doc, Refs, *Dlg, this);
   NearbyItemsList = std::make_unique<NearbyList>(*Doc);
   Searcher.Follow(*Doc);
+  Searcher.SortAsListed = [this](std::vector<int>& hits) {
+    return NearbyItemsList->SortAsListed(hits);
+  };
   NearbySlices = new QTimer(this);
   NearbySlices->setSingleShot(true);
   NearbySlices->setInterval(0);

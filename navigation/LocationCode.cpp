@@ -118,9 +118,7 @@ namespace {
 constexpr QLatin1StringView Scheme("vorlith:");
 }
 
-QString LocationLink(int x, int y) {
-  return Scheme + FormatLat(y) + u',' + FormatLong(x);
-}
+QString LocationLink(int x, int y) { return Scheme + FormatLat(y) + u',' + FormatLong(x); }
 
 bool IsLocationLink(const QString& text) {
   return TrimBlanks(text).startsWith(Scheme, Qt::CaseInsensitive);

@@ -151,6 +151,7 @@ void NearbyList::Forget() {
   Texts.Clear();
   LiveBytes = 0;
   Order.clear();
+  ++OrderChanges;
   OrderReady = false;
   Synced = 0;
   Prepared = 0;
@@ -188,6 +189,7 @@ void NearbyList::SortAll() {
   ById.resize(static_cast<size_t>(ids));
   Compact();
   Order.clear();
+  ++OrderChanges;
   std::vector<int> pos(static_cast<size_t>(ids), -1);
   for (int id = 0; id < ids; ++id) {
     Label& l = ById[static_cast<size_t>(id)];
@@ -222,16 +224,19 @@ void NearbyList::Unorder(int id) {
       at = Order.end();
       break;
     }
-  if (at != Order.end())
+  if (at != Order.end()) {
     Order.erase(at);
-  else
+    ++OrderChanges;
+  } else {
     OrderReady = false;  // not where its key says: the order is sorted anew
+  }
 }
 
 void NearbyList::Reorder(int id) {
   auto at = std::lower_bound(Order.begin(), Order.end(), id,
                              [&](int a, int b) { return IdBefore(a, b); });
   Order.insert(at, id);
+  ++OrderChanges;
   ById[static_cast<size_t>(id)].Ordered = true;
 }
 
@@ -350,10 +355,35 @@ bool NearbyList::SortStep(size_t budget) {
   }
   if (s.Width < n) return false;
   Order.swap(s.From);
+  ++OrderChanges;
   for (const int id : Order) ById[static_cast<size_t>(id)].Ordered = true;
   OrderReady = true;
   Synced = s.Version;
   s = SortSteps{};
+  return true;
+}
+
+bool NearbyList::SortAsListed(std::vector<int>& positions) {
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
+  if (!OrderReady || Synced != index.Version()) return false;
+  if (RankOf != OrderChanges) {
+    RankById.assign(ById.size(), -1);
+    for (size_t i = 0; i < Order.size(); ++i)
+      RankById[static_cast<size_t>(Order[i])] = static_cast<int>(i);
+    RankOf = OrderChanges;
+  }
+  std::vector<std::pair<int, int>> ranked;  // place in Order, position
+  ranked.reserve(positions.size());
+  for (const int pos : positions) {
+    const int id = index.IdAt(items, pos);
+    if (id < 0 || static_cast<size_t>(id) >= RankById.size() ||
+        RankById[static_cast<size_t>(id)] < 0)
+      return false;
+    ranked.emplace_back(RankById[static_cast<size_t>(id)], pos);
+  }
+  std::sort(ranked.begin(), ranked.end());
+  for (size_t i = 0; i < ranked.size(); ++i) positions[i] = ranked[i].second;
   return true;
 }
 

@@ -61,6 +61,11 @@ class NearbyList {
   // The list at once.
   const NearbyItems& Build(const NearbyFilter& filter);
 
+  // Sorts positions of world items (Items positions, in Items order) as the lists sort them,
+  // by the kept order of all items; false, and positions as they were, while that order is not
+  // ready or not up to date with the document.
+  bool SortAsListed(std::vector<int>& positions);
+
   // One step of the preparation of the keys and the order of all world items: makes the keys
   // of at most budget items, or sorts them in steps of about budget items each. True once the
   // order is ready.
@@ -151,6 +156,9 @@ class NearbyList {
   size_t LiveBytes = 0;    // of Texts, those of keys in ById
   std::vector<int> Order;  // item numbers by key (equal keys by position)
   bool OrderReady = false;
+  uint64_t OrderChanges = 0;  // goes up with every change of Order
+  std::vector<int> RankById;  // each number's place in Order, as of OrderChanges RankOf
+  uint64_t RankOf = UINT64_MAX;
   uint64_t Synced = 0;  // the index version Order is up to date with
   int Prepared = 0;     // numbers below it have their keys (Prepare)
   // The box around every world item's location, as of the index version BoundsOf.
