@@ -1,7 +1,17 @@
 #include "mapview/MapPicture.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileDevice>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "world/FileNames.h"
+#include "world/LoadObserver.h"
+
+const QString MapPictureName = QStringLiteral("velmarch.bmp");
 
 namespace {
 
@@ -139,4 +149,54 @@ QImage DecodeMapPicture(const QByteArray& bytes, const MapPictureCheck& check, Q
     return {};
   }
   return picture;
+}
+
+QString MapPictureEntry(const QString& folder) {
+  const QString file = FindFile(folder, MapPictureName);
+  if (!file.isEmpty()) return file;
+  const QDir dir(folder);
+  for (const QString& entry :
+       dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (entry.compare(MapPictureName, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return {};
+}
+
+QImage ReadMapPicture(QFileDevice& file, QString& problem, LoadObserver* progress) {
+  const qint64 size = file.size();
+  QByteArray bytes = file.read(MapPictureHeadBytes);
+  const MapPictureCheck check = CheckMapPicture(bytes, size);
+  if (!check.Ok) {
+    problem = check.Problem;
+    return {};
+  }
+  bytes.reserve(check.FileBytes);
+  constexpr qint64 Slice = 1 << 20;
+  while (bytes.size() < check.FileBytes) {
+    const QByteArray part = file.read(std::min(Slice, check.FileBytes - bytes.size()));
+    if (part.isEmpty()) break;
+    bytes.append(part);
+    if (progress) progress->ShowProgress(static_cast<int>(bytes.size() * 90 / check.FileBytes));
+  }
+  if (file.error() != QFileDevice::NoError) {
+    problem = file.errorString();
+    return {};
+  }
+  if (bytes.size() < check.FileBytes) {
+    problem = QStringLiteral("it is incomplete: the file got shorter while it was read");
+    return {};
+  }
+  return DecodeMapPicture(bytes, check, problem);
+}
+
+QString WriteMapPicture(const QImage& picture, const QString& path) {
+  if (picture.isNull()) return QStringLiteral("there is no picture of the map yet");
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  QImageWriter writer(&file, "png");
+  if (!writer.write(picture)) {
+    file.cancelWriting();
+    return writer.errorString();
+  }
+  if (!file.commit()) return file.errorString();
+  return {};
 }
