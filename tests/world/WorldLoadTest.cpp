@@ -52,25 +52,6 @@ void WriteWorld(const Folder& dir, quint32 seed) {
   dir.Write("A.MAP", "!1,Tower,Tower,0S,0E,0S,0E,\r\n!2,Wall,Lines,0S,0E,1S,1E,=0S,0E 1S,1E\r\n");
 }
 
-// Every field the loaders set, one line per item, in list order.
-QStringList Fields(const pList<Node>& list) {
-  QStringList lines;
-  for (const Node* n : list)
-    lines << QStringLiteral("%1|%2|%3|%4,%5|%6,%7|%8|%9|%10|%11")
-                 .arg(n->Id)
-                 .arg(n->Name)
-                 .arg(n->Kind)
-                 .arg(n->SrcX)
-                 .arg(n->SrcY)
-                 .arg(n->DestX)
-                 .arg(n->DestY)
-                 .arg(n->Desc)
-                 .arg(n->UserMade)
-                 .arg(n->DatabaseItem)
-                 .arg(n->Updated.toString(Qt::ISODate));
-  return lines;
-}
-
 QStringList Plans(const World& w) {
   QStringList plans;
   for (const DetailNode* d : w.DetailFiles)
@@ -81,7 +62,7 @@ QStringList Plans(const World& w) {
                  .arg(d->MaxX)
                  .arg(d->MinY)
                  .arg(d->MaxY)
-                 .arg(Fields(d->Items).join(u';'));
+                 .arg(ItemFields(d->Items).join(u';'));
   return plans;
 }
 
@@ -240,8 +221,8 @@ class WorldLoadTest : public QObject {
     QCOMPARE(got.Notices, want.Notices);
     QCOMPARE(got.Notices.isEmpty(), !markersNoFile);
     QCOMPARE(doc->IsProtected("Markers.dat"), markersNoFile);
-    QCOMPARE(Fields(doc->Items), Fields(inPlace->Items));
-    QCOMPARE(Fields(doc->Changes), Fields(inPlace->Changes));
+    QCOMPARE(ItemFields(doc->Items), ItemFields(inPlace->Items));
+    QCOMPARE(ItemFields(doc->Changes), ItemFields(inPlace->Changes));
     QCOMPARE(Plans(doc.Data()), Plans(inPlace.Data()));
     QCOMPARE(doc->DetailFiles.Count(), 2);
     QCOMPARE(doc->LastId, inPlace->LastId);
@@ -298,7 +279,7 @@ class WorldLoadTest : public QObject {
         e.Own(&plan->Items).Insert(0, std::move(building));
       });
     }
-    QCOMPARE(Fields(doc->Items), Fields(inPlace->Items));
+    QCOMPARE(ItemFields(doc->Items), ItemFields(inPlace->Items));
     CheckNumbers(doc);
     CompareIndexes(doc, inPlace);
   }
