@@ -116,8 +116,7 @@ class StartupTest : public QObject {
     int last = -1;
     for (const QString& entry : progress.Log.mid(0, progress.Log.size() - 1)) {
       if (!entry.endsWith('%')) {
-        QVERIFY2(stepsHeard.isEmpty() || last == 100 || stepsHeard.back() == "Markers.dat",
-                 qPrintable(stepsHeard.join(',')));
+        QVERIFY2(stepsHeard.isEmpty() || last == 100, qPrintable(stepsHeard.join(',')));
         stepsHeard << entry;
         last = -1;
         continue;
