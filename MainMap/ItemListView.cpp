@@ -70,6 +70,13 @@ int ItemListView::RowAt(QPoint viewportPos) const {
   return at.isValid() ? at.row() : -1;
 }
 
+void ItemListView::focusInEvent(QFocusEvent* event) {
+  const bool none = currentRow() < 0;
+  QListView::focusInEvent(event);
+  if (none && selectionModel() && currentIndex().isValid() && currentRow() < 0)
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void ItemListView::keyPressEvent(QKeyEvent* event) {
   if (Copy && event->matches(QKeySequence::Copy)) {
     Copy();
@@ -78,16 +85,6 @@ void ItemListView::keyPressEvent(QKeyEvent* event) {
   }
   const int before = currentRow();
   QListView::keyPressEvent(event);
-  switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      if (currentRow() >= 0 && currentRow() != before) emit RowChosenByKey();
-      break;
-    default:
-      break;
-  }
+  // The movement keys, and the first letters of a name, which jump to its row.
+  if (currentRow() >= 0 && currentRow() != before) emit RowChosenByKey();
 }

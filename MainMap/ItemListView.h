@@ -2,7 +2,8 @@
 // An owner-drawn item list (Nearby, RouteList, Results, the recall points): a list view over an
 // ItemListModel (or an ItemRowModel of a few rows), one row per item, with the row operations the
 // window and its tests use by row number. The keys that move the highlighted row (Up, Down, Page
-// Up/Down, Home, End) choose the row as a click does: the list tells so with RowChosenByKey.
+// Up/Down, Home, End, and the first letters of a name, which jump to its row) choose the row as a
+// click does: the list tells so with RowChosenByKey.
 
 #include <QListView>
 #include <QString>
@@ -35,6 +36,9 @@ class ItemListView : public QListView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The keyboard arriving marks no row of its own: Qt would make the first row current, which
+  // shows as marked while nothing is selected (the Selected panel empty).
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   std::function<void()> Copy;

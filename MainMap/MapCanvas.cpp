@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "MainMap/FitLevelView.h"
 #include "MainMap/MapInput.h"
 #include "MainMap/PaintBox.h"
 #include "mapview/Colors.h"
@@ -209,60 +208,52 @@ QPoint MapCanvas::WorldAt(QPoint global) const {
 
 // --- Commands ---
 
-ScrollSetup MapCanvas::ScrollSetupFor(int hpos, int vpos, bool withoutBars) {
-  V.BoxWidth = Box->contentsRect().width();
-  V.BoxHeight = Box->contentsRect().height();
-  const bool fit = V.ZoomLevel == V.FitLevel;
-  if (!fit && !withoutBars) return ZoomScrollSetup(V, hpos, vpos);
-  // Whether the picture fits must not depend on whether the bars show now, or showing them
-  // would hide them again.
-  const QSize area(V.BoxWidth + (VScroll->isVisibleTo(this) ? VScroll->width() : 0),
-                   V.BoxHeight + (HScrollPanel->isVisibleTo(this) ? HScrollPanel->height() : 0));
-  if (fit) return FitLevelScrollSetup(V, area, VScroll->width(), hpos, vpos);
-  ViewState before = V;
-  before.BoxWidth = area.width();
-  before.BoxHeight = area.height();
-  return ZoomScrollSetup(before, hpos, vpos);
+QSize MapCanvas::AreaWithoutBars() const {
+  // Measured as if no bar showed, so that showing a bar cannot make it unneeded again.
+  return Box->contentsRect().size() +
+         QSize(VScroll->isVisibleTo(this) ? VScroll->width() : 0,
+               HScrollPanel->isVisibleTo(this) ? HScrollPanel->height() : 0);
+}
+
+ScrollSetup MapCanvas::BarsFor(int hpos, int vpos) {
+  const QSize area = AreaWithoutBars();
+  V.FitScale = FitScaleFor(V.MapWidth, V.MapHeight, area);
+  // The whole world in view follows the area's size.
+  if (V.ZoomLevel == V.FitLevel) SetZoomLevel(V, V.ZoomLevel);
+  return ScrollSetupFor(V, area, VScroll->width(), hpos, vpos);
+}
+
+bool MapCanvas::CanScroll() const {
+  return HScroll->minimum() < HScroll->maximum() || VScroll->minimum() < VScroll->maximum();
 }
 
 void MapCanvas::ApplyScrollSetup(const ScrollSetup& s) {
-  FitScrolls = V.ZoomLevel == V.FitLevel && s.Visible;
   {
     const QSignalBlocker quietH(HScroll);
     const QSignalBlocker quietV(VScroll);
-    // The maximum first, so that a position above the new maximum is lowered to it.
-    HScroll->setRange(0, s.HMax);
-    VScroll->setRange(0, s.VMax);
+    // The range first, so that a position outside the new range is brought into it.
+    HScroll->setRange(s.HMin, s.HMax);
+    VScroll->setRange(s.VMin, s.VMax);
     HScroll->setValue(s.HPos);
     VScroll->setValue(s.VPos);
-    if (s.Visible) {
-      HScroll->setPageStep(s.HLargeStep);
-      VScroll->setPageStep(s.VLargeStep);
-      HScroll->setSingleStep(std::max(1, s.HSmallStep));
-      VScroll->setSingleStep(std::max(1, s.VSmallStep));
-    }
+    HScroll->setPageStep(std::max(1, s.HLargeStep));
+    VScroll->setPageStep(std::max(1, s.VLargeStep));
+    HScroll->setSingleStep(std::max(1, s.HSmallStep));
+    VScroll->setSingleStep(std::max(1, s.VSmallStep));
   }
-  HScrollPanel->setVisible(s.Visible);
-  VScroll->setVisible(s.Visible);
-}
-
-void MapCanvas::FollowAreaSize() {
-  const ScrollSetup s = ScrollSetupFor(HScroll->value(), VScroll->value(), true);
-  // A whole picture that fitted and still fits keeps its place (CenterOn may have moved it by
-  // a row to centre the origin), as it always has.
-  if (V.ZoomLevel == V.FitLevel && !s.Visible && !FitScrolls) return;
-  ApplyScrollSetup(s);
+  // The square under the vertical bar belongs to the corner of two bars.
+  Panel11->setVisible(s.HVisible && s.VVisible);
+  HScrollPanel->setVisible(s.HVisible);
+  VScroll->setVisible(s.VVisible);
+  V.BoxWidth = s.Client.width();
+  V.BoxHeight = s.Client.height();
 }
 
 void MapCanvas::ZoomTo(int level) {
-  // From the whole map the area is measured as it was before the bars came, as it always was
-  // there; the bars a small window gives that tab are not the zoomed map's.
-  const bool fromScrolledFit = FitScrolls;
   SetZoomLevel(V, level);
-  ApplyScrollSetup(ScrollSetupFor(HScroll->value(), VScroll->value(), fromScrolledFit));
+  ApplyScrollSetup(BarsFor(HScroll->value(), VScroll->value()));
   // Lay the map area out now, not at the next event cycle: the buffer below and the centring
-  // that callers run next must see the area the bars leave (hiding them would otherwise only
-  // take effect later, and Full would be centred on a narrower area).
+  // that callers run next must see the area the bars leave.
   if (QWidget* panel = parentWidget(); panel && panel->layout()) panel->layout()->activate();
   layout()->activate();
   RebuildBuffer(HScroll->value(), VScroll->value(), false);
@@ -272,9 +263,9 @@ void MapCanvas::MoveTo(int x, int y) {
   V.BoxWidth = Box->contentsRect().width();
   V.BoxHeight = Box->contentsRect().height();
   RecordCenter(V, x, y);
-  const QPoint target = FitScrolls
-                            ? FitLevelCenterTarget(V, x, y, HScroll->maximum(), VScroll->maximum())
-                            : CenterOnTarget(V, x, y, HScroll->maximum(), VScroll->maximum());
+  const QRect range(QPoint(HScroll->minimum(), VScroll->minimum()),
+                    QPoint(HScroll->maximum(), VScroll->maximum()));
+  const QPoint target = CenterOnTarget(V, x, y, range);
   if (HScroll->value() != target.x() || VScroll->value() != target.y()) {
     {
       const QSignalBlocker quietH(HScroll);
@@ -322,19 +313,19 @@ void MapCanvas::ShowTab(int tab) {
 // --- Moves by hand ---
 
 void MapCanvas::WheelZoom(int steps, QPoint at) {
-  const int level = std::clamp(V.ZoomLevel + steps, V.FitLevel, MaxZoomLevel);
+  const int level = ZoomStepsLevel(V, steps);
   if (level == V.ZoomLevel) return;
   const int x = ScreenToX(V, V.HPos + at.x());
   const int y = ScreenToY(V, V.VPos + at.y());
   ViewState next = V;
   SetZoomLevel(next, level);
   const QPoint target = WorldToMap(next, x, y) - at;
-  // ZoomTo keeps the scroll positions it finds, lowered to the new maxima (and 0 at FitLevel):
-  // hand it those that keep x,y under the pointer, and it builds the one buffer.
+  // ZoomTo keeps the scroll positions it finds within the new ranges (centred where the
+  // picture fits): hand it those that keep x,y under the pointer, and it builds the one buffer.
   for (const auto& [bar, pos] : {std::pair{HScroll, target.x()}, std::pair{VScroll, target.y()}}) {
     const QSignalBlocker quiet(bar);
-    bar->setMaximum(std::max(bar->maximum(), pos));
-    bar->setValue(std::max(0, pos));
+    bar->setRange(std::min(bar->minimum(), pos), std::max(bar->maximum(), pos));
+    bar->setValue(pos);
   }
   ZoomTo(level);
   MovedByHand(true);
@@ -342,8 +333,8 @@ void MapCanvas::WheelZoom(int steps, QPoint at) {
 
 void MapCanvas::PanTo(int hpos, int vpos) {
   if (!CanScroll()) return;  // the whole picture is shown
-  const int h = std::clamp(hpos, 0, HScroll->maximum());
-  const int v = std::clamp(vpos, 0, VScroll->maximum());
+  const int h = std::clamp(hpos, HScroll->minimum(), HScroll->maximum());
+  const int v = std::clamp(vpos, VScroll->minimum(), VScroll->maximum());
   if (h == HScroll->value() && v == VScroll->value()) return;
   {
     const QSignalBlocker quietH(HScroll);
@@ -366,10 +357,11 @@ void MapCanvas::VScrollChange() {
 }
 
 void MapCanvas::BoxResize() {
-  // The ranges follow the area (a window made larger or smaller, the splitter); at FitLevel
-  // the bars come or go as the whole picture stops or starts to fit. A change of the bars
-  // resizes the area again, which then finds them right.
-  if (Ready) FollowAreaSize();
+  // The ranges follow the area (a window made larger, smaller, maximised or restored, the
+  // splitter): each bar comes or goes as the picture stops or starts to fit, and the whole
+  // world in view takes the scale that fits the new area. A change of the bars resizes the
+  // area again, which then finds them right.
+  if (Ready) ApplyScrollSetup(BarsFor(HScroll->value(), VScroll->value()));
   RebuildBuffer(HScroll->value(), VScroll->value(), false);
   // The view's corner stays where it is; what the player last centred on stays the centre.
   MovedByHand(false);
@@ -443,6 +435,10 @@ void MapCanvas::LeftGridPaintHandler(QPainter& p) {
 void MapCanvas::BottomGridPaintHandler(QPainter& p) {
   if (V.BufferReady) ::BottomGridPaint(p, V, From.Options, RulerFont());
 }
+
+void MapCanvas::SetSettleDelay(int ms) { SettleTimer->setInterval(ms); }
+
+bool MapCanvas::SettlePending() const { return SettleTimer->isActive(); }
 
 bool MapCanvas::RouteShown() const { return ShowRoute && RouteRows && RouteRows->Count() > 0; }
 

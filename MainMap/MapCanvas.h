@@ -72,6 +72,10 @@ class MapCanvas : public QWidget {
   // While the window shows the route (the Route page): its steps are drawn (while the route
   // list has rows), the selected row's highlighted, and a hint over a step shows its row.
   void SetShowRoute(bool show);
+  // How long the view must rest before it counts as settled (250 ms by default; tests set
+  // their own), and whether a settle is still to come.
+  void SetSettleDelay(int ms);
+  bool SettlePending() const;
   void SetRoute(std::vector<RouteStep> steps);
   // The rows of the route list (not owned): the route is drawn while it has rows, and the hint
   // over a step shows its row.
@@ -97,15 +101,15 @@ class MapCanvas : public QWidget {
   // A map tab: its level and flags (MapPageModeFor), centred on the view's centre.
   void ShowTab(int tab);
   // --- Moves by hand: the view settles once they rest. ---
-  // Zooms steps levels in (out when negative, within FitLevel..MaxZoomLevel), keeping the
+  // Zooms steps levels in (out when negative, ZoomStepsLevel), keeping the
   // world location under view pixel at where it is on the screen; one buffer build.
   void WheelZoom(int steps, QPoint at);
   // Scrolls to the scroll positions (clamped to the bars) with one buffer build. Nothing
   // moves while the view cannot scroll (CanScroll).
   void PanTo(int hpos, int vpos);
-  // Whether the view scrolls: above FitLevel, and at FitLevel while the whole picture does not
-  // fit the map area (the bars show then; see FitLevelView.h).
-  bool CanScroll() const { return V.ZoomLevel > V.FitLevel || FitScrolls; }
+  // Whether the view scrolls: while the picture is larger than the area on an axis (the bars
+  // show then); never with the whole world in view.
+  bool CanScroll() const;
 
   // ComputeView for the scroll positions and the area's size now; the rulers are laid out.
   void ComputeView(int hpos, int vpos);
@@ -152,14 +156,13 @@ class MapCanvas : public QWidget {
   // The two halves of the commands: the zoom level with its scroll bars, and the scroll
   // positions that centre x, y (recorded as the centre); neither settles.
   void ZoomTo(int level);
+  // The map area as it would be without the bars.
+  QSize AreaWithoutBars() const;
   // The scroll bars' set-up for the level and the area, keeping hpos, vpos where the ranges
-  // allow. withoutBars: the area is measured as if no bar showed (always so at FitLevel, where
-  // the bars come and go with the area's size); else as it is now, as SetZoom measures it.
-  ScrollSetup ScrollSetupFor(int hpos, int vpos, bool withoutBars);
+  // allow; the whole world's scale (FitScale) follows the area first.
+  ScrollSetup BarsFor(int hpos, int vpos);
   // Applies it to the bars, without their change events.
   void ApplyScrollSetup(const ScrollSetup& s);
-  // After a resize of the area: the ranges follow it, and at FitLevel the bars come or go.
-  void FollowAreaSize();
   void MoveTo(int x, int y);
   // After a move by hand: the centre follows the view (above FitLevel, where the view can
   // move), and the settle waits for the moves to rest.
@@ -184,7 +187,6 @@ class MapCanvas : public QWidget {
   bool RouteShown() const;
   bool Editing = false;
   bool Closing = false;
-  bool FitScrolls = false;  // at FitLevel, the picture does not fit: the bars show
   QTimer* SettleTimer = nullptr;
   // What the view showed when it last settled.
   struct Shown {

@@ -297,6 +297,7 @@ void TMain::FormShow() {
   if (const QString folder = FolderStatusText(FolderInUse()); !folder.isEmpty()) {
     auto* label = new QLabel(folder, statusBar());
     label->setObjectName(QStringLiteral("FolderPanel"));
+    label->setToolTip(folder);  // the whole of it, where long folder names cut it short
     statusBar()->addWidget(label);
   }
   if (!loaded.Ok) Dlg->ShowMessage(loaded.Error);

@@ -301,6 +301,10 @@ class TMain : public QMainWindow {
   void OverlayMouseDown(int x, int y, Qt::MouseButton button);
   void OverlayMouseMove(int x, int y);
   void MapDragStep(int x, int y);
+  // The left press on the map while the Edit page edits shapes: near a point of the item being
+  // edited it takes that point (its drag moves that item alone, whatever shares its spot);
+  // elsewhere it selects as a click does.
+  void EditPressAt(int x, int y);
   void Exit1Click();
   void Gridlines1Click();
   void PortalLines1Click();
@@ -364,7 +368,8 @@ class TMain : public QMainWindow {
   // Sharing: the route shown as plain text, the cursor's location in compass notation, and a
   // picture of what the map area shows, written where the player chooses.
   void CopyRoute();
-  void CopyLocation();
+  // The location x, y as Copy Location writes it ("12.3N, 45.6W", which the location box reads).
+  void CopyLocation(int x, int y);
   void SaveMapPicture1Click();
   // Help menu: the guide, the database download, the About box (update/).
   void Contents1Click();
@@ -493,7 +498,8 @@ class TMain : public QMainWindow {
     std::optional<CoordPair> From;
     std::vector<const Node*> Stops;
   } Requested;
-  QString RouteCopy;         // the route shown, as "Copy Route" copies it; empty: none
+  QString RouteCopy;  // the route shown, as "Copy Route" copies it; empty: none
+  void ReplanShownRoute();
   QString OwnClipboardText;  // what the window last put on the clipboard
   std::unique_ptr<SettingsStore> Ini;
   std::unique_ptr<Dialogs> Dlg;

@@ -52,8 +52,8 @@ void TMain::MapMenuPopup() {
     if (Options.ShowCaptions && kind != QLatin1String("Portal"))
       edit(QStringLiteral("Move caption here"), EditOpSetDest);
   } else {
-    const std::vector<int> offered = ItemsNearPointer(world(), View, Options, MouseX, MouseY,
-                                                      PickRadius[View.ZoomLevel], &ItemIndex());
+    const std::vector<int> offered =
+        ItemsNearPointer(world(), View, Options, MouseX, MouseY, PickRadiusAt(View), &ItemIndex());
     for (const RouteRole role : {RouteRole::Start, RouteRole::End}) {
       if (role == RouteRole::End && !offered.empty()) MapMenu->addSeparator();
       for (const int ref : offered) {
@@ -72,7 +72,8 @@ void TMain::MapMenuPopup() {
   QAction* marker = MapMenu->addAction(Icons.Icon(KindMarker), QStringLiteral("Add marker here"));
   marker->setData(1);  // at the pointer, not at the cursor
   connect(marker, &QAction::triggered, this, [this, marker] { AddMarkerClick(marker); });
-  add(QStringLiteral("Copy Location"), [this] { CopyLocation(); });
+  // The spot right-clicked, as its neighbours take it (bound now: the pointer moves on).
+  add(QStringLiteral("Copy Location"), [this, x = MouseX, y = MouseY] { CopyLocation(x, y); });
 }
 
 void TMain::ListMenuPopup(ItemListView* list, QPoint at) {
@@ -140,8 +141,7 @@ void TMain::GotoMarker(int ref) {
   } else {
     SelectAt(x, y);
   }
-  Session->LastMarkerX = x;
-  Session->LastMarkerY = y;
+  Session->SetLastMarker(x, y);
 }
 
 void TMain::MainPageChange() {

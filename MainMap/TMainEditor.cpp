@@ -161,7 +161,9 @@ void TMain::NewBtnClick() {
   SelectItem(made);
   AddNearbyRow(made);
   EditorLoad();
+  // The name made up for it is there to be typed over.
   NodeName->setFocus();
+  NodeName->selectAll();
 }
 
 void TMain::ExplorerButton1Click() {

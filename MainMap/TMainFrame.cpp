@@ -28,6 +28,7 @@
 #include "mapview/Rulers.h"
 #include "navigation/ItemListModel.h"
 #include "navigation/RouteListing.h"
+#include "platform/CommandKeys.h"
 #include "platform/EditEvents.h"
 #include "platform/Hints.h"
 #include "ui_EditPage.h"
@@ -225,6 +226,8 @@ void TMain::BuildPages() {
   OnExit(Lat, leave);
   OnExit(Long, leave);
   OnEnter(Lat, [this] { LatExit(); });
+  // Ctrl+A selects their text, but once Return took a location it adds a marker there.
+  for (QLineEdit* box : {Lat, Long}) MarkLocationBox(box);
   connect(Nearby, &QListView::clicked, this, [this] { NearbyClick(Nearby); });
   connect(Nearby, &QListView::doubleClicked, this, [this] { NearbyDblClick(); });
   BuildRoutePage();

@@ -1,5 +1,6 @@
 // TMain: the Help menu, with the guide, the database download and the About box.
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,7 +47,8 @@ void TMain::BuildHelpMenu() {
 void TMain::Contents1Click() {
   const QString file = HelpFile();
   if (file.isEmpty() || !QFileInfo(file).isFile()) {
-    Dlg->ShowMessage(QStringLiteral("The help file \"%1\" could not be found.").arg(file));
+    Dlg->ShowMessage(QStringLiteral("The help file \"%1\" could not be found.")
+                         .arg(QDir::toNativeSeparators(file)));
     return;
   }
   if (!Help) Help = new HelpWindow(file, this);

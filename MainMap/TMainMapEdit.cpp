@@ -2,8 +2,10 @@
 #include <QAction>
 #include <QStatusBar>
 
+#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "editing/MapEditText.h"
+#include "mapview/HitTest.h"
 
 void TMain::MapEdit(const QAction* entry) {
   const int code = entry ? entry->data().toInt() : DragEditOp(Selection.EditPoint);
@@ -22,4 +24,22 @@ void TMain::MapEdit(const QAction* entry) {
             6000);
       break;
   }
+}
+
+void TMain::EditPressAt(int x, int y) {
+  // The item being edited comes first: an item below it on the same spot (a town under a new
+  // item made there) must not take the drag, nor the editor.
+  const Node* edited =
+      Refs.SelItem == Refs.EditorItem ? world().ItemByRef(Refs.SelItem, View.ShowDetails) : nullptr;
+  int point = Selection.EditPoint;
+  if (edited &&
+      FindPointOf(*edited, x, y, PickRadiusAt(View), point, &Canvas->Painter().Shapes())) {
+    Selection.CursorX = x;
+    Selection.CursorY = y;
+    Selection.EditPoint = point;
+    ShowCursor();
+    RefreshMap();
+    return;
+  }
+  SelectAt(x, y);
 }

@@ -66,15 +66,17 @@ void TMain::Markers2Click() {
     const int ref = m.Ref;
     connect(entry, &QAction::triggered, this, [this, ref] { GotoMarker(ref); });
   }
-  Gotolastmarker1->setEnabled(HasLastMarker(Session->LastMarkerX));
+  Gotolastmarker1->setEnabled(HasLastMarker(Session->LastMarker().X));
   GotoMarker1->menuAction()->setEnabled(!GotoMarker1->isEmpty());
+  // With no marker there is nothing to remove.
+  RemoveAllMarkers1->setEnabled(!GotoMarker1->isEmpty());
 }
 
 void TMain::AddMarkerClick(const QAction* entry) {
-  const QString name =
+  const QString name = MarkerNameOrDefault(
       entry ? Dlg->PromptText(QStringLiteral("Add Marker"), QStringLiteral("Name of marker:"),
                               QStringLiteral("Marker"))
-            : NewMarkerName;
+            : NewMarkerName);
   const bool atPointer = entry && entry->data().toInt() != 0;
   const int ref = Session->AddMarker(name, atPointer ? MouseX : Selection.CursorX,
                                      atPointer ? MouseY : Selection.CursorY);
@@ -82,18 +84,19 @@ void TMain::AddMarkerClick(const QAction* entry) {
 }
 
 void TMain::AddMarker1Click() {
-  TAddMarkD dialog(Settings(), this);
+  TAddMarkD dialog(Settings(), *Dlg, this);
+  dialog.SetLocation(CoordPair{Selection.CursorX, Selection.CursorY});
   if (dialog.exec() != QDialog::Accepted) return;
-  Selection.CursorX = ParseCoord(dialog.Long->text());
-  Selection.CursorY = ParseCoord(dialog.Lat->text());
-  NewMarkerName = dialog.MarkerName->text();
+  Selection.CursorX = dialog.Location().X;
+  Selection.CursorY = dialog.Location().Y;
+  NewMarkerName = dialog.Name();
   ShowCursor();
   AddMarkerClick(nullptr);
 }
 
 void TMain::Gotolastmarker1Click() {
-  const int x = Session->LastMarkerX;
-  const int y = Session->LastMarkerY;
+  const int x = Session->LastMarker().X;
+  const int y = Session->LastMarker().Y;
   if (!HasLastMarker(x)) return;
   if (GotoCentresOnly(View.ZoomLevel)) {
     CenterOn(x, y);

@@ -24,7 +24,12 @@ void TMain::BuildMapMoves() {
   MapInput* input = Canvas->Input;
   connect(input, &MapInput::PressedAt, this,
           [this](int x, int y, Qt::MouseButton button) { OverlayMouseDown(x, y, button); });
-  connect(input, &MapInput::ClickedAt, this, [this](int x, int y) { SelectAt(x, y); });
+  connect(input, &MapInput::ClickedAt, this, [this](int x, int y) {
+    if (Canvas->EditingShapes())
+      EditPressAt(x, y);
+    else
+      SelectAt(x, y);
+  });
   connect(input, &MapInput::PointerAt, this, [this](int x, int y) { OverlayMouseMove(x, y); });
   connect(input, &MapInput::DragStep, this, [this](int x, int y) { MapDragStep(x, y); });
   connect(input, &MapInput::MenuAt, this, [this](int x, int y, QPoint global) {

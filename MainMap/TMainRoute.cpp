@@ -12,6 +12,7 @@
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/NotReacting.h"
+#include "MainMap/PlaceCompleter.h"
 #include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
 #include "mapview/Colors.h"
@@ -91,10 +92,15 @@ void TMain::BuildRoutePage() {
   // leaving the box with a text that names a choice.
   connect(StartP, &QComboBox::activated, this, [this](int i) { StartPChange(i); });
   connect(EndP, &QComboBox::activated, this, [this](int i) { EndPChange(i); });
+  // Typing offers every place of the world by name; picking an offer is a pick.
+  const auto names = std::make_shared<PlaceNames>();
   for (const auto& [box, role] :
        {std::pair{StartP, RouteRole::Start}, std::pair{EndP, RouteRole::End}}) {
     OnEnter(box, [this, role] { TakeRouteBoxText(role); });
     OnExit(box, [this, role] { TakeRouteBoxText(role); });
+    new PlaceCompleter(
+        *box, world(), names, [this] { return Doc->Revision(); },
+        [this, role](ItemRef ref) { SetRouteEnd(role, ref); });
   }
   connect(FindBtn, &QPushButton::clicked, this, [this] { FindBtnClick(); });
   connect(FromCursorBtn, &QPushButton::clicked, this, [this] { FromCursorBtnClick(); });
@@ -134,10 +140,14 @@ void TMain::TakeRouteBoxText(RouteRole role) {
     return;
   }
   const int choice = box->findText(text.trimmed(), Qt::MatchFixedString);
+  auto* completer = box->findChild<PlaceCompleter*>();
+  const ItemRef named = completer ? completer->Names().Named(world().Items, text) : -1;
   if (choice >= 0) {
     SetRouteEnd(role, box->itemData(choice).toInt());
+  } else if (named >= 0) {
+    SetRouteEnd(role, named);  // a place elsewhere, its name typed out whole
   } else {
-    ShowRouteEnds();  // a text that names no place in view gives way to the end there is
+    ShowRouteEnds();  // a text that names no place gives way to the end there is
   }
 }
 
@@ -244,6 +254,17 @@ void TMain::ShowRoute(const RoutePlan& plan, const std::vector<RoutePiece>& piec
   Total->setToolTip(total.Detail);
   UpdateCount();
   RefreshMap();
+}
+
+void TMain::ReplanShownRoute() {
+  // The options changed: the route shown, or the one being planned, is planned again at once.
+  Shown.Valid = false;
+  const bool planning = Worker->Busy();
+  if (!planning && RouteList->count() == 0) return;
+  if (planning ? Requested.From.has_value() : Shown.From.has_value())
+    FromCursorBtnClick();
+  else
+    FindBtnClick();
 }
 
 void TMain::RouteListDblClick() {

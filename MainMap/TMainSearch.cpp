@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -48,6 +49,10 @@ void TMain::RunSearch(const QString& text) {
   ShowRows(*Results, *ResultsModel, std::move(rows), kept);
   Results->setUpdatesEnabled(true);
   UpdateCount();
+  if (IsDateSearch(text) && !DateReads(text))
+    statusBar()->showMessage(
+        QStringLiteral("\"%1\" is no date: a date search reads month/day/year, such as 12/31/2024.")
+            .arg(text));
 }
 
 void TMain::ResultsDblClick() {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -51,8 +52,7 @@ void TMain::SelectItem(int ref) {
   Selection.CursorX = n->SrcX;
   Selection.CursorY = n->SrcY;
   if (n->Kind == KindMarker) {
-    Session->LastMarkerX = n->SrcX;
-    Session->LastMarkerY = n->SrcY;
+    Session->SetLastMarker(n->SrcX, n->SrcY);
   }
   ShowCursor();
   ShowNearby();
@@ -72,7 +72,7 @@ void TMain::SelectAt(int x, int y) {
   View.CenterY = y;
   ShowCursor();
   int editPoint = Selection.EditPoint;
-  const int found = FindItemAt(world(), View, Options, x, y, PickRadius[View.ZoomLevel], editPoint,
+  const int found = FindItemAt(world(), View, Options, x, y, PickRadiusAt(View), editPoint,
                                &Canvas->Painter().Shapes(), &ItemIndex());
   if (found >= 0) {
     ShowItem(found);
@@ -178,11 +178,14 @@ void TMain::UpdateCount() {
 }
 
 void TMain::LatExit() {
-  const std::optional<CoordPair> p = ReadCursorText(Lat->text(), Long->text());
-  // A location code that cannot be read moves nothing.
-  if (!p) return;
-  const int x = p->X;
-  const int y = p->Y;
+  const LocationReading read = ReadLocationBoxes(Lat->text(), Long->text());
+  // A text that cannot be read moves nothing, and the status bar says why.
+  if (!read.Location) {
+    statusBar()->showMessage(read.Problem);
+    return;
+  }
+  const int x = read.Location->X;
+  const int y = read.Location->Y;
   if (!ViewRect(View).Contains(x, y)) CenterOn(x, y);
   SelectAt(x, y);
 }

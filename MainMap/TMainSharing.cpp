@@ -1,4 +1,4 @@
-// TMain: sharing what the window shows: the route as plain text, the cursor's location, and
+// TMain: sharing what the window shows: the route as plain text, a location of the map, and
 // a picture of the map area.
 #include <QAction>
 #include <QDir>
@@ -29,10 +29,9 @@ void TMain::CopyRoute() {
   statusBar()->showMessage(QStringLiteral("The route is on the clipboard."));
 }
 
-void TMain::CopyLocation() {
+void TMain::CopyLocation(int x, int y) {
   // As the game writes a location: north-south first, in compass notation.
-  const QString text =
-      FormatLat(Selection.CursorY) + QStringLiteral(", ") + FormatLong(Selection.CursorX);
+  const QString text = FormatLat(y) + QStringLiteral(", ") + FormatLong(x);
   CopyText(text);
   statusBar()->showMessage(QStringLiteral("%1 is on the clipboard.").arg(text));
 }
@@ -49,8 +48,10 @@ void TMain::SaveMapPicture1Click() {
   const QString error = WriteMapPicture(Canvas->Box->grab().toImage(), *path);
   if (!error.isEmpty()) {
     Dlg->ShowMessage(
-        QStringLiteral("The map picture could not be saved to \"%1\" (%2).").arg(*path, error));
+        QStringLiteral("The map picture could not be saved to \"%1\" (%2).")
+            .arg(QDir::toNativeSeparators(*path), error));
     return;
   }
-  statusBar()->showMessage(QStringLiteral("The map picture is saved to \"%1\".").arg(*path));
+  statusBar()->showMessage(
+      QStringLiteral("The map picture is saved to \"%1\".").arg(QDir::toNativeSeparators(*path)));
 }

@@ -176,14 +176,14 @@ void TMain::UseAsRecallPoint(int ref) {
     statusBar()->showMessage(TravelOptions::FullText(true));
   WriteTravelSettings();
   ShowTravelOptions();
-  RouteInputsChanged();
+  ReplanShownRoute();
 }
 
 void TMain::RemoveRecallPoint(int ref) {
   Travel.RemoveRecallPoint(ref);
   WriteTravelSettings();
   ShowTravelOptions();
-  RouteInputsChanged();
+  ReplanShownRoute();
 }
 
 void TMain::AvoidInRoutes(int ref, bool avoid) {
@@ -194,20 +194,20 @@ void TMain::AvoidInRoutes(int ref, bool avoid) {
   }
   WriteTravelSettings();
   ShowTravelOptions();
-  RouteInputsChanged();
+  ReplanShownRoute();
 }
 
 void TMain::UseRecallsClick() {
   Travel.UseRecalls = UseRecalls->isChecked();
   WriteTravelSettings();
-  RouteInputsChanged();
+  ReplanShownRoute();
 }
 
 void TMain::ClearAvoidedBtnClick() {
   Travel.ClearAvoided();
   WriteTravelSettings();
   ShowTravelOptions();
-  RouteInputsChanged();
+  ReplanShownRoute();
 }
 
 void TMain::KeepTravelOptions(bool renewed) {

@@ -20,14 +20,14 @@ void TMain::BuildEditMenu() {
   Undo1->setEnabled(false);
   Redo1->setEnabled(false);
   ChangeHistory* history = Session->History();
-  connect(history, &ChangeHistory::undoTextChanged, this, [this](const QString& text) {
+  connect(history, &ChangeHistory::UndoTextChanged, this, [this](const QString& text) {
     Undo1->setText(text.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo %1").arg(text));
   });
-  connect(history, &ChangeHistory::redoTextChanged, this, [this](const QString& text) {
+  connect(history, &ChangeHistory::RedoTextChanged, this, [this](const QString& text) {
     Redo1->setText(text.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo %1").arg(text));
   });
-  connect(history, &ChangeHistory::canUndoChanged, Undo1, &QAction::setEnabled);
-  connect(history, &ChangeHistory::canRedoChanged, Redo1, &QAction::setEnabled);
+  connect(history, &ChangeHistory::CanUndoChanged, Undo1, &QAction::setEnabled);
+  connect(history, &ChangeHistory::CanRedoChanged, Redo1, &QAction::setEnabled);
   connect(Undo1, &QAction::triggered, this, [this] { UndoClick(); });
   connect(Redo1, &QAction::triggered, this, [this] { RedoClick(); });
 }

@@ -18,6 +18,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "date, finds the shortest way between two places through the portals, lets"
   "the player correct places and draw town plans, keeps their own markers and"
   "fetches a fresh database.")
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+  include(CPack)
+  return()
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Readable by everyone, whatever the umask of whoever builds the package.

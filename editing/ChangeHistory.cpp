@@ -9,18 +9,18 @@ ChangeHistory::~ChangeHistory() = default;
 
 template <class Change>
 void ChangeHistory::Tell(Change change) {
-  const QString undoBefore = undoText();
-  const QString redoBefore = redoText();
-  const bool canUndoBefore = canUndo();
-  const bool canRedoBefore = canRedo();
+  const QString undoBefore = UndoText();
+  const QString redoBefore = RedoText();
+  const bool canUndoBefore = CanUndo();
+  const bool canRedoBefore = CanRedo();
   change();
-  if (undoText() != undoBefore) emit undoTextChanged(undoText());
-  if (redoText() != redoBefore) emit redoTextChanged(redoText());
-  if (canUndo() != canUndoBefore) emit canUndoChanged(canUndo());
-  if (canRedo() != canRedoBefore) emit canRedoChanged(canRedo());
+  if (UndoText() != undoBefore) emit UndoTextChanged(UndoText());
+  if (RedoText() != redoBefore) emit RedoTextChanged(RedoText());
+  if (CanUndo() != canUndoBefore) emit CanUndoChanged(CanUndo());
+  if (CanRedo() != canRedoBefore) emit CanRedoChanged(CanRedo());
 }
 
-void ChangeHistory::push(std::unique_ptr<StoredChange> change) {
+void ChangeHistory::Push(std::unique_ptr<StoredChange> change) {
   if (!change) return;
   Tell([&] {
     Steps.resize(static_cast<size_t>(Done));  // what was undone cannot be redone after a change
@@ -29,50 +29,50 @@ void ChangeHistory::push(std::unique_ptr<StoredChange> change) {
       return;
     }
     Steps.push_back(std::move(change));
-    Done = count();
-    ++Pushes;
+    Done = Count();
+    ++PushCount;
     Bound();
   });
 }
 
-void ChangeHistory::undo() {
-  if (!canUndo()) return;
+void ChangeHistory::Undo() {
+  if (!CanUndo()) return;
   Tell([&] {
     --Done;
     Apply(*Steps[static_cast<size_t>(Done)], false);
   });
 }
 
-void ChangeHistory::redo() {
-  if (!canRedo()) return;
+void ChangeHistory::Redo() {
+  if (!CanRedo()) return;
   Tell([&] {
     ++Done;
     Apply(*Steps[static_cast<size_t>(Done - 1)], true);
   });
 }
 
-void ChangeHistory::clear() {
+void ChangeHistory::Clear() {
   Tell([&] {
     Steps.clear();
     Done = 0;
   });
 }
 
-QString ChangeHistory::undoText() const {
-  return canUndo() ? Steps[static_cast<size_t>(Done - 1)]->Text() : QString();
+QString ChangeHistory::UndoText() const {
+  return CanUndo() ? Steps[static_cast<size_t>(Done - 1)]->Text() : QString();
 }
 
-QString ChangeHistory::redoText() const {
-  return canRedo() ? Steps[static_cast<size_t>(Done)]->Text() : QString();
+QString ChangeHistory::RedoText() const {
+  return CanRedo() ? Steps[static_cast<size_t>(Done)]->Text() : QString();
 }
 
-qint64 ChangeHistory::bytesHeld() const {
+qint64 ChangeHistory::BytesHeld() const {
   qint64 bytes = 0;
   for (const auto& s : Steps) bytes += s->BytesHeld();
   return bytes;
 }
 
-void ChangeHistory::setByteLimit(qint64 limit) {
+void ChangeHistory::SetByteLimit(qint64 limit) {
   Tell([&] {
     Limit = limit;
     Bound();
@@ -80,7 +80,7 @@ void ChangeHistory::setByteLimit(qint64 limit) {
 }
 
 void ChangeHistory::Bound() {
-  qint64 held = bytesHeld();
+  qint64 held = BytesHeld();
   size_t drop = 0;
   // Only steps that are done go (the oldest first); the newest stays whatever it holds.
   while (drop + 1 < Steps.size() && static_cast<int>(drop) < Done && held > Limit) {

@@ -27,28 +27,28 @@ class ChangeHistory : public QObject {
 
   // Takes change as done: merged into the step on top when it takes it, else the new top; the
   // steps that were undone go.
-  void push(std::unique_ptr<StoredChange> change);
-  void undo();
-  void redo();
-  void clear();
-  int count() const { return static_cast<int>(Steps.size()); }
-  int index() const { return Done; }  // the steps done: those that undo can take back
-  bool canUndo() const { return Done > 0; }
-  bool canRedo() const { return Done < count(); }
-  QString undoText() const;
-  QString redoText() const;
+  void Push(std::unique_ptr<StoredChange> change);
+  void Undo();
+  void Redo();
+  void Clear();
+  int Count() const { return static_cast<int>(Steps.size()); }
+  int DoneCount() const { return Done; }  // the steps done: those that undo can take back
+  bool CanUndo() const { return Done > 0; }
+  bool CanRedo() const { return Done < Count(); }
+  QString UndoText() const;
+  QString RedoText() const;
   // How many pushes became a step of their own so far (a merge is none): whether a store
   // recorded anything, also when the bound took an old step at the same time.
-  qint64 pushes() const { return Pushes; }
-  qint64 bytesHeld() const;
-  qint64 byteLimit() const { return Limit; }
-  void setByteLimit(qint64 limit);
+  qint64 Pushes() const { return PushCount; }
+  qint64 BytesHeld() const;
+  qint64 ByteLimit() const { return Limit; }
+  void SetByteLimit(qint64 limit);
 
  signals:
-  void undoTextChanged(const QString& text);
-  void redoTextChanged(const QString& text);
-  void canUndoChanged(bool can);
-  void canRedoChanged(bool can);
+  void UndoTextChanged(const QString& text);
+  void RedoTextChanged(const QString& text);
+  void CanUndoChanged(bool can);
+  void CanRedoChanged(bool can);
 
  private:
   // Drops the oldest steps while the steps hold more than the limit, the newest excepted.
@@ -61,5 +61,5 @@ class ChangeHistory : public QObject {
   std::vector<std::unique_ptr<StoredChange>> Steps;
   int Done = 0;
   qint64 Limit;
-  qint64 Pushes = 0;
+  qint64 PushCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "editing/EditSession.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "editing/MapEditText.h"
@@ -54,13 +55,16 @@ EditSession::EditSession(WorldDocument& doc, ItemRefs& refs, Dialogs& dialogs, Q
       Refs(refs),
       Dlg(dialogs),
       PageKinds(KindListFor(doc.Data(), -1)),
-      Undo([this](StoredChange& step, bool forward) { ApplyStep(step, forward); }) {
+      Steps([this](StoredChange& step, bool forward) { ApplyStep(step, forward); }) {
   Page.Kind = PageKinds.Kinds.front();
 }
 
 EditSession::~EditSession() = default;
 
-void EditSession::SetModified(bool modified) { PageModified = modified; }
+void EditSession::SetModified(bool modified) {
+  PageModified = modified;
+  if (!modified) Unchanged = Page;
+}
 
 // --- The page ---
 
@@ -73,12 +77,8 @@ void EditSession::Load() {
   Page = EditorTexts{};
   if (item) {
     Refs.EditorItem = ref;
-    Page.Name = item->Name;
-    Page.SrcY = FormatLat(item->SrcY);
-    Page.SrcX = FormatLong(item->SrcX);
-    Page.DestY = FormatLat(item->DestY);
-    Page.DestX = FormatLong(item->DestX);
-    Page.Desc = item->Desc;
+    Page = TextsOf(*item);
+    // The kind the kind list offers for it (an item of a kind the list lacks shows its first).
     Page.Kind = PageKinds.Kinds[static_cast<size_t>(PageKinds.Chosen)];
   } else {
     Refs.EditorItem = -1;
@@ -91,13 +91,13 @@ void EditSession::Load() {
 
 void EditSession::Type(EditorField field, const QString& text) {
   FieldOf(Page, field) = text;
-  SetModified(true);
+  SetModified(!(Page == Unchanged));
   emit Changed({});
 }
 
 void EditSession::ChooseKind(int kind) {
   Page.Kind = kind;
-  SetModified(true);
+  SetModified(!(Page == Unchanged));
   emit Changed({});
 }
 
@@ -130,8 +130,7 @@ bool EditSession::Store(const QString& undoText, int dragSession) {
     if (stored.Outcome == StoreOutcome::Refused) Dlg.ShowMessage(stored.Why);
     if (stored.Outcome != StoreOutcome::Stored) return step;
     if (stored.To == Receiver::Marker) {
-      LastMarkerX = item->SrcX;
-      LastMarkerY = item->SrcY;
+      SetLastMarker(item->SrcX, item->SrcY);
     }
     step.Made = true;
     step.Text = undoText.isEmpty() ? QStringLiteral("Save %1").arg(item->Name) : undoText;
@@ -163,11 +162,18 @@ bool EditSession::Store(const QString& undoText, int dragSession) {
 // --- Changes ---
 
 void EditSession::Run(const ChangeScope& scope, int dragSession, const Operation& op, bool shifts) {
-  const MarkerPlace markerBefore{LastMarkerX, LastMarkerY};
+  const MarkerPlace markerBefore = Last;
   FileRecorder files(W(), scope.Files);
   Step step;
   WorldDiff diff;
-  auto change = [&] { diff = Doc.Change(scope, [&](WorldDocument::Edit& e) { step = op(e); }); };
+  auto change = [&] {
+    diff = Doc.Change(scope, [&](WorldDocument::Edit& e) {
+      // The files the step keeps are the only ones the change may write.
+      e.Data.LimitSavesTo(&scope.Files);
+      step = op(e);
+      e.Data.LimitSavesTo(nullptr);
+    });
+  };
   if (shifts)
     Renew(change);
   else
@@ -177,10 +183,9 @@ void EditSession::Run(const ChangeScope& scope, int dragSession, const Operation
   if (!InHistoryStep && !(diff.Empty() && written.empty())) {
     auto stored =
         std::make_unique<StoredChange>(step.Text, std::move(diff), std::move(written), step.Focus);
-    const MarkerPlace markerAfter{LastMarkerX, LastMarkerY};
-    if (!(markerBefore == markerAfter)) stored->SetLastMarker(markerBefore, markerAfter);
+    if (!(markerBefore == Last)) stored->SetLastMarker(markerBefore, Last);
     if (dragSession >= 0) stored->MergeAsDrag(dragSession);
-    Undo.push(std::move(stored));
+    Steps.Push(std::move(stored));
   }
   if (!step.Saved.Ok) Dlg.ShowMessage(step.Saved.Error);
 }
@@ -242,14 +247,14 @@ bool EditSession::Delete(int ref) {
   if (!Dlg.AskYesNo(QStringLiteral("Delete %1 ?").arg(item->Name))) return false;
   const QString name = item->Name;
   const ItemId uid = item->Uid();
-  const bool lastMarker = ReceiverOf(W(), ref) == Receiver::Marker && LastMarkerX == item->SrcX &&
-                          LastMarkerY == item->SrcY;
+  const bool lastMarker =
+      ReceiverOf(W(), ref) == Receiver::Marker && Last.X == item->SrcX && Last.Y == item->SrcY;
   Run(
       ScopeOfDelete(W(), ref), -1,
       [&](WorldDocument::Edit& e) {
         DeleteResult deleted = DeleteItem(e.Data, ref);
         for (auto& n : deleted.Taken) e.Taken.push_back(std::move(n));
-        if (lastMarker) LastMarkerX = LastMarkerY = NoLastMarker;
+        if (lastMarker) SetLastMarker(NoLastMarker, NoLastMarker);
         return Step{.Made = true,
                     .Text = QStringLiteral("Delete %1").arg(name),
                     .Focus = uid,
@@ -271,8 +276,7 @@ int EditSession::AddMarker(const QString& name, int x, int y) {
       return Step{};
     }
     ref = ::AddMarker(e.Data, *id, name, x, y);
-    LastMarkerX = x;
-    LastMarkerY = y;
+    SetLastMarker(x, y);
     const FileResult saved = e.Data.SaveMarkers();
     const Node* marker = e.Data.ItemByRef(ref, true);
     return Step{.Made = true,
@@ -357,40 +361,37 @@ void EditSession::UndoStep() {
   if (PageModified) {
     // Changes typed and not yet stored are what the player takes back first: they are stored
     // as a step of their own and undone, so that Redo can bring them back.
-    const qint64 pushes = Undo.pushes();
+    const qint64 pushes = Steps.Pushes();
     Store();
-    if (Undo.pushes() == pushes && PageModified) {
+    if (Steps.Pushes() == pushes && PageModified) {
       Load();  // not storable: the page shows the item again
       return;
     }
-    if (Undo.pushes() != pushes) {
-      InHistoryStep = true;
-      Undo.undo();
-      InHistoryStep = false;
+    if (Steps.Pushes() != pushes) {
+      const QScopedValueRollback inStep(InHistoryStep, true);
+      Steps.Undo();
       return;
     }
   }
-  if (!Undo.canUndo()) return;
-  InHistoryStep = true;
-  Undo.undo();
-  InHistoryStep = false;
+  if (!Steps.CanUndo()) return;
+  const QScopedValueRollback inStep(InHistoryStep, true);
+  Steps.Undo();
 }
 
 void EditSession::RedoStep() {
   if (PageModified) {
     // Pending changes are stored before anything else, and a stored change ends what could be
     // redone.
-    const qint64 pushes = Undo.pushes();
+    const qint64 pushes = Steps.Pushes();
     Store();
-    if (Undo.pushes() != pushes || PageModified) return;
+    if (Steps.Pushes() != pushes || PageModified) return;
   }
-  if (!Undo.canRedo()) return;
-  InHistoryStep = true;
-  Undo.redo();
-  InHistoryStep = false;
+  if (!Steps.CanRedo()) return;
+  const QScopedValueRollback inStep(InHistoryStep, true);
+  Steps.Redo();
 }
 
-void EditSession::ForgetHistory() { Undo.clear(); }
+void EditSession::ForgetHistory() { Steps.Clear(); }
 
 RenewedRefs EditSession::ChangeItems(const std::function<void()>& change) {
   // The history holds the items of the world as it is; a change it does not record takes them.
@@ -409,10 +410,7 @@ void EditSession::ApplyStep(StoredChange& step, bool forward) {
 }
 
 void EditSession::ShowHistoryStep(const StepOutcome& shown) {
-  if (shown.LastMarker) {
-    LastMarkerX = shown.LastMarker->X;
-    LastMarkerY = shown.LastMarker->Y;
-  }
+  if (shown.LastMarker) Last = *shown.LastMarker;
   SessionChange change;
   change.FromHistory = true;
   change.Map = true;

@@ -93,7 +93,7 @@ class EditSession : public QObject {
   void ClosePlan();
 
   // --- The history ---
-  ChangeHistory* History() { return &Undo; }
+  ChangeHistory* History() { return &Steps; }
   // Typing not yet stored is what the player takes back first: it is stored as a step of its
   // own and undone, so that Redo brings it back.
   void UndoStep();
@@ -104,9 +104,10 @@ class EditSession : public QObject {
   // since a reload numbers every item anew).
   RenewedRefs ChangeItems(const std::function<void()>& change);
 
-  // The last marker's place (NoLastMarker when there is none).
-  int LastMarkerX = NoLastMarker;
-  int LastMarkerY = NoLastMarker;
+  // The last marker's place (X NoLastMarker when there is none): a marker added, stored,
+  // selected or gone to becomes it; undo and redo put it back with their steps.
+  MarkerPlace LastMarker() const { return Last; }
+  void SetLastMarker(int x, int y) { Last = {x, y}; }
 
  signals:
   void Changed(const SessionChange& change);
@@ -141,7 +142,11 @@ class EditSession : public QObject {
   EditorTexts Page;
   KindList PageKinds;
   bool PageModified = false;
+  // The texts of the page when it last held what is stored: typing that comes back to them
+  // (the box's own undo) leaves the page unmodified.
+  EditorTexts Unchanged;
   int Presses = 0;
   bool InHistoryStep = false;
-  ChangeHistory Undo;
+  MarkerPlace Last{NoLastMarker, NoLastMarker};
+  ChangeHistory Steps;
 };

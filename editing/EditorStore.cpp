@@ -33,6 +33,18 @@ std::unique_ptr<Node> NewNode(int id, int x, int y, uint8_t kind) {
 
 }  // namespace
 
+EditorTexts TextsOf(const Node& item) {
+  EditorTexts t;
+  t.Name = item.Name;
+  t.SrcY = FormatLat(item.SrcY);
+  t.SrcX = FormatLong(item.SrcX);
+  t.DestY = FormatLat(item.DestY);
+  t.DestX = FormatLong(item.DestX);
+  t.Desc = item.Desc;
+  t.Kind = item.Kind;
+  return t;
+}
+
 const DetailNode* PlanOf(const World& w, const Node* item) {
   if (!item) return nullptr;
   for (const DetailNode* d : w.DetailFiles)

@@ -19,7 +19,11 @@ struct EditorTexts {
   QString DestX;
   QString Desc;  // lines joined by CR LF
   int Kind = KindOther;
+  friend bool operator==(const EditorTexts&, const EditorTexts&) = default;
 };
+
+// The texts the page shows for item (its kind the item's).
+EditorTexts TextsOf(const Node& item);
 
 // Who receives a store and which file it writes:
 //   PlanItem      the item itself                 its plan file

@@ -17,6 +17,7 @@ TSelectFileD::TSelectFileD(const World& world, QWidget* parent) : QDialog(parent
   TakeWindowFont(this, parent);
   setWindowTitle(QStringLiteral("Select a Detail File"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  KeepWithinScreen(*this);
   // At least as wide as laid out, and wide enough for the window manager to show the whole
   // title (else it reads "Sele… orlith"). The title bar's face is the desktop's: the title is
   // measured in the faces this system falls back to, the application's and the window's.

@@ -16,6 +16,9 @@ constexpr int ColorPurple = 8388736;
 constexpr int ColorFuchsia = 16711935;
 constexpr int DefaultTownColor = 1605144;      // 24,126,24
 constexpr int DefaultBuildingColor = 5416406;  // 214,165,82
+// Around the picture where it does not fill the map area: a grey that reads as no land and no
+// sea, apart from the picture's colours and the town background.
+constexpr int SurroundColor = 7368816;  // 112,112,112
 
 // Colour of the small square mark of a kind at zoom levels 1 and 2 (black for kinds
 // outside the table).

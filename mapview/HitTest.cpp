@@ -36,6 +36,48 @@ void EachNear(const SpatialIndex* index, const pList<Node>& list, const WorldRec
 
 }  // namespace
 
+namespace {
+
+// The point of n nearest to x,y closer than the distance whose square is best: best and
+// editPoint are lowered to it (the numbering of FindItemAt); false when none is closer.
+bool NearerPoint(const Node& n, int x, int y, long long& best, int& editPoint, ShapeCache* shapes,
+                 ShapePoints& points) {
+  bool found = false;
+  auto test = [&](int cx, int cy, int number) {
+    const long long dx = static_cast<long long>(x) - cx;
+    const long long dy = static_cast<long long>(y) - cy;
+    const long long d = dx * dx + dy * dy;
+    if (d < best) {
+      best = d;
+      editPoint = number;
+      found = true;
+    }
+  };
+  test(n.SrcX, n.SrcY, -1);
+  if (n.DestX != 0 || n.DestY != 0) test(n.DestX, n.DestY, -2);
+  const bool shaped = n.Kind == KindRoad || n.Kind == KindLines;
+  if ((n.Kind == KindBuilding || shaped) && !n.Desc.isEmpty()) {
+    if (shapes) {
+      const std::vector<QPoint>& pts = shapes->WorldPoints(n);
+      for (size_t k = 0; k < pts.size(); ++k) test(pts[k].x(), pts[k].y(), static_cast<int>(k) + 2);
+    } else {
+      int count = 0;
+      ParseShape(n.Desc, points, count);
+      for (int k = 0; k < count; ++k)
+        test(points[static_cast<size_t>(k)].x(), points[static_cast<size_t>(k)].y(), k + 2);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+bool FindPointOf(const Node& item, int x, int y, int radius, int& editPoint, ShapeCache* shapes) {
+  long long best = static_cast<long long>(radius) * radius;
+  ShapePoints points;
+  return NearerPoint(item, x, y, best, editPoint, shapes, points);
+}
+
 int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
                int radius, int& editPoint, ShapeCache* shapes, const SpatialIndex* index) {
   // Squares in 64 bits: a far shape point of a road (roads are not culled) must not wrap
@@ -49,30 +91,7 @@ int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int 
     if (!v.Zoomed && !KindShown(o.ShowKinds, n->Kind)) return;
     const bool shaped = n->Kind == KindRoad || n->Kind == KindLines;
     if (!shaped && !view.Contains(n->SrcX, n->SrcY) && !view.Contains(n->DestX, n->DestY)) return;
-    auto test = [&](int cx, int cy, int number) {
-      const long long dx = static_cast<long long>(x) - cx;
-      const long long dy = static_cast<long long>(y) - cy;
-      const long long d = dx * dx + dy * dy;
-      if (d < best) {
-        best = d;
-        result = ref;
-        editPoint = number;
-      }
-    };
-    test(n->SrcX, n->SrcY, -1);
-    if (n->DestX != 0 || n->DestY != 0) test(n->DestX, n->DestY, -2);
-    if ((n->Kind == KindBuilding || shaped) && !n->Desc.isEmpty()) {
-      if (shapes) {
-        const std::vector<QPoint>& pts = shapes->WorldPoints(*n);
-        for (size_t k = 0; k < pts.size(); ++k)
-          test(pts[k].x(), pts[k].y(), static_cast<int>(k) + 2);
-      } else {
-        int count = 0;
-        ParseShape(n->Desc, points, count);
-        for (int k = 0; k < count; ++k)
-          test(points[static_cast<size_t>(k)].x(), points[static_cast<size_t>(k)].y(), k + 2);
-      }
-    }
+    if (NearerPoint(*n, x, y, best, editPoint, shapes, points)) result = ref;
   };
 
   // Only a point within the radius can be found: the index gives the items with one in the
@@ -108,8 +127,7 @@ std::vector<int> ItemsNearPointer(const World& w, const ViewState& v, const Disp
 QString MapHintText(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,
                     int* itemRef, ShapeCache* shapes, const SpatialIndex* index) {
   int scratch = -1;  // the hint must not move the selected item's EditPoint
-  const int level = v.ZoomLevel >= 1 && v.ZoomLevel <= MaxZoomLevel ? v.ZoomLevel : 1;
-  const int ref = FindItemAt(w, v, o, x, y, PickRadius[level], scratch, shapes, index);
+  const int ref = FindItemAt(w, v, o, x, y, PickRadiusAt(v), scratch, shapes, index);
   const Node* n = w.ItemByRef(ref, v.ShowDetails);
   if (itemRef) *itemRef = n ? ref : -1;
   if (!n) return QString();

@@ -10,6 +10,7 @@
 #include "mapview/ShapeCache.h"
 #include "mapview/ViewGeometry.h"
 
+class Node;
 class World;
 class SpatialIndex;
 
@@ -25,6 +26,13 @@ int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int 
                int radius, int& editPoint, ShapeCache* shapes = nullptr,
                const SpatialIndex* index = nullptr);
 
+// The point of item nearest to x,y strictly within radius hundredths, numbered as FindItemAt
+// numbers them (editPoint, left unchanged when there is none): false when none is that near.
+// A press on the Edit page that reaches the item being edited keeps that item, whatever else
+// shares its spot.
+bool FindPointOf(const Node& item, int x, int y, int radius, int& editPoint,
+                 ShapeCache* shapes = nullptr);
+
 // The world items the map menu offers as route ends at x,y (the pointer): refs in list order
 // of the items of a kind the map shows (every kind when Zoomed) whose location lies in the
 // view rectangle and at most radius hundredths from x,y. index as for FindItemAt.
@@ -33,7 +41,7 @@ std::vector<int> ItemsNearPointer(const World& w, const ViewState& v, const Disp
 
 // The map hint at world location x,y (the pointer): the found item's notes for a Note with
 // notes, otherwise its name; empty when no item is found (then no hint is shown). Runs the
-// same search as a click with PickRadius[ZoomLevel], but never changes EditPoint: that stays
+// same search as a click with PickRadiusAt(v), but never changes EditPoint: that stays
 // the point of the selected item which the shape painter and the map edits rely on.
 // itemRef (when given) receives the ref found or -1.
 QString MapHintText(const World& w, const ViewState& v, const DisplayOptions& o, int x, int y,

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "mapview/Colors.h"
+
 QImage PrepareMapImage(const QImage& picture) {
   if (picture.isNull() || picture.format() == QImage::Format_RGB32) return picture;
   return picture.convertToFormat(QImage::Format_RGB32);
@@ -11,13 +13,15 @@ QImage PrepareMapImage(const QImage& picture) {
 
 namespace {
 
-// Source index for each of n target positions: src + i*len div n, kept inside the picture.
-void FillIndexTable(std::vector<int>& table, int n, int src, int len, int limit) {
+// Source index for each of n target positions from map pixel first on: the picture pixel that
+// map pixel holds (map pixel m shows picture pixel m*Scale div 1000, as the conversions place
+// the items), kept inside the picture.
+void FillIndexTable(std::vector<int>& table, int n, int first, int scale, int limit) {
   table.resize(static_cast<size_t>(n));
-  len = std::max(len, 1);
   for (int i = 0; i < n; ++i) {
-    const int s = src + static_cast<int>(static_cast<long long>(i) * len / n);
-    table[static_cast<size_t>(i)] = std::clamp(s, 0, limit - 1);
+    const long long s = (static_cast<long long>(first) + i) * scale / 1000;
+    table[static_cast<size_t>(i)] =
+        static_cast<int>(std::clamp<long long>(s, 0, std::max(0, limit - 1)));
   }
 }
 
@@ -39,25 +43,32 @@ bool StretchBuffer(const QImage& picture, const ViewState& v, QImage& buffer) {
                          ? picture
                          : picture.convertToFormat(QImage::Format_RGB32);
 
+  const QRect part = PictureRect(v).intersected(QRect(0, 0, bw, bh));
+  if (part != QRect(0, 0, bw, bh)) buffer.fill(ColorFromInt(SurroundColor));
+  if (part.isEmpty()) return true;
+  const int pw = part.width();
   std::vector<int> cols;
   std::vector<int> rows;
-  FillIndexTable(cols, bw, v.SrcLeft, v.SrcWidth, src.width());
-  FillIndexTable(rows, bh, v.SrcTop, v.SrcHeight, src.height());
+  FillIndexTable(cols, pw, std::max(0, v.HPos), v.Scale, src.width());
+  FillIndexTable(rows, part.height(), std::max(0, v.VPos), v.Scale, src.height());
 
   const int* col = cols.data();
-  const size_t rowBytes = static_cast<size_t>(bw) * 4;
+  const size_t rowBytes = static_cast<size_t>(pw) * 4;
   int lastRow = -1;
-  for (int j = 0; j < bh; ++j) {
-    auto* out = reinterpret_cast<uint32_t*>(buffer.scanLine(j));
+  for (int j = 0; j < part.height(); ++j) {
+    auto* out = reinterpret_cast<uint32_t*>(buffer.scanLine(part.top() + j)) + part.left();
     const int sy = rows[static_cast<size_t>(j)];
     if (sy == lastRow) {
       // A repeated source row: copy the row just written.
-      std::memcpy(out, buffer.constScanLine(j - 1), rowBytes);
+      std::memcpy(
+          out,
+          reinterpret_cast<const uint32_t*>(buffer.constScanLine(part.top() + j - 1)) + part.left(),
+          rowBytes);
       continue;
     }
     lastRow = sy;
     const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(sy));
-    for (int i = 0; i < bw; ++i) out[i] = in[col[i]] | 0xff000000u;
+    for (int i = 0; i < pw; ++i) out[i] = in[col[i]] | 0xff000000u;
   }
   return true;
 }

@@ -14,8 +14,9 @@ QImage PrepareMapImage(const QImage& picture);
 // RebuildBuffer's steps 3 to 5, after ComputeView: when BufWidth or BufHeight is 0 or less
 // nothing happens and false is returned (the old buffer stays). Otherwise buffer becomes a
 // Format_RGB32 image of BufWidth x BufHeight holding the picture rectangle SrcLeft, SrcTop,
-// SrcWidth, SrcHeight stretched over it, and true is returned. Buffer column i shows source
-// column SrcLeft + i*SrcWidth div BufWidth (rows alike). A source rectangle thinner than one
-// pixel (tiny areas at level 10) is read as one pixel wide. A null picture gives a buffer
-// filled with black. The buffer's memory is reused when its size does not change.
+// SrcWidth, SrcHeight stretched over its part PictureRect(v), the rest in SurroundColor, and
+// true is returned. Column PicLeft + i shows the picture column that its map pixel holds,
+// (max(0, HPos) + i)*Scale div 1000 (rows alike), so that the picture lies exactly under the
+// items the conversions place. A null picture gives a buffer filled with black. The buffer's
+// memory is reused when its size does not change.
 bool StretchBuffer(const QImage& picture, const ViewState& v, QImage& buffer);

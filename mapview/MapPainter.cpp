@@ -889,12 +889,18 @@ void MapPainter::DrawLabel(QPainter& p, const MapScene& s, const Node& item, boo
 
 void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
   const ViewState& v = s.View;
-  const int step = GridSpacing[std::clamp(v.ZoomLevel, 1, MaxZoomLevel)];
+  const int step = GridSpacingAt(v);
+  // Over the picture only: the surround of a whole world in a wider area has no grid.
+  const WorldRect world = PictureWorldRect(v);
+  const int minX = std::max(v.ViewMinX, world.MinX);
+  const int maxX = std::min(v.ViewMaxX, world.MaxX);
+  const int minY = std::max(v.ViewMinY, world.MinY);
+  const int maxY = std::min(v.ViewMaxY, world.MaxY);
   GridLines.clear();
-  for (int x = step * (v.ViewMinX / step - 1); x < v.ViewMaxX; x += step)
-    GridLines.append(QLine(WorldToScreen(v, x, v.ViewMinY), WorldToScreen(v, x, v.ViewMaxY)));
-  for (int y = step * (v.ViewMinY / step - 1); y < v.ViewMaxY; y += step)
-    GridLines.append(QLine(WorldToScreen(v, v.ViewMinX, y), WorldToScreen(v, v.ViewMaxX, y)));
+  for (int x = step * (minX / step); x <= maxX; x += step)
+    if (x >= minX) GridLines.append(QLine(WorldToScreen(v, x, minY), WorldToScreen(v, x, maxY)));
+  for (int y = step * (minY / step); y <= maxY; y += step)
+    if (y >= minY) GridLines.append(QLine(WorldToScreen(v, minX, y), WorldToScreen(v, maxX, y)));
   p.setPen(ThinPen(ColorSilver));
   p.drawLines(GridLines);
 }

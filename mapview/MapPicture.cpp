@@ -5,9 +5,9 @@
 #include <QFileDevice>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "world/AtomicFile.h"
 #include "world/FileNames.h"
 #include "world/LoadObserver.h"
 
@@ -190,13 +190,15 @@ QImage ReadMapPicture(QFileDevice& file, QString& problem, LoadObserver* progres
 
 QString WriteMapPicture(const QImage& picture, const QString& path) {
   if (picture.isNull()) return QStringLiteral("there is no picture of the map yet");
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  QImageWriter writer(&file, "png");
-  if (!writer.write(picture)) {
-    file.cancelWriting();
-    return writer.errorString();
-  }
-  if (!file.commit()) return file.errorString();
+  // Made whole in memory first, then written by the file layer, which checks every write, the
+  // sync and the close: an encoder writing to the file itself reports a full disk as "Unknown
+  // error", and a failure that only the last flush meets would go unseen.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(picture)) return writer.errorString();
+  QString error;
+  if (!WriteFileAtomically(path, png, error)) return error;
   return {};
 }

@@ -10,8 +10,6 @@ namespace {
 const QColor White(255, 255, 255);
 const QColor Black(0, 0, 0);
 
-int Spacing(const ViewState& v) { return GridSpacing[std::clamp(v.ZoomLevel, 1, MaxZoomLevel)]; }
-
 // Labels beyond the world's reach are left out.
 bool Labelled(int c) { return c < 10000 && c > -10000; }
 
@@ -38,15 +36,23 @@ bool FitsWhole(const QRect& ruler, int x, int y, int width, int height) {
 
 }  // namespace
 
+QRect RulerArea(const ViewState& v) {
+  const QRect area(0, 0, v.BoxWidth, v.BoxHeight);
+  if (!v.BufferReady) return area;
+  const QRect shown = PictureRect(v).intersected(area);
+  return shown.isEmpty() ? area : shown;
+}
+
 RulerGeometry ComputeRulers(const ViewState& v, const QFont& font) {
   const QFontMetrics m(font);
   // Each ruler holds its labels with their halos: the bottom one the text height and the
   // halo's rows, the left one the widest label "99.99N" and the halo's columns.
   const int h = m.height() + Halo;
+  const QRect r = RulerArea(v);
   RulerGeometry g;
-  g.BottomGrid = QRect(0, v.BoxHeight - h, v.BoxWidth, h);
-  g.LeftGrid =
-      QRect(0, 0, m.horizontalAdvance(QStringLiteral("99.99N")) + Halo, v.BoxHeight - h - 4);
+  g.BottomGrid = QRect(r.left(), r.top() + r.height() - h, r.width(), h);
+  g.LeftGrid = QRect(r.left(), r.top(), m.horizontalAdvance(QStringLiteral("99.99N")) + Halo,
+                     r.height() - h - 4);
   return g;
 }
 
@@ -57,9 +63,9 @@ void LeftGridPaint(QPainter& p, const ViewState& v, const DisplayOptions& o, con
   const QFontMetrics m(font);
   const QRect ruler = ComputeRulers(v, font).LeftGrid;
   const int half = m.height() / 2;
-  const int s = Spacing(v);
+  const int s = GridSpacingAt(v);
   for (int y = s * (v.ViewMinY / s - 1); y < v.ViewMaxY; y += s) {
-    const int vy = WorldToScreen(v, v.ViewMinX, y).y();
+    const int vy = WorldToScreen(v, v.ViewMinX, y).y() - ruler.top();
     if (!Labelled(y)) continue;
     const QString text = FormatLat(y);
     if (!FitsWhole(ruler, 0, vy - half, m.horizontalAdvance(text), m.height())) continue;
@@ -73,9 +79,9 @@ void BottomGridPaint(QPainter& p, const ViewState& v, const DisplayOptions& o, c
   p.setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics m(font);
   const QRect ruler = ComputeRulers(v, font).BottomGrid;
-  const int s = Spacing(v);
+  const int s = GridSpacingAt(v);
   for (int x = s * (v.ViewMinX / s - 1); x < v.ViewMaxX; x += s) {
-    const int vx = WorldToScreen(v, x, v.ViewMinY).x();
+    const int vx = WorldToScreen(v, x, v.ViewMinY).x() - ruler.left();
     if (!Labelled(x)) continue;
     const QString text = FormatLong(x);
     const int width = m.horizontalAdvance(text);

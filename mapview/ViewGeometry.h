@@ -1,10 +1,13 @@
 // View geometry of the map area: the zoom level tables, the view state shared by the
 // painter, the hit test and the window, the four conversions between world locations,
-// map pixels and view pixels, and the arithmetic of ComputeView, SetZoom, CenterOn and the
-// map tabs. Pure integer maths in 32 bits; divisions truncate toward zero.
+// map pixels and view pixels, and the arithmetic of ComputeView, SetZoom, CenterOn, the scroll
+// bars, the map tabs and the scale at which the whole world fits the area. Pure integer maths
+// in 32 bits; divisions truncate toward zero.
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 
 #include "world/WorldRect.h"
 
@@ -28,11 +31,16 @@ inline constexpr int PickRadius[MaxZoomLevel + 1] = {0,   500, 400, 200, 150, 10
 
 // Everything about what part of the world the map area shows. Owned by the window, read as
 // const by painting and the hit test. HPos/VPos mirror the scroll bar positions (map
-// pixels); BoxWidth/BoxHeight are the client size of the map area (Box).
+// pixels); BoxWidth/BoxHeight are the client size of the map area (Box). A picture smaller
+// than the area on an axis is centred on it: the position on that axis is then negative (the
+// map pixel at the area's left or top edge lies before the picture).
 struct ViewState {
   int ZoomLevel = 2;
-  int Scale = 4000;  // LevelScale[ZoomLevel]
+  int Scale = 4000;  // LevelScale[ZoomLevel]; FitScale at FitLevel
   int FitLevel = 2;  // 2 on screens wider than 700 pixels, else 1
+  // Scale of the whole world in view (FitLevel, the Full tab) for the map area as it is
+  // (FitScaleFor); 0 until the area is known, which stands for LevelScale[FitLevel].
+  int FitScale = 0;
   int CenterX = 0;   // world location the view was last asked to centre on
   int CenterY = 0;
   int HPos = 0;  // HScroll position: map column at the left edge
@@ -47,13 +55,19 @@ struct ViewState {
   bool Zoomed = false;       // a tab other than "Full": every kind is shown
   bool ShowDetails = false;  // items of detail files are drawn, listed and picked
   bool ShowTerrain = true;   // the picture is drawn under the items
-  // Rectangle of the picture (picture pixels) that the buffer shows, and the buffer size.
+  // Rectangle of the picture (picture pixels) that the buffer shows, and the buffer size (the
+  // area's: where the picture does not reach, the buffer holds the surround).
   int SrcLeft = 0;
   int SrcTop = 0;
   int SrcWidth = 0;
   int SrcHeight = 0;
   int BufWidth = 0;
   int BufHeight = 0;
+  // The part of the buffer (view pixels) that the picture covers.
+  int PicLeft = 0;
+  int PicTop = 0;
+  int PicWidth = 0;
+  int PicHeight = 0;
   bool BufferReady = false;  // ComputeView has run once; nothing is painted before
   int MapWidth = 2048;       // size of the picture in picture pixels
   int MapHeight = 2048;
@@ -70,6 +84,20 @@ inline WorldRect PlanRect(int minX, int maxX, int minY, int maxY) {
 
 // FitLevel for a screen of the given width: 2 when wider than 700 pixels, else 1.
 int FitLevelForScreen(int screenWidth);
+// The scale of the whole world in view for a map area of the given size (without scroll
+// bars): the smallest Scale at which the zoomed picture fits the area, and of the scales that
+// give the picture that very size in pixels the largest (so that an area of exactly the
+// picture's size at a level gets that level's Scale). Never below LevelScale[MaxZoomLevel]:
+// the picture is not enlarged beyond the closest level.
+int FitScaleFor(int mapWidth, int mapHeight, QSize area);
+// The Scale of level in this view: FitScale (when known) at FitLevel, else LevelScale[level].
+int ScaleOfLevel(const ViewState& v, int level);
+// GridSpacing at the view's Scale: that of the level whose Scale is the nearest at or above it,
+// so that grid lines and ruler labels are never closer than at a fixed level.
+int GridSpacingAt(const ViewState& v);
+// PickRadius at the view's Scale: the level's radius where the Scale is the level's own, and
+// at the fit scale the same radius in pixels as at LevelScale[FitLevel].
+int PickRadiusAt(const ViewState& v);
 // Zoomed picture size in map pixels at the view's Scale: MapWidth*1000 div Scale, ...
 QPoint ZoomedMapSize(const ViewState& v);
 
@@ -116,21 +144,29 @@ int ScreenToX(const ViewState& v, int p);
 // World y of map row p, as ScreenToX with 10290.
 int ScreenToY(const ViewState& v, int p);
 
-// Sets ZoomLevel and Scale (level clamped to 1..MaxZoomLevel).
+// Sets ZoomLevel and Scale (level clamped to 1..MaxZoomLevel; ScaleOfLevel).
 void SetZoomLevel(ViewState& v, int level);
 
 // ComputeView(hpos, vpos): stores hpos/vpos in HPos/VPos and recomputes the view rectangle,
-// the source rectangle and the buffer size from BoxWidth/BoxHeight, Scale and the picture
-// size. Sets BufferReady. (The rulers' sizes come from ComputeRulers in Rulers.h.)
+// the source rectangle, the buffer size and the picture's part of it from BoxWidth/BoxHeight,
+// Scale and the picture size. Sets BufferReady. (The rulers' sizes come from ComputeRulers in
+// Rulers.h.)
 void ComputeView(ViewState& v, int hpos, int vpos);
+// The view pixels the picture covers (PicLeft, PicTop, PicWidth, PicHeight).
+QRect PictureRect(const ViewState& v);
+// The world locations the whole picture covers (its edges included).
+WorldRect PictureWorldRect(const ViewState& v);
 
-// Scroll bar set-up that SetZoom applies after SetZoomLevel. Client sizes are those of Box
-// before the bars are shown. At FitLevel both positions become 0, the maxima are the client
-// size and the bars are hidden. Above it the maxima are the zoomed size minus the client
-// size; a negative maximum (picture smaller than the area) is set to 0. Positions above the
-// maximum are lowered to it (and never below 0).
+// The scroll bars for the zoomed picture in a map area of size area (measured without bars;
+// each bar takes bar pixels of it while shown). On each axis where the picture is larger than
+// the room left, the bar shows, from 0 to the zoomed size minus that room, and the position is
+// kept within it; where the picture fits, the bar is hidden and the position is the one that
+// centres the picture (0 or less; minimum and maximum both that). A bar shown on one axis
+// leaves less room on the other, which may then need its bar too.
 struct ScrollSetup {
+  int HMin = 0;
   int HMax = 0;
+  int VMin = 0;
   int VMax = 0;
   int HPos = 0;
   int VPos = 0;
@@ -138,14 +174,21 @@ struct ScrollSetup {
   int VLargeStep = 0;
   int HSmallStep = 0;  // client width div 20
   int VSmallStep = 0;
-  bool Visible = false;  // HScrollPanel and VScroll shown
+  bool HVisible = false;  // HScrollPanel shown
+  bool VVisible = false;  // VScroll shown
+  QSize Client;           // the area the bars leave
 };
-ScrollSetup ZoomScrollSetup(const ViewState& v, int hpos, int vpos);
+ScrollSetup ScrollSetupFor(const ViewState& v, QSize area, int bar, int hpos, int vpos);
+// The positions the bars allow, from (HMin, VMin) to (HMax, VMax), as CenterOnTarget takes them.
+inline QRect ScrollRange(const ScrollSetup& s) {
+  return QRect(QPoint(s.HMin, s.VMin), QPoint(s.HMax, s.VMax));
+}
 
-// Scroll positions at which CenterOn(x, y) puts x,y in the middle of the area (the world
-// origin at FitLevel), each clamped to 0..max. CenterOn also sets CenterX/CenterY := x, y
-// (see RecordCenter) and rebuilds only when a position changed.
-QPoint CenterOnTarget(const ViewState& v, int x, int y, int hmax, int vmax);
+// Scroll positions at which CenterOn(x, y) puts x,y in the middle of the area (BoxWidth x
+// BoxHeight), each clamped to the range from range's top-left to its bottom-right corner (the
+// bars' minima and maxima). CenterOn also sets CenterX/CenterY := x, y (see RecordCenter) and
+// rebuilds only when a position changed.
+QPoint CenterOnTarget(const ViewState& v, int x, int y, const QRect& range);
 void RecordCenter(ViewState& v, int x, int y);
 // The world location at the middle of the map area as the view shows it now: what the view
 // is centred on after the player scrolled, dragged or zoomed at the pointer. CenterOn of it
@@ -153,9 +196,13 @@ void RecordCenter(ViewState& v, int x, int y);
 QPoint ViewCentre(const ViewState& v);
 
 // Level after the zoom buttons: one up (at most MaxZoomLevel) or one down (at least
-// FitLevel).
+// FitLevel). The levels whose picture would not be larger than the whole world in view
+// (LevelScale at or above FitScale) are passed over: from FitLevel the way in goes to the
+// first level that enlarges, and the way out from a level to FitLevel when the level below
+// would not be larger. steps levels in (out when negative) for the wheel.
 int ZoomInLevel(const ViewState& v);
 int ZoomOutLevel(const ViewState& v);
+int ZoomStepsLevel(const ViewState& v, int steps);
 
 // The map tabs "Full", "Nearby", "Detailed", "Town" (indexes 0..3): level and flags.
 struct MapPageMode {

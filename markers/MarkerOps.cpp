@@ -1,6 +1,11 @@
 #include "markers/MarkerOps.h"
 
+#include "world/Coords.h"
 #include "world/Records.h"
+
+QString MarkerNameOrDefault(const QString& typed) {
+  return TrimBlanks(typed).isEmpty() ? QStringLiteral("Marker") : typed;
+}
 
 ItemRef AddMarker(World& w, int id, const QString& name, int x, int y) {
   auto marker = std::make_unique<Node>();

@@ -8,6 +8,10 @@
 
 #include "world/World.h"
 
+// The name a marker gets for what the player typed: the text, or "Marker" for an empty one (a
+// marker without a name would be a blank entry under Go to Marker).
+QString MarkerNameOrDefault(const QString& typed);
+
 // Appends a marker (kind Marker, not the user's item, no copy in Changes) named name at
 // (x, y), fitted to the record format, and returns its ref. The caller writes Markers.dat.
 ItemRef AddMarker(World& w, int id, const QString& name, int x, int y);

@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "markers/MarkerOps.h"
+#include "navigation/CursorInput.h"
+#include "platform/Dialogs.h"
 #include "platform/EditEvents.h"
 #include "platform/Fonts.h"
 #include "platform/Hints.h"
@@ -33,7 +36,8 @@ QLineEdit* Box(QWidget* parent, const char* name, QRect at, const char* hint) {
 }
 }  // namespace
 
-TAddMarkD::TAddMarkD(SettingsStore& settings, QWidget* parent) : QDialog(parent), Ini(settings) {
+TAddMarkD::TAddMarkD(SettingsStore& settings, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), Ini(settings), Dlg(dialogs) {
   setObjectName(QStringLiteral("AddMarkD"));
   TakeWindowFont(this, parent);
   setWindowTitle(QStringLiteral("Add Marker"));
@@ -62,13 +66,22 @@ TAddMarkD::TAddMarkD(SettingsStore& settings, QWidget* parent) : QDialog(parent)
 // The box that has the focus loses it while the dialog goes: LatExit must not run then.
 TAddMarkD::~TAddMarkD() { StopEditEvents(this); }
 
+void TAddMarkD::SetLocation(const CoordPair& at) {
+  Lat->setText(FormatLat(at.Y));
+  Long->setText(FormatLong(at.X));
+  // The name is what is left to type.
+  MarkerName->setFocus();
+}
+
+QString TAddMarkD::Name() const { return MarkerNameOrDefault(MarkerName->text()); }
+
 void TAddMarkD::LatExit() {
-  if (Lat->text().size() != 8) return;
-  bool ok = true;
-  const CoordPair p = ParseLocation(Lat->text(), &ok);
-  if (!ok) return;  // not a code after all: left as typed
-  Lat->setText(FormatLat(p.Y));
-  Long->setText(FormatLong(p.X));
+  // Only a text that holds the whole location (not Lat's half of it) is written out again.
+  if (ReadCompass(Lat->text(), true)) return;
+  const LocationReading read = ReadLocationBoxes(Lat->text(), Long->text());
+  if (!read.Location) return;  // left as typed: OK says what is wrong with it
+  Lat->setText(FormatLat(read.Location->Y));
+  Long->setText(FormatLong(read.Location->X));
 }
 
 void TAddMarkD::showEvent(QShowEvent* event) {
@@ -77,8 +90,18 @@ void TAddMarkD::showEvent(QShowEvent* event) {
 }
 
 void TAddMarkD::done(int result) {
-  // OK takes the location code in Lat even when Enter was pressed in it, which is no exit.
-  if (result == QDialog::Accepted) LatExit();
+  if (result == QDialog::Accepted) {
+    // Enter in a box is no exit: OK reads the boxes as they are.
+    const LocationReading read = ReadLocationBoxes(Lat->text(), Long->text());
+    if (!read.Location) {
+      Dlg.ShowMessage(read.Problem);
+      Lat->setFocus();
+      Lat->selectAll();
+      return;
+    }
+    Chosen = *read.Location;
+    LatExit();
+  }
   SavePlacement(*this, Ini, PlacementSection);
   QDialog::done(result);
 }

@@ -1,9 +1,15 @@
-// The Add Marker dialog: a location (compass texts, or the game's location code in Lat) and a
-// name. It opens where it was last closed (the section "AddMark" of the settings file).
+// The Add Marker dialog: a location and a name. Its location boxes read what the Map page's
+// read (ReadLocationBoxes: a readout, its code, a pair such as "12.3N, 45.6W", or the two
+// compass values); OK with a location that does not read says why and keeps the dialog open,
+// so that no marker lands at 0S, 0E by mistake. An empty name is "Marker". It opens where it
+// was last closed (the section "AddMark" of the settings file).
 #pragma once
 
 #include <QDialog>
 
+#include "world/Coords.h"
+
+class Dialogs;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,10 +18,18 @@ class SettingsStore;
 class TAddMarkD : public QDialog {
   Q_OBJECT
  public:
-  TAddMarkD(SettingsStore& settings, QWidget* parent = nullptr);
+  // dialogs tells the player what is wrong with a location.
+  TAddMarkD(SettingsStore& settings, Dialogs& dialogs, QWidget* parent = nullptr);
   ~TAddMarkD() override;
 
-  void done(int result) override;  // FormClose: the placement is saved
+  // FormClose: the placement is saved. OK closes only with a location that reads.
+  void done(int result) override;
+
+  // Opens the location boxes on a location (the cursor's), so that OK adds the marker there.
+  void SetLocation(const CoordPair& at);
+  // After OK: where the marker goes, and its name.
+  CoordPair Location() const { return Chosen; }
+  QString Name() const;
 
   QLabel* Label1 = nullptr;
   QLineEdit* Lat = nullptr;
@@ -25,7 +39,7 @@ class TAddMarkD : public QDialog {
   QPushButton* BitBtn1 = nullptr;  // OK
   QPushButton* BitBtn2 = nullptr;  // Cancel
 
-  // The location code typed into Lat becomes compass texts in Lat and Long.
+  // A readout, a code or a pair typed into Lat becomes compass texts in Lat and Long.
   void LatExit();
 
  protected:
@@ -33,4 +47,6 @@ class TAddMarkD : public QDialog {
 
  private:
   SettingsStore& Ini;
+  Dialogs& Dlg;
+  CoordPair Chosen;
 };

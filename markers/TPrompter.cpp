@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "platform/Fonts.h"
+#include "platform/Placement.h"
 
 namespace {
 constexpr int ClientWidth = 342;
@@ -81,7 +82,8 @@ void TPrompter::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // FormShow: centred on the screen, the answer ready to be typed over.
   if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+    move(screen->availableGeometry().center() - rect().center());
+  KeepWithinScreen(*this);
   Edit1->setFocus();
   Edit1->selectAll();
 }

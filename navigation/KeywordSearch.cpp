@@ -4,6 +4,7 @@
 #include <QTime>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <numeric>
@@ -98,6 +99,13 @@ bool IsDateSearch(const QString& text) {
          !text.contains(u' ');
 }
 
+bool DateReads(const QString& text) {
+  // ParseDate gives the clock it is handed for a text it cannot read, and midnight of the date
+  // for one it reads: a clock that is not midnight tells the two apart.
+  const QDateTime clock(QDate(2000, 1, 1), QTime(12, 34, 56, 789));
+  return ParseDate(text, clock) != clock;
+}
+
 bool UpdatedSince(const QDateTime& updated, const QDateTime& since) {
   return KeyOf(updated) >= KeyOf(since);
 }
@@ -150,15 +158,42 @@ bool FoldLatin1Into(char*& to, const QString& text) {
   return seen <= 0xFF;
 }
 
-// The first place of term in text from from on. A library search that skips ahead on a
-// window of bytes is quicker for longer terms; for short ones the search for the first byte
-// that the plain find makes wins.
+// The first place of term in text from from on. For terms of five bytes or more, eight places
+// at a time are tested for the term's first and last byte, and only where both match are the
+// bytes between compared: quicker than the plain find, which stops at every first byte, and
+// than a library search, which skips ahead on a window of bytes. For short ones the search for
+// the first byte that the plain find makes wins.
 size_t FindIn(std::string_view text, std::string_view term, size_t from) {
   if (from > text.size()) return std::string_view::npos;
-  if (term.size() < 5) return text.find(term, from);
-  const void* at = memmem(text.data() + from, text.size() - from, term.data(), term.size());
-  return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data())
-            : std::string_view::npos;
+  const size_t m = term.size();
+  if (m < 5 || std::endian::native != std::endian::little) return text.find(term, from);
+  if (text.size() - from < m) return std::string_view::npos;
+  constexpr quint64 kOnes = 0x0101010101010101ULL;
+  constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const char* s = text.data();
+  const size_t last = text.size() - m;  // the last place the term can start
+  const quint64 first = kOnes * static_cast<unsigned char>(term.front());
+  const quint64 final = kOnes * static_cast<unsigned char>(term.back());
+  size_t i = from;
+  for (; i + 8 <= last + 1; i += 8) {
+    quint64 heads, tails;
+    std::memcpy(&heads, s + i, 8);
+    std::memcpy(&tails, s + i + m - 1, 8);
+    // A byte of x is 0 where both the first and the last byte match; each such byte's top bit
+    // is set in hits (exactly those: no carry crosses from one byte into the next).
+    const quint64 x = (heads ^ first) | (tails ^ final);
+    quint64 hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+    while (hits) {
+      const size_t at = i + static_cast<size_t>(std::countr_zero(hits) >> 3);
+      if (std::memcmp(s + at + 1, term.data() + 1, m - 2) == 0) return at;
+      hits &= hits - 1;
+    }
+  }
+  for (; i <= last; ++i)
+    if (s[i] == term.front() && s[i + m - 1] == term.back() &&
+        std::memcmp(s + i + 1, term.data() + 1, m - 2) == 0)
+      return i;
+  return std::string_view::npos;
 }
 
 // Eight units of a case-folded row text, 16 bits each, 0 beyond its end: in the order of the

@@ -43,6 +43,9 @@ bool MatchKeywords(const QString& keywords, const QString& text);
 // A search text is a date when it is not empty, begins with a digit, holds a "/" and holds
 // no blank. It is taken as typed, not trimmed.
 bool IsDateSearch(const QString& text);
+// Whether a date search's text reads as a date (month/day/year, month/day); one that does not
+// ("13/45/2025") finds nothing, and the player is told why.
+bool DateReads(const QString& text);
 // The date rule: an item is found by a date search when its update date is the date read or
 // later. An item without a date counts as the day zero of the date values (30 Dec 1899), so
 // only a date read as that day or earlier finds it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "world/FlagText.h"
 #include "world/World.h"
 
 namespace {
@@ -296,7 +297,7 @@ void TravelOptions::ReadSettings(
   // Flags as the rest of the file keeps them: any non-zero integer is on.
   auto flag = [&value](const char* key) {
     const std::optional<QString> text = value(QString::fromLatin1(key));
-    return text && text->trimmed().toInt() != 0;
+    return text && FlagOfText(*text).value_or(false);
   };
   UseRecalls = flag("UseRecalls");
   BestOrder = flag("BestOrder");

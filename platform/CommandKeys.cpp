@@ -13,8 +13,9 @@
 
 namespace {
 
-// Set on a text box while it holds typing the program has not taken.
-constexpr char kTyping[] = "vorlith_typing";
+// Set on a location box (MarkLocationBox), and on one while the program has taken its text.
+constexpr char kLocationBox[] = "vorlith_location_box";
+constexpr char kTaken[] = "vorlith_text_taken";
 
 bool IsUndo(const QKeySequence& k) { return k.matches(QKeySequence::Undo) == QKeySequence::ExactMatch; }
 
@@ -52,7 +53,8 @@ bool EditsText(const QKeyEvent* key) {
 bool BoxKeeps(QWidget* w, const QKeySequence& key) {
   w = TextBoxOf(w);
   if (!w) return false;  // no text box
-  if (IsSelectAll(key)) return w->property(kTyping).toBool();
+  if (IsSelectAll(key))
+    return !(w->property(kLocationBox).toBool() && w->property(kTaken).toBool());
   if (auto* line = qobject_cast<QLineEdit*>(w)) {
     if (line->isReadOnly()) return false;
     if (IsUndo(key)) return line->isUndoAvailable();
@@ -92,17 +94,20 @@ class CommandKeyRouter : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::FocusIn)
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::FocusIn &&
+        type != QEvent::MouseButtonPress)
       return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !Window || w->window() != Window) return false;
-    if (type == QEvent::FocusIn) {
-      TakeTyping(w);  // typing counts from the keyboard's arrival
+    if (type == QEvent::FocusIn || type == QEvent::MouseButtonPress) {
+      // The keyboard arrives in the box, or the player clicks into it: select all is the
+      // box's again.
+      if (QWidget* box = TextBoxOf(w)) box->setProperty(kTaken, false);
       return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::KeyPress) {
-      if (QWidget* box = TextBoxOf(w); box && EditsText(key)) box->setProperty(kTyping, true);
+      if (QWidget* box = TextBoxOf(w); box && EditsText(key)) box->setProperty(kTaken, false);
       return false;
     }
     const QKeySequence pressed(key->keyCombination());
@@ -120,6 +125,10 @@ class CommandKeyRouter : public QObject {
 
 void RouteCommandKeys(QWidget* window) { new CommandKeyRouter(window); }
 
+void MarkLocationBox(QWidget* box) {
+  if (QWidget* w = TextBoxOf(box)) w->setProperty(kLocationBox, true);
+}
+
 void TakeTyping(QWidget* box) {
-  if (QWidget* w = TextBoxOf(box)) w->setProperty(kTyping, false);
+  if (QWidget* w = TextBoxOf(box)) w->setProperty(kTaken, true);
 }

@@ -5,12 +5,15 @@ int ReadIniInt(SettingsStore& ini, const QString& section, const QString& key, i
   if (!v) return fallback;
   bool ok = false;
   const int value = v->trimmed().toInt(&ok);
-  // Text that is no integer counts as missing, so a damaged entry falls back to the default.
+  // Text that is no integer counts as missing, so a damaged entry falls back to the default; so
+  // does an integer too long for an int, which no setting of a number holds.
   return ok ? value : fallback;
 }
 
 bool ReadIniBool(SettingsStore& ini, const QString& section, const QString& key, bool fallback) {
-  return ReadIniInt(ini, section, key, fallback ? 1 : 0) != 0;
+  const std::optional<QString> v = ini.Value(section, key);
+  // Text that is no integer counts as missing, as for numbers.
+  return v ? FlagOfText(*v).value_or(fallback) : fallback;
 }
 
 QString ReadIniString(SettingsStore& ini, const QString& section, const QString& key,

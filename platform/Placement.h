@@ -16,9 +16,22 @@
 #include "platform/SettingsStore.h"
 
 // Places window by the section's "Top" and "Left", or centres it (its frame, when the frame is
-// known) on the screen when "Top" is missing or -1. A position beyond the screen's right or
-// bottom edge (less 8 pixels) is moved to that axis's edge at 0.
+// known) on the screen's available area when "Top" is missing or -1. A position beyond the
+// screen's right or bottom edge (less 8 pixels) is moved to that axis's edge at 0. Either way
+// the window, frame included, then lies within the available area (KeepWithinScreen).
 void RestorePlacement(QWidget& window, SettingsStore& settings, const QString& section);
+
+// Keeps window, frame included, within its screen's available area (without panels and docks)
+// whenever it is shown, at any scale factor: a window larger than the area is made smaller, one
+// that reaches past an edge is moved in. The frame the window manager draws is known only once
+// it has framed the window, after the window was shown; until then the window is checked again
+// at each move and resize, once more with the frame. A maximised or full-screen window is the
+// window manager's.
+void KeepWithinScreen(QWidget& window);
+// The client area a window takes when its client area wishes for client and its frame takes
+// frame around it: its size cut to the room (SizeWithinScreen), then moved the least that puts
+// the frame within available. An empty area (no screen known) leaves client as it is.
+QRect PlacedWithin(const QRect& client, const QMargins& frame, const QRect& available);
 
 // Writes "IsMaxed"; when the window is not maximised also "Top" and "Left" (the client area's
 // corner), "Width" and "Height" (the outer size, frame included); and "Scale2" = 0. Each value

@@ -1,8 +1,9 @@
 #pragma once
 // Names of the section "Settings" of the settings file and of its keys, shared by the
 // start-up, the shutdown and the Options menu, which writes a changed option at once; the
-// sections and keys of window placement; and the list of everything the program keeps in the
-// file (the window adds the sections of the layers above, such as the travel options).
+// sections and keys of window placement; the record of the folder in use; and the list of
+// everything the program keeps in the file (the window adds the sections of the layers above,
+// such as the travel options).
 
 #include <QLatin1String>
 
@@ -37,6 +38,13 @@ constexpr QLatin1String Scale2("Scale2");
 constexpr QLatin1String ListWidth("ListWidth");
 }  // namespace PlacementKey
 
+// The folder the files are kept in, when it stands in for the program's own folder (see
+// RememberFolderInUse): the program folder it stands in for.
+namespace FolderKey {
+constexpr QLatin1String Section("Folder");
+constexpr QLatin1String InPlaceOf("InPlaceOf");
+}  // namespace FolderKey
+
 // Every section and key the program keeps in the settings file. When the file is written, only
 // these (and keys this run read or wrote) are put back, so that a damaged file does not carry
 // its garbage on: a new key belongs in this list.
@@ -49,5 +57,6 @@ inline SettingsSchema OwnSettings() {
   for (QLatin1String window : {P::MainSection, P::AddMarkSection})
     own.Add(window, {P::IsMaxed, P::Top, P::Left, P::Width, P::Height, P::Scale2});
   own.Add(P::MainSection, {P::ListWidth});
+  own.Add(FolderKey::Section, {FolderKey::InPlaceOf});
   return own;
 }

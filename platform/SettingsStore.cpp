@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include <QDir>
+
 #include "platform/RegularFile.h"
 #include "world/AtomicFile.h"
 
@@ -24,7 +26,7 @@ QString CannotRead(const QString& path, const QString& why) {
              "The settings file \"%1\" cannot be read: %2. Vorlith starts with the "
              "default settings, keeps changes to them only until it ends, and leaves "
              "\"%1\" as it is.")
-      .arg(path, why);
+      .arg(QDir::toNativeSeparators(path), why);
 }
 
 QString LostText(const ParsedSettings& parsed) {
@@ -79,13 +81,15 @@ void SettingsStore::Open() {
                            "copy of it could be kept as \"%3\" (%4). Vorlith reads the settings "
                            "it knows from it, keeps changes to them only until it ends, and "
                            "leaves \"%1\" as it is.")
-                .arg(path_, LostText(parsed), BadCopyPath(), copyError));
+                .arg(QDir::toNativeSeparators(path_), LostText(parsed),
+                     QDir::toNativeSeparators(BadCopyPath()), copyError));
     return;
   }
   Tell(QStringLiteral("The settings file \"%1\" holds text that is not its own (%2). Vorlith "
                       "reads the settings it knows from it and from now on writes only those; "
                       "the file as it was is kept as \"%3\".")
-           .arg(path_, LostText(parsed), BadCopyPath()));
+           .arg(QDir::toNativeSeparators(path_), LostText(parsed),
+                QDir::toNativeSeparators(BadCopyPath())));
 }
 
 bool SettingsStore::KeepBadCopy(QFile& original, QString& error) const {
@@ -156,5 +160,5 @@ void SettingsStore::SetValue(const QString& section, const QString& key, const Q
   Tell(QStringLiteral("The settings could not be written to \"%1\" (%2). Vorlith goes on with "
                       "the settings as they are now; changes that cannot be written are lost "
                       "when it ends.")
-           .arg(path_, error));
+           .arg(QDir::toNativeSeparators(path_), error));
 }

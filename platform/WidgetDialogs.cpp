@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
+#include "platform/Placement.h"
 
 namespace {
 QString Title() { return QApplication::applicationDisplayName(); }
@@ -35,13 +37,38 @@ class StepAside {
 
 void WidgetDialogs::ShowMessage(const QString& text) {
   const StepAside aside(onTop_);
-  QMessageBox::information(parent_, Title(), text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Information, Title(), text, QMessageBox::Ok, parent_);
+  KeepWithinScreen(box);
+  box.exec();
+}
+
+void WidgetDialogs::ShowError(const QString& text) {
+  const StepAside aside(onTop_);
+  // A line may break after a hyphen: a word joiner after each hyphen of an option keeps it one
+  // word ("--" at a line's end and "data" on the next read as no option at all).
+  static const QRegularExpression option(QStringLiteral("(^|\\s)(--[A-Za-z][A-Za-z-]*)"));
+  QString shown;
+  qsizetype from = 0;
+  for (auto it = option.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    shown += text.mid(from, m.capturedStart(2) - from);
+    shown += QString(m.captured(2)).replace(u'-', QStringLiteral("-\u2060"));
+    from = m.capturedEnd(2);
+  }
+  shown += text.mid(from);
+  QMessageBox box(QMessageBox::Critical, Title(), shown, QMessageBox::Ok, parent_);
+  box.setTextFormat(Qt::PlainText);
+  KeepWithinScreen(box);
+  box.exec();
 }
 
 bool WidgetDialogs::AskYesNo(const QString& text) {
   const StepAside aside(onTop_);
-  return QMessageBox::question(parent_, Title(), text, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No,
+                  parent_);
+  box.setDefaultButton(QMessageBox::No);
+  KeepWithinScreen(box);
+  return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QColor> WidgetDialogs::ChooseColor(const QColor& preset) {

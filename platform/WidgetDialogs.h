@@ -25,6 +25,9 @@ class WidgetDialogs : public Dialogs {
   void SetPrompter(Prompter prompter) { prompter_ = std::move(prompter); }
 
   void ShowMessage(const QString& text) override;
+  // Why the program cannot go on (a folder refused at start): the box of a failure, with the
+  // command line's options in the text ("--data") kept whole on their line.
+  void ShowError(const QString& text);
   bool AskYesNo(const QString& text) override;
   std::optional<QColor> ChooseColor(const QColor& preset) override;
   QString PromptText(const QString& caption, const QString& label,

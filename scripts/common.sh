@@ -141,11 +141,24 @@ end_run() {
   if [ -n "${WORK:-}" ]; then rm -rf "$WORK"; fi
 }
 
-# Starts an Xvfb of our own on a free display number; sets XVFB_PID and DISPLAY.
+# The programs started from here get no session bus. A bus of the desktop the tests run on is
+# not theirs to use, and where there is none, libdbus (with dbus-x11) would launch one of its
+# own at the first program's start, writing ~/.dbus into the home the test gives the program
+# and leaving a daemon behind; the accessibility bridge (at-spi2-core) would find its bus through
+# it. An address of no transport that exists reaches nothing and launches nothing.
+no_session_bus() {
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
+  unset AT_SPI_BUS_ADDRESS
+}
+
+# Starts an Xvfb of our own on a free display number, of $1 pixels (default 1280x1024), for
+# programs without a session bus (see no_session_bus); sets XVFB_PID and DISPLAY. XVFB_PIN, when
+# set, is a command put in front of it (a benchmark's taskset).
 start_xvfb() {
-  local numfile
+  no_session_bus
+  local numfile size="${1:-1280x1024}"
   numfile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+  ${XVFB_PIN:-} Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" 2>/dev/null &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -228,7 +241,8 @@ is_dialog_window() {
 # Waits up to $2 seconds (default 60) for the main window of process $1: a visible, normal
 # window titled exactly "Vorlith", with the splash window gone. A message box shown on the
 # way (for instance about a missing map picture) is answered with Return, and its window id
-# is noted in the file $MESSAGE_LOG when that is set. Prints the main window's id.
+# is noted in the file $MESSAGE_LOG when that is set. Prints the main window's id. Only the
+# windows of process $1 count: another program may show windows of the same names.
 wait_for_main_window() {
   local pid="$1" limit="${2:-60}" waited=0 wid="" main=""
   while [ "$waited" -lt $((limit * 10)) ]; do
@@ -237,7 +251,8 @@ wait_for_main_window() {
       return 1
     fi
     main=""
-    for wid in $(xdotool search --onlyvisible --name '^Vorlith$' 2>/dev/null || true); do
+    # --all: a window must match both the process and the name (xdotool's default is either).
+    for wid in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Vorlith$' 2>/dev/null || true); do
       if is_dialog_window "$wid"; then
         echo "answering a message box at start-up" >&2
         [ -n "${MESSAGE_LOG:-}" ] && echo "$wid" >>"$MESSAGE_LOG"
@@ -248,7 +263,8 @@ wait_for_main_window() {
         main="$wid"
       fi
     done
-    if [ -n "$main" ] && ! xdotool search --onlyvisible --name '^Loading' >/dev/null 2>&1; then
+    if [ -n "$main" ] &&
+      ! xdotool search --all --onlyvisible --pid "$pid" --name '^Loading' >/dev/null 2>&1; then
       echo "$main"
       return 0
     fi

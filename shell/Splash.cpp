@@ -82,11 +82,7 @@ TSplashD::TSplashD(QWidget* parent)
   Image1->setPixmap(emblem);
   Image1->setGeometry(32, 8, emblem.width(), emblem.height());
 
-  RzLabel1 = new SplashTitleLabel("Vorlith", RzPanel1);
-  RzLabel1->setObjectName("RzLabel1");
-  RzLabel1->setFont(NamedFontPixels("Comic Sans MS", 24));
-  RzLabel1->setGeometry(208, 0, 161, 33);
-
+  // The title, once (in the large face with its shadow).
   RzLabel2 = new SplashTitleLabel("Vorlith", RzPanel1);
   RzLabel2->setObjectName("RzLabel2");
   RzLabel2->setFont(NamedFontPixels("Comic Sans MS", 29));

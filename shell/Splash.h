@@ -25,7 +25,6 @@ class TSplashD : public QWidget {
   QFrame* RzPanel1 = nullptr;
   SplashTiledImage* abcTiledImage1 = nullptr;
   QLabel* Image1 = nullptr;
-  SplashTitleLabel* RzLabel1 = nullptr;
   SplashTitleLabel* RzLabel2 = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* FileName = nullptr;

@@ -1,9 +1,9 @@
 #include "shell/SplashPictures.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
 #include <QtMath>
+
+#include "update/Emblem.h"
 
 QImage SplashTile() {
   // A 32x32 parchment tile: a warm base with a fixed, seamless speckle so that the tiled
@@ -26,39 +26,11 @@ QImage SplashTile() {
 }
 
 QImage SplashEmblem() {
+  // The program's one picture, in the splash's place for it: 99 pixels square, a row of
+  // transparency below.
   QImage emblem(99, 100, QImage::Format_ARGB32_Premultiplied);
   emblem.fill(Qt::transparent);
   QPainter p(&emblem);
-  p.setRenderHint(QPainter::Antialiasing);
-
-  // Shield outline.
-  QPainterPath shield;
-  shield.moveTo(6, 6);
-  shield.lineTo(93, 6);
-  shield.lineTo(93, 52);
-  shield.cubicTo(93, 76, 70, 90, 49.5, 97);
-  shield.cubicTo(29, 90, 6, 76, 6, 52);
-  shield.closeSubpath();
-  p.setPen(QPen(QColor(113, 91, 26), 3));
-  p.setBrush(QColor(24, 126, 24));
-  p.drawPath(shield);
-
-  // Compass rose: four long and four short points around the centre.
-  const QPointF c(49.5, 46);
-  auto point = [&](double angleDeg, double length, double width, const QColor& fill) {
-    const double a = qDegreesToRadians(angleDeg);
-    const QPointF tip = c + QPointF(qSin(a), -qCos(a)) * length;
-    const QPointF left = c + QPointF(qSin(a - M_PI / 2), -qCos(a - M_PI / 2)) * width;
-    const QPointF right = c + QPointF(qSin(a + M_PI / 2), -qCos(a + M_PI / 2)) * width;
-    p.setPen(QPen(QColor(80, 60, 10), 1));
-    p.setBrush(fill);
-    p.drawPolygon(QPolygonF({tip, left, c, right}));
-  };
-  for (int i = 0; i < 4; ++i) point(45 + 90 * i, 22, 5, QColor(214, 165, 82));
-  for (int i = 0; i < 4; ++i)
-    point(90 * i, 36, 7, i == 0 ? QColor(232, 60, 40) : QColor(232, 213, 153));
-  p.setPen(QPen(QColor(80, 60, 10), 1));
-  p.setBrush(QColor(232, 213, 153));
-  p.drawEllipse(c, 4, 4);
+  p.drawImage(0, 0, EmblemImage(99));
   return emblem;
 }

@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLockFile>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "MainMap/TMain.h"
 #include "platform/AppFiles.h"
+#include "platform/FolderLock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WidgetDialogs.h"
 #include "shell/Splash.h"
@@ -33,10 +33,10 @@ bool OnlyPrints(int argc, char** argv) {
 
 void Complain(const QString& text) { std::fprintf(stderr, "vorlith: %s\n", qPrintable(text)); }
 
-// Why the program cannot start: on stderr and in a message box.
+// Why the program cannot start: on stderr and in the box of a failure.
 void Refuse(const QString& text) {
   Complain(text);
-  WidgetDialogs().ShowMessage(text);
+  WidgetDialogs().ShowError(text);
 }
 
 }  // namespace
@@ -69,10 +69,16 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(EmblemImage(256))));
 
   // The program folder: the build's own, the user's data folder for an installed program (or
-  // one whose folder cannot be written), or the one named on the command line. It must be
-  // there and writable, and no other program may be using it; a new one gets the sample world.
-  const ProgramFolderChoice choice =
-      ChooseProgramFolder(ProgramFolderFactsFor(parser.value(dataOption)));
+  // one whose folder cannot be written, and then for as long as the player's files are kept
+  // there), or the one named on the command line. It must be there and writable, and no other
+  // program may be using it; a new one gets the sample world. A full disk is no reason not to
+  // start: the player can look at the map, and is told that saving cannot work.
+  const ProgramFolderChoice choice = ChooseProgramFolder(
+      ProgramFolderFactsFor(parser.value(dataOption), parser.isSet(dataOption)));
+  if (choice.Folder.isEmpty()) {
+    Refuse(EmptyDataOptionText());
+    return 2;
+  }
   const FolderReady ready = PrepareFolder(choice.Folder);
   if (!ready.Ok) {
     Refuse(ready.Error + QStringLiteral(" Vorlith cannot keep its files there and ends; start it "
@@ -80,7 +86,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QString lockError;
-  const std::unique_ptr<QLockFile> lock = LockProgramFolder(choice.Folder, lockError);
+  const std::unique_ptr<FolderLock> lock = LockProgramFolder(choice.Folder, lockError);
   if (!lock) {
     Refuse(lockError);
     return 3;
@@ -90,6 +96,10 @@ int main(int argc, char** argv) {
     const SeedResult seeded =
         SeedFolder(choice.Folder, SampleWorldFolder(QCoreApplication::applicationDirPath()));
     if (!seeded.Ok) Complain(seeded.Error);
+    if (!seeded.Changed.isEmpty())
+      Complain(QStringLiteral("not part of the sample world, so not copied into %1: %2 (changed "
+                              "since the program came with it)")
+                   .arg(choice.Folder, seeded.Changed.join(QStringLiteral(", "))));
     seededNow = !seeded.Copied.isEmpty();
   }
   SetFolderInUse(choice);
@@ -108,9 +118,12 @@ int main(int argc, char** argv) {
                &progress);
     // Until the main window exists its questions go out without a parent.
     boxes.SetParent(&main);
+    RememberFolderInUse(main.Settings(), choice);
     main.show();  // loads the data
     // Said once the window is there, so that the player sees which window it is about.
-    if (const QString note = FirstStartNote(choice, seededNow); !note.isEmpty()) {
+    for (const QString& note :
+         {FirstStartNote(choice, seededNow), FullDiskNote(choice.Folder, ready)}) {
+      if (note.isEmpty()) continue;
       Complain(QString(note).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
       boxes.ShowMessage(note);
     }

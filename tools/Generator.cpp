@@ -82,7 +82,8 @@ bool MakeWorld(const QString& folder, WorldMode mode, QString* error, GeneratedW
 bool GenerateSampleWorld(const QString& folder, WorldMode mode, QString* error,
                          GeneratedWorld* out) {
   GeneratedWorld world;
-  if (!MakeWorld(folder, mode, error, world) || !WriteWorldFiles(folder, world, error))
+  if (!MakeWorld(folder, mode, error, world) || !WriteWorldFiles(folder, world, error) ||
+      !WriteShippedList(folder, world, error))
     return false;
   if (out) *out = std::move(world);
   return true;

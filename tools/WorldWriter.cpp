@@ -1,6 +1,8 @@
 #include "tools/WorldWriter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 #include "world/Coords.h"
@@ -79,6 +81,22 @@ bool WriteFileAtomically(const QString& folder, const QString& name, const QByte
 bool WriteWorldFiles(const QString& folder, const GeneratedWorld& world, QString* error) {
   if (!WriteFileAtomically(folder, "Places.dat", PlacesText(world.Places), error)) return false;
   return WriteUpdatesAndPlans(folder, world, error);
+}
+
+bool WriteShippedList(const QString& folder, const GeneratedWorld& world, QString* error) {
+  QStringList names{"velmarch.bmp", "Places.dat", "Updates.dat"};
+  for (const TownPlan& plan : world.Plans) names << plan.FileName;
+  QByteArray list;
+  for (const QString& name : names) {
+    QFile file(QDir(folder).filePath(name));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+      if (error) *error = name + ": " + file.errorString();
+      return false;
+    }
+    list += hash.result().toHex() + "  " + name.toUtf8() + "\n";
+  }
+  return WriteFileAtomically(folder, "sample-world.sha256", list, error);
 }
 
 bool WriteUpdatesAndPlans(const QString& folder, const GeneratedWorld& world, QString* error) {

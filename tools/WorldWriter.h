@@ -21,6 +21,10 @@ QByteArray RecordText(const std::vector<Node>& items);
 
 // Writes Places.dat, Updates.dat and the plans into folder. False with *error on failure.
 bool WriteWorldFiles(const QString& folder, const GeneratedWorld& world, QString* error);
+// The list of the files the world ships with, beside them as "sample-world.sha256": each file's
+// SHA-256 and name, as sha256sum writes them, so that the program can tell them from files a
+// player made or changed in the same folder.
+bool WriteShippedList(const QString& folder, const GeneratedWorld& world, QString* error);
 // The same without Places.dat.
 bool WriteUpdatesAndPlans(const QString& folder, const GeneratedWorld& world, QString* error);
 // Writes data as the file name in folder, all or nothing.

@@ -10,6 +10,7 @@
 #include "update/PlacesCheck.h"
 #include "update/PlacesReplace.h"
 #include "update/TUpdateFileD.h"
+#include "world/FileNames.h"
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -117,13 +118,22 @@ void DatabaseDownload::TransferEnded(const FetchEnd& end) {
 void DatabaseDownload::HTTPSuccess() {
   DiscardDialog();
   // Nothing the loader would refuse, or read as less than the server meant, is installed.
-  const BodyCheck check = CheckPlacesFile(TempPath(), Setup.MaxBytes);
+  BodyFacts facts;
+  facts.LengthAnnounced = HTTP && HTTP->Announced() > 0;
+  facts.SentAsHtml = HTTP && HTTP->SentAsHtml();
+  const BodyCheck check = CheckPlacesFile(TempPath(), Setup.MaxBytes, facts);
   if (check.Verdict == BodyVerdict::Missing) return;
   if (check.Verdict != BodyVerdict::Database) {
     Messages.ShowMessage(check.Why + CrLf + Setup.DBURL + CrLf +
                          QStringLiteral("Places.dat was not changed."));
     return;
   }
+  // Whole by every sign, and yet far smaller than the database it would replace: the player
+  // decides. No keeps the database as it is, without a further word.
+  const qint64 old = CountPlaces(FindFile(Setup.ProgramDir, QStringLiteral("Places.dat")));
+  if (FarFewerPlaces(check.Records, old) &&
+      !Messages.AskYesNo(FarFewerPlacesQuestion(check.Records, old)))
+    return;
   const ReplaceResult replaced = ReplacePlaces(Setup.ProgramDir, TempPath());
   if (!replaced.Ok) {
     Messages.ShowMessage(QStringLiteral("The downloaded database could not be put in place.") +

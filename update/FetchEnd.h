@@ -21,11 +21,12 @@ struct FetchFacts {
   bool RequestSent = false;  // a connection was made and the request went out
   int StallMs = 0;
   QNetworkReply::NetworkError Error = QNetworkReply::NoError;
-  QString ErrorText;     // the network layer's description of Error
-  int Status = 0;        // HTTP status of the last answer (after redirections), 0 = none
-  qint64 Received = 0;   // body bytes written to the file
-  qint64 Announced = 0;  // "Content-Length", 0 when none
-  QString WriteError;    // not empty when the body file could not be written
+  QString ErrorText;      // the network layer's description of Error
+  int Status = 0;         // HTTP status of the last answer (after redirections), 0 = none
+  qint64 Received = 0;    // body bytes written to the file
+  qint64 Announced = 0;   // "Content-Length", 0 when none
+  QString ContentType;    // "Content-Type" of the last answer, empty when none
+  QString WriteError;     // not empty when the body file could not be written
   bool TooLarge = false;  // stopped: the answer is (or announced) more than Limit bytes
   qint64 Limit = 0;
 };

@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 
+#include "platform/Placement.h"
 #include "update/HelpPictures.h"
 
 HelpWindow::HelpWindow(const QString& contentsFile, QWidget* parent)
@@ -15,6 +16,7 @@ HelpWindow::HelpWindow(const QString& contentsFile, QWidget* parent)
   // A window of its own beside the map, not a dialog over it.
   setWindowFlag(Qt::Window);
   resize(760, 620);
+  KeepWithinScreen(*this);
 
   Browser = new QTextBrowser(this);
   Browser->setObjectName(QStringLiteral("Browser"));

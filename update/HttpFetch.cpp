@@ -1,11 +1,8 @@
 #include "update/HttpFetch.h"
 
-#include <unistd.h>
-
 #include <QFileInfo>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
-#include <cerrno>
 
 #include "platform/RegularFile.h"
 #include "world/AtomicFile.h"
@@ -22,7 +19,6 @@ HttpFetch::~HttpFetch() {
     Reply->abort();
     delete Reply;
   }
-  if (Body >= 0) ::close(Body);
 }
 
 bool HttpFetch::SetProxy(const QString& host, int port) {
@@ -45,11 +41,11 @@ void HttpFetch::Get(const QUrl& url, const QString& bodyPath) {
   Facts = FetchFacts{};
   Facts.StallMs = StallMs;
   Facts.Limit = SizeLimit;
-  if (Body >= 0) ::close(Body);
+  Body = SystemFile();
   BodyName = QFileInfo(bodyPath).fileName();
   QString error;
   Body = CreateFreshFile(bodyPath, error);
-  if (Body < 0) {
+  if (!Body.IsOpen()) {
     BodyFailed(error);
     PendingEnd = true;
     QTimer::singleShot(0, this, [this] {
@@ -108,7 +104,7 @@ void HttpFetch::ReadBody() {
     return;
   }
   QString error;
-  if (!WriteAll(Body, part.constData(), part.size(), error)) {
+  if (!Body.WriteAll(part.constData(), part.size(), error)) {
     BodyFailed(error);
     Reply->abort();  // finishes the reply; OnFinished reports the write error
     return;
@@ -118,6 +114,10 @@ void HttpFetch::ReadBody() {
   const QVariant length = Reply->header(QNetworkRequest::ContentLengthHeader);
   Facts.Announced = length.isValid() ? length.toLongLong() : 0;
   emit PacketReceived(Facts.Received, Facts.Announced);
+}
+
+bool HttpFetch::SentAsHtml() const {
+  return Facts.ContentType.trimmed().startsWith(QLatin1String("text/html"), Qt::CaseInsensitive);
 }
 
 void HttpFetch::Abort() {
@@ -141,6 +141,7 @@ void HttpFetch::OnFinished() {
   Facts.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
   Facts.Announced = length.isValid() ? length.toLongLong() : 0;
+  Facts.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
   Reply = nullptr;
   reply->disconnect(this);
   reply->deleteLater();
@@ -149,12 +150,12 @@ void HttpFetch::OnFinished() {
 
 void HttpFetch::End() {
   Stall.stop();
-  if (Body >= 0) {
+  if (Body.IsOpen()) {
     // On the disk before anyone renames it into place: a crash must not leave an empty file
     // where the database was, and a disk that takes the data only now says here that it is full.
-    if (::fsync(Body) != 0) BodyFailed(SystemErrorText(errno));
-    if (::close(Body) != 0) BodyFailed(SystemErrorText(errno));
-    Body = -1;
+    QString error;
+    if (!Body.Sync(error)) BodyFailed(error);
+    if (!Body.Close(error)) BodyFailed(error);
   }
   emit Finished(ClassifyFetchEnd(Facts));
 }

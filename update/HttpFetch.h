@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "update/FetchEnd.h"
+#include "world/FileSystem.h"
 
 class HttpFetch : public QObject {
   Q_OBJECT
@@ -40,6 +41,8 @@ class HttpFetch : public QObject {
 
   qint64 Received() const { return Facts.Received; }
   qint64 Announced() const { return Facts.Announced; }
+  // The answer's type is an HTML page ("text/html").
+  bool SentAsHtml() const;
 
  signals:
   void Connected();                                        // the request went out
@@ -58,7 +61,7 @@ class HttpFetch : public QObject {
   QNetworkAccessManager Manager;
   QNetworkProxy UsedProxy;
   QPointer<QNetworkReply> Reply;
-  int Body = -1;  // the body file's descriptor
+  SystemFile Body;  // the body file
   QString BodyName;
   QTimer Stall;
   int StallMs = 60000;

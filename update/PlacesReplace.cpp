@@ -1,18 +1,12 @@
 #include "update/PlacesReplace.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "world/AtomicFile.h"
 #include "world/FileNames.h"
+#include "world/FileSystem.h"
 
 namespace {
 
@@ -50,14 +44,6 @@ bool CopyAtomically(const QString& from, const QString& to, QString& error) {
   return true;
 }
 
-// So that the rename itself survives a crash.
-void SyncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 ReplaceResult ReplacePlaces(const QString& folder, const QString& received) {
@@ -68,8 +54,7 @@ ReplaceResult ReplacePlaces(const QString& folder, const QString& received) {
   r.BackupPath = SavePath(folder, QStringLiteral("Places.bak"));
   // What is installed is a file of its own: a link put in the received file's place would make
   // the database a link to anything.
-  struct stat st {};
-  if (::lstat(QFile::encodeName(received).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (IsLink(received) || KindOfFile(received) != FileKind::Regular) {
     r.Error = QStringLiteral("The received file %1 was replaced by something that is not a file.")
                   .arg(QFileInfo(received).fileName());
     return r;
@@ -82,16 +67,14 @@ ReplaceResult ReplacePlaces(const QString& folder, const QString& received) {
     }
     r.BackupKept = true;
   }
-  // rename(2) replaces the target in one step: there is always either the old or the new file.
-  if (std::rename(QFile::encodeName(received).constData(),
-                  QFile::encodeName(r.PlacesPath).constData()) != 0) {
-    r.Error =
-        QStringLiteral("%1 could not be replaced: %2")
-            .arg(QFileInfo(r.PlacesPath).fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+  // Replaced in one step: there is always either the old or the new file.
+  QString error;
+  if (!PutFileInPlace(received, r.PlacesPath, error)) {
+    r.Error = QStringLiteral("%1 could not be replaced: %2")
+                  .arg(QFileInfo(r.PlacesPath).fileName(), error);
     r.BackupKept = false;
     return r;
   }
-  SyncFolder(folder);
   r.Ok = true;
   return r;
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/Placement.h"
 #include "platform/ProgramFolder.h"
 #include "update/Emblem.h"
 
@@ -15,6 +16,7 @@ TAboutD::TAboutD(const QString& programFolder, QWidget* parent) : QDialog(parent
   setObjectName(QStringLiteral("AboutD"));
   setWindowTitle(QStringLiteral("About Vorlith"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  KeepWithinScreen(*this);
 
   ProgramIcon = new QLabel(this);
   ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));

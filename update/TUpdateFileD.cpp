@@ -12,6 +12,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/Placement.h"
 #include "update/HelpPictures.h"
 #include "update/HttpFetch.h"
 
@@ -91,6 +92,7 @@ TUpdateFileD::TUpdateFileD(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
+  KeepWithinScreen(*this);
 }
 
 TUpdateFileD::~TUpdateFileD() = default;

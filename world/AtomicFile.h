@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "world/FileSystem.h"
+
 class AtomicFile {
  public:
   // path: the file to replace. A link to a file is followed: its target is replaced and the
@@ -31,7 +33,6 @@ class AtomicFile {
 
  private:
   bool Fail(const QString& why);
-  bool Fail(int code);
   bool CreateNamed();
   bool NameUnnamed();
   QString TempPath(const QString& suffix) const;
@@ -40,7 +41,7 @@ class AtomicFile {
   QString Folder;
   QString Temp;  // the temporary file's path once it has a name
   QString Why;
-  int Fd = -1;
+  SystemFile File;
   bool MayBeUnnamed = true;
   bool Unnamed = false;
   bool Failed = false;
@@ -48,13 +49,6 @@ class AtomicFile {
 
 // The whole of bytes to path through AtomicFile; false with the reason in error.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
-
-// Writes every byte of data to the open descriptor fd, going on after short writes and
-// interruptions. A write the system refuses (or that writes nothing) is a failure, its reason
-// in error.
-bool WriteAll(int fd, const char* data, qint64 size, QString& error);
-// The system's text for an error number.
-QString SystemErrorText(int code);
 
 // Whether name (no folder) is the name AtomicFile gives its temporary files, which a stop of
 // the program between writing and renaming one leaves behind. No other file is named so.

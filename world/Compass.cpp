@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "world/Coords.h"
 
@@ -17,7 +18,7 @@ QString CompassBearing(int fromX, int fromY, int toX, int toY, CompassPoints poi
   // Clockwise from north, in points. No way between integer locations lies exactly on the
   // border of two points (the tangents of those angles are irrational), nor so near one that
   // a double's rounding could put it on the other side, so rounding never meets a tie.
-  double bearing = std::atan2(east, north) * count / (2 * M_PI);
+  double bearing = std::atan2(east, north) * count / (2 * std::numbers::pi);
   if (bearing < 0) bearing += count;
   const int point = static_cast<int>(std::lround(bearing)) % count;
   return QString::fromLatin1(names[point * (16 / count)]);

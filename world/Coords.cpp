@@ -1,5 +1,6 @@
 #include "world/Coords.h"
 
+#include <QRegularExpression>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -381,4 +382,60 @@ CoordPair FindDestination(const QString& text) {
     pos = rest;
   }
   return found;
+}
+
+namespace {
+
+// A written magnitude: digits with an optional point and decimals.
+QLatin1StringView NumberPattern() { return QLatin1StringView("(\\d+(?:\\.\\d*)?|\\.\\d+)"); }
+
+int ReadMagnitude(const QString& digits) {
+  return ReadCoordNumber(ViewOf(digits), CoordLimitExact);
+}
+
+}  // namespace
+
+std::optional<int> ReadCompass(const QString& text, bool northSouth) {
+  static const QRegularExpression lat(QStringLiteral("^%1\\s*([NS])$").arg(NumberPattern()),
+                                      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression lng(QStringLiteral("^%1\\s*([EW])$").arg(NumberPattern()),
+                                      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression plain(QStringLiteral("^([+-]?)%1$").arg(NumberPattern()));
+  const QString t = TrimBlanks(text);
+  if (const QRegularExpressionMatch m = (northSouth ? lat : lng).match(t); m.hasMatch()) {
+    const int v = ReadMagnitude(m.captured(1));
+    const QChar letter = m.captured(2).front().toUpper();
+    return letter == u'N' || letter == u'W' ? -v : v;
+  }
+  if (const QRegularExpressionMatch m = plain.match(t); m.hasMatch()) {
+    const int v = ReadMagnitude(m.captured(2));
+    return m.captured(1) == QLatin1String("-") ? -v : v;
+  }
+  return std::nullopt;
+}
+
+std::optional<CoordPair> FindCompassPair(const QString& text) {
+  // Each coordinate stands apart from words and other numbers on its left and on its right.
+  static const QString one = QStringLiteral("(?<![\\w.])%1\\s*([%2])(?![\\w])");
+  static const QRegularExpression latFirst(one.arg(NumberPattern(), QStringLiteral("NS")) +
+                                               QStringLiteral("\\s*,?\\s*") +
+                                               one.arg(NumberPattern(), QStringLiteral("EW")),
+                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression longFirst(one.arg(NumberPattern(), QStringLiteral("EW")) +
+                                                QStringLiteral("\\s*,?\\s*") +
+                                                one.arg(NumberPattern(), QStringLiteral("NS")),
+                                            QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch a = latFirst.match(text);
+  const QRegularExpressionMatch b = longFirst.match(text);
+  if (!a.hasMatch() && !b.hasMatch()) return std::nullopt;
+  const bool first = a.hasMatch() && (!b.hasMatch() || a.capturedStart() <= b.capturedStart());
+  const QRegularExpressionMatch& m = first ? a : b;
+  const auto value = [&m](int number, int letter) {
+    const int v = ReadMagnitude(m.captured(number));
+    const QChar c = m.captured(letter).front().toUpper();
+    return c == u'N' || c == u'W' ? -v : v;
+  };
+  const int p = value(1, 2);
+  const int q = value(3, 4);
+  return first ? CoordPair{q, p} : CoordPair{p, q};
 }

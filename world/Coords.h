@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // A location as the pair (X east-west, Y north-south), east and south positive.
 struct CoordPair {
@@ -60,3 +61,17 @@ CoordPair ParseLocation(const QString& text, bool* ok = nullptr);
 ScanResult ScanCoordPair(const QString& text);
 // The last pair in the text that is not (0, 0); (0, 0) when there is none.
 CoordPair FindDestination(const QString& text);
+
+// Readers of what a player types or pastes into a location box. Unlike the readers above they
+// fail (nothing) on a text that is not what they read, so that a typing slip is told, not read
+// as 0. Magnitudes up to 999.99 are kept as written (a location beyond 99.99 at the world's
+// edge reads back as the program writes it); two decimals are kept.
+// One coordinate of an axis (northSouth: N and S, else E and W): a number followed, after
+// optional blanks, by one of the axis' letters in either case ("12.3N", "45.6 e"), or a plain
+// number with an optional sign (north and west negative, as FormatCoord writes them). Blanks
+// around are ignored.
+std::optional<int> ReadCompass(const QString& text, bool northSouth);
+// The first location written as a pair of compass coordinates in text, north-south first or
+// last, with a comma, blanks or both between: "12.3N, 45.6W" (as Copy Location writes it),
+// "12.3N,45.6W" (as the lists and a copied route write it, also inside "Alpha (12.3N,45.6W)").
+std::optional<CoordPair> FindCompassPair(const QString& text);

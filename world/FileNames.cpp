@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "world/AtomicFile.h"
+#include "world/FileSystem.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ QString FindFile(const QString& folder, const QString& name) {
   if (fileName.isEmpty()) return {};
   QDir dir(folder);
   QFileInfo exact(dir.filePath(fileName));
-  if (exact.exists() && exact.isFile()) return exact.filePath();
+  // Where the file system itself ignores letter cases, the name asked for finds the file under
+  // another spelling: the file is named as it is, so that a save keeps that name.
+  if (exact.exists() && exact.isFile()) return dir.filePath(NameOnDisk(exact.filePath()));
   const QString lower = fileName.toLower();
   for (const QString& entry : FileEntries(folder))
     if (entry.toLower() == lower) return dir.filePath(entry);

@@ -600,6 +600,13 @@ FileResult World::WriteRecords(const QString& name, const pList<Node>& list, Kin
     result.Fail(QStringLiteral("No file name given."));
     return result;
   }
+  if (SaveScope && !SaveScope->contains(fileName, Qt::CaseInsensitive)) {
+    result.Fail(QStringLiteral("%1 was not saved: the change under way did not name it among the "
+                               "files it writes, so it could not be undone. This is a fault of "
+                               "the program; nothing of the file was changed.")
+                    .arg(fileName));
+    return result;
+  }
   if (Unreadable.contains(fileName.toLower())) {
     result.Fail(QStringLiteral("%1 was not saved: not all of it could be loaded when the data was "
                                "loaded, and saving now would replace what it holds.")

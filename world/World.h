@@ -152,6 +152,11 @@ class World {
   bool ReadWholeFile(const QString& name, std::optional<QByteArray>& bytes, QString& error) const;
   QString WriteWholeFile(const QString& name, const std::optional<QByteArray>& bytes) const;
 
+  // While files is set, the saves write only the files it names (in any case) and refuse any
+  // other with an error: a stored change names the files it writes, whose bytes its undo step
+  // keeps, so that a write it did not name is never left without a way back.
+  void LimitSavesTo(const QStringList* files) { SaveScope = files; }
+
   // Takes over the items, plans, counters and file protections of loaded (a world loaded
   // elsewhere from the same folder), which gets this world's in exchange: whoever holds this
   // world holds the loaded one from now on.
@@ -217,4 +222,5 @@ class World {
   // lists.
   std::unique_ptr<IdIndex> Index;
   bool KeepIndex = false;
+  const QStringList* SaveScope = nullptr;
 };

@@ -59,8 +59,8 @@ ViewState TabView(int tab, int x, int y, int w, int h) {
   v.BoxWidth = w;
   v.BoxHeight = h;
   ApplyMapPage(v, tab);
-  const ScrollSetup s = ZoomScrollSetup(v, 0, 0);
-  const QPoint pos = CenterOnTarget(v, x, y, s.HMax, s.VMax);
+  const ScrollSetup s = ScrollSetupFor(v, QSize(v.BoxWidth, v.BoxHeight), 0, 0, 0);
+  const QPoint pos = CenterOnTarget(v, x, y, ScrollRange(s));
   ComputeView(v, pos.x(), pos.y());
   return v;
 }
@@ -69,8 +69,8 @@ ViewState TabView(int tab, int x, int y, int w, int h) {
 // centred again on where it was centred.
 void ZoomTo(ViewState& v, int level) {
   SetZoomLevel(v, level);
-  const ScrollSetup s = ZoomScrollSetup(v, v.HPos, v.VPos);
-  const QPoint pos = CenterOnTarget(v, v.CenterX, v.CenterY, s.HMax, s.VMax);
+  const ScrollSetup s = ScrollSetupFor(v, QSize(v.BoxWidth, v.BoxHeight), 0, v.HPos, v.VPos);
+  const QPoint pos = CenterOnTarget(v, v.CenterX, v.CenterY, ScrollRange(s));
   ComputeView(v, pos.x(), pos.y());
 }
 
@@ -547,7 +547,7 @@ int main(int argc, char** argv) {
     v.BoxWidth = size.width();
     v.BoxHeight = size.height();
     SetZoomLevel(v, level);
-    const ScrollSetup s = ZoomScrollSetup(v, 0, 0);
+    const ScrollSetup s = ScrollSetupFor(v, QSize(v.BoxWidth, v.BoxHeight), 0, 0, 0);
     QImage buffer;
     QImage scaled;
     auto scroll = [&](int i) {

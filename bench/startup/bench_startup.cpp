@@ -6,7 +6,6 @@
 //
 // Usage: bench_startup FOLDER [runs]. FOLDER holds a world (vorlith-worldgen --large FOLDER).
 // Runs on whatever display Qt finds (scripts/bench gives it an Xvfb of its own).
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "../support/BenchPair.h"
+#include "../support/ProcessStats.h"
 #include "../support/TableLine.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
@@ -41,20 +41,6 @@ long long MonotonicNs() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
-
-long PeakKb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
-// Processor time of the process so far, user and system, in milliseconds.
-double ProcessorMs() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-         (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // Calls done once after the next paint of watched has reached the screen: the queued call

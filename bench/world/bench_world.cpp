@@ -11,7 +11,6 @@
 // reference runs alternate, so that both see the same machine state; each figure is printed
 // as "name value" on a line of its own (milliseconds unless the name says otherwise), and the
 // goal table's lines (loadall, memory) as TABLE lines (see TableLine.h).
-#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "../support/BenchPair.h"
+#include "../support/ProcessStats.h"
 #include "../support/TableLine.h"
 #include "tools/Generator.h"
 #include "world/FileNames.h"
@@ -144,11 +144,10 @@ bool Compare(const char* prefix, const QString& folder, bool withDetails, int re
 
 // The heap the loaded world holds: what malloc hands out, before and after a load.
 double HeapBytesOfLoad(const QString& folder, int& items) {
-  malloc_trim(0);
-  const size_t before = mallinfo2().uordblks;
+  const size_t before = HeapInUseBytes();
   World world(folder);
   world.LoadAll(true);
-  const size_t after = mallinfo2().uordblks;
+  const size_t after = HeapInUseBytes();
   items = world.Items.Count();
   for (const DetailNode* d : world.DetailFiles) items += d->Items.Count();
   return static_cast<double>(after - before);

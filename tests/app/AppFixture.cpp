@@ -13,6 +13,7 @@
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
+#include "TestSystem.h"
 #include "mapview/Colors.h"
 #include "world/Coords.h"
 
@@ -63,7 +64,7 @@ SampleFolder::SampleFolder(Picture picture, const QByteArray& iniText) {
   WriteFile(Dir.filePath(QStringLiteral("town.map")),
             Record(1, "Hall", "Building", 100, 200, 0, 0, "=1.5S,1E 1.5S,1.5E 2S,1.5E"));
   if (picture == Picture::Real)
-    QFile::link(SharedPicture(), Dir.filePath(QStringLiteral("velmarch.bmp")));
+    testsystem::LinkOrCopy(SharedPicture(), Dir.filePath(QStringLiteral("velmarch.bmp")));
   if (picture == Picture::Damaged)
     WriteFile(Dir.filePath(QStringLiteral("VELMARCH.BMP")), QByteArray("BM not a picture"));
   if (!iniText.isEmpty()) WriteFile(IniPath(), iniText);

@@ -1,7 +1,8 @@
 // The window's command keys with the keyboard in a text box, pressed as a player presses them:
-// Ctrl+A is New Marker unless the player is typing in the box (then it selects all there),
-// Ctrl+Z undoes the box's own typing while it has some, and the window's last stored change
-// otherwise.
+// Ctrl+A selects the text of the box the keyboard is in (and what is typed next replaces it),
+// and is New Marker where no text box has the keyboard, or in a location box once Return took
+// its location; Ctrl+Z undoes the box's own typing while it has some, and the window's last
+// stored change otherwise.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "MainMap/ItemListView.h"
+#include "MainMap/PaintBox.h"
 #include "TestMain.h"
 
 namespace {
@@ -33,16 +36,26 @@ class DialogCloser : public QObject {
   QTimer Timer;
 };
 
-enum class Box { Lat, StartP, SearchStr };
+enum class Box { Lat, Long, StartP, EndP, SearchStr, NodeName, Map, Nearby };
 
 QWidget* BoxOf(TMain& w, Box box) {
   switch (box) {
     case Box::Lat:
       return w.Lat;
+    case Box::Long:
+      return w.Long;
     case Box::StartP:
       return w.StartP;
+    case Box::EndP:
+      return w.EndP;
     case Box::SearchStr:
       return w.SearchStr;
+    case Box::NodeName:
+      return w.NodeName;
+    case Box::Map:
+      return w.Canvas->MouseBox;
+    case Box::Nearby:
+      return w.Nearby->viewport();
   }
   return nullptr;
 }
@@ -64,43 +77,65 @@ class CommandKeysTest : public QObject {
 };
 
 void CommandKeysTest::ctrlA_data() {
-  QTest::addColumn<int>("box");
+  QTest::addColumn<int>("box");  // clicked into with the mouse first
   QTest::addColumn<QString>("typed");
   QTest::addColumn<bool>("taken");      // Return after the typing (the program took the text)
+  QTest::addColumn<QString>("again");   // typed after the Return
   QTest::addColumn<bool>("newMarker");  // else the box selects all
-  QTest::newRow("Lat after a typed /loc") << int(Box::Lat) << "(a0a00024, x: 130.0, y: 10.0)"
-                                          << true << true;
-  QTest::newRow("Lat while typing") << int(Box::Lat) << "12.3" << false << false;
-  QTest::newRow("StartP, nothing typed") << int(Box::StartP) << "" << false << true;
-  QTest::newRow("StartP while typing") << int(Box::StartP) << "Alp" << false << false;
-  QTest::newRow("SearchStr after a search") << int(Box::SearchStr) << "alpha" << true << true;
-  QTest::newRow("SearchStr while typing") << int(Box::SearchStr) << "alp" << false << false;
+  const QString loc = QStringLiteral("(a0a00024, x: 130.0, y: 10.0)");
+  QTest::newRow("Lat, clicked into") << int(Box::Lat) << "" << false << "" << false;
+  QTest::newRow("Lat while typing") << int(Box::Lat) << "12.3" << false << "" << false;
+  QTest::newRow("Lat after a typed /loc and Return") << int(Box::Lat) << loc << true << "" << true;
+  QTest::newRow("Lat typed into again after Return")
+      << int(Box::Lat) << loc << true << "1" << false;
+  QTest::newRow("Long, clicked into") << int(Box::Long) << "" << false << "" << false;
+  QTest::newRow("Long after Return") << int(Box::Long) << "2E" << true << "" << true;
+  QTest::newRow("StartP while typing") << int(Box::StartP) << "Alp" << false << "" << false;
+  QTest::newRow("StartP after Return") << int(Box::StartP) << "Alpha" << true << "" << false;
+  QTest::newRow("EndP while typing") << int(Box::EndP) << "bet" << false << "" << false;
+  QTest::newRow("SearchStr after a search")
+      << int(Box::SearchStr) << "alpha" << true << "" << false;
+  QTest::newRow("SearchStr while typing") << int(Box::SearchStr) << "alp" << false << "" << false;
+  QTest::newRow("NodeName on the Edit page") << int(Box::NodeName) << "" << false << "" << false;
+  QTest::newRow("the map") << int(Box::Map) << "" << false << "" << true;
+  QTest::newRow("the Nearby list") << int(Box::Nearby) << "" << false << "" << true;
 }
 
 void CommandKeysTest::ctrlA() {
   QFETCH(int, box);
   QFETCH(QString, typed);
   QFETCH(bool, taken);
+  QFETCH(QString, again);
   QFETCH(bool, newMarker);
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   ActivateWindow(w);
+  w.SelectItem(RefAlpha);  // the Edit page's boxes hold its texts
   QWidget* target = BoxOf(w, Box(box));
-  for (QWidget* page : {w.SourceTab, w.RouteSheet, w.SearchSheet})
+  for (QWidget* page : {w.SourceTab, w.RouteSheet, w.SearchSheet, w.EditSheet})
     if (page->isAncestorOf(target)) w.MainPage->setCurrentWidget(page);
-  target->setFocus();
-  QVERIFY(target->hasFocus());
-  QTest::keyClicks(target, typed);
-  if (taken) QTest::keyClick(target, Qt::Key_Return);
+  QLineEdit* line = LineOf(target);
+  QWidget* clicked = line ? static_cast<QWidget*>(line) : target;
+  QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QVERIFY(clicked->hasFocus() || (box == int(Box::Nearby) && w.Nearby->hasFocus()));
+  if (line) line->end(false);
+  QTest::keyClicks(QApplication::focusWidget(), typed);
+  if (taken) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  if (line && !again.isEmpty()) {
+    line->end(false);
+    QTest::keyClicks(line, again);
+  }
   QSignalSpy commands(w.AddMarker1, &QAction::triggered);
   DialogCloser closer;
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(commands.size(), newMarker ? 1 : 0);
   if (!newMarker) {
-    QLineEdit* line = LineOf(target);
     QVERIFY(!line->text().isEmpty());
     QCOMPARE(line->selectedText(), line->text());
+    // What the player types next replaces the text, in the box.
+    QTest::keyClicks(line, "12.3N");
+    QCOMPARE(line->text(), QString("12.3N"));
   }
 }
 
@@ -125,18 +160,18 @@ void CommandKeysTest::ctrlZ() {
   QTest::keyClicks(w.NodeDesc, " more");
   if (saved) {
     QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
-    QCOMPARE(w.Session->History()->count(), 1);
+    QCOMPARE(w.Session->History()->Count(), 1);
     w.NodeDesc->setFocus();  // where the keyboard stays after Save
   }
   QTest::keyClick(w.NodeDesc, Qt::Key_Z, Qt::ControlModifier);
   if (saved) {
     // The window's Undo: the stored change is taken back, file and all.
-    QCOMPARE(w.Session->History()->index(), 0);
+    QCOMPARE(w.Session->History()->DoneCount(), 0);
     QCOMPARE(ReadInFolder(folder, "User.dat"), user);
     QCOMPARE(w.NodeDesc->toPlainText(), notes);
   } else {
     // The box's own undo: nothing was stored, nothing goes into the history.
-    QCOMPARE(w.Session->History()->count(), 0);
+    QCOMPARE(w.Session->History()->Count(), 0);
     QVERIFY(w.NodeDesc->toPlainText().size() < (notes + " more").size());
   }
 }

@@ -48,6 +48,7 @@ class EditPageTest : public QObject {
   void hintsAndPictures();
   void selectingFillsThePage();
   void notesOfADatabaseItemMakeOneRecord();
+  void savingWithoutAChangeWritesNothing_data();
   void savingWithoutAChangeWritesNothing();
   void kindChoices_data();
   void kindChoices();
@@ -189,18 +190,38 @@ void EditPageTest::notesOfADatabaseItemMakeOneRecord() {
   QCOMPARE(w.Nearby->TextAt(w.Nearby->RowOfRef(mill)), QString("Old Water Mill (5N,5E)"));
 }
 
+// Typing taken back (Backspace, or Ctrl+Z, the box's own undo) leaves the page as it was
+// stored: Save and Cancel are off again, and nothing is written.
+void EditPageTest::savingWithoutAChangeWritesNothing_data() {
+  QTest::addColumn<bool>("notes");  // in the notes, else in the name
+  QTest::addColumn<bool>("undo");   // Ctrl+Z, else Backspace
+  QTest::newRow("name, Backspace") << false << false;
+  QTest::newRow("name, Ctrl+Z") << false << true;
+  QTest::newRow("notes, Ctrl+Z") << true << true;
+}
+
 void EditPageTest::savingWithoutAChangeWritesNothing() {
+  QFETCH(bool, notes);
+  QFETCH(bool, undo);
   auto e = OpenOnEditPage();
   TMain& w = e->W();
+  ActivateWindow(w);
   const QByteArray user = ReadInFolder(e->Folder, "User.dat");
   w.SelectItem(RefNamed(w, "Old Mill"));
-  QTest::keyClicks(w.NodeName, "x");
-  QTest::keyClick(w.NodeName, Qt::Key_Backspace);  // typed and taken back
-  QVERIFY(w.Session->Modified());
-  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  QWidget* box = notes ? static_cast<QWidget*>(w.NodeDesc) : w.NodeName;
+  QTest::mouseClick(notes ? w.NodeDesc->viewport() : box, Qt::LeftButton);
+  QTest::keyClicks(box, "x");
+  QVERIFY(w.Session->Modified() && w.SaveBtn->isEnabled() && w.CancelBtn->isEnabled());
+  if (undo)
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  else
+    QTest::keyClick(box, Qt::Key_Backspace);
+  QCOMPARE(w.NodeName->text(), QString("Old Mill"));
+  QVERIFY(!w.Session->Modified());
+  QVERIFY(!w.SaveBtn->isEnabled() && !w.CancelBtn->isEnabled());
+  QCOMPARE(w.Session->History()->Count(), 0);  // the box's undo, not the window's
+  w.EditorSave();
   QCOMPARE(ReadInFolder(e->Folder, "User.dat"), user);
-  QVERIFY(!w.Session->Modified() && !w.SaveBtn->isEnabled());
-  QCOMPARE(w.Session->History()->count(), 0);
 }
 
 void EditPageTest::kindChoices_data() {
@@ -240,7 +261,7 @@ void EditPageTest::kindChoices() {
   QVERIFY(ReadInFolder(folder, file).contains("," + KindName(kind).toLatin1() + ","));
   if (kind == KindMarker) {
     QCOMPARE(w.NodeKindList->count(), 1);
-    QCOMPARE(w.Session->LastMarkerX, -300);  // storing a marker makes it the last one
+    QCOMPARE(w.Session->LastMarker().X, -300);  // storing a marker makes it the last one
   }
 }
 
@@ -309,7 +330,7 @@ void EditPageTest::deleteTheUsersItemAndTheLastMarker() {
   QVERIFY(!ReadInFolder(folder, "User.dat").contains("Crypt"));
   // The marker at the last-marker location: going there is no longer offered.
   w.SelectItem(RefNamed(w, "Pin"));
-  QCOMPARE(w.Session->LastMarkerX, -300);
+  QCOMPARE(w.Session->LastMarker().X, -300);
   m.Dialogs->QueueYesNo(true);
   w.ExplorerButton1Click();
   QCOMPARE(ReadInFolder(folder, "Markers.dat"), QByteArray());

@@ -168,7 +168,9 @@ void FollowRouteTest::ownCopiesAreNotFollowed() {
   } else {
     RightClickMap(w, QPoint(20, 20));
     QVERIFY(ClickMenuEntry(w.MapMenu, "Copy Location"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("70S, 21W"));
+    // The spot right-clicked, which is no readout either.
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             FormatLat(w.MouseY) + ", " + FormatLong(w.MouseX));
   }
   QCoreApplication::processEvents();
   QCOMPARE(w.Selection.CursorX, PortalX(0) - 100);

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -43,6 +45,7 @@ class FrameTest : public QObject {
   void showMenuCheckMarks();
   void menuEntries_data();
   void menuEntries();
+  void menusAsThePlayerReadsThem();
   void optionsToggleAndSave();
   void colourDialogs();
 };
@@ -312,61 +315,82 @@ void FrameTest::showMenuCheckMarks() {
 }
 
 void FrameTest::menuEntries_data() {
+  // What the player reads in the menus.
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("caption");
-  QTest::addColumn<int>("tag");       // kind shown by the entry's icon; -3: no tag, no icon
-  QTest::addColumn<int>("position");  // in the Show menu, the separator after "None" counted
-  const struct {
-    const char* Name;
-    const char* Caption;
-    int Tag;
-  } rows[] = {{"All1", "&All", -1},
-              {"None1", "&None", -2},
-              {"Towns1", "&Towns", 0},
-              {"Lifestones1", "&Lifestones", 2},
-              {"Portals1", "&Portals", 1},
-              {"Dungeons1", "&Dungeons", 3},
-              {"InterestPoints1", "&Interest Points", 5},
-              {"Shops1", "&Shops", 6},
-              {"FestivalStones1", "&Festival Stones", 7},
-              {"Outposts1", "&Outposts", 8},
-              {"Other1", "Othe&r", 4},
-              {"Markers1", "&Markers", 20},
-              {"Gridlines1", "&Gridlines", -3},
-              {"PortalLines1", "Portal &Lines", -3},
-              {"Captions1", "Captions", -3},
-              {"TownBackgroundColor1", "Town Background Color", -3},
-              {"BuildingColor1", "Building Color", -3},
-              {"Exit1", "E&xit", -3}};
-  int position = 0;
-  for (const auto& r : rows) {
-    QTest::newRow(r.Name) << r.Name << r.Caption << r.Tag << position;
-    position += position == 1 ? 2 : 1;
-  }
+  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"All1", "&All"},
+           {"None1", "&None"},
+           {"Towns1", "&Towns"},
+           {"Lifestones1", "&Lifestones"},
+           {"Portals1", "&Portals"},
+           {"Dungeons1", "&Dungeons"},
+           {"InterestPoints1", "&Interest Points"},
+           {"Shops1", "&Shops"},
+           {"FestivalStones1", "&Festival Stones"},
+           {"Outposts1", "&Outposts"},
+           {"Other1", "Othe&r"},
+           {"Markers1", "&Markers"},
+           {"Gridlines1", "&Gridlines"},
+           {"PortalLines1", "Portal &Lines"},
+           {"Captions1", "Captions"},
+           {"TownBackgroundColor1", "Town Background Color"},
+           {"BuildingColor1", "Building Color"},
+           {"Exit1", "E&xit"}})
+    QTest::newRow(name) << name << caption;
 }
 
 void FrameTest::menuEntries() {
   QFETCH(QString, name);
   QFETCH(QString, caption);
-  QFETCH(int, tag);
-  QFETCH(int, position);
   SampleFolder folder;
   OpenedMain m = OpenMain(folder, false);
   TMain& w = *m.Main;
   auto* entry = w.findChild<QAction*>(name);
   QVERIFY(entry);
   QCOMPARE(entry->text(), caption);
-  if (tag == -3) return;
-  QCOMPARE(entry->data().toInt(), tag);
-  QVERIFY(!entry->icon().isNull());
-  QCOMPARE(entry->isCheckable(), tag >= 0);  // All and None carry no check mark
-  if (tag >= 0) {
+}
+
+// The menus as built, read as the player reads them: in each menu every accelerator letter
+// leads to one entry; the Show menu offers All and None, then below a line every kind it can
+// show once, each with a check mark and the very icon the map draws for that kind.
+void FrameTest::menusAsThePlayerReadsThem() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder, false);
+  TMain& w = *m.Main;
+  for (QAction* top : w.menuBar()->actions()) {
+    QMenu* menu = top->menu();
+    QVERIFY(menu);
+    QMap<QChar, QString> letters;
+    for (const QAction* a : menu->actions()) {
+      const qsizetype amp = a->text().indexOf(u'&');
+      if (amp < 0 || amp + 1 >= a->text().size()) continue;
+      const QChar letter = a->text().at(amp + 1).toLower();
+      QVERIFY2(!letters.contains(letter),
+               qPrintable(QStringLiteral("%1 and %2").arg(letters.value(letter), a->text())));
+      letters.insert(letter, a->text());
+    }
+  }
+  const QList<QAction*> show = w.Show1->actions();
+  QCOMPARE(show.at(0), w.All1);
+  QCOMPARE(show.at(1), w.None1);
+  QVERIFY(show.at(2)->isSeparator());
+  QVERIFY(!w.All1->isCheckable() && !w.None1->isCheckable());
+  QSet<int> kinds;
+  for (int i = 3; i < show.size(); ++i) {
+    QAction* entry = show.at(i);
+    QVERIFY(entry->isCheckable());
+    const int kind = entry->data().toInt();
+    QVERIFY(kind >= 0 && kind < KindCount);
+    QVERIFY(!kinds.contains(kind));
+    kinds.insert(kind);
     const QImage shown =
         entry->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(shown, w.KindPixmap(tag).toImage().convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(shown, w.KindPixmap(kind).toImage().convertToFormat(QImage::Format_ARGB32));
   }
-  QCOMPARE(int(w.Show1->actions().indexOf(entry)), position);
-  QVERIFY(w.Show1->actions().at(2)->isSeparator());
+  QCOMPARE(kinds, (QSet<int>{KindTown, KindLifestone, KindPortal, KindDungeon, KindInterest,
+                             KindShop, KindFestival, KindOutpost, KindOther, KindMarker}));
+  QCOMPARE(show.size() - 3, w.KindEntries.size());
 }
 
 void FrameTest::optionsToggleAndSave() {

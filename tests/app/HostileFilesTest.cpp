@@ -161,13 +161,12 @@ class HostileFilesTest : public QObject {
     const int east = -MapOriginX + 16384 * 10 - 1;  // the last picture column
     w.CenterOn(east, -MapOriginY + 320);
     QCOMPARE(w.View.ZoomLevel, 10);
-    // The maximum is taken with the area as wide as it was before the vertical bar came.
+    // The maximum is taken with the room the vertical bar leaves: the very last column shows.
     QCOMPARE(w.Canvas->HScroll->maximum(),
-             16384 * 1000 / 15 - (w.Canvas->Box->contentsRect().width() + w.Canvas->VScroll->width()));
+             16384 * 1000 / 15 - w.Canvas->Box->contentsRect().width());
     QCOMPARE(w.Canvas->HScroll->value(), w.Canvas->HScroll->maximum());
-    // The buffer shows the picture's last columns (the bar's 16 pixels short of its very end).
     QCOMPARE(w.View.BufWidth, w.Canvas->Box->contentsRect().width());
-    QVERIFY(w.View.SrcLeft > 16384 - 100 && w.View.SrcLeft + w.View.SrcWidth <= 16384);
+    QVERIFY(w.View.SrcLeft > 16384 - 100 && w.View.SrcLeft + w.View.SrcWidth >= 16383);
     QVERIFY(w.View.ViewMinX < east && east <= w.View.ViewMaxX);
   }
 };

@@ -39,7 +39,7 @@ class MapAreaTest : public QObject {
   void zoomedViewCentresInTheShownArea_data();
   void zoomedViewCentresInTheShownArea();
   void scrollingRebuildsOnce();
-  void widerAreaThanPictureGivesZeroScrollMaximum();
+  void widerAreaThanPictureCentresIt();
   void clickSelectsOrClears_data();
   void clickSelectsOrClears();
   void rightClickOnlyRecordsTheLocation();
@@ -102,13 +102,14 @@ void MapAreaTest::zoomButtonsStopAtTheLimits() {
   QVERIFY(!w.View.Zoomed);
 }
 
-// The bars' maxima and steps come from the map area as it was before the bars appeared.
+// The bars' maxima and steps come from the room the bars leave, so that the picture's last
+// column and row can be scrolled into view.
 void MapAreaTest::zoomSetsUpTheScrollBars_data() {
   QTest::addColumn<int>("clicks");  // zoom-in clicks from the "Full" tab
   QTest::addColumn<int>("maximum");
   QTest::addColumn<int>("page");
   QTest::addColumn<int>("step");
-  QTest::newRow("level 3, area 512") << 1 << 1024 - 512 << 256 << 25;
+  QTest::newRow("level 3, area 496") << 1 << 1024 - 496 << 248 << 24;
   QTest::newRow("level 4, area 496") << 2 << 2048 - 496 << 248 << 24;
   QTest::newRow("level 10, area 496") << 8 << 136533 - 496 << 248 << 24;
 }
@@ -129,13 +130,17 @@ void MapAreaTest::zoomSetsUpTheScrollBars() {
     QCOMPARE(bar->singleStep(), step);
   }
   QVERIFY(w.Reacting);
-  // Back at FitLevel the bars are hidden and the view is centred on the world origin in the
-  // whole 512 by 512 area again: column 0, and row 1 for an origin 9 rows below the middle.
+  // At the last column, the picture's edge is the area's edge.
+  w.Canvas->HScroll->setValue(maximum);
+  QCOMPARE(ViewPixelOf(w, -MapOriginX + w.View.MapWidth * 10, 0).x(),
+           w.Canvas->Box->contentsRect().width());
+  // Back on the whole world the bars are hidden and the picture fills the whole 512 by 512
+  // area again.
   for (int i = 0; i < clicks; ++i) w.ZoomOutBtn->click();
   QVERIFY(!w.Canvas->HScrollPanel->isVisibleTo(&w) && !w.Canvas->VScroll->isVisibleTo(&w));
   QCOMPARE(w.Canvas->Box->contentsRect().size(), QSize(512, 512));
-  QCOMPARE(QPoint(w.Canvas->HScroll->value(), w.Canvas->VScroll->value()), QPoint(0, 1));
-  QCOMPARE(QSize(w.View.BufWidth, w.View.BufHeight), QSize(512, 511));
+  QCOMPARE(QPoint(w.Canvas->HScroll->value(), w.Canvas->VScroll->value()), QPoint(0, 0));
+  QCOMPARE(PictureRect(w.View), QRect(0, 0, 512, 512));
 }
 
 void MapAreaTest::centerOnAtFitLevelRecordsTheLocation() {
@@ -203,7 +208,7 @@ void MapAreaTest::scrollingRebuildsOnce() {
   QCOMPARE(w.View.HPos, w.Canvas->HScroll->value());
 }
 
-void MapAreaTest::widerAreaThanPictureGivesZeroScrollMaximum() {
+void MapAreaTest::widerAreaThanPictureCentresIt() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
@@ -212,12 +217,21 @@ void MapAreaTest::widerAreaThanPictureGivesZeroScrollMaximum() {
   QCoreApplication::processEvents();
   QVERIFY(w.Canvas->Box->contentsRect().width() > 1024);
   w.SetZoom(3);  // the zoomed picture is 1024 pixels wide
-  QCOMPARE(w.Canvas->HScroll->maximum(), 0);
-  QCOMPARE(w.Canvas->HScroll->value(), 0);
+  // No horizontal bar: the picture is centred across, with the surround on both sides.
+  QVERIFY(!w.Canvas->HScrollPanel->isVisibleTo(&w));
+  QVERIFY(w.Canvas->VScroll->isVisibleTo(&w));
+  const int width = w.Canvas->Box->contentsRect().width();
+  QCOMPARE(w.Canvas->HScroll->value(), -((width - 1024) / 2));
   QVERIFY(w.Canvas->VScroll->maximum() > 0);
   QVERIFY(w.Reacting);
   w.CenterOn(0, 0);
-  QCOMPARE(w.Canvas->HScroll->value(), 0);
+  QCOMPARE(w.Canvas->HScroll->value(), -((width - 1024) / 2));
+  const int left = (width - 1024) / 2;
+  QCOMPARE(ViewPixelOf(w, -MapOriginX, 0).x(), left);
+  const QImage map = GrabMap(w);
+  QCOMPARE(At(map, left - 1, 100), Rgb(SurroundColor));
+  QCOMPARE(At(map, left + 1024, 100), Rgb(SurroundColor));
+  QCOMPARE(At(map, left, 100) & 0xFFFFFF, PicturePixel(0, (w.View.VPos + 100) * 2) & 0xFFFFFF);
 }
 
 void MapAreaTest::clickSelectsOrClears_data() {
@@ -330,17 +344,15 @@ void MapAreaTest::hintNamesItemWithoutMovingEditPoint() {
   // offscreen screen).
   QVERIFY(tip->x() == want.x() || (tip->x() < want.x() && tip->x() + tip->width() >= 790));
   // It stays while the pointer is within 4 pixels of that point (the last column and row
-  // excluded), and goes once the pointer leaves that square.
-  for (const QPoint& d : {QPoint(3, 3), QPoint(-4, -4), QPoint(4, 0)}) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(memo + d),
-                     w.Canvas->MouseBox->mapToGlobal(QPointF(memo + d)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(w.Canvas->MouseBox, &move);
-    if (d.x() < 4) {
-      QTest::qWait(400);
-      QVERIFY(QToolTip::isVisible());
-    }
-  }
+  // excluded: the square the hint is given), and goes once the pointer leaves that square.
+  const HintPlace place = MapHintPlace(w.View, 300, -150);
+  const QRect square(place.RectTopLeft, place.RectBottomRight - QPoint(1, 1));
+  for (const QPoint& d : {QPoint(3, 3), QPoint(-4, -4)}) QVERIFY(square.contains(memo + d));
+  QVERIFY(!square.contains(memo + QPoint(4, 0)));
+  QMouseEvent move(QEvent::MouseMove, QPointF(memo + QPoint(4, 0)),
+                   w.Canvas->MouseBox->mapToGlobal(QPointF(memo + QPoint(4, 0))), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w.Canvas->MouseBox, &move);
   QTRY_VERIFY(!QToolTip::isVisible());
   // Over empty map no hint.
   const QPoint empty = ViewPixelOf(w, -150, 300);

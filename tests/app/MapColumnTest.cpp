@@ -1,7 +1,8 @@
 // The map column uses the window: it grows and shrinks with the window while the lists keep
-// the width the player dragged them to (kept across a restart), and the Full tab shows all of
-// the world in any size, with scroll bars where the whole picture does not fit. The geometry
-// of that tab (FitLevelView) is tested on its own first.
+// the width the player dragged them to (kept across a restart). The Full tab shows the whole
+// world in any size, centred at the largest scale that fits, in the surround's colour where the
+// picture does not reach; the other tabs scroll wherever their picture does not fit, after any
+// resize, maximise, restore or drag of the splitter.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,7 +14,6 @@
 #include <QTest>
 
 #include "AppFixture.h"
-#include "MainMap/FitLevelView.h"
 #include "MainMap/PaintBox.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
@@ -22,13 +22,6 @@
 #include "world/Coords.h"
 
 namespace {
-
-ViewState FitView() {
-  ViewState v;
-  v.FitLevel = 2;
-  SetZoomLevel(v, 2);  // the 2048-pixel picture is 512 map pixels there
-  return v;
-}
 
 // Drags the splitter's bar by dx pixels, as the player does with the mouse.
 void DragSplitter(TMain& w, int dx) {
@@ -45,13 +38,74 @@ void DragSplitter(TMain& w, int dx) {
   QCoreApplication::processEvents();
 }
 
-bool BarsShown(TMain& w) {
-  return w.Canvas->VScroll->isVisibleTo(&w) && w.Canvas->HScrollPanel->isVisibleTo(&w);
+// The picture pixel that view pixel (vx, vy) shows: the one its map pixel holds.
+QRgb PictureAt(const TMain& w, int vx, int vy) {
+  const ViewState& v = w.View;
+  return PicturePixel((v.HPos + vx) * v.Scale / 1000, (v.VPos + vy) * v.Scale / 1000) & 0xFFFFFF;
 }
 
-// The picture pixel that view pixel (vx, vy) shows at FitLevel (4 picture pixels a map pixel).
-QRgb FullPixel(TMain& w, int vx, int vy) {
-  return PicturePixel((w.View.HPos + vx) * 4, (w.View.VPos + vy) * 4) & 0xFFFFFF;
+// The whole world in view: no bars, the picture centred and as large as the area allows, its
+// corners where the geometry puts them, the surround grey, and a click on a place selects it.
+void CheckWholeWorld(TMain& w) {
+  QVERIFY(!w.Canvas->HScrollPanel->isVisibleTo(&w) && !w.Canvas->VScroll->isVisibleTo(&w));
+  const QSize area = w.Canvas->Box->contentsRect().size();
+  const QRect pic = PictureRect(w.View);
+  QVERIFY2(QRect(QPoint(0, 0), area).contains(pic), qPrintable(QString("%1 x %2 at %3,%4")
+                                                                   .arg(pic.width())
+                                                                   .arg(pic.height())
+                                                                   .arg(pic.x())
+                                                                   .arg(pic.y())));
+  QVERIFY(pic.width() == area.width() || pic.height() == area.height());
+  QVERIFY(qAbs(pic.left() - (area.width() - 1 - pic.right())) <= 1);
+  QVERIFY(qAbs(pic.top() - (area.height() - 1 - pic.bottom())) <= 1);
+  QCOMPARE(w.View.Scale, FitScaleFor(w.View.MapWidth, w.View.MapHeight, area));
+  const QImage full = GrabMap(w);
+  QCOMPARE(full.size(), area);
+  // The corners, and a point between the places of the sample world.
+  const QPoint between = ViewPixelOf(w, -2500, 2500);
+  for (const QPoint at : {pic.topLeft(), pic.bottomRight(), between})
+    QCOMPARE(At(full, at.x(), at.y()), PictureAt(w, at.x(), at.y()));
+  if (pic.left() > 0) {
+    QCOMPARE(At(full, pic.left() - 1, pic.center().y()), Rgb(SurroundColor));
+    QCOMPARE(At(full, pic.right() + 1, pic.center().y()), Rgb(SurroundColor));
+  }
+  if (pic.top() > 0) {
+    QCOMPARE(At(full, pic.center().x(), pic.top() - 1), Rgb(SurroundColor));
+    QCOMPARE(At(full, pic.center().x(), pic.bottom() + 1), Rgb(SurroundColor));
+  }
+  // The hit test at that scale: a click a few pixels off Alpha (0,0) selects it.
+  const QPoint alpha = ViewPixelOf(w, 0, 0);
+  QVERIFY(pic.contains(alpha));
+  Press(w, alpha.x() + 4, alpha.y() + 3);
+  QCOMPARE(w.Refs.SelItem, int(RefAlpha));
+}
+
+// The other tabs: the bars where the picture does not fit, their ranges from the room they
+// leave, so that the bar's end shows the picture's last column and row.
+void CheckScrollsToTheEdges(TMain& w) {
+  QVERIFY(w.Canvas->HScrollPanel->isVisibleTo(&w) && w.Canvas->VScroll->isVisibleTo(&w));
+  const QSize area = w.Canvas->Box->contentsRect().size();
+  const QPoint zoomed = ZoomedMapSize(w.View);
+  QCOMPARE(w.Canvas->HScroll->maximum(), zoomed.x() - area.width());
+  QCOMPARE(w.Canvas->VScroll->maximum(), zoomed.y() - area.height());
+  QTest::keyClick(w.Canvas->HScroll, Qt::Key_End);
+  QTest::keyClick(w.Canvas->VScroll, Qt::Key_End);
+  QCOMPARE(w.View.HPos + area.width(), zoomed.x());
+  QCOMPARE(w.View.VPos + area.height(), zoomed.y());
+  const QImage map = GrabMap(w);
+  QCOMPARE(At(map, area.width() - 1, area.height() - 1),
+           PicturePixel(w.View.MapWidth - 1, w.View.MapHeight - 1) & 0xFFFFFF);
+}
+
+QSize AreaWithoutBars(TMain& w) {
+  return w.Canvas->Box->contentsRect().size() +
+         QSize(w.Canvas->VScroll->isVisibleTo(&w) ? 16 : 0,
+               w.Canvas->HScrollPanel->isVisibleTo(&w) ? 16 : 0);
+}
+
+void ClickTab(TMain& w, int tab) {
+  QTest::mouseClick(w.MapPage, Qt::LeftButton, Qt::NoModifier, w.MapPage->tabRect(tab).center());
+  QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -60,69 +114,22 @@ class MapColumnTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void fitLevelScrollSetup_data();
-  void fitLevelScrollSetup();
-  void fitLevelCentresTheLocation();
-  void mapColumnAtTwoWindowSizes_data();
-  void mapColumnAtTwoWindowSizes();
-  void fullTabScrollsWhereItDoesNotFit();
+  void mapColumnAtWindowSizes_data();
+  void mapColumnAtWindowSizes();
+  void barsFollowMaximiseRestoreAndTheSplitter_data();
+  void barsFollowMaximiseRestoreAndTheSplitter();
   void listWidthKeptAcrossARestart();
 };
 
-void MapColumnTest::fitLevelScrollSetup_data() {
-  QTest::addColumn<QSize>("area");
-  QTest::addColumn<QPoint>("positions");  // asked for
-  QTest::addColumn<bool>("visible");
-  QTest::addColumn<QPoint>("maxima");
-  QTest::addColumn<QPoint>("kept");  // the positions set
-  QTest::newRow("exactly the picture")
-      << QSize(512, 512) << QPoint(0, 1) << false << QPoint(512, 512) << QPoint(0, 0);
-  QTest::newRow("larger") << QSize(1400, 900) << QPoint(5, 5) << false << QPoint(1400, 900)
-                          << QPoint(0, 0);
-  // The bars take 16 pixels on each axis: the maxima bring the last row and column in.
-  QTest::newRow("lower") << QSize(700, 400) << QPoint(0, 500) << true << QPoint(0, 128)
-                         << QPoint(0, 128);
-  QTest::newRow("narrower") << QSize(300, 600) << QPoint(50, 0) << true << QPoint(228, 0)
-                            << QPoint(50, 0);
-  QTest::newRow("a pixel short") << QSize(512, 511) << QPoint(0, 0) << true << QPoint(16, 17)
-                                 << QPoint(0, 0);
-}
-
-void MapColumnTest::fitLevelScrollSetup() {
-  QFETCH(QSize, area);
-  QFETCH(QPoint, positions);
-  QFETCH(bool, visible);
-  QFETCH(QPoint, maxima);
-  QFETCH(QPoint, kept);
-  const ViewState v = FitView();
-  QCOMPARE(FitPictureFits(v, area), !visible);
-  const ScrollSetup s = FitLevelScrollSetup(v, area, 16, positions.x(), positions.y());
-  QCOMPARE(s.Visible, visible);
-  QCOMPARE(QPoint(s.HMax, s.VMax), maxima);
-  QCOMPARE(QPoint(s.HPos, s.VPos), kept);
-  if (visible) QCOMPARE(s.VLargeStep, (area.height() - 16) / 2);
-}
-
-void MapColumnTest::fitLevelCentresTheLocation() {
-  ViewState v = FitView();
-  v.BoxWidth = 300 - 16;
-  v.BoxHeight = 300 - 16;
-  // The location in the middle of the room the bars leave, not the world origin.
-  const QPoint t = FitLevelCenterTarget(v, 4000, 6000, 1000, 1000);
-  v.HPos = t.x();
-  v.VPos = t.y();
-  const QPoint at = WorldToScreen(v, 4000, 6000);
-  QVERIFY(qAbs(at.x() - v.BoxWidth / 2) <= 1 && qAbs(at.y() - v.BoxHeight / 2) <= 1);
-  QCOMPARE(FitLevelCenterTarget(v, 4000, 6000, 10, 20), QPoint(10, 20));  // within the bars
-}
-
-void MapColumnTest::mapColumnAtTwoWindowSizes_data() {
+void MapColumnTest::mapColumnAtWindowSizes_data() {
   QTest::addColumn<QSize>("window");
-  QTest::newRow("larger (a maximised window)") << QSize(1500, 950);
+  QTest::newRow("larger (a maximised window's size)") << QSize(1500, 950);
   QTest::newRow("smaller") << QSize(720, 430);
+  QTest::newRow("800 x 600") << QSize(800, 600);
+  QTest::newRow("narrow and tall") << QSize(620, 1000);
 }
 
-void MapColumnTest::mapColumnAtTwoWindowSizes() {
+void MapColumnTest::mapColumnAtWindowSizes() {
   QFETCH(QSize, window);
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
@@ -134,67 +141,67 @@ void MapColumnTest::mapColumnAtTwoWindowSizes() {
   // The lists keep their width; the map column has the rest.
   QCOMPARE(w.BoxSplit->sizes()[0], list);
   QCOMPARE(w.BoxSplit->sizes()[1], w.BoxSplit->width() - w.BoxSplit->handleWidth() - list);
-  const QSize area = w.Canvas->Box->contentsRect().size();
-  const bool larger = window.width() > 1000;
-  QCOMPARE(area.width() > 512, larger);
-  QCOMPARE(BarsShown(w), !larger);
-  const QImage full = GrabMap(w);
-  QCOMPARE(full.size(), area);
-  QCOMPARE(At(full, 100, 100), FullPixel(w, 100, 100));
-  if (larger) {
-    // The whole picture in the top-left corner, the background beyond it.
-    QCOMPARE(At(full, 511, 511), FullPixel(w, 511, 511));
-    QCOMPARE(At(full, 600, 100), Rgb(w.Options.TownColor));
-    QCOMPARE(At(full, 100, 600), Rgb(w.Options.TownColor));
-  }
-  // The other tabs show more of the world in a larger column.
-  QTest::mouseClick(w.MapPage, Qt::LeftButton, Qt::NoModifier, w.MapPage->tabRect(1).center());
-  QCOMPARE(w.View.BufWidth, w.Canvas->Box->contentsRect().width());
-  QCOMPARE(w.View.BufHeight, w.Canvas->Box->contentsRect().height());
-  // Back to the default size: the whole picture fits again, without bars.
-  QTest::mouseClick(w.MapPage, Qt::LeftButton, Qt::NoModifier, w.MapPage->tabRect(0).center());
-  w.resize(900, 700);
+  CheckWholeWorld(w);
+  // The rulers stand at the picture's edges, not in the surround.
+  QVERIFY(ClickMainMenuEntry(w, w.Options1, w.Gridlines1));
+  QVERIFY(w.Options.ShowGrid);
   QCoreApplication::processEvents();
-  QVERIFY(!BarsShown(w));
-  QCOMPARE(QPoint(w.Canvas->HScroll->value(), w.Canvas->VScroll->value()), QPoint(0, 0));
+  const QRect pic = PictureRect(w.View).translated(w.Canvas->Box->contentsRect().topLeft());
+  QCOMPARE(w.Canvas->BottomGrid->geometry().bottom(), pic.bottom());
+  QCOMPARE(w.Canvas->BottomGrid->geometry().left(), pic.left());
+  QCOMPARE(w.Canvas->LeftGrid->geometry().topLeft(), pic.topLeft());
+  // The other tabs keep their levels, and scroll to the world's edges.
+  ClickTab(w, 1);
+  QCOMPARE(w.View.ZoomLevel, w.View.FitLevel + 3);
+  QCOMPARE(w.View.Scale, LevelScale[w.View.FitLevel + 3]);
+  CheckScrollsToTheEdges(w);
+  ClickTab(w, 0);
+  CheckWholeWorld(w);
 }
 
-// In a window too low for the whole picture the south of the world is scrolled into view, as
-// at any other level: the bars, the arrow keys, a location typed in.
-void MapColumnTest::fullTabScrollsWhereItDoesNotFit() {
+void MapColumnTest::barsFollowMaximiseRestoreAndTheSplitter_data() {
+  QTest::addColumn<int>("tab");
+  QTest::newRow("on Full") << 0;
+  QTest::newRow("on Nearby") << 1;
+}
+
+// Maximised, restored, the lists widened with the splitter: the Full tab shows the whole world
+// at each step, and Nearby its bars with the east and south edges in reach.
+void MapColumnTest::barsFollowMaximiseRestoreAndTheSplitter() {
+  QFETCH(int, tab);
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  w.resize(700, 380);  // as low as the window goes
-  QCoreApplication::processEvents();
-  QVERIFY(BarsShown(w));
-  const QSize area = w.Canvas->Box->contentsRect().size();
-  QVERIFY(area.height() < 512 && area.width() < 512);
-  QCOMPARE(w.Canvas->VScroll->maximum(), 512 - area.height());
-  // The bar to its end: the picture's last row is the area's last row.
-  QScrollBar* bar = w.Canvas->VScroll;
-  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(8, bar->height() - 24));
-  QTest::keyClick(bar, Qt::Key_End);
-  QCOMPARE(bar->value(), bar->maximum());
-  QCOMPARE(At(GrabMap(w), 50, area.height() - 1), FullPixel(w, 50, area.height() - 1));
-  QCOMPARE(w.View.VPos + area.height() - 1, 511);
-  // The arrow keys on the map scroll it.
-  QTest::mouseClick(w.Canvas->MouseBox, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-  const int before = bar->value();
-  QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Up);
-  QCOMPARE(bar->value(), before - bar->singleStep());
-  // A location typed in the north, out of view, is scrolled to (as near the middle as the
-  // picture's edge allows), not the world origin.
-  w.Lat->setText("80N");
-  w.Long->setText("0E");
-  QTest::keyClick(w.Long, Qt::Key_Return);
-  QCOMPARE(w.View.ZoomLevel, w.View.FitLevel);
-  QCOMPARE(bar->value(), 0);
-  const QPoint north = ViewPixelOf(w, 0, -8000);
-  QVERIFY2(north.y() >= 0 && north.y() < area.height() / 2, qPrintable(QString::number(north.y())));
-  QCOMPARE(w.Selection.CursorY, -8000);
+  ClickTab(w, tab);
+  auto check = [&w, tab] {
+    QCoreApplication::processEvents();
+    if (tab == 0) {
+      CheckWholeWorld(w);
+      ClickTab(w, 1);
+      CheckScrollsToTheEdges(w);
+      ClickTab(w, 0);
+      CheckWholeWorld(w);
+    } else {
+      CheckScrollsToTheEdges(w);
+      ClickTab(w, 0);
+      CheckWholeWorld(w);
+      ClickTab(w, 1);
+      CheckScrollsToTheEdges(w);
+    }
+  };
+  const QSize normal = AreaWithoutBars(w);
+  w.showMaximized();
+  QTRY_VERIFY(w.isMaximized() && AreaWithoutBars(w).width() > normal.width() + 300);
+  check();
+  if (QTest::currentTestFailed()) return;
+  w.showNormal();
+  QTRY_VERIFY(!w.isMaximized() && AreaWithoutBars(w) == normal);
+  check();
+  if (QTest::currentTestFailed()) return;
+  DragSplitter(w, 150);
+  QVERIFY(w.Canvas->Box->contentsRect().width() < normal.width() - 100);
+  check();
 }
-
 void MapColumnTest::listWidthKeptAcrossARestart() {
   SampleFolder folder;
   int list = 0;
@@ -205,17 +212,16 @@ void MapColumnTest::listWidthKeptAcrossARestart() {
     DragSplitter(w, 90);
     list = w.BoxSplit->sizes()[0];
     QVERIFY2(list >= before + 80, qPrintable(QString("%1 -> %2").arg(before).arg(list)));
-    // The map column is narrower than the whole picture now: Full scrolls.
-    QVERIFY(BarsShown(w));
+    // The map column is narrower than it was: Full shows the whole world smaller.
+    CheckWholeWorld(w);
+    QVERIFY(w.View.Scale > LevelScale[w.View.FitLevel]);
     QVERIFY(ClickMainMenuEntry(w, w.File1, w.Exit1));
   }
   QVERIFY(ReadInFolder(folder, "vorlith.ini").contains("ListWidth=" + QByteArray::number(list)));
   OpenedMain again = OpenMain(folder);
   TMain& w = *again.Main;
   QCOMPARE(w.BoxSplit->sizes()[0], list);
-  QVERIFY(BarsShown(w));
-  const int hmax = 512 - w.Canvas->Box->contentsRect().width();
-  QCOMPARE(w.Canvas->HScroll->maximum(), hmax);
+  CheckWholeWorld(w);
 }
 
 REGISTER_TEST(MapColumnTest);

@@ -3,15 +3,16 @@
 // ever changes.
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "AppFixture.h"
 #include "MainMap/PaintBox.h"
@@ -55,6 +56,8 @@ class MapEditTest : public QObject {
   void dragOfABuildingsCorner();
   void dragNearTheLocationMovesOnlyIt();
   void dragOfAPortalsDestination();
+  void dragMovesTheItemBeingEditedOnly_data();
+  void dragMovesTheItemBeingEditedOnly();
   void mapMenuEdits_data();
   void mapMenuEdits();
   void onlyTheSelectedItemChanges();
@@ -82,8 +85,8 @@ void MapEditTest::dragOfABuildingsCorner() {
   QVERIFY(!w.Session->Modified());
   QCOMPARE(ReadInFolder(folder, "town.map"),
            "!10001,Hall,Building,2S,1E,0S,0E,=1.5S,1E " + corner2.toLatin1() + " 2S,1.5E\r\n");
-  QCOMPARE(w.Session->History()->count(), 1);  // the whole drag is one step
-  QCOMPARE(w.Session->History()->undoText(), QString("Move point of Hall"));
+  QCOMPARE(w.Session->History()->Count(), 1);  // the whole drag is one step
+  QCOMPARE(w.Session->History()->UndoText(), QString("Move point of Hall"));
 }
 
 void MapEditTest::dragNearTheLocationMovesOnlyIt() {
@@ -97,6 +100,51 @@ void MapEditTest::dragNearTheLocationMovesOnlyIt() {
   QCOMPARE(hall->SrcX, ScreenToX(w.View, at.x() - 20 + w.View.HPos));
   QCOMPARE(hall->SrcY, 200);
   QCOMPARE(hall->Desc, QString("=1.5S,1E 1.5S,1.5E 2S,1.5E"));  // the outline stays
+}
+
+// Two items on one spot: New on the selected town Alpha makes the new item where Alpha is. A
+// drag from there moves the new item, which the editor keeps, and Alpha stays where it was.
+void MapEditTest::dragMovesTheItemBeingEditedOnly_data() {
+  QTest::addColumn<bool>("saved");  // Save before the drag
+  QTest::newRow("while its name is typed") << false;
+  QTest::newRow("after Save") << true;
+}
+
+void MapEditTest::dragMovesTheItemBeingEditedOnly() {
+  QFETCH(bool, saved);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.MainPage->setCurrentWidget(w.EditSheet);
+  w.MapPage->setCurrentIndex(2);
+  w.CenterOn(0, 0);
+  const QPoint spot = ViewPixelOf(w, 0, 0);
+  Press(w, spot.x(), spot.y());
+  QCOMPARE(w.Refs.SelItem, int(RefAlpha));
+  const QByteArray alphaLine = ",Alpha,Town,0S,0E,0S,0E,";
+  QVERIFY(ReadInFolder(folder, "User.dat").contains(alphaLine));
+  QTest::mouseClick(w.NewBtn, Qt::LeftButton);
+  const int made = w.Refs.SelItem;
+  QVERIFY(made != int(RefAlpha) && made >= 0);
+  QCOMPARE(w.Refs.EditorItem, made);
+  QTest::keyClicks(w.NodeName, "Spa");
+  if (saved) QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  Drag(w, spot, {spot + QPoint(10, 0), spot + QPoint(20, 10)});
+  QCOMPARE(w.Refs.SelItem, made);
+  QCOMPARE(w.Refs.EditorItem, made);
+  QCOMPARE(w.NodeName->text(), QString("Spa"));
+  const Node* alpha = w.ItemByRef(RefAlpha, true);
+  QCOMPARE(alpha->SrcX, 0);
+  QCOMPARE(alpha->SrcY, 0);
+  QCOMPARE(alpha->Name, QString("Alpha"));
+  const Node* spa = w.ItemByRef(made, true);
+  QCOMPARE(spa->Name, QString("Spa"));
+  QCOMPARE(spa->SrcX, ScreenToX(w.View, spot.x() + 20 + w.View.HPos));
+  QCOMPARE(spa->SrcY, ScreenToY(w.View, spot.y() + 10 + w.View.VPos));
+  const QByteArray user = ReadInFolder(folder, "User.dat");
+  QVERIFY2(user.contains(alphaLine), user.constData());
+  QVERIFY(user.contains(",Spa,"));
 }
 
 void MapEditTest::dragOfAPortalsDestination() {
@@ -121,7 +169,7 @@ void MapEditTest::dragOfAPortalsDestination() {
   QVERIFY(ReadInFolder(folder, "User.dat")
               .contains(",Gate,Portal,5S,10E," + FormatLat(y).toLatin1() + "," +
                         FormatLong(x).toLatin1() + ","));
-  QCOMPARE(w.Session->History()->undoText(), QString("Set destination of Gate"));
+  QCOMPARE(w.Session->History()->UndoText(), QString("Set destination of Gate"));
 }
 
 void MapEditTest::mapMenuEdits_data() {

@@ -21,7 +21,6 @@ namespace {
 
 // A canvas of 400 x 300 over an empty world with a plain picture, at level 5.
 struct BareCanvas : CanvasParts {
-
   BareCanvas() {
     QImage picture(2048, 2048, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -64,19 +63,20 @@ void MapInputTest::pressAndDrag_data() {
   QTest::addColumn<bool>("clicked");  // a click selects (at the press's location)
   QTest::addColumn<bool>("panned");
   QTest::addColumn<int>("steps");  // edit steps of the drag
-  QTest::newRow("browsing: a left click") << false << int(Qt::LeftButton) << 0 << true << false << 0;
-  QTest::newRow("browsing: a shaking left click") << false << int(Qt::LeftButton) << 2 << true
-                                                  << false << 0;
-  QTest::newRow("browsing: a left drag pans") << false << int(Qt::LeftButton) << 40 << false << true
-                                              << 0;
-  QTest::newRow("browsing: a middle drag pans") << false << int(Qt::MiddleButton) << 40 << false
-                                                << true << 0;
-  QTest::newRow("browsing: a right press") << false << int(Qt::RightButton) << 40 << false << false
-                                           << 0;
+  QTest::newRow("browsing: a left click")
+      << false << int(Qt::LeftButton) << 0 << true << false << 0;
+  QTest::newRow("browsing: a shaking left click")
+      << false << int(Qt::LeftButton) << 2 << true << false << 0;
+  QTest::newRow("browsing: a left drag pans")
+      << false << int(Qt::LeftButton) << 40 << false << true << 0;
+  QTest::newRow("browsing: a middle drag pans")
+      << false << int(Qt::MiddleButton) << 40 << false << true << 0;
+  QTest::newRow("browsing: a right press")
+      << false << int(Qt::RightButton) << 40 << false << false << 0;
   QTest::newRow("editing: a left press selects, its drag edits")
       << true << int(Qt::LeftButton) << 40 << true << false << 4;
-  QTest::newRow("editing: a middle drag pans") << true << int(Qt::MiddleButton) << 40 << false
-                                               << true << 0;
+  QTest::newRow("editing: a middle drag pans")
+      << true << int(Qt::MiddleButton) << 40 << false << true << 0;
 }
 
 void MapInputTest::pressAndDrag() {
@@ -157,13 +157,17 @@ void MapInputTest::theMenuEndsTheGesture() {
 
 void MapInputTest::theViewSaysOnceThatItRested() {
   BareCanvas c;
+  // The rest that counts as settling comes as soon as the event loop runs: the moves below
+  // come one after the other without it, as a player's quick key presses do within the delay.
+  c.Canvas.SetSettleDelay(0);
   QSignalSpy settled(&c.Canvas, &MapCanvas::ViewSettled);
   // Moves by hand: one settle once they rest, none in between.
   for (int i = 0; i < 5; ++i) QTest::keyClick(c.Box(), Qt::Key_Right);
   QCOMPARE(settled.size(), 0);
+  QVERIFY(c.Canvas.SettlePending());
   QVERIFY(settled.wait(2000));
-  QTest::qWait(400);
   QCOMPARE(settled.size(), 1);
+  QVERIFY(!c.Canvas.SettlePending());  // and no second one to come
   // A command settles at once; one that leaves the view as it is says nothing.
   c.Canvas.ZoomIn();
   QCOMPARE(settled.size(), 2);

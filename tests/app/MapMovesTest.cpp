@@ -317,6 +317,8 @@ void MapMovesTest::listKeysSelect_data() {
   QTest::newRow("Home") << int(Qt::Key_Home) << 0;
   QTest::newRow("End") << int(Qt::Key_End) << 4;
   QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 4;
+  // Typing the first letter of a name jumps to its row, and chooses it as the keys above do.
+  QTest::newRow("the letter G") << int(Qt::Key_G) << 4;
 }
 
 void MapMovesTest::listKeysSelect() {

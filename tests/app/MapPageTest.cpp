@@ -34,6 +34,8 @@ class MapPageTest : public QObject {
   void mapPageControlsAtTheirPlaces();
   void typedLocation_data();
   void typedLocation();
+  void typedWithTheKeys_data();
+  void typedWithTheKeys();
   void nearbyListsShownItemsSorted();
   void nearbyListsEveryKindWhenZoomed();
   void nearbyKeepsSelectionDistance();
@@ -129,6 +131,57 @@ void MapPageTest::typedLocation() {
   QVERIFY(w.View.ViewMinY <= y && y <= w.View.ViewMaxY);
 }
 
+// Typed as a player types: click into the box, select its text, type, Return. A pair in the one
+// box gives both values; what does not read moves nothing, and the status bar says why.
+void MapPageTest::typedWithTheKeys_data() {
+  QTest::addColumn<QString>("lat");
+  QTest::addColumn<QString>("lng");  // typed into Long after Lat (empty: Long left alone)
+  QTest::addColumn<bool>("moves");
+  QTest::addColumn<int>("x");
+  QTest::addColumn<int>("y");
+  QTest::newRow("a pair in Lat") << "12.3N, 45.6W"
+                                 << "" << true << -4560 << -1230;
+  QTest::newRow("the lists' pair") << "0.5S,102.1E"
+                                   << "" << true << 10210 << 50;
+  QTest::newRow("a value that does not read") << "12.3Q"
+                                              << "" << false << 0 << 0;
+  QTest::newRow("east-west in the wrong box") << "45.6W"
+                                              << "12.3N" << false << 0 << 0;
+}
+
+void MapPageTest::typedWithTheKeys() {
+  QFETCH(QString, lat);
+  QFETCH(QString, lng);
+  QFETCH(bool, moves);
+  QFETCH(int, x);
+  QFETCH(int, y);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.SelectAt(300, 400);
+  if (!lng.isEmpty()) {
+    QTest::mouseClick(w.Long, Qt::LeftButton);
+    QTest::keyClick(w.Long, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.Long, lng);
+  }
+  QTest::mouseClick(w.Lat, Qt::LeftButton);
+  QTest::keyClick(w.Lat, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(w.Lat, lat);
+  QTest::keyClick(w.Lat, Qt::Key_Return);
+  if (moves) {
+    QCOMPARE(w.Selection.CursorX, x);
+    QCOMPARE(w.Selection.CursorY, y);
+    QCOMPARE(w.Lat->text(), FormatLat(y));
+    QCOMPARE(w.Long->text(), FormatLong(x));
+  } else {
+    QCOMPARE(w.Selection.CursorX, 300);
+    QCOMPARE(w.Selection.CursorY, 400);
+    QVERIFY(!w.statusBar()->currentMessage().isEmpty());
+    QCOMPARE(w.Lat->text(), lat);  // left as typed, to be mended
+  }
+}
+
 void MapPageTest::nearbyListsShownItemsSorted() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
@@ -219,7 +272,7 @@ void MapPageTest::nearbyClickAndDoubleClick() {
   QCOMPARE(w.Refs.SelItem, int(RefFlag));
   QCOMPARE(w.Selection.CursorX, 4000);  // a row click moves the cursor onto the item
   QCOMPARE(w.Selection.CursorY, -4000);
-  QCOMPARE(w.Session->LastMarkerX, 4000);  // and makes a marker the last one
+  QCOMPARE(w.Session->LastMarker().X, 4000);  // and makes a marker the last one
   QCOMPARE(w.Lat->text(), QString("40N"));
   w.CenterOn(0, 0);
   w.NearbyDblClick();

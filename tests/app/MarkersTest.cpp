@@ -5,20 +5,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
+#include "TravelFixture.h"
 #include "markers/TAddMarkD.h"
 #include "world/Coords.h"
 
 namespace {
+
+// The sample without its one marker (Flag).
+void WithoutMarkers(const SampleFolder& folder) {
+  QByteArray user = ReadInFolder(folder, "User.dat");
+  user.remove(user.indexOf("!9005"), user.indexOf("!9006") - user.indexOf("!9005"));
+  WriteInFolder(folder, "User.dat", user);
+}
 
 const QByteArray kMarkers = "!1,Pin,Marker,3S,3W,0S,0E,\r\n!2,Post,Marker,1S,1W,0S,0E,\r\n";
 
@@ -28,6 +38,8 @@ class MarkersAppTest : public QObject {
   Q_OBJECT
  private slots:
   void markersMenu();
+  void removeAllOnlyWithMarkers();
+  void nearbyMarksOnlyTheSelection();
   void ctrlMAddsAMarkerAtTheCursor_data();
   void ctrlMAddsAMarkerAtTheCursor();
   void newMarkerDialog_data();
@@ -41,9 +53,7 @@ class MarkersAppTest : public QObject {
 
 void MarkersAppTest::markersMenu() {
   SampleFolder folder;
-  QByteArray user = ReadInFolder(folder, "User.dat");
-  user.remove(user.indexOf("!9005"), user.indexOf("!9006") - user.indexOf("!9005"));  // no Flag
-  WriteInFolder(folder, "User.dat", user);
+  WithoutMarkers(folder);
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   QCOMPARE(w.Markers2->objectName(), QString("Markers2"));
@@ -64,6 +74,61 @@ void MarkersAppTest::markersMenu() {
   w.Markers2Click();
   QVERIFY(!w.Gotolastmarker1->isEnabled());
   QVERIFY(!w.GotoMarker1->menuAction()->isEnabled());
+}
+
+// The Markers menu as the player opens it: Remove All Markers only while there is a marker.
+void MarkersAppTest::removeAllOnlyWithMarkers() {
+  SampleFolder folder;
+  WithoutMarkers(folder);
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  auto opened = [&w] {
+    QMenuBar* bar = w.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(w.Markers2->menuAction()).center());
+    const bool open = QTest::qWaitFor([&w] { return w.Markers2->isVisible(); }, 2000);
+    const bool enabled = w.RemoveAllMarkers1->isEnabled();
+    w.Markers2->close();
+    return open && enabled;
+  };
+  QVERIFY(!opened());
+  m.Dialogs->QueueText(QStringLiteral("Camp"));
+  w.Nearby->setFocus();
+  QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
+  QVERIFY(RefNamed(w, "Camp") >= 0);
+  QVERIFY(opened());
+  QVERIFY(ClickMainMenuEntry(w, w.Markers2, w.RemoveAllMarkers1));
+  QCOMPARE(RefNamed(w, "Camp"), -1);
+  QVERIFY(!opened());
+}
+
+// After Ctrl+M with nothing selected, the keyboard back in the Nearby list (the name prompt
+// took it) marks no row: the list shows the selection the Selected panel shows, which is none.
+void MarkersAppTest::nearbyMarksOnlyTheSelection() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.SelectAt(-7500, 7500);  // nothing there
+  QCOMPARE(w.Refs.SelItem, -1);
+  QVERIFY(w.Loc->text().isEmpty());
+  m.Dialogs->QueueText(QStringLiteral("Camp"));
+  QTest::mouseClick(w.Nearby->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(5, w.Nearby->viewport()->height() - 2));  // below the rows
+  QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
+  QVERIFY(RefNamed(w, "Camp") >= 0);
+  // The prompt took the keyboard and gives it back.
+  w.Lat->setFocus(Qt::OtherFocusReason);
+  w.Nearby->setFocus(Qt::ActiveWindowFocusReason);
+  QVERIFY(w.Loc->text().isEmpty());
+  QCOMPARE(w.Nearby->currentIndex().row(), -1);
+  QVERIFY(w.Nearby->selectionModel()->selectedIndexes().isEmpty());
+  // A row chosen is marked and shown in the panel.
+  QTest::keyClick(w.Nearby, Qt::Key_Down);
+  QVERIFY(w.Nearby->currentRow() >= 0);
+  QCOMPARE(w.Refs.SelItem, w.Nearby->RefAt(w.Nearby->currentRow()));
+  QVERIFY(!w.Loc->text().isEmpty());
 }
 
 void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor_data() {
@@ -90,50 +155,87 @@ void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor() {
   QCOMPARE(Label(w, RefNamed(w, name)), row);
   QCOMPARE(ReadInFolder(folder, "Markers.dat"),
            "!5007," + name.toLatin1() + ",Marker,12.3N,45.6E,0S,0E,\r\n");
-  QCOMPARE(w.Session->LastMarkerX, 4560);
+  QCOMPARE(w.Session->LastMarker().X, 4560);
   w.Markers2Click();
   QVERIFY(w.Gotolastmarker1->isEnabled());
 }
 
+// New Marker as a player uses it: Ctrl+A, then the keyboard. The dialog opens on the cursor,
+// with the keyboard in the name box; a location typed into it goes where the Map page's would.
 void MarkersAppTest::newMarkerDialog_data() {
-  QTest::addColumn<bool>("ok");
-  QTest::addColumn<QString>("name");
-  QTest::newRow("OK with the location code") << true << "Hunt";
-  QTest::newRow("an empty name is allowed") << true << "";
-  QTest::newRow("Cancel adds nothing") << false << "Hunt";
+  QTest::addColumn<QString>("loc");    // typed into the Map page's Lat first, then Return
+  QTest::addColumn<QString>("typed");  // typed into the dialog's Lat (empty: left as opened)
+  QTest::addColumn<QString>("name");   // typed into the name box
+  QTest::addColumn<bool>("ok");        // OK (Return), else Cancel
+  QTest::addColumn<QString>("kept");   // the marker's name
+  const QString readout = QStringLiteral("(a0a00024, x: 130.0, y: 10.0)");
+  QTest::newRow("/loc, Return, Ctrl+A, a name, Return") << readout << ""
+                                                        << "Hunt" << true << "Hunt";
+  QTest::newRow("the readout typed into the dialog") << "" << readout << "Hunt" << true << "Hunt";
+  QTest::newRow("an empty name is Marker") << readout << ""
+                                           << "" << true << "Marker";
+  QTest::newRow("Cancel adds nothing") << readout << ""
+                                       << "Hunt" << false << "";
 }
 
 void MarkersAppTest::newMarkerDialog() {
-  QFETCH(bool, ok);
+  QFETCH(QString, loc);
+  QFETCH(QString, typed);
   QFETCH(QString, name);
+  QFETCH(bool, ok);
+  QFETCH(QString, kept);
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
+  ActivateWindow(w);
   const int items = w.world().Items.Count();
-  QTimer::singleShot(0, [ok, name] {
+  if (!loc.isEmpty()) {
+    QTest::mouseClick(w.Lat, Qt::LeftButton);
+    QTest::keyClick(w.Lat, Qt::Key_A, Qt::ControlModifier);  // selects the box's text
+    QTest::keyClicks(w.Lat, loc);
+    QTest::keyClick(w.Lat, Qt::Key_Return);
+  } else {
+    w.Nearby->setFocus();  // the keyboard in a list
+  }
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
     auto* d = qobject_cast<TAddMarkD*>(QApplication::activeModalWidget());
     if (!d) return;
-    d->Lat->setText("a0a00024");
-    d->LatExit();  // leaving the box
-    d->MarkerName->setText(name);
-    QTest::mouseClick(ok ? d->BitBtn1 : d->BitBtn2, Qt::LeftButton);
+    shown = true;
+    QCOMPARE(d->focusWidget(), d->MarkerName);
+    if (!typed.isEmpty()) {
+      QTest::mouseClick(d->Lat, Qt::LeftButton);
+      QTest::keyClick(d->Lat, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(d->Lat, typed);
+      QTest::mouseClick(d->MarkerName, Qt::LeftButton);
+    }
+    QTest::keyClicks(d->MarkerName, name);
+    if (ok)
+      QTest::keyClick(d->MarkerName, Qt::Key_Return);
+    else
+      QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
   });
-  w.AddMarker1->trigger();
+  // With the keyboard in Lat after Return (or in a list), Ctrl+A is New Marker.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QVERIFY(shown);
   if (!ok) {
     QCOMPARE(w.world().Items.Count(), items);
     QVERIFY(!ExistsInFolder(folder, "Markers.dat"));
     return;
   }
-  const CoordPair p = ParseLocation("a0a00024");
+  const CoordPair p = ParseLocation("(a0a00024, x: 130.0, y: 10.0)");
   QCOMPARE(w.Selection.CursorX, p.X);
   QCOMPARE(w.Selection.CursorY, p.Y);
   QCOMPARE(w.Lat->text(), FormatLat(p.Y));
+  QCOMPARE(w.world().Items.Count(), items + 1);
   const Node* marker = w.world().Items.Get(items);
-  QCOMPARE(marker->Name, name);
+  QCOMPARE(marker->Name, kept);
   QCOMPARE(marker->SrcX, p.X);
+  QCOMPARE(marker->SrcY, p.Y);
   QCOMPARE(int(marker->Kind), int(KindMarker));
-  QCOMPARE(w.NewMarkerName, name);
-  QVERIFY(ReadInFolder(folder, "Markers.dat").contains("," + name.toLatin1() + ",Marker,"));
+  QVERIFY(ReadInFolder(folder, "Markers.dat")
+              .contains("," + kept.toLatin1() + ",Marker," + FormatLat(p.Y).toLatin1() + "," +
+                        FormatLong(p.X).toLatin1() + ","));
   QVERIFY(ReadInFolder(folder, "vorlith.ini").contains("[AddMark]"));
 }
 
@@ -155,7 +257,7 @@ void MarkersAppTest::gotoLastMarker() {
   TMain& w = *m.Main;
   const int west = RefNamed(w, "West");
   w.SelectItem(west);
-  QCOMPARE(w.Session->LastMarkerX, -1);
+  QCOMPARE(w.Session->LastMarker().X, -1);
   w.MapPage->setCurrentIndex(tab);
   w.CenterOn(-5000, 3000);
   w.SelectAt(-5000, 3000);
@@ -183,7 +285,7 @@ void MarkersAppTest::gotoMarkerSubmenu() {
   QCOMPARE(names, (QStringList{"Flag", "Pin", "Post"}));
   QVERIFY(w.GotoMarker1->menuAction()->isEnabled());
   w.GotoMarker1->actions().at(1)->trigger();
-  QCOMPARE(w.Session->LastMarkerX, -300);
+  QCOMPARE(w.Session->LastMarker().X, -300);
   QCOMPARE(w.Refs.SelItem, RefNamed(w, "Pin"));  // at the whole map: selected there
 }
 
@@ -203,7 +305,7 @@ void MarkersAppTest::removeAllWithAMarkerSelected() {
   QVERIFY(!ReadInFolder(folder, "User.dat").contains(",Flag,"));
   QVERIFY(ReadInFolder(folder, "User.dat").contains(",Memo,Note,"));
   QCOMPARE(RowsNamingOthers(w), QStringList());
-  QCOMPARE(w.Session->LastMarkerX, -300);  // left as it was
+  QCOMPARE(w.Session->LastMarker().X, -300);  // left as it was
 }
 
 // Removing markers shifts every item after them: the selection, the rows, the route ends and

@@ -2,8 +2,10 @@
 // start portal, a destination with one coordinate 0, an end that cannot be reached, the same
 // start and end, a deleted start or end), the route drawn on the Route page only, the route
 // from the cursor, and the double click on a leg.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,9 +19,9 @@
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
+#include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "TestMain.h"
-#include "MainMap/MapCanvas.h"
 #include "mapview/Colors.h"
 #include "mapview/RouteDrawing.h"
 #include "world/Coords.h"
@@ -91,7 +93,57 @@ class RoutePageTest : public QObject {
   void routeDrawnOnTheRoutePageOnly();
   void routeFromTheCursor();
   void doubleClickOnALeg();
+  void routeBoxesOfferEveryPlaceByName_data();
+  void routeBoxesOfferEveryPlaceByName();
 };
+
+// The drop-down lists the places in view; typing offers every place of the world whose name holds
+// what was typed, and picking an offer (or typing the whole name) sets that end.
+void RoutePageTest::routeBoxesOfferEveryPlaceByName_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("how");  // 0 a click on the offer, 1 Down and Return, 2 Return alone
+  QTest::newRow("part of the name, the offer clicked") << "ET" << 0;
+  QTest::newRow("part of the name, Down and Return") << "eta" << 1;
+  QTest::newRow("the whole name, Return") << "Beta" << 2;
+}
+
+void RoutePageTest::routeBoxesOfferEveryPlaceByName() {
+  QFETCH(QString, typed);
+  QFETCH(int, how);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.MapPage->setCurrentIndex(3);  // the Town tab around Alpha: beta lies far out of view
+  w.CenterOn(0, 0);
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  QCoreApplication::processEvents();
+  const QList<int> choices = ChoiceRefs(w.EndP);
+  QVERIFY(!choices.contains(int(RefBeta)));
+  QLineEdit* line = w.EndP->lineEdit();
+  QTest::mouseClick(line, Qt::LeftButton);
+  QTest::keyClicks(line, typed);
+  auto* offers = w.EndP->findChild<QCompleter*>();
+  QVERIFY(offers);
+  QAbstractItemView* popup = offers->popup();
+  QTRY_VERIFY(popup->isVisible());
+  QCOMPARE(popup->model()->rowCount(), 1);
+  const QModelIndex offer = popup->model()->index(0, 0);
+  QCOMPARE(offer.data().toString(), Label(w, RefBeta));
+  if (how == 0) {
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      popup->visualRect(offer).center());
+  } else {
+    // The keys go where the player's go while the offers show: to their list.
+    QCOMPARE(QApplication::activePopupWidget(), popup);
+    if (how == 1) QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+  }
+  QVERIFY(!popup->isVisible());
+  QCOMPARE(w.Refs.RouteEnd, int(RefBeta));
+  QCOMPARE(w.EndP->currentText(), Label(w, RefBeta));
+  QCOMPARE(ChoiceRefs(w.EndP), choices);  // the drop-down still lists the places in view
+}
 
 void RoutePageTest::controlsAtTheirPlaces() {
   SampleFolder folder;

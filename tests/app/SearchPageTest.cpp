@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -42,6 +43,8 @@ class SearchPageTest : public QObject {
   void controlsAtTheirPlaces();
   void searches_data();
   void searches();
+  void unreadableDateIsTold_data();
+  void unreadableDateIsTold();
   void leavingTheBoxSearches();
   void selectedResultStays();
   void doubleClickGoesBackToTheMap();
@@ -113,6 +116,32 @@ void SearchPageTest::searches() {
     QCOMPARE(w.Results->TextAt(i), Label(w, w.Results->RefAt(i)));
   QCOMPARE(w.SearchStr->text(), text);  // Enter typed nothing
   QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(refs.size()));
+}
+
+// A date that does not read finds nothing, and the status bar says why; one that reads says
+// nothing.
+void SearchPageTest::unreadableDateIsTold_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("told");
+  QTest::newRow("month 13, day 45") << "13/45/2025" << true;
+  QTest::newRow("February 30") << "2/30/2024" << true;
+  QTest::newRow("a date") << "1/15/2000" << false;
+}
+
+void SearchPageTest::unreadableDateIsTold() {
+  QFETCH(QString, typed);
+  QFETCH(bool, told);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.MainPage->setCurrentWidget(w.SearchSheet);
+  QTest::mouseClick(w.SearchStr, Qt::LeftButton);
+  QTest::keyClicks(w.SearchStr, typed);
+  QTest::keyClick(w.SearchStr, Qt::Key_Return);
+  const QString said = w.statusBar()->currentMessage();
+  QCOMPARE(said.contains(typed), told);
+  if (told) QCOMPARE(w.Results->count(), 0);
 }
 
 void SearchPageTest::leavingTheBoxSearches() {

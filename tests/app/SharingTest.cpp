@@ -21,10 +21,12 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "FileSizeLimit.h"
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "platform/WidgetDialogs.h"
+#include "world/AtomicFile.h"
 #include "world/Coords.h"
 
 namespace {
@@ -56,7 +58,8 @@ class SharingTest : public QObject {
   void copyRoute_data();
   void copyRoute();
   void noRouteNoCopy();
-  void copyLocationIsTheCursors();
+  void copyLocationIsTheSpotRightClicked();
+  void copiedRouteLocationsReadBack();
   void savedPictureIsWhatTheMapShows_data();
   void savedPictureIsWhatTheMapShows();
   void savingThatFailsIsTold();
@@ -114,25 +117,63 @@ void SharingTest::noRouteNoCopy() {
   QVERIFY(w.ListMenu->isEmpty());
 }
 
-// The cursor's location, where the map menu opens somewhere else.
-void SharingTest::copyLocationIsTheCursors() {
+// Pastes text into the Map page's location box as a player does (click, Ctrl+A, Ctrl+V) and
+// takes it with Return.
+void PasteIntoLat(TMain& w, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  ShowPage(w, w.SourceTab);
+  ActivateWindow(w);
+  QTest::mouseClick(w.Lat, Qt::LeftButton);
+  QTest::keyClick(w.Lat, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w.Lat, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(w.Lat, Qt::Key_Return);
+}
+
+// The spot right-clicked, as "Center map on this location" takes it, not the cursor; on the
+// Edit page too. Pasted into the location box, it reads back to that spot.
+void SharingTest::copyLocationIsTheSpotRightClicked() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  w.Lat->setText("12.3N");
-  w.Long->setText("45.6W");
-  QTest::keyClick(w.Long, Qt::Key_Return);
-  RightClickMap(w, ViewPixelOf(w, -5000, 3000));
-  QVERIFY(ClickMenuEntry(w.MapMenu, "Copy Location"));
-  QCOMPARE(QGuiApplication::clipboard()->text(), QString("12.3N, 45.6W"));
-  // On the Edit page too, and after the cursor moved.
-  ShowPage(w, w.EditSheet);
-  w.Lat->setText("0.05S");
-  w.Long->setText("0E");
-  QTest::keyClick(w.Long, Qt::Key_Return);
-  RightClickMap(w, QPoint(30, 30));
-  QVERIFY(ClickMenuEntry(w.MapMenu, "Copy Location"));
-  QCOMPARE(QGuiApplication::clipboard()->text(), QString("0.05S, 0E"));
+  w.SelectAt(4560, -1230);  // the cursor elsewhere
+  for (QWidget* page : {w.SourceTab, w.EditSheet}) {
+    ShowPage(w, page);
+    const QPoint at = ViewPixelOf(w, -5000, 3000) + QPoint(2, 1);
+    RightClickMap(w, at);
+    const int x = w.MouseX;
+    const int y = w.MouseY;
+    QVERIFY(qAbs(x + 5000) < 100 && qAbs(y - 3000) < 100);
+    QVERIFY(ClickMenuEntry(w.MapMenu, "Copy Location"));
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied, FormatLat(y) + ", " + FormatLong(x));
+    PasteIntoLat(w, copied);
+    QCOMPARE(w.Selection.CursorX, x);
+    QCOMPARE(w.Selection.CursorY, y);
+    QCOMPARE(w.Lat->text(), FormatLat(y));
+    QCOMPARE(w.Long->text(), FormatLong(x));
+    w.SelectAt(4560, -1230);
+  }
+}
+
+// Every location a copied route names, pasted as it was copied (each of its lines whole), reads
+// back to the place it names.
+void SharingTest::copiedRouteLocationsReadBack() {
+  auto t = OpenWithRoute();
+  TMain& w = t->W();
+  w.RouteList->setFocus();
+  QTest::mouseClick(w.RouteList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    w.RouteList->RowRect(0).center());
+  QTest::keyClick(w.RouteList, Qt::Key_C, Qt::ControlModifier);
+  const QStringList lines = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 4);
+  const QList<QPair<QString, QString>> named = {{lines[0], "A"}, {lines[1], "P"}, {lines[2], "B"}};
+  for (const auto& [line, name] : named) {
+    PasteIntoLat(w, line);
+    const Node* n = w.world().ItemByRef(RefNamed(w, name), false);
+    QVERIFY(n);
+    QCOMPARE(w.Selection.CursorX, n->SrcX);
+    QCOMPARE(w.Selection.CursorY, n->SrcY);
+  }
 }
 
 void SharingTest::savedPictureIsWhatTheMapShows_data() {
@@ -184,7 +225,8 @@ void SharingTest::savingThatFailsIsTold() {
   m.Dialogs->QueueSaveFile(path);
   QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
   QCOMPARE(m.Dialogs->Messages.size(), 1);
-  QVERIFY2(m.Dialogs->Messages[0].startsWith("The map picture could not be saved to \"" + path),
+  QVERIFY2(m.Dialogs->Messages[0].startsWith("The map picture could not be saved to \"" +
+                                             QDir::toNativeSeparators(path)),
            qPrintable(m.Dialogs->Messages[0]));
   // A folder where the file would go: told, and the folder stays.
   QDir(folder.Path()).mkdir("taken.png");
@@ -193,6 +235,24 @@ void SharingTest::savingThatFailsIsTold() {
   QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
   QCOMPARE(m.Dialogs->Messages.size(), 2);
   QVERIFY(QFileInfo(taken).isDir());
+  // A disk that takes no more: the system's reason, and the picture there before kept whole.
+  const QString kept = QDir(folder.Path()).filePath("kept.png");
+  {
+    QFile old(kept);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old picture") == 11);
+  }
+  m.Dialogs->QueueSaveFile(kept);
+  {
+    FileSizeLimit full(0);
+    QVERIFY(full.Set());
+    QVERIFY(ClickMainMenuEntry(w, w.File1, w.SaveMapPicture1));
+  }
+  QCOMPARE(m.Dialogs->Messages.size(), 3);
+  QCOMPARE(m.Dialogs->Messages[2], "The map picture could not be saved to \"" + kept + "\" (" +
+                                       SystemErrorText(EFBIG) + ").");
+  QFile old(kept);
+  QVERIFY(old.open(QIODevice::ReadOnly));
+  QCOMPARE(old.readAll(), QByteArray("old picture"));
 }
 
 // The real dialog: a name typed without an extension gets ".png".

@@ -51,6 +51,7 @@ class TravelTest : public QObject {
   void routeWithARecall_data();
   void routeWithARecall();
   void avoidedPortals();
+  void shownRouteFollowsTheOptions();
   void keptAcrossARestart();
   void renewedWithTheItems_data();
   void renewedWithTheItems();
@@ -197,6 +198,26 @@ void TravelTest::avoidedPortals() {
   QTest::mouseClick(w.FindBtn, Qt::LeftButton);
   QCOMPARE(w.Total->text(), QString("End unreachable"));
   QCOMPARE(w.RouteList->count(), 0);
+}
+
+// The route shown follows the options at once, without Find: avoiding its portal, taking the
+// portal back, clearing the avoided portals.
+void TravelTest::shownRouteFollowsTheOptions() {
+  auto t = OpenOnTravelPlaces();
+  TMain& w = t->W();
+  const int p = RefNamed(w, "P");
+  FindAToB(w);
+  const QStringList throughP{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")};
+  QCOMPARE(RowTexts(w.RouteList), throughP);
+  QVERIFY(MapMenuChoice(w, 7000, 6000, "Avoid in Routes>" + Label(w, p)));
+  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
+  QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
+  QCOMPARE(RowTexts(w.RouteList), throughP);
+  QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
+  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
+  ShowPage(w, w.RouteSheet);
+  QTest::mouseClick(w.ClearAvoidedBtn, Qt::LeftButton);
+  QCOMPARE(RowTexts(w.RouteList), throughP);
 }
 
 void TravelTest::keptAcrossARestart() {

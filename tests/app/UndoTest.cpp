@@ -127,7 +127,7 @@ void UndoTest::everyChangeComesBackByteForByte() {
   const QString item = Make(w, *m.Dialogs, Change(change));
   const QMap<QString, QByteArray> after = Files(folder);
   QVERIFY(after != before);
-  QCOMPARE(w.Session->History()->count(), 1);
+  QCOMPARE(w.Session->History()->Count(), 1);
   QCOMPARE(w.Undo1->text(), undoText);
   QVERIFY(w.Undo1->isEnabled());
 
@@ -195,7 +195,7 @@ void UndoTest::pendingTypingIsTakenBackFirst() {
   QCOMPARE(w.NodeDesc->toPlainText(), QString("stored"));
   QCOMPARE(ReadInFolder(folder, "User.dat"), stored);
   QVERIFY(!w.Session->Modified());
-  QCOMPARE(w.Session->History()->count(), 2);  // the typing became a step of its own
+  QCOMPARE(w.Session->History()->Count(), 2);  // the typing became a step of its own
   w.RedoClick();
   QCOMPARE(w.NodeDesc->toPlainText(), QString("typed"));
   QCOMPARE(w.ItemByRef(RefAlpha, true)->Desc, QString("typed"));
@@ -228,10 +228,10 @@ void UndoTest::aReloadEndsTheHistory() {
   w.SelectItem(RefAlpha);
   w.NodeDesc->setPlainText("x");
   w.EditorSave();
-  QCOMPARE(w.Session->History()->count(), 1);
+  QCOMPARE(w.Session->History()->Count(), 1);
   // The reload frees every item the history names.
   w.ChangeItems([&] { w.Doc->Load(false); });
-  QCOMPARE(w.Session->History()->count(), 0);
+  QCOMPARE(w.Session->History()->Count(), 0);
   QVERIFY(!w.Undo1->isEnabled());
 }
 

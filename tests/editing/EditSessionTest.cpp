@@ -159,8 +159,8 @@ void EditSessionTest::everyChangeIsOneStepUndoneByteForByte() {
   const QString text = Make(s, Change(change));
   const QList<QByteArray> after = s.Files();
   QVERIFY(after != before);
-  QCOMPARE(s.S.History()->count(), 1);
-  QCOMPARE(s.S.History()->undoText(), text);
+  QCOMPARE(s.S.History()->Count(), 1);
+  QCOMPARE(s.S.History()->UndoText(), text);
   QVERIFY(!s.S.Modified());
   QVERIFY(s.Dialogs.Messages.isEmpty());
   s.S.UndoStep();
@@ -179,12 +179,12 @@ void EditSessionTest::typingIsWhatUndoTakesBackFirst() {
   s.Open(MineRef);
   s.S.Type(EditorField::Name, QStringLiteral("Typed"));
   QVERIFY(s.S.Modified());
-  QVERIFY(s.S.History()->count() == 0);
+  QVERIFY(s.S.History()->Count() == 0);
   s.S.UndoStep();  // stored as a step of its own, and undone
   QVERIFY(!s.S.Modified());
   QCOMPARE(s.Files(), before);
   QCOMPARE(s.W.ItemByRef(MineRef, true)->Name, QString("Mine"));
-  QCOMPARE(s.S.History()->count(), 1);
+  QCOMPARE(s.S.History()->Count(), 1);
   s.S.RedoStep();
   QCOMPARE(s.W.ItemByRef(MineRef, true)->Name, QString("Typed"));
   QVERIFY(s.Folder.Read("User.dat").contains(",Typed,"));
@@ -237,7 +237,7 @@ void EditSessionTest::theStepsOfOneDragAreOneStep() {
     for (int step = 1; step <= 3; ++step)
       s.S.MapEdit(EditOpMoveItem, -1, 100 + 50 * press + step, 100, true);
   }
-  QCOMPARE(s.S.History()->count(), 2);
+  QCOMPARE(s.S.History()->Count(), 2);
   QCOMPARE(s.W.ItemByRef(HallRef, true)->SrcX, 153);
   s.S.UndoStep();
   QCOMPARE(s.W.ItemByRef(HallRef, true)->SrcX, 103);
@@ -254,7 +254,7 @@ void EditSessionTest::textsOfNoItemAreDropped() {
   s.S.Store();
   QVERIFY(!s.S.Modified());
   QCOMPARE(s.Files(), before);
-  QCOMPARE(s.S.History()->count(), 0);
+  QCOMPARE(s.S.History()->Count(), 0);
   // A map edit needs the page's item selected.
   s.Refs.SelItem = MillRef;
   QCOMPARE(s.S.MapEdit(EditOpMoveItem, -1, 1, 1, false), EditSession::MapEditOutcome::NoItem);
@@ -278,7 +278,7 @@ void EditSessionTest::aRemovalRenewsEveryReference() {
 // holds more than its bound, and the steps kept still undo byte for byte.
 void EditSessionTest::theHistoryKeepsWithinItsMemory() {
   Session s("!1,Hall,Building,1S,1E,0S,0E," + QByteArray(200 * 1024, 'n') + "\r\n");
-  s.S.History()->setByteLimit(4 << 20);
+  s.S.History()->SetByteLimit(4 << 20);
   QList<QByteArray> plans{s.Folder.Read("town.map")};
   for (int i = 0; i < 8; ++i) {
     s.Open(HallRef);
@@ -286,13 +286,13 @@ void EditSessionTest::theHistoryKeepsWithinItsMemory() {
     s.S.Store();
     plans << s.Folder.Read("town.map");
   }
-  QCOMPARE(s.S.History()->pushes(), 8);
-  QVERIFY(s.S.History()->count() < 8);
-  QVERIFY(s.S.History()->count() >= 2);
-  QVERIFY(s.S.History()->bytesHeld() <= s.S.History()->byteLimit());
-  const int kept = s.S.History()->count();
+  QCOMPARE(s.S.History()->Pushes(), 8);
+  QVERIFY(s.S.History()->Count() < 8);
+  QVERIFY(s.S.History()->Count() >= 2);
+  QVERIFY(s.S.History()->BytesHeld() <= s.S.History()->ByteLimit());
+  const int kept = s.S.History()->Count();
   for (int i = 0; i < kept; ++i) s.S.UndoStep();
-  QVERIFY(!s.S.History()->canUndo());
+  QVERIFY(!s.S.History()->CanUndo());
   QCOMPARE(s.Folder.Read("town.map"), plans[8 - kept]);
   s.S.RedoStep();
   QCOMPARE(s.Folder.Read("town.map"), plans[8 - kept + 1]);

@@ -11,19 +11,6 @@
 
 namespace {
 
-// The texts the page shows for item, as EditorLoad fills them.
-EditorTexts TextsOf(const Node& n) {
-  EditorTexts t;
-  t.Name = n.Name;
-  t.SrcY = FormatLat(n.SrcY);
-  t.SrcX = FormatLong(n.SrcX);
-  t.DestY = FormatLat(n.DestY);
-  t.DestX = FormatLong(n.DestX);
-  t.Desc = n.Desc;
-  t.Kind = n.Kind;
-  return t;
-}
-
 QStringList KindNamesOf(const KindList& list) {
   QStringList names;
   for (uint8_t k : list.Kinds) names << KindName(k);

@@ -100,7 +100,7 @@ void StoredChangeTest::storeComesBackByteForByte() {
   const DetailNode* plan = w.DetailFiles.Get(0);
   const int maxX = plan->MaxX;
   const int changes = w.Changes.Count();
-  r.History.push(r.Store(ref, [](EditorTexts& t) {
+  r.History.Push(r.Store(ref, [](EditorTexts& t) {
     t.SrcX = "30E";
     t.Desc = "moved";
   }));
@@ -108,7 +108,7 @@ void StoredChangeTest::storeComesBackByteForByte() {
   QVERIFY(after != before);
   QCOMPARE(r.Shown.size(), size_t(0));  // the push does not make the change again
 
-  r.History.undo();
+  r.History.Undo();
   QCOMPARE(folder.Read(file), before);
   QVERIFY(SameRecord(*w.ItemByRef(ref, true), was));
   QVERIFY(w.ItemByRef(ref, true) == item);
@@ -118,7 +118,7 @@ void StoredChangeTest::storeComesBackByteForByte() {
   QCOMPARE(r.Shown.back().Undone, true);
   QCOMPARE(r.Shown.back().Focus, item->Uid());
 
-  r.History.redo();
+  r.History.Redo();
   QCOMPARE(folder.Read(file), after);
   QCOMPARE(w.ItemByRef(ref, true)->SrcX, 3000);
   QCOMPARE(w.ItemByRef(ref, true)->Desc, QString("moved"));
@@ -131,9 +131,9 @@ void StoredChangeTest::deletedItemComesBackInItsPlace() {
   const QByteArray user = folder.Read("User.dat");
   const Node* mine = w.Items.Get(MineRef);
   const Node* copy = World::FindById(&w.Changes, mine);
-  r.History.push(r.Delete(MineRef, "Delete Mine"));
+  r.History.Push(r.Delete(MineRef, "Delete Mine"));
   QCOMPARE(w.Items.Count(), 3);
-  r.History.undo();
+  r.History.Undo();
   // The same items, where they were, under the same numbers.
   QVERIFY(w.Items.Get(MineRef) == mine);
   QVERIFY(w.Changes.Get(0) == copy);
@@ -141,21 +141,21 @@ void StoredChangeTest::deletedItemComesBackInItsPlace() {
   QCOMPARE(mine->Desc, QString("my notes"));
   QCOMPARE(folder.Read("User.dat"), user);
   QVERIFY(r.Shown.back().ItemsMoved);
-  r.History.redo();
+  r.History.Redo();
   QCOMPARE(w.Items.Count(), 3);
   QCOMPARE(w.Items.IndexOf(mine), -1);
   QCOMPARE(r.Doc.ItemOf(mine->Uid()), nullptr);
   QCOMPARE(folder.Read("User.dat"), QByteArray());
   // A database item goes to Changes as its delete record and back.
   const Node* mill = w.Items.Get(MillRef);
-  r.History.push(r.Delete(MillRef, "Delete Old Mill"));
+  r.History.Push(r.Delete(MillRef, "Delete Old Mill"));
   QVERIFY(w.Changes.Get(0) == mill);
-  r.History.undo();
+  r.History.Undo();
   QVERIFY(w.Items.Get(MillRef) == mill);
   QCOMPARE(w.Changes.Count(), 0);
   QCOMPARE(mill->Desc, QString("Mill notes"));
   // Clearing frees what each change holds out of the lists (the sanitizer build checks it).
-  r.History.clear();
+  r.History.Clear();
   QCOMPARE(w.Items.Count(), 3);
 }
 
@@ -163,11 +163,11 @@ void StoredChangeTest::fileThatWasNotThereGoesAgain() {
   EditingFolder folder;
   QFile::remove(folder.File("User.dat"));
   Recorded r(folder);
-  r.History.push(r.Store(MillRef, [](EditorTexts& t) { t.Desc = "x"; }));
+  r.History.Push(r.Store(MillRef, [](EditorTexts& t) { t.Desc = "x"; }));
   QVERIFY(folder.Exists("User.dat"));
-  r.History.undo();
+  r.History.Undo();
   QVERIFY(!folder.Exists("User.dat"));
-  r.History.redo();
+  r.History.Redo();
   QVERIFY(folder.Read("User.dat").contains(",x\r\n"));
 }
 
@@ -179,19 +179,19 @@ void StoredChangeTest::dragStepsAreOneChange() {
   for (const char* x : {"2E", "3E", "4E"}) {
     auto step = r.Store(HallRef, [x](EditorTexts& t) { t.SrcX = x; });
     step->MergeAsDrag(7);
-    r.History.push(std::move(step));
+    r.History.Push(std::move(step));
   }
   auto other = r.Store(HallRef, [](EditorTexts& t) { t.SrcX = "5E"; });
   other->MergeAsDrag(8);  // the next drag
-  r.History.push(std::move(other));
-  QCOMPARE(r.History.count(), 2);
-  r.History.undo();
+  r.History.Push(std::move(other));
+  QCOMPARE(r.History.Count(), 2);
+  r.History.Undo();
   QCOMPARE(w.ItemByRef(HallRef, true)->SrcX, 400);
-  r.History.undo();
+  r.History.Undo();
   QCOMPARE(w.ItemByRef(HallRef, true)->SrcX, 100);
   QCOMPARE(folder.Read("town.map"), before);
   QCOMPARE(w.DetailFiles.Get(0)->MaxX, 100);
-  r.History.redo();
+  r.History.Redo();
   QCOMPARE(w.ItemByRef(HallRef, true)->SrcX, 400);
   QCOMPARE(w.DetailFiles.Get(0)->MaxX, 400);
 }

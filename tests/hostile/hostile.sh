@@ -216,7 +216,7 @@ run_case() {
   PROGRAM_PID=$!
   local wid
   if ! wid="$(wait_for_main_window "$PROGRAM_PID" "$LIMIT")"; then
-    fail_case "$name" "no main window within $LIMIT s"
+    fail_case "$name" "no main window within $LIMIT s; the program said: $(tail -n 5 "$WORK/$name.log" | tr '\n' ' ')"
     kill "$PROGRAM_PID" 2>/dev/null || true
     wait "$PROGRAM_PID" 2>/dev/null || true
     PROGRAM_PID=""

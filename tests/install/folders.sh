@@ -3,12 +3,21 @@
 # 1. --data on a folder that cannot be created (a file stands where a folder of its path would
 #    be) or written (closed to the player): the program says so on stderr and in a message box
 #    and ends with a non-zero code, without a main window and without touching anything.
+#    --data without a folder is refused the same way.
 # 2. A program folder the player cannot write, holding their User.dat and Markers.dat: the
 #    program keeps its files in the player's data folder and says so the first time (which
 #    folder, why, and that those two files are not used), not at the next start; the program
-#    folder stays as it was.
+#    folder stays as it was. Once it can be written again, the files stay in use where they
+#    are: the player's marker is not left behind.
 # 3. Two programs on one folder: the second says the folder is in use (by which process) and
-#    ends, the first goes on; a folder whose program was killed opens again.
+#    ends, the first goes on, also when the lock file was deleted meanwhile; a folder whose
+#    program was killed opens again. Nothing found where the lock file would be (empty, random,
+#    a directory, links, a file the player may not open, one naming a running Vorlith) keeps a
+#    folder from opening.
+# 4. A disk that takes no more data: the program starts on the world, says so once, and the
+#    save that then fails says so too; every file stays as it was.
+# 5. --data on a new folder, run from a copy in which the player drew a plan and changed
+#    another: the new folder gets the sample world as shipped, neither of the player's plans.
 # Folders closed to the player: run as root (as CI does), the program runs as "nobody" through
 # setpriv; run as another user, it runs as that user and the folders are closed with chmod.
 # Usage: folders.sh <vorlith binary> <program folder with the sample world>
@@ -64,7 +73,9 @@ start_as_player() {
   (
     unset QT_QPA_PLATFORM XDG_DATA_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
     cd "$WORK"
-    exec "${PLAYER[@]}" env HOME="$home" "$@"
+    # A player's desktop has a session bus; without one, libdbus would start one for the X
+    # display (where dbus-x11 is installed) and note it in the home folder.
+    exec "${PLAYER[@]}" env HOME="$home" DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
   ) >"$WORK/stdout" 2>"$WORK/stderr" &
   PROGRAM_PID=$!
 }
@@ -72,7 +83,7 @@ start_as_player() {
 # The window ids of process $1 that are message boxes (dialogs titled "Vorlith").
 dialogs_of() {
   local wid
-  for wid in $(xdotool search --onlyvisible --pid "$1" --name '^Vorlith$' 2>/dev/null || true); do
+  for wid in $(xdotool search --all --onlyvisible --pid "$1" --name '^Vorlith$' 2>/dev/null || true); do
     if is_dialog_window "$wid"; then echo "$wid"; fi
   done
 }
@@ -122,7 +133,8 @@ expect_refusal() {
 # Ends process $2 (main window $1) through File > Exit; its exit code must be 0.
 end_through_menu() {
   exit_through_file_menu "$1" "$2"
-  wait_for_exit "$2" 30 || fail "File > Exit did not end the program"
+  wait_for_exit "$2" 30 ||
+    fail "File > Exit did not end the program (windows: $(xdotool search --onlyvisible --pid "$2" getwindowname %@ 2>/dev/null | tr '\n' ';')): $(cat "$WORK/stderr")"
   [ "$EXIT_CODE" -eq 0 ] || fail "the program ended with $EXIT_CODE: $(cat "$WORK/stderr")"
 }
 
@@ -162,6 +174,13 @@ for asked in "$WORK/closed" "$WORK/closed/new"; do
   echo "--data $asked: refused with \"$said\", exit code $EXIT_CODE"
 done
 [ -z "$(ls -A "$WORK/closed")" ] || fail "something was written into the closed folder"
+start_as_player "$HOME1" "$PLAYER_BINARY" --data ""
+expect_refusal "$PROGRAM_PID"
+PROGRAM_PID=""
+[ "$EXIT_CODE" -eq 2 ] || fail "--data \"\" ended with $EXIT_CODE, not 2"
+grep -qF -- "--data was given without a folder." "$WORK/stderr" ||
+  fail "stderr does not say that --data named no folder: $(cat "$WORK/stderr")"
+echo "--data \"\": refused, exit code $EXIT_CODE"
 [ -z "$(ls -A "$HOME1")" ] || fail "a refused start wrote into the player's home: $(ls -A "$HOME1")"
 
 # --- 2. A program folder the player cannot write ---
@@ -204,6 +223,20 @@ end_through_menu "$WID" "$PROGRAM_PID"
 PROGRAM_PID=""
 echo "second start: nothing said again"
 
+# The player drops a marker there; then the program folder becomes the player's to write.
+"${PLAYER[@]}" sh -c "printf '!50003,Camp by the ford,Marker,5.5N,6.5E,0S,0E,\r\n' >'$DATA/Markers.dat'"
+chmod 777 "$PROGRAM"
+start_as_player "$HOME2" "$PROGRAM/vorlith"
+WID="$(wait_for_main_window "$PROGRAM_PID" 90)" || fail "no main window once writable"
+[ -e "$DATA/vorlith.lock" ] && [ ! -e "$PROGRAM/vorlith.lock" ] ||
+  fail "writable again, the program left the player's files in $DATA behind"
+end_through_menu "$WID" "$PROGRAM_PID"
+PROGRAM_PID=""
+[ ! -e "$PROGRAM/vorlith.ini" ] || fail "the settings went to the program folder"
+grep -q 'Camp by the ford' "$DATA/Markers.dat" || fail "the player's marker is gone"
+grep -qF "InPlaceOf=$PROGRAM" "$DATA/vorlith.ini" || fail "the data folder does not say for which folder it stands"
+echo "program folder writable again: the files in $DATA stay in use"
+
 # --- 3. Two programs on one folder ---
 SHARED="$WORK/shared"
 mkdir "$SHARED"
@@ -222,14 +255,57 @@ run_on_shared first
 OTHER_PID=$!
 FIRST_WID="$(wait_for_main_window "$OTHER_PID" 90)" || fail "the first program showed no window"
 [ -e "$SHARED/vorlith.lock" ] || fail "the first program holds no lock on its folder"
+# The lock file deleted while the first runs keeps no second program out.
+rm -f "$SHARED/vorlith.lock"
 run_on_shared second
 PROGRAM_PID=$!
 expect_refusal "$PROGRAM_PID"
 PROGRAM_PID=""
 REFUSED="$EXIT_CODE"
+[ "$REFUSED" -eq 3 ] || fail "the second program ended with $REFUSED, not 3"
 grep -qF "The folder $SHARED is in use by another Vorlith (process $OTHER_PID)." "$WORK/second.stderr" ||
   fail "the second program does not say the folder is in use: $(cat "$WORK/second.stderr")"
 kill -0 "$OTHER_PID" || fail "the first program ended"
+
+# Lock files that hold no program: none keeps a folder from opening, and a start there names
+# no one as its holder. The player opens each folder with --data.
+HOME4="$WORK/home4"
+player_folder "$HOME4"
+jam_folder() {
+  local dir="$WORK/jam-$1"
+  player_folder "$dir"
+  make_program_folder "$dir" "$BINARY" "$SOURCE_DIR" >/dev/null
+  rm "$dir/vorlith"
+  [ -z "$PLAYER_OWNER" ] || chown -R "$PLAYER_OWNER" "$dir"
+  echo "$dir"
+}
+for kind in empty random directory dangling link-to-a-file closed another-vorlith; do
+  dir="$(jam_folder "$kind")"
+  lock="$dir/vorlith.lock"
+  case "$kind" in
+    empty) : >"$lock" ;;
+    random) head -c 100 /dev/urandom >"$lock" ;;
+    directory) mkdir "$lock" ;;
+    dangling) ln -s "$dir/gone" "$lock" ;;
+    link-to-a-file) printf '1\n' >"$dir/elsewhere" && ln -s "$dir/elsewhere" "$lock" ;;
+    # Left by root for a process long gone, and closed to everyone else.
+    closed) printf '999999\nvorlith\n%s\n' "$(hostname)" >"$lock" && chmod 000 "$lock" ;;
+    # Naming a Vorlith that runs, but on another folder.
+    another-vorlith) printf '%s\nvorlith\n%s\n' "$OTHER_PID" "$(hostname)" >"$lock" ;;
+  esac
+  start_as_player "$HOME4" "$PLAYER_BINARY" --data "$dir"
+  WID="$(wait_for_main_window "$PROGRAM_PID" 90)" ||
+    fail "a lock file ($kind) keeps the folder from opening: $(cat "$WORK/stderr")"
+  end_through_menu "$WID" "$PROGRAM_PID"
+  PROGRAM_PID=""
+  ! grep -q "in use" "$WORK/stderr" || fail "a lock file ($kind) was taken for a program: $(cat "$WORK/stderr")"
+  echo "a lock file ($kind): the folder opens"
+  case "$kind" in
+    directory) [ -d "$lock" ] || fail "the directory in the lock's place was removed" ;;
+    dangling | link-to-a-file) [ -L "$lock" ] || fail "the link in the lock's place was removed" ;;
+  esac
+done
+echo "lock files that hold no program: the folder opens in each case"
 end_through_menu "$FIRST_WID" "$OTHER_PID"
 OTHER_PID=""
 [ ! -e "$SHARED/vorlith.lock" ] || fail "the lock outlived its program"
@@ -248,4 +324,82 @@ WID="$(wait_for_main_window "$PROGRAM_PID" 90)" ||
 end_through_menu "$WID" "$PROGRAM_PID"
 PROGRAM_PID=""
 echo "the lock of a killed program is taken over"
+
+# --- 4. A disk that takes no more data ---
+# No file of the program may grow at all (the signal the limit sends is ignored, so a write
+# fails as on a full disk); its messages reach the test's file through a pipe, which the limit
+# does not touch. The player's marker (Ctrl+M, Return to the name) cannot be saved.
+FULL="$WORK/full"
+player_folder "$FULL"
+make_program_folder "$FULL" "$BINARY" "$SOURCE_DIR" >/dev/null
+rm "$FULL/vorlith"
+printf '[Settings]\nGrid=1\n' >"$FULL/vorlith.ini"
+printf '!50004,Old camp,Marker,3.5N,4.5E,0S,0E,\r\n' >"$FULL/Markers.dat"
+[ -z "$PLAYER_OWNER" ] || chown -R "$PLAYER_OWNER" "$FULL"
+FULL_BEFORE="$(snapshot "$FULL")"
+MESSAGE_LOG="$WORK/full-boxes"
+: >"$MESSAGE_LOG"
+start_as_player "$HOME4" bash -c 'trap "" XFSZ; exec 2> >(cat >&2); ulimit -f 0; exec "$@"' full \
+  "$PLAYER_BINARY" --data "$FULL"
+WID="$(wait_for_main_window "$PROGRAM_PID" 90)" ||
+  fail "a full disk keeps the program from starting: $(cat "$WORK/stderr")"
+answer_message_box "$PROGRAM_PID" 20 || [ -s "$MESSAGE_LOG" ] || fail "nothing said that the disk is full"
+grep -qF "The disk that holds $FULL takes no more data" "$WORK/stderr" ||
+  fail "the note does not say that the disk is full: $(cat "$WORK/stderr")"
+: >"$MESSAGE_LOG"
+xdotool windowfocus --sync "$WID" 2>/dev/null || true
+sleep 0.3
+xdotool key --clearmodifiers ctrl+m
+for i in $(seq 1 50); do
+  prompt="$(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Add Marker$' 2>/dev/null | head -n1 || true)"
+  [ -n "$prompt" ] && break
+  sleep 0.1
+done
+[ -n "$prompt" ] || fail "Ctrl+M opened no prompt"
+xdotool windowfocus --sync "$prompt" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+answer_message_box "$PROGRAM_PID" 20 || fail "the marker that could not be saved was not told"
+# Closing writes the settings, which fails and is told as well; each box is answered.
+exit_through_file_menu "$WID" "$PROGRAM_PID" &
+MENU_PID=$!
+for i in $(seq 1 300); do
+  kill -0 "$PROGRAM_PID" 2>/dev/null || break
+  for wid in $(dialogs_of "$PROGRAM_PID"); do answer "$wid"; done
+  sleep 0.1
+done
+wait "$MENU_PID" 2>/dev/null || true
+wait_for_exit "$PROGRAM_PID" 10 || fail "the program did not end on the full disk"
+PROGRAM_PID=""
+[ "$EXIT_CODE" -eq 0 ] || fail "the program ended with $EXIT_CODE on the full disk"
+[ "$(snapshot "$FULL")" = "$FULL_BEFORE" ] || fail "a file changed on the full disk: $(diff <(echo "$FULL_BEFORE") <(snapshot "$FULL"))"
+echo "a full disk: the program started, said so, told the failed save; every file as it was"
+
+# --- 5. A new folder from a copy the player has worked in ---
+COPY="$WORK/copy"
+player_folder "$COPY"
+make_program_folder "$COPY" "$BINARY" "$SOURCE_DIR" >/dev/null
+cp "$SOURCE_DIR/sample-world.sha256" "$COPY/"
+# The files still as shipped (a developer may have changed one in the build folder).
+mapfile -t SHIPPED < <(cd "$COPY" && sha256sum -c sample-world.sha256 2>/dev/null | sed -n 's/: OK$//p')
+CHANGED=""
+for f in "${SHIPPED[@]}"; do
+  case "$f" in *.map) CHANGED="$f" && break ;; esac
+done
+[ -n "$CHANGED" ] || fail "the sample world has no plan as shipped"
+printf '!10001,My hut,Building,1S,1E,0S,0E,=1S,1E 1S,1.5E 1.5S,1.5E\r\n' >"$COPY/myhut.map"
+printf '!10002,Shed,Building,2S,2E,0S,0E,\r\n' >>"$COPY/$CHANGED"
+[ -z "$PLAYER_OWNER" ] || chown -R "$PLAYER_OWNER" "$COPY"
+NEW="$HOME4/new-data"
+start_as_player "$HOME4" "$COPY/vorlith" --data "$NEW"
+WID="$(wait_for_main_window "$PROGRAM_PID" 90)" || fail "no main window on the new folder: $(cat "$WORK/stderr")"
+end_through_menu "$WID" "$PROGRAM_PID"
+PROGRAM_PID=""
+[ ! -e "$NEW/myhut.map" ] || fail "the player's own plan was copied as part of the sample world"
+[ ! -e "$NEW/$CHANGED" ] || fail "a plan the player changed was copied as part of the sample world"
+for f in "${SHIPPED[@]}"; do
+  [ "$f" = "$CHANGED" ] || cmp -s "$NEW/$f" "$COPY/$f" || fail "the new folder lacks $f"
+done
+grep -qF "$CHANGED (changed since the program came with it)" "$WORK/stderr" ||
+  fail "nothing said of the changed plan left out: $(cat "$WORK/stderr")"
+echo "a new folder from a copy with the player's plans: the shipped sample world alone"
 echo "PASS"

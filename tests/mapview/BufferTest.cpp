@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "TestMain.h"
+#include "mapview/Colors.h"
 #include "mapview/MapBuffer.h"
 
 namespace {
@@ -49,6 +50,11 @@ class BufferTest : public QObject {
     // 50 pixels at level 10 cover less than one picture pixel: that one pixel fills them.
     QTest::newRow("level 10, area under one pixel")
         << 10 << QSize(50, 50) << QPoint(68000, 68600) << QPoint(49, 49) << QPoint(1020, 1029);
+    // A picture centred in a wider area: its first column after the surround.
+    QTest::newRow("centred: the first column")
+        << 2 << QSize(700, 512) << QPoint(-94, 0) << QPoint(94, 0) << QPoint(0, 0);
+    QTest::newRow("centred: the last column")
+        << 2 << QSize(700, 512) << QPoint(-94, 0) << QPoint(605, 511) << QPoint(2044, 2044);
     // Past the right edge the buffer is narrower and ends with the last picture column.
     QTest::newRow("cut at the right edge")
         << 4 << QSize(256, 256) << QPoint(1900, 0) << QPoint(147, 5) << QPoint(2047, 5);
@@ -70,8 +76,8 @@ class BufferTest : public QObject {
     QCOMPARE(buffer.pixel(bufPixel), Code(srcPixel.x(), srcPixel.y()));
   }
 
-  // No smoothing anywhere: every buffer pixel is some picture pixel, and the columns a row
-  // shows never go backwards.
+  // No smoothing anywhere: every buffer pixel is the picture pixel its map pixel holds, where
+  // the conversions put the items.
   void wholePixelsOnly() {
     ViewState v;
     SetZoomLevel(v, 6);
@@ -80,16 +86,45 @@ class BufferTest : public QObject {
     ComputeView(v, 1001, 2002);
     QImage buffer;
     QVERIFY(StretchBuffer(Picture, v, buffer));  // not prepared: any format is read
-    int lastX = -1;
-    for (int x = 0; x < buffer.width(); ++x) {
-      const QRgb c = buffer.pixel(x, 10);
-      const int sx = qRed(c) | ((qBlue(c) >> 4) << 8);
-      const int sy = qGreen(c) | ((qBlue(c) & 15) << 8);
-      QCOMPARE(c, Code(sx, sy));
-      QVERIFY(sx >= v.SrcLeft && sx < v.SrcLeft + v.SrcWidth);
-      QVERIFY(sx >= lastX);
-      lastX = sx;
-    }
+    for (int x = 0; x < buffer.width(); ++x)
+      QCOMPARE(buffer.pixel(x, 10),
+               Code((v.HPos + x) * v.Scale / 1000, (v.VPos + 10) * v.Scale / 1000));
+  }
+
+  // Where the picture does not reach (centred in a wider area, or past its edge), the buffer
+  // holds the surround's grey.
+  void surroundOutsideThePicture_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QPoint>("scroll");
+    QTest::addColumn<QRect>("picture");
+    QTest::newRow("centred across")
+        << 2 << QSize(700, 512) << QPoint(-94, 0) << QRect(94, 0, 512, 512);
+    QTest::newRow("centred down") << 2 << QSize(512, 600) << QPoint(0, -44)
+                                  << QRect(0, 44, 512, 512);
+    QTest::newRow("past the right edge")
+        << 4 << QSize(256, 256) << QPoint(1900, 0) << QRect(0, 0, 148, 256);
+  }
+  void surroundOutsideThePicture() {
+    QFETCH(int, level);
+    QFETCH(QSize, area);
+    QFETCH(QPoint, scroll);
+    QFETCH(QRect, picture);
+    ViewState v;
+    SetZoomLevel(v, level);
+    v.BoxWidth = area.width();
+    v.BoxHeight = area.height();
+    ComputeView(v, scroll.x(), scroll.y());
+    QCOMPARE(PictureRect(v), picture);
+    QImage buffer;
+    QVERIFY(StretchBuffer(Picture, v, buffer));
+    QCOMPARE(buffer.size(), area);
+    const QRgb grey = ColorFromInt(SurroundColor).rgb();
+    for (int y = 0; y < area.height(); y += 7)
+      for (int x = 0; x < area.width(); x += 5)
+        QCOMPARE(buffer.pixel(x, y), picture.contains(x, y) ? Code((v.HPos + x) * v.Scale / 1000,
+                                                                   (v.VPos + y) * v.Scale / 1000)
+                                                            : grey);
   }
 
   void emptyAreaKeepsTheOldBuffer() {

@@ -69,28 +69,33 @@ class GeometryTest : public QObject {
     QTest::addColumn<QSize>("area");
     QTest::addColumn<QPoint>("scroll");
     QTest::addColumn<QRect>("src");
-    QTest::addColumn<QSize>("buf");
+    QTest::addColumn<QRect>("pic");   // the buffer's part the picture covers
     QTest::addColumn<QRect>("view");  // left=ViewMinX, top=ViewMinY, right/bottom = max
-    // 700 pixels at level 2: the source is cut to the picture, the buffer to 512 columns.
+    // 700 pixels at level 2: the source is cut to the picture, which covers 512 columns of the
+    // buffer; the rest is surround.
     QTest::newRow("700 wide at level 2")
-        << 2 << QSize(700, 512) << QPoint(0, 0) << QRect(0, 0, 2048, 2048) << QSize(512, 512)
+        << 2 << QSize(700, 512) << QPoint(0, 0) << QRect(0, 0, 2048, 2048) << QRect(0, 0, 512, 512)
         << QRect(QPoint(-10840, -10930), QPoint(18440, 10830));
+    // The same picture centred: 94 columns of surround on each side.
+    QTest::newRow("700 wide at level 2, centred")
+        << 2 << QSize(700, 512) << QPoint(-94, 0) << QRect(0, 0, 2048, 2048)
+        << QRect(94, 0, 512, 512) << QRect(QPoint(-14600, -10930), QPoint(14680, 10830));
     QTest::newRow("level 4 inside the picture")
-        << 4 << QSize(300, 200) << QPoint(100, 50) << QRect(100, 50, 300, 200) << QSize(300, 200)
-        << QRect(QPoint(-9360, -9950), QPoint(-6040, -7630));
+        << 4 << QSize(300, 200) << QPoint(100, 50) << QRect(100, 50, 300, 200)
+        << QRect(0, 0, 300, 200) << QRect(QPoint(-9360, -9950), QPoint(-6040, -7630));
     QTest::newRow("level 4 past the right and bottom edges")
         << 4 << QSize(256, 256) << QPoint(1900, 2000) << QRect(1900, 2000, 148, 48)
-        << QSize(148, 48) << QRect(QPoint(8640, 9550), QPoint(11520, 12430));
+        << QRect(0, 0, 148, 48) << QRect(QPoint(8640, 9550), QPoint(11520, 12430));
     QTest::newRow("level 10 keeps the area size")
         << 10 << QSize(512, 512) << QPoint(68000, 68600) << QRect(1020, 1029, 7, 7)
-        << QSize(512, 512) << QRect(QPoint(-2, -2), QPoint(79, 79));
+        << QRect(0, 0, 512, 512) << QRect(QPoint(-2, -2), QPoint(79, 79));
   }
   void computeView() {
     QFETCH(int, level);
     QFETCH(QSize, area);
     QFETCH(QPoint, scroll);
     QFETCH(QRect, src);
-    QFETCH(QSize, buf);
+    QFETCH(QRect, pic);
     QFETCH(QRect, view);
     ViewState v = AtLevel(level);
     v.BoxWidth = area.width();
@@ -99,45 +104,151 @@ class GeometryTest : public QObject {
     QVERIFY(v.BufferReady);
     QCOMPARE(QPoint(v.HPos, v.VPos), scroll);
     QCOMPARE(QRect(v.SrcLeft, v.SrcTop, v.SrcWidth, v.SrcHeight), src);
-    QCOMPARE(QSize(v.BufWidth, v.BufHeight), buf);
+    QCOMPARE(QSize(v.BufWidth, v.BufHeight), area);  // the buffer always fills the area
+    QCOMPARE(PictureRect(v), pic);
     QCOMPARE(QRect(QPoint(v.ViewMinX, v.ViewMinY), QPoint(v.ViewMaxX, v.ViewMaxY)), view);
   }
 
-  void zoomScroll_data() {
-    QTest::addColumn<int>("level");
+  // The whole world in view: the largest scale at which the picture fits, preferring a level's
+  // own scale where that gives the same size.
+  void fitScale_data() {
+    QTest::addColumn<QSize>("picture");
     QTest::addColumn<QSize>("area");
-    QTest::addColumn<QPoint>("scroll");
-    QTest::addColumn<QPoint>("max");
-    QTest::addColumn<QPoint>("pos");
-    QTest::addColumn<bool>("visible");
-    QTest::newRow("fit level: hidden, at 0, maximum = area")
-        << 2 << QSize(512, 400) << QPoint(50, 60) << QPoint(512, 400) << QPoint(0, 0) << false;
-    QTest::newRow("level 4: zoomed size minus area")
-        << 4 << QSize(512, 400) << QPoint(50, 60) << QPoint(1536, 1648) << QPoint(50, 60) << true;
-    QTest::newRow("position above the maximum is lowered")
-        << 4 << QSize(512, 400) << QPoint(5000, 1700) << QPoint(1536, 1648) << QPoint(1536, 1648)
-        << true;
-    // Level 3 picture is 1024 wide: an area of 1200 would give a negative maximum.
-    QTest::newRow("picture smaller than area: maximum 0")
-        << 3 << QSize(1200, 1100) << QPoint(30, 40) << QPoint(0, 0) << QPoint(0, 0) << true;
+    QTest::addColumn<int>("scale");
+    QTest::newRow("the level-2 size gives level 2") << QSize(2048, 2048) << QSize(512, 512) << 4000;
+    QTest::newRow("a wider area: the height decides")
+        << QSize(2048, 2048) << QSize(1400, 900) << 2275;
+    QTest::newRow("square 700") << QSize(2048, 2048) << QSize(700, 700) << 2925;
+    QTest::newRow("smaller than level 1") << QSize(2048, 2048) << QSize(100, 100) << 20480;
+    QTest::newRow("a tall picture") << QSize(1000, 3000) << QSize(800, 600) << 5000;
+    QTest::newRow("never beyond level 10") << QSize(10, 10) << QSize(5000, 5000) << 15;
+    QTest::newRow("an empty area: one pixel") << QSize(2048, 2048) << QSize(0, 0) << 2048000;
   }
-  void zoomScroll() {
+  void fitScale() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, area);
+    QFETCH(int, scale);
+    const int s = FitScaleFor(picture.width(), picture.height(), area);
+    QCOMPARE(s, scale);
+    // It fits; a larger scale makes it smaller; and every scale that makes it larger does not
+    // fit (unless held at level 10).
+    ViewState v;
+    v.MapWidth = picture.width();
+    v.MapHeight = picture.height();
+    v.Scale = s;
+    const QPoint size = ZoomedMapSize(v);
+    QVERIFY(size.x() <= std::max(1, area.width()) && size.y() <= std::max(1, area.height()));
+    v.Scale = s + 1;
+    QVERIFY(ZoomedMapSize(v) != size);
+    if (s == LevelScale[MaxZoomLevel]) return;
+    int low = s;
+    for (v.Scale = s - 1; ZoomedMapSize(v) == size; --v.Scale) low = v.Scale;
+    v.Scale = low - 1;
+    const QPoint larger = ZoomedMapSize(v);
+    QVERIFY(larger.x() > std::max(1, area.width()) || larger.y() > std::max(1, area.height()));
+  }
+
+  // Rulers and hit test at a scale between the levels: grid lines no closer than at a level, and
+  // the pick radius as many pixels as at the fit level's own scale.
+  void tablesAtAnyScale_data() {
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<int>("radius");
+    QTest::newRow("level 2 itself") << 4000 << 2000 << 400;
+    QTest::newRow("between levels 2 and 3") << 2275 << 2000 << 227;
+    QTest::newRow("between levels 3 and 4") << 1500 << 1000 << 150;
+    QTest::newRow("smaller than level 1") << 20480 << 2000 << 2048;
+  }
+  void tablesAtAnyScale() {
+    QFETCH(int, scale);
+    QFETCH(int, spacing);
+    QFETCH(int, radius);
+    ViewState v;
+    v.FitLevel = 2;
+    v.FitScale = scale;
+    SetZoomLevel(v, 2);
+    QCOMPARE(v.Scale, scale);
+    QCOMPARE(GridSpacingAt(v), spacing);
+    QCOMPARE(PickRadiusAt(v), radius);
+    // The fixed levels keep their tables.
+    for (int level = 3; level <= MaxZoomLevel; ++level) {
+      SetZoomLevel(v, level);
+      QCOMPARE(GridSpacingAt(v), GridSpacing[level]);
+      QCOMPARE(PickRadiusAt(v), PickRadius[level]);
+    }
+  }
+
+  void scrollSetup_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QSize>("area");  // without bars
+    QTest::addColumn<QPoint>("scroll");
+    QTest::addColumn<QRect>("range");  // from (HMin, VMin) to (HMax, VMax)
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<bool>("hbar");
+    QTest::addColumn<bool>("vbar");
+    // Level 4 (2048 pixels) in 528 x 416: the bars take 16 on each side.
+    QTest::newRow("level 4: zoomed size minus the room the bars leave")
+        << 4 << QSize(528, 416) << QPoint(50, 60) << QRect(QPoint(0, 0), QPoint(1536, 1648))
+        << QPoint(50, 60) << true << true;
+    QTest::newRow("position above the maximum is lowered")
+        << 4 << QSize(528, 416) << QPoint(5000, 1700) << QRect(QPoint(0, 0), QPoint(1536, 1648))
+        << QPoint(1536, 1648) << true << true;
+    // Level 3 picture is 1024 pixels: no bar where it fits, and there it is centred.
+    QTest::newRow("picture smaller than the area: centred, no bars")
+        << 3 << QSize(1200, 1100) << QPoint(30, 40) << QRect(QPoint(-88, -38), QPoint(-88, -38))
+        << QPoint(-88, -38) << false << false;
+    QTest::newRow("too wide only: one bar, centred across the other way")
+        << 3 << QSize(1000, 1200) << QPoint(10, 10) << QRect(QPoint(0, -80), QPoint(24, -80))
+        << QPoint(10, -80) << true << false;
+    // 1030 high: it fits, until the horizontal bar takes 16 of it.
+    QTest::newRow("the one bar makes the other needed")
+        << 3 << QSize(1000, 1030) << QPoint(0, 0) << QRect(QPoint(0, 0), QPoint(40, 10))
+        << QPoint(0, 0) << true << true;
+  }
+  void scrollSetup() {
     QFETCH(int, level);
     QFETCH(QSize, area);
     QFETCH(QPoint, scroll);
-    QFETCH(QPoint, max);
+    QFETCH(QRect, range);
     QFETCH(QPoint, pos);
-    QFETCH(bool, visible);
+    QFETCH(bool, hbar);
+    QFETCH(bool, vbar);
     ViewState v = AtLevel(level);
+    const ScrollSetup s = ScrollSetupFor(v, area, 16, scroll.x(), scroll.y());
+    QCOMPARE(ScrollRange(s), range);
+    QCOMPARE(QPoint(s.HPos, s.VPos), pos);
+    QCOMPARE(s.HVisible, hbar);
+    QCOMPARE(s.VVisible, vbar);
+    const QSize room = area - QSize(vbar ? 16 : 0, hbar ? 16 : 0);
+    QCOMPARE(s.Client, room);
+    QCOMPARE(QPoint(s.HLargeStep, s.VLargeStep), QPoint(room.width() / 2, room.height() / 2));
+    QCOMPARE(QPoint(s.HSmallStep, s.VSmallStep), QPoint(room.width() / 20, room.height() / 20));
+  }
+
+  // The whole world at the fit scale in any area: centred, no bars, every part of it in view.
+  void wholeWorldInAnyArea_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::newRow("800 x 600 window's area") << QSize(560, 500);
+    QTest::newRow("maximised") << QSize(1690, 990);
+    QTest::newRow("tall and narrow") << QSize(300, 900);
+  }
+  void wholeWorldInAnyArea() {
+    QFETCH(QSize, area);
+    ViewState v;
     v.FitLevel = 2;
+    v.FitScale = FitScaleFor(v.MapWidth, v.MapHeight, area);
+    SetZoomLevel(v, 2);
+    const ScrollSetup s = ScrollSetupFor(v, area, 16, 0, 0);
+    QVERIFY(!s.HVisible && !s.VVisible);
     v.BoxWidth = area.width();
     v.BoxHeight = area.height();
-    const ScrollSetup s = ZoomScrollSetup(v, scroll.x(), scroll.y());
-    QCOMPARE(QPoint(s.HMax, s.VMax), max);
-    QCOMPARE(QPoint(s.HPos, s.VPos), pos);
-    QCOMPARE(s.Visible, visible);
-    QCOMPARE(QPoint(s.HLargeStep, s.VLargeStep), QPoint(area.width() / 2, area.height() / 2));
-    QCOMPARE(QPoint(s.HSmallStep, s.VSmallStep), QPoint(area.width() / 20, area.height() / 20));
+    ComputeView(v, s.HPos, s.VPos);
+    const QRect pic = PictureRect(v);
+    QVERIFY(QRect(QPoint(0, 0), area).contains(pic));
+    QVERIFY(pic.width() == area.width() || pic.height() == area.height());  // the largest
+    QVERIFY(qAbs(pic.left() - (area.width() - pic.right() - 1)) <= 1);      // centred
+    QVERIFY(qAbs(pic.top() - (area.height() - pic.bottom() - 1)) <= 1);
+    QCOMPARE(WorldToScreen(v, -MapOriginX, -MapOriginY), pic.topLeft());
   }
 
   void centerOn_data() {
@@ -148,8 +259,6 @@ class GeometryTest : public QObject {
     QTest::newRow("level 4 centres the location") << 4 << QPoint(500, -300) << QPoint(970, 899);
     QTest::newRow("clamped at the top-left") << 4 << QPoint(-10200, -10290) << QPoint(0, 0);
     QTest::newRow("clamped at the maximum") << 4 << QPoint(10200, 10200) << QPoint(1848, 1848);
-    // At the fit level the world origin is used whatever is asked.
-    QTest::newRow("fit level uses the origin") << 2 << QPoint(5000, 5000) << QPoint(155, 157);
   }
   void centerOn() {
     QFETCH(int, level);
@@ -159,7 +268,7 @@ class GeometryTest : public QObject {
     v.FitLevel = 2;
     v.BoxWidth = 200;
     v.BoxHeight = 200;
-    QCOMPARE(CenterOnTarget(v, target.x(), target.y(), 1848, 1848), pos);
+    QCOMPARE(CenterOnTarget(v, target.x(), target.y(), QRect(0, 0, 1849, 1849)), pos);
     RecordCenter(v, target.x(), target.y());
     QCOMPARE(QPoint(v.CenterX, v.CenterY), target);
   }
@@ -189,7 +298,7 @@ class GeometryTest : public QObject {
     v.VPos = scroll.y();
     const QPoint c = ViewCentre(v);
     const QPoint max = ZoomedMapSize(v);
-    const QPoint back = CenterOnTarget(v, c.x(), c.y(), max.x(), max.y());
+    const QPoint back = CenterOnTarget(v, c.x(), c.y(), QRect(QPoint(0, 0), max));
     const int slack = 1 + 100 / v.Scale;
     QVERIFY2(qAbs(back.x() - scroll.x()) <= slack && qAbs(back.y() - scroll.y()) <= slack,
              qPrintable(QString("%1,%2").arg(back.x()).arg(back.y())));
@@ -197,23 +306,36 @@ class GeometryTest : public QObject {
 
   void zoomButtons_data() {
     QTest::addColumn<int>("fit");
+    QTest::addColumn<int>("fitScale");  // 0: the fit level's own
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("in");
     QTest::addColumn<int>("out");
-    QTest::newRow("middle") << 2 << 5 << 6 << 4;
-    QTest::newRow("top stays at 10") << 2 << 10 << 10 << 9;
-    QTest::newRow("fit level stays") << 2 << 2 << 3 << 2;
-    QTest::newRow("fit level 1") << 1 << 1 << 2 << 1;
+    QTest::newRow("middle") << 2 << 0 << 5 << 6 << 4;
+    QTest::newRow("top stays at 10") << 2 << 0 << 10 << 10 << 9;
+    QTest::newRow("fit level stays") << 2 << 0 << 2 << 3 << 2;
+    QTest::newRow("fit level 1") << 1 << 0 << 1 << 2 << 1;
+    QTest::newRow("a larger whole world: in to level 3") << 2 << 2275 << 2 << 3 << 2;
+    // On a large area the whole world is larger than level 3's picture: that level is passed.
+    QTest::newRow("the whole world larger than level 3") << 2 << 1900 << 2 << 4 << 2;
+    QTest::newRow("out from 4 to the whole world") << 2 << 1900 << 4 << 5 << 2;
+    QTest::newRow("out from 5 to 4") << 2 << 1900 << 5 << 6 << 4;
   }
   void zoomButtons() {
     QFETCH(int, fit);
+    QFETCH(int, fitScale);
     QFETCH(int, level);
     QFETCH(int, in);
     QFETCH(int, out);
-    ViewState v = AtLevel(level);
+    ViewState v;
     v.FitLevel = fit;
+    v.FitScale = fitScale;
+    SetZoomLevel(v, level);
     QCOMPARE(ZoomInLevel(v), in);
     QCOMPARE(ZoomOutLevel(v), out);
+    QCOMPARE(ZoomStepsLevel(v, 1), in);
+    QCOMPARE(ZoomStepsLevel(v, -1), out);
+    QCOMPARE(ZoomStepsLevel(v, -20), fit);
+    QCOMPARE(ZoomStepsLevel(v, 20), MaxZoomLevel);
   }
 
   void mapPages_data() {

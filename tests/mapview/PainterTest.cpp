@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "TestWorld.h"
 #include "mapview/Colors.h"
+#include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
 #include "mapview/RouteDrawing.h"
 
@@ -608,6 +609,46 @@ class PainterTest : public QObject {
     QVERIFY(!boxes[1].intersects(boxes[0]));
     QCOMPARE(boxes[1].left(), boxes[0].right() + 2);
     QCOMPARE(RouteRowAt(s.View, close, MapFont(), boxes[1].center()), 11);
+  }
+
+  // The whole world at the scale that fits a wider area: the picture centred in the surround,
+  // the marks where the conversions put them at that scale, the grid over the picture only.
+  void wholeWorldAtTheFitScale_data() {
+    QTest::addColumn<bool>("viaEngine");
+    QTest::newRow("pixels") << false;
+    QTest::newRow("paint engine") << true;
+  }
+  void wholeWorldAtTheFitScale() {
+    QFETCH(bool, viaEngine);
+    TestScene s;
+    const QSize area(700, 560);
+    s.View.BoxWidth = area.width();
+    s.View.BoxHeight = area.height();
+    s.View.FitScale = FitScaleFor(s.View.MapWidth, s.View.MapHeight, area);
+    SetZoomLevel(s.View, s.View.FitLevel);
+    QCOMPARE(s.View.Scale, 3657);  // 2048000 div 3657 = 560 pixels, as high as the area
+    const ScrollSetup bars = ScrollSetupFor(s.View, area, 16, 0, 0);
+    QVERIFY(!bars.HVisible && !bars.VVisible);
+    ComputeView(s.View, bars.HPos, bars.VPos);
+    QCOMPARE(PictureRect(s.View), QRect(70, 0, 560, 560));
+    QImage picture(2048, 2048, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 200));
+    QVERIFY(StretchBuffer(picture, s.View, s.Buffer));
+    s.Options.ShowGrid = true;
+    s.Add(KindTown, 0, 0);
+    s.Add(KindTown, -9000, 9000);
+    const QImage img = s.Paint(Icons, viaEngine);
+    const QPoint origin = WorldToScreen(s.View, 0, 0);
+    QCOMPARE(origin, QPoint(70 + 10200 * 100 / 3657, 10290 * 100 / 3657));
+    QCOMPARE(PixelInt(img, origin.x(), origin.y()), White);
+    QCOMPARE(PixelInt(img, origin.x() - 3, origin.y() - 3), Black);
+    const QPoint south = WorldToScreen(s.View, -9000, 9000);
+    QCOMPARE(PixelInt(img, south.x(), south.y()), White);
+    // The surround on both sides, without grid lines; a grid line over the picture.
+    for (const int x : {0, 69, 630, 699})
+      for (int y = 0; y < area.height(); y += 3) QCOMPARE(PixelInt(img, x, y), SurroundColor);
+    for (int y = 0; y < 560; y += 3)
+      QCOMPARE(PixelInt(img, WorldToScreen(s.View, 2000, 0).x(), y), Silver);
   }
 
   // The icons: 22 different pictures, transparent corners, a white pixel next to every edge

@@ -121,9 +121,9 @@ class PictureLimitsTest : public QObject {
   }
 
   // Every conversion of the view, for the smallest and largest pictures accepted, at every
-  // level, with map areas up to the largest window (32767 pixels), scrolled to both ends and
-  // centred on the picture's corners and on far-off locations: the 32-bit results equal the
-  // exact ones.
+  // level (the whole world at its fit scale), with map areas up to the largest window (32767
+  // pixels), scrolled to both ends and centred on the picture's corners and on far-off locations:
+  // the 32-bit results equal the exact ones.
   void viewArithmeticStaysIn32Bits() {
     const QSize pictures[] = {{1, 1},
                               {2048, 2048},
@@ -140,6 +140,8 @@ class PictureLimitsTest : public QObject {
             v.MapWidth = pic.width();
             v.MapHeight = pic.height();
             v.FitLevel = fit;
+            // The whole world takes the scale that fits the area, as the window gives it.
+            v.FitScale = FitScaleFor(pic.width(), pic.height(), QSize(area, area));
             SetZoomLevel(v, level);
             v.BoxWidth = v.BoxHeight = area;
             const qint64 s = v.Scale;
@@ -158,11 +160,12 @@ class PictureLimitsTest : public QObject {
             const QPoint zoomed = ZoomedMapSize(v);
             same(zoomed.x(), Div(qint64(pic.width()) * 1000, s), "zoomed width");
             same(zoomed.y(), Div(qint64(pic.height()) * 1000, s), "zoomed height");
-            const ScrollSetup bars = ZoomScrollSetup(v, INT_MAX, INT_MAX);
-            same(bars.HMax, level == fit ? area : std::max<qint64>(0, zoomed.x() - area),
-                 "scroll maximum");
-            for (const int hpos : {0, bars.HMax}) {
-              const int vpos = hpos == 0 ? 0 : bars.VMax;
+            const ScrollSetup bars = ScrollSetupFor(v, QSize(area, area), 0, INT_MAX, INT_MAX);
+            const qint64 centred = -Div(area - zoomed.x(), 2);
+            same(bars.HMax, zoomed.x() > area ? zoomed.x() - area : centred, "scroll maximum");
+            same(bars.HMin, zoomed.x() > area ? 0 : centred, "scroll minimum");
+            for (const int hpos : {bars.HMin, bars.HMax}) {
+              const int vpos = hpos == bars.HMin ? bars.VMin : bars.VMax;
               ComputeView(v, hpos, vpos);
               const qint64 r = 100 / (2 * s);
               same(v.ViewMinX, Div(s * (hpos - ViewMargin + r), 100) - MapOriginX, "ViewMinX");
@@ -170,17 +173,20 @@ class PictureLimitsTest : public QObject {
                    "ViewMaxX");
               same(v.ViewMaxY, Div(s * (qint64(vpos) + area + ViewMargin + r), 100) - MapOriginY,
                    "ViewMaxY");
-              const qint64 srcLeft = Div(qint64(hpos) * s, 1000);
-              qint64 srcWidth = Div(qint64(area) * s, 1000);
-              qint64 bufWidth = area;
+              const qint64 picLeft = std::clamp<qint64>(-qint64(hpos), 0, area);
+              const qint64 srcLeft = Div(std::max<qint64>(0, hpos) * s, 1000);
+              qint64 srcWidth = Div((area - picLeft) * s, 1000);
+              qint64 picWidth = area - picLeft;
               if (pic.width() - srcLeft < srcWidth) {
                 srcWidth = pic.width() - srcLeft;
-                bufWidth = Div(srcWidth * 1000, s);
+                picWidth = Div(srcWidth * 1000, s);
               }
               same(v.SrcLeft, srcLeft, "SrcLeft");
               same(v.SrcWidth, srcWidth, "SrcWidth");
-              same(v.BufWidth, bufWidth, "BufWidth");
-              same(v.SrcTop, Div(qint64(vpos) * s, 1000), "SrcTop");
+              same(v.PicLeft, picLeft, "PicLeft");
+              same(v.PicWidth, picWidth, "PicWidth");
+              same(v.BufWidth, area, "BufWidth");
+              same(v.SrcTop, Div(std::max<qint64>(0, vpos) * s, 1000), "SrcTop");
             }
             // The picture's corners and locations far beyond any the readers give.
             for (const qint64 x : {qint64(-MapOriginX), qint64(-MapOriginX) + 10 * pic.width(),
@@ -189,10 +195,9 @@ class PictureLimitsTest : public QObject {
               same(m.x(), Div((x + MapOriginX) * 100, s), "WorldToMap x");
               same(m.y(), Div((x + MapOriginY) * 100, s), "WorldToMap y");
               const QPoint c =
-                  CenterOnTarget(v, static_cast<int>(x), static_cast<int>(x), bars.HMax, bars.VMax);
-              const qint64 cx = level == fit ? 0 : x;
-              const qint64 px = Div((cx - Div(qint64(area) * s, 200) + MapOriginX) * 100, s);
-              same(c.x(), std::clamp<qint64>(px, 0, std::max(0, bars.HMax)), "CenterOn column");
+                  CenterOnTarget(v, static_cast<int>(x), static_cast<int>(x), ScrollRange(bars));
+              const qint64 px = Div((x - Div(qint64(area) * s, 200) + MapOriginX) * 100, s);
+              same(c.x(), std::clamp<qint64>(px, bars.HMin, bars.HMax), "CenterOn column");
             }
           }
     QVERIFY(checked > 10000);

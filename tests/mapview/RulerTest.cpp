@@ -52,6 +52,56 @@ class RulerTest : public QObject {
              QRect(0, 0, m.horizontalAdvance(QStringLiteral("99.99N")) + 2, 200 - h - 4));
   }
 
+  // The whole world centred in a wider and in a taller area: the rulers stand at the picture's
+  // left and bottom edges, and label the grid lines where they meet the picture.
+  void atThePicturesEdges_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QPoint>("scroll");
+    QTest::addColumn<QRect>("picture");
+    QTest::newRow("wider") << QSize(700, 512) << QPoint(-94, 0) << QRect(94, 0, 512, 512);
+    QTest::newRow("taller") << QSize(512, 700) << QPoint(0, -94) << QRect(0, 94, 512, 512);
+  }
+  void atThePicturesEdges() {
+    QFETCH(QSize, area);
+    QFETCH(QPoint, scroll);
+    QFETCH(QRect, picture);
+    TestScene s;
+    s.Options.ShowGrid = true;
+    s.View.BoxWidth = area.width();
+    s.View.BoxHeight = area.height();
+    SetZoomLevel(s.View, 2);
+    ComputeView(s.View, scroll.x(), scroll.y());
+    QCOMPARE(RulerArea(s.View), picture);
+    const QFontMetrics m(RulerFont());
+    const int h = m.height() + 2;
+    const RulerGeometry g = ComputeRulers(s.View, RulerFont());
+    QCOMPARE(g.BottomGrid, QRect(picture.left(), picture.bottom() + 1 - h, picture.width(), h));
+    QCOMPARE(g.LeftGrid.topLeft(), picture.topLeft());
+    QCOMPARE(g.LeftGrid.height(), picture.height() - h - 4);
+    // The label of the line at 0E centred on it, in the ruler's own coordinates.
+    QImage bottom = Blank(g.BottomGrid.size());
+    {
+      QPainter p(&bottom);
+      BottomGridPaint(p, s.View, s.Options, RulerFont());
+    }
+    const int x0 = WorldToScreen(s.View, 0, 0).x() - g.BottomGrid.left();
+    QImage want = Blank(bottom.size());
+    ExpectedLabel(want, x0 - m.horizontalAdvance(QStringLiteral("0E")) / 2, 0,
+                  QStringLiteral("0E"));
+    const QRect near(x0 - 20, 0, 40, bottom.height());
+    QCOMPARE(bottom.copy(near), want.copy(near));
+    QImage left = Blank(g.LeftGrid.size());
+    {
+      QPainter p(&left);
+      LeftGridPaint(p, s.View, s.Options, RulerFont());
+    }
+    const int y0 = WorldToScreen(s.View, 0, 0).y() - g.LeftGrid.top();
+    want = Blank(left.size());
+    ExpectedLabel(want, 0, y0 - m.height() / 2, QStringLiteral("0S"));
+    const QRect beside(0, y0 - 15, left.width(), 30);
+    QCOMPARE(left.copy(beside), want.copy(beside));
+  }
+
   // Level 4 around the origin: grid lines every 500, the ones at 0 on pixel 100. Labels cut by
   // the edges (at -1500, -1000 and 1000) are left out.
   void labelsOnTheGridLines() {

@@ -11,9 +11,10 @@
 
 #include "EditBoxes.h"
 #include "TestMain.h"
-#include "platform/SettingsStore.h"
 #include "markers/TAddMarkD.h"
 #include "markers/TPrompter.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 #include "world/Coords.h"
 
 namespace {
@@ -42,6 +43,8 @@ class DialogsTest : public QObject {
   void promptTextAnswers_data();
   void promptTextAnswers();
   void addMarkReadsTheLocationCode();
+  void addMarkReadsWhatTheMapPageReads_data();
+  void addMarkReadsWhatTheMapPageReads();
   void addMarkReopensWhereItWasClosed();
 };
 
@@ -132,7 +135,8 @@ void DialogsTest::addMarkReadsTheLocationCode() {
   QTemporaryDir dir;
   SettingsStore ini(dir.filePath("vorlith.ini"));
   ini.Open();
-  TAddMarkD d(ini);
+  ScriptedDialogs said;
+  TAddMarkD d(ini, said);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QCOMPARE(d.windowTitle(), QString("Add Marker"));
@@ -156,13 +160,97 @@ void DialogsTest::addMarkReadsTheLocationCode() {
   QCOMPARE(d.Long->text(), QString("4E"));
 }
 
+// The location typed as a player types it, then OK (Return in the name box): what the Map
+// page's boxes read is read here too, and a location that does not read is refused with a
+// word, the dialog staying open, never a marker at 0S, 0E. An empty name is "Marker".
+void DialogsTest::addMarkReadsWhatTheMapPageReads_data() {
+  QTest::addColumn<QString>("lat");
+  QTest::addColumn<QString>("lng");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("accepted");
+  QTest::addColumn<int>("x");
+  QTest::addColumn<int>("y");
+  QTest::addColumn<QString>("kept");  // the name given
+  const CoordPair readout = ParseLocation("(a0a00024, x: 130.0, y: 10.0)");
+  QTest::newRow("the /loc readout") << "(a0a00024, x: 130.0, y: 10.0)"
+                                    << ""
+                                    << "Hunt" << true << readout.X << readout.Y << "Hunt";
+  const CoordPair code = ParseLocation("a0a00024");
+  QTest::newRow("the code") << "a0a00024"
+                            << ""
+                            << "Hunt" << true << code.X << code.Y << "Hunt";
+  QTest::newRow("two compass values") << "12.3N"
+                                      << "45.6W"
+                                      << "Camp" << true << -4560 << -1230 << "Camp";
+  QTest::newRow("a pair in one box") << "12.3N, 45.6W"
+                                     << ""
+                                     << "Camp" << true << -4560 << -1230 << "Camp";
+  QTest::newRow("an empty name is Marker") << "1S"
+                                           << "2E"
+                                           << "" << true << 200 << 100 << "Marker";
+  QTest::newRow("empty boxes are refused") << ""
+                                           << ""
+                                           << "Camp" << false << 0 << 0 << "";
+  QTest::newRow("a half location is refused") << "12.3N"
+                                              << ""
+                                              << "Camp" << false << 0 << 0 << "";
+  QTest::newRow("nonsense is refused") << "here"
+                                       << "there"
+                                       << "Camp" << false << 0 << 0 << "";
+  QTest::newRow("an unreadable readout is refused") << "(a0a00024, x: 1.2.3, y: 4)"
+                                                    << ""
+                                                    << "Camp" << false << 0 << 0 << "";
+}
+
+void DialogsTest::addMarkReadsWhatTheMapPageReads() {
+  QFETCH(QString, lat);
+  QFETCH(QString, lng);
+  QFETCH(QString, name);
+  QFETCH(bool, accepted);
+  QFETCH(int, x);
+  QFETCH(int, y);
+  QFETCH(QString, kept);
+  QTemporaryDir dir;
+  SettingsStore ini(dir.filePath("vorlith.ini"));
+  ini.Open();
+  ScriptedDialogs said;
+  TAddMarkD d(ini, said);
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  d.activateWindow();
+  QTest::mouseClick(d.Lat, Qt::LeftButton);
+  QTest::keyClicks(d.Lat, lat);
+  QTest::keyClick(d.Lat, Qt::Key_Tab);
+  QTest::keyClicks(d.Long, lng);
+  QTest::mouseClick(d.MarkerName, Qt::LeftButton);
+  QTest::keyClicks(d.MarkerName, name);
+  QTest::keyClick(d.MarkerName, Qt::Key_Return);
+  if (!accepted) {
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(said.Messages.size(), 1);
+    QVERIFY(!said.Messages[0].isEmpty());
+    QCOMPARE(d.focusWidget(), d.Lat);
+    return;
+  }
+  QVERIFY(!d.isVisible());
+  QCOMPARE(d.result(), int(QDialog::Accepted));
+  QVERIFY(said.Messages.isEmpty());
+  QCOMPARE(d.Location(), (CoordPair{x, y}));
+  QCOMPARE(d.Name(), kept);
+  // The boxes show the location as the program writes it.
+  QCOMPARE(d.Lat->text(), FormatLat(y));
+  QCOMPARE(d.Long->text(), FormatLong(x));
+}
+
 void DialogsTest::addMarkReopensWhereItWasClosed() {
   QTemporaryDir dir;
   SettingsStore ini(dir.filePath("vorlith.ini"));
   ini.Open();
   QPoint client;  // the corner that is stored: the client area's, inside the frame
   {
-    TAddMarkD d(ini);
+    ScriptedDialogs said;
+    TAddMarkD d(ini, said);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.move(100, 50);  // by its frame, as a user drags it
@@ -172,7 +260,8 @@ void DialogsTest::addMarkReopensWhereItWasClosed() {
   }
   QCOMPARE(ini.Value(u"AddMark", u"Top"), std::optional<QString>(QString::number(client.y())));
   QCOMPARE(ini.Value(u"AddMark", u"Left"), std::optional<QString>(QString::number(client.x())));
-  TAddMarkD again(ini);
+  ScriptedDialogs said;
+  TAddMarkD again(ini, said);
   again.show();
   QVERIFY(QTest::qWaitForWindowExposed(&again));
   QCOMPARE(again.pos(), QPoint(100, 50));

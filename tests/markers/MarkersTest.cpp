@@ -145,15 +145,15 @@ void MarkersTest::undoOfRemoveAllBringsEveryMarkerBack() {
     QVERIFY(e.Data.SaveMarkers().Ok);
   });
   ChangeHistory history([&](StoredChange& step, bool forward) { step.Apply(doc, forward); });
-  history.push(
+  history.Push(
       std::make_unique<StoredChange>("Remove all markers", std::move(diff), files.Finish(w), 0));
-  history.undo();
+  history.Undo();
   QCOMPARE(folder.Read("User.dat"), kUser);
   QCOMPARE(folder.Read("Markers.dat"), kMarkers);
   QCOMPARE(std::vector<const Node*>(w.Items.begin(), w.Items.end()), items);
   QCOMPARE(std::vector<const Node*>(w.Changes.begin(), w.Changes.end()), changes);
   QCOMPARE(w.Items.Get(2)->Desc, QString("changed to a marker"));
-  history.redo();
+  history.Redo();
   QCOMPARE(Names(w), (QStringList{"Mill renamed", "Shop"}));
   QVERIFY(folder.Read("User.dat").endsWith("!5001,Flag,Marker,5N,5E,0S,0E,delete\r\n"));
 }

@@ -48,8 +48,7 @@ click_at() {
   sleep 0.3
 }
 
-# The text of the focused edit box, through the clipboard. (Ctrl+A in a box the player has not
-# typed into is the window's New Marker, so the text is selected with the keys that move.)
+# The text of the focused edit box, through the clipboard, selected with the keys that move.
 focused_text() {
   xdotool key --clearmodifiers End shift+Home ctrl+c
   sleep 0.3

@@ -302,8 +302,8 @@ void RandomLook(Sandbox& b) {
     const Node* n = list.Get(static_cast<int>(b.Rng.bounded(list.Count())));
     at = QPoint(n->SrcX, n->SrcY);
   }
-  const ScrollSetup s = ZoomScrollSetup(v, 0, 0);
-  const QPoint pos = CenterOnTarget(v, at.x(), at.y(), s.HMax, s.VMax);
+  const ScrollSetup s = ScrollSetupFor(v, QSize(v.BoxWidth, v.BoxHeight), 0, 0, 0);
+  const QPoint pos = CenterOnTarget(v, at.x(), at.y(), ScrollRange(s));
   ComputeView(v, pos.x(), pos.y());
   DisplayOptions& o = k.Options;
   o.ShowKinds = b.Chance(40) ? 0x3fffffu : b.Rng.generate() & 0x3fffffu;

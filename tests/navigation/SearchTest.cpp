@@ -130,6 +130,8 @@ class SearchTest : public QObject {
   void keptEntriesFollowTheItems();
   void fewAndManyHitsComeSorted();
   void keptSearchMatchesThePlainWay();
+  void longTermAtEveryPlace_data();
+  void longTermAtEveryPlace();
 };
 
 void SearchTest::matchKeywords_data() {
@@ -374,3 +376,45 @@ void SearchTest::keptSearchMatchesThePlainWay() {
 
 REGISTER_TEST(SearchTest);
 #include "SearchTest.moc"
+
+// A term of five letters or more is looked for eight places at a time by its first and last
+// letter: found at every offset from a row's start and end, never across two rows, and not where
+// only its first and last letters match.
+void SearchTest::longTermAtEveryPlace_data() {
+  QTest::addColumn<QString>("term");
+  QTest::newRow("five letters") << "anter";
+  QTest::newRow("nine letters") << "lanternes";
+  QTest::newRow("seventeen letters, longer than a step") << "lanterns-of-gold!";
+  QTest::newRow("Latin-1 letters at both ends") << QString::fromUtf8("\xc3\xa9toil\xc3\xa9");
+}
+void SearchTest::longTermAtEveryPlace() {
+  QFETCH(QString, term);
+  pList<Node> items;
+  QList<int> want;
+  QString upper = term;  // the search folds A to Z only
+  for (QChar& c : upper)
+    if (c >= u'a' && c <= u'z') c = c.toUpper();
+  for (int before = 0; before < 18; ++before) {
+    for (int after = 0; after < 10; after += 3) {
+      const QString pad = QString(before, u'x');
+      // Found, in the name and in the notes.
+      want << items.Count();
+      AddItem(items, pad + term + QString(after, u'y'), QStringLiteral("n"));
+      want << items.Count();
+      AddItem(items, QStringLiteral("n"), pad + upper + QString(after, u'y'));
+      // First and last letters where the term's would be, another letter between.
+      QString miss = term;
+      miss[term.size() / 2] = u'#';
+      AddItem(items, pad + miss, QString(after, u'y'));
+      // The term cut between an item's name and the next item's.
+      AddItem(items, QStringLiteral("a"), pad + term.left(term.size() - 1));
+      AddItem(items, term.right(1) + QString(after, u'y'), QStringLiteral("b"));
+    }
+  }
+  ItemSearch search;
+  const QList<int> hits = RefsOf(search.Find(items, term));
+  QList<int> found = hits;
+  std::sort(found.begin(), found.end());
+  QCOMPARE(found, want);
+  QCOMPARE(hits, PlainSearch(items, term, QDateTime()));
+}

@@ -290,13 +290,39 @@ void TestNavigation::cursorText_data() {
   QTest::addColumn<int>("y");
   QTest::newRow("compass") << "12.3N"
                            << "45.6E" << true << 4560 << -1230;
-  QTest::newRow("nonsense still gives numbers") << "abc"
-                                                << "x" << true << 0 << 0;
+  QTest::newRow("compass, blanks and small letters") << " 12.3 n "
+                                                     << "45.6e" << true << 4560 << -1230;
+  QTest::newRow("plain signed numbers") << "-12.3"
+                                        << "45.6" << true << 4560 << -1230;
+  // What Copy Location writes, pasted into the one box: both values, the other box not read.
+  QTest::newRow("a pair in Lat") << "12.3N, 45.6W"
+                                 << "99E" << true << -4560 << -1230;
+  QTest::newRow("the lists' pair") << "12.3N,45.6W"
+                                   << "" << true << -4560 << -1230;
+  QTest::newRow("east-west first") << "45.6W 12.3S"
+                                   << "" << true << -4560 << 1230;
+  QTest::newRow("a copied route line") << "2. Alpha (0.5S,102.1E), walk"
+                                       << "" << true << 10210 << 50;
+  QTest::newRow("beyond 99.99 as written") << "102.5S"
+                                           << "101.9W" << true << -10190 << 10250;
   const CoordPair code = ParseLocation("0a0b0c0d");
-  QTest::newRow("8 characters: a code, Long ignored") << "0a0b0c0d"
-                                                      << "45E" << true << code.X << code.Y;
-  QTest::newRow("unreadable readout moves nothing") << "(a0a00024, x: 1.2.3, y: 4)"
-                                                    << "" << false << 0 << 0;
+  QTest::newRow("8 hexadecimal digits: a code, Long ignored") << "0a0b0c0d"
+                                                              << "45E" << true << code.X << code.Y;
+  const CoordPair readout = ParseLocation("(a0a00024, x: 130.0, y: 10.0)");
+  QTest::newRow("readout") << "(a0a00024, x: 130.0, y: 10.0)"
+                           << "" << true << readout.X << readout.Y;
+  QTest::newRow("unreadable readout") << "(a0a00024, x: 1.2.3, y: 4)"
+                                      << "" << false << 0 << 0;
+  QTest::newRow("nonsense") << "abc"
+                            << "x" << false << 0 << 0;
+  QTest::newRow("empty boxes") << ""
+                               << " " << false << 0 << 0;
+  QTest::newRow("east-west missing") << "12.3N"
+                                     << "" << false << 0 << 0;
+  QTest::newRow("east-west letter in Lat") << "12.3E"
+                                           << "4W" << false << 0 << 0;
+  QTest::newRow("8 characters that are no code") << "12.3456N"
+                                                 << "1W" << true << -100 << -1234;
 }
 
 void TestNavigation::cursorText() {
@@ -305,12 +331,10 @@ void TestNavigation::cursorText() {
   QFETCH(bool, read);
   QFETCH(int, x);
   QFETCH(int, y);
-  const std::optional<CoordPair> p = ReadCursorText(lat, lng);
-  QCOMPARE(p.has_value(), read);
-  if (read) {
-    QCOMPARE(p->X, x);
-    QCOMPARE(p->Y, y);
-  }
+  const LocationReading r = ReadLocationBoxes(lat, lng);
+  QCOMPARE(r.Location.has_value(), read);
+  QCOMPARE(r.Problem.isEmpty(), read);  // a location, or the reason there is none
+  if (read) QCOMPARE(*r.Location, (CoordPair{x, y}));
 }
 
 void TestNavigation::clipboardLocation_data() {

@@ -76,7 +76,7 @@ class SettingsStoreTest : public QObject {
     const QString before = Snapshot(ini);
     auto o = Open(ini);
     QCOMPARE(o->Notices.size(), 1);
-    QVERIFY2(o->Notices[0].contains(ini) && o->Notices[0].contains(named),
+    QVERIFY2(o->Notices[0].contains(QDir::toNativeSeparators(ini)) && o->Notices[0].contains(named),
              qPrintable(o->Notices[0]));
     QVERIFY(!o->Store->Kept());
     QCOMPARE(ReadIniInt(*o->Store, "Settings", "ProxyPort", 1080), 1080);
@@ -110,8 +110,8 @@ class SettingsStoreTest : public QObject {
     QVERIFY(Write(ini, text));
     auto o = Open(ini);
     QCOMPARE(o->Notices.size(), 1);
-    QVERIFY2(o->Notices[0].contains(ini) && o->Notices[0].contains("vorlith.ini.bad") &&
-                 o->Notices[0].contains(told),
+    QVERIFY2(o->Notices[0].contains(QDir::toNativeSeparators(ini)) &&
+                 o->Notices[0].contains("vorlith.ini.bad") && o->Notices[0].contains(told),
              qPrintable(o->Notices[0]));
     QCOMPARE(Read(o->Store->BadCopyPath()), text);
     QCOMPARE(Read(ini), text);  // nothing written yet
@@ -165,6 +165,38 @@ class SettingsStoreTest : public QObject {
     QCOMPARE(Read(ini), QByteArray("[Settings]\nFuture=7\nGrid=0\n"));
   }
 
+  // Values as the file holds them, read as a flag (default off, and default on) and as a
+  // number (default 1080): any non-zero integer is on however long; a number too long for an
+  // integer, like text that is none, gives the default.
+  void valuesReadAsFlagsAndNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("flagDefaultOff");
+    QTest::addColumn<bool>("flagDefaultOn");
+    QTest::addColumn<int>("number");
+    QTest::newRow("1") << "1" << true << true << 1;
+    QTest::newRow("0") << "0" << false << false << 0;
+    QTest::newRow("-3 in blanks") << " -3 " << true << true << -3;
+    QTest::newRow("too long, non-zero") << "99999999999999999999" << true << true << 1080;
+    QTest::newRow("too long, negative") << "-99999999999999999999" << true << true << 1080;
+    QTest::newRow("too long, all zeros") << "000000000000000000000" << false << false << 0;
+    QTest::newRow("2147483648") << "2147483648" << true << true << 1080;
+    QTest::newRow("2147483647") << "2147483647" << true << true << 2147483647;
+    QTest::newRow("not a number") << "yes" << false << true << 1080;
+    QTest::newRow("a sign alone") << "-" << false << true << 1080;
+    QTest::newRow("empty") << "" << false << true << 1080;
+  }
+  void valuesReadAsFlagsAndNumbers() {
+    QFETCH(QString, text);
+    QFETCH(bool, flagDefaultOff);
+    QFETCH(bool, flagDefaultOn);
+    QFETCH(int, number);
+    QVERIFY(Write(ini, "[Settings]\nGrid=" + text.toUtf8() + "\n"));
+    auto o = Open(ini);
+    QCOMPARE(ReadIniBool(*o->Store, "Settings", "Grid", false), flagDefaultOff);
+    QCOMPARE(ReadIniBool(*o->Store, "Settings", "Grid", true), flagDefaultOn);
+    QCOMPARE(ReadIniInt(*o->Store, "Settings", "Grid", 1080), number);
+  }
+
   void linkToAFileStaysALink() {
     const QString target = dir->filePath("real.ini");
     QVERIFY(Write(target, "[Settings]\nGrid=0\n"));
@@ -183,7 +215,7 @@ class SettingsStoreTest : public QObject {
     QVERIFY(o->Notices.isEmpty());
     for (int i = 0; i < 5; ++i) WriteIniBool(*o->Store, "Settings", "Grid", i % 2 == 0);
     QCOMPARE(o->Notices.size(), 1);
-    QVERIFY2(o->Notices[0].contains(nowhere), qPrintable(o->Notices[0]));
+    QVERIFY2(o->Notices[0].contains(QDir::toNativeSeparators(nowhere)), qPrintable(o->Notices[0]));
     QVERIFY(o->Store->WriteFailed());
     QCOMPARE(ReadIniBool(*o->Store, "Settings", "Grid", false), true);
   }

@@ -1,6 +1,7 @@
 // The sample world: generated twice it is the same to the byte, and what the project's own
 // readers make of it is what the generator meant: kinds, locations, portal destinations,
 // updates and town plans, all inside the picture, on land, with portals worth taking.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -142,6 +143,20 @@ void SampleWorldTest::sameBytesEveryRun() {
 
 void SampleWorldTest::writesOnlyTheSampleFiles() {
   QStringList names = QDir(dir_.path()).entryList(QDir::Files, QDir::Name);
+  // The list of what the world ships with names every other file, with the hash of its bytes.
+  QVERIFY(names.removeAll("sample-world.sha256") == 1);
+  QStringList listed;
+  for (const QByteArray& line : ReadAll(dir_.filePath("sample-world.sha256")).split('\n')) {
+    if (line.isEmpty()) continue;
+    const QString name = QString::fromUtf8(line.mid(66));
+    QCOMPARE(line.mid(64, 2), QByteArray("  "));
+    QCOMPARE(line.left(64),
+             QCryptographicHash::hash(ReadAll(dir_.filePath(name)), QCryptographicHash::Sha256)
+                 .toHex());
+    listed << name;
+  }
+  listed.sort();
+  QCOMPARE(listed, names);
   QVERIFY(names.removeAll("velmarch.bmp") == 1);
   QVERIFY(names.removeAll("Places.dat") == 1);
   QVERIFY(names.removeAll("Updates.dat") == 1);

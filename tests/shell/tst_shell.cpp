@@ -5,11 +5,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 #include <vector>
@@ -18,9 +22,10 @@
 #include "platform/AppFiles.h"
 #include "platform/Placement.h"
 #include "platform/SettingsStore.h"
+#include "platform/WidgetDialogs.h"
 #include "shell/Splash.h"
 #include "shell/SplashParts.h"
-#include "platform/WidgetDialogs.h"
+#include "update/Emblem.h"
 
 namespace {
 constexpr int kWidth = 300;
@@ -104,8 +109,10 @@ class ShellTest : public QObject {
     QCOMPARE(reopened->size(), QSize(kWidth, kHeight));
   }
 
-  // Stored "Top"/"Left" (an empty text: key missing) and the corner the window opens at, or
-  // centred. Expectations are relative to the screen, whose size is the platform's.
+  // Stored "Top"/"Left" (an empty text: key missing) and the corner they name, or centred; the
+  // window then lies, frame included, within the screen's available area, moved in the least
+  // from where they put it. Expectations are relative to the screen, whose size is the
+  // platform's.
   void restoreStoredPosition_data() {
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("left");
@@ -145,11 +152,58 @@ class ShellTest : public QObject {
     auto window = ShownWindow();
     QVERIFY(window);
     RestorePlacement(*window, *ini_, "Main");
+    const QRect available = window->screen()->availableGeometry();
+    QVERIFY(available.contains(window->frameGeometry()));
+    const QMargins frame = window->windowHandle()->frameMargins();
     if (expected == QPoint(-12345, -12345))
       QCOMPARE(window->pos(), Centred(*window));  // the frame is centred
-    else
-      QCOMPARE(window->geometry().topLeft(), expected);  // the client area's corner
+    else                                          // the client area's corner
+      QCOMPARE(window->geometry().topLeft(),
+               PlacedWithin(QRect(expected, window->size()), frame, available).topLeft());
     QCOMPARE(window->size(), QSize(kWidth, kHeight));
+  }
+
+  // A window is placed within the available area, frame included: made smaller where it is
+  // larger, moved in where it reaches past an edge.
+  void placedWithin_data() {
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QRect>("placed");
+    // The area: 800 x 500 from (0, 20) (a panel above), the frame 1, 10, 1, 3.
+    QTest::newRow("inside stays") << QRect(100, 100, 300, 200) << QRect(100, 100, 300, 200);
+    QTest::newRow("too tall: cut, at the top") << QRect(0, 0, 800, 600) << QRect(1, 30, 798, 487);
+    QTest::newRow("past the bottom: moved up")
+        << QRect(50, 450, 300, 200) << QRect(50, 317, 300, 200);
+    QTest::newRow("past the right: moved left")
+        << QRect(700, 100, 300, 200) << QRect(499, 100, 300, 200);
+    QTest::newRow("title bar above the area")
+        << QRect(100, 20, 300, 200) << QRect(100, 30, 300, 200);
+    QTest::newRow("left of the screen") << QRect(-40, 100, 300, 200) << QRect(1, 100, 300, 200);
+  }
+  void placedWithin() {
+    QFETCH(QRect, client);
+    QFETCH(QRect, placed);
+    const QRect area(0, 20, 800, 500);
+    const QMargins frame(1, 10, 1, 3);
+    QCOMPARE(PlacedWithin(client, frame, area), placed);
+    QVERIFY(area.contains(placed.marginsAdded(frame)));
+    QCOMPARE(PlacedWithin(client, frame, QRect()), client);  // no screen known
+  }
+
+  // A window shown larger than the screen, or beyond its edge, comes back within it.
+  void shownWindowKeptWithinTheScreen() {
+    QWidget window;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    window.resize(available.size() + QSize(300, 300));
+    window.move(available.topLeft() + QPoint(400, 300));
+    KeepWithinScreen(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY2(available.contains(window.frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
   }
 
   // However the window got where it is (moved by its frame, placed by its client area, or
@@ -221,7 +275,6 @@ class ShellTest : public QObject {
     QTest::newRow("RzPanel1") << "RzPanel1" << QRect(0, 0, 413, 128);
     QTest::newRow("abcTiledImage1") << "abcTiledImage1" << QRect(2, 2, 409, 124);
     QTest::newRow("Image1") << "Image1" << QRect(32, 8, 99, 100);
-    QTest::newRow("RzLabel1") << "RzLabel1" << QRect(208, 0, 161, 33);
     QTest::newRow("RzLabel2") << "RzLabel2" << QRect(232, 24, 118, 40);
     QTest::newRow("Progress") << "Progress" << QRect(176, 88, 230, 18);
   }
@@ -287,16 +340,42 @@ class ShellTest : public QObject {
     const QSize s = ScreenSize();
     QCOMPARE(splash.pos(), QPoint((s.width() - 413) / 2, (s.height() - 128) / 2));
     QCOMPARE(splash.font().pointSize(), 8);
-    QCOMPARE(splash.RzLabel1->font().pixelSize(), 24);
     QCOMPARE(splash.RzLabel2->font().pixelSize(), 29);
     QCOMPARE(splash.RzLabel2->caption(), QString("Vorlith"));
     QVERIFY(splash.RzLabel2->shadow);
-    QCOMPARE(splash.RzLabel1->highlightColor, QColor(Qt::yellow));
+    QCOMPARE(splash.RzLabel2->highlightColor, QColor(Qt::yellow));
     QCOMPARE(splash.SplashTimer->interval(), 2000);
     QCOMPARE(splash.SplashTimer->timerType(), Qt::PreciseTimer);
     QVERIFY(splash.SplashTimer->isActive());
     QVERIFY(!splash.MinTimeDone);
     QCOMPARE(splash.Progress->value(), 0);
+  }
+
+  // The splash as it shows: its title once, and the program's one picture (the emblem of the
+  // window icon and the About box).
+  void splashShowsTheTitleOnceAndTheEmblem() {
+    TSplashD splash;
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    int titles = 0;
+    for (const QWidget* w : splash.findChildren<QWidget*>())
+      if (const auto* title = dynamic_cast<const SplashTitleLabel*>(w);
+          title && title->isVisible() && title->caption() == QStringLiteral("Vorlith"))
+        ++titles;
+    for (const QLabel* label : splash.findChildren<QLabel*>())
+      if (label->isVisible() && label->text().contains(QStringLiteral("Vorlith"))) ++titles;
+    QCOMPARE(titles, 1);
+    // Wherever the emblem is opaque, the splash shows its very pixels.
+    const QImage shown = splash.Image1->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = EmblemImage(99);
+    int opaque = 0;
+    for (int y = 0; y < 99; y += 3)
+      for (int x = 0; x < 99; x += 3) {
+        if (qAlpha(picture.pixel(x, y)) != 255) continue;
+        ++opaque;
+        QCOMPARE(shown.pixel(x, y) & 0xFFFFFF, picture.pixel(x, y) & 0xFFFFFF);
+      }
+    QVERIFY(opaque > 300);
   }
 
   void referenceClearedWithWindow() {
@@ -508,6 +587,48 @@ class ShellTest : public QObject {
     QVERIFY(boxSeen);
     QVERIFY(!splashShownWithBox);
     QVERIFY(splash->isVisible());
+  }
+
+  // The box of a failure at start: the failure's icon, and the option "--data" of its text one
+  // word that no line break cuts ("--" / "data"), at whatever width the box lays it out.
+  void errorBoxKeepsOptionsWhole() {
+    WidgetDialogs dialogs;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QFont font;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        icon = box->icon();
+        text = box->text();
+        for (const QLabel* label : box->findChildren<QLabel*>())
+          if (label->text() == text) font = label->font();
+        box->close();
+      }
+    });
+    const QString message = QStringLiteral(
+        "The folder /proc/vorlith-not-here cannot be created (No such file or directory). "
+        "Vorlith cannot keep its files there and ends; start it with --data and a folder you "
+        "may write to.");
+    dialogs.ShowError(message);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(QString(text).remove(QChar(0x2060)), message);
+    const qsizetype start = text.indexOf(QStringLiteral("-"), text.indexOf(QStringLiteral("with")));
+    const qsizetype end = text.indexOf(QStringLiteral("data"), start) + 4;
+    for (int width = 120; width <= 700; width += 3) {
+      QTextLayout layout(text, font);
+      QTextOption wrap;
+      wrap.setWrapMode(QTextOption::WordWrap);
+      layout.setTextOption(wrap);
+      layout.beginLayout();
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QVERIFY2(line.textStart() <= start || line.textStart() >= end,
+                 qPrintable(QStringLiteral("a line begins inside the option at width %1: %2")
+                                .arg(width)
+                                .arg(text.mid(line.textStart(), line.textLength()))));
+      }
+      layout.endLayout();
+    }
   }
 
   // A wished client size on a screen's available area with a frame around the window.

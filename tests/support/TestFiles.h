@@ -3,8 +3,6 @@
 // snapshot of what stands at a path to tell that it was left as it was.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +10,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QString>
+
+#include "TestSystem.h"
 
 namespace testfiles {
 
@@ -36,7 +36,7 @@ inline QByteArray RandomBytes(qsizetype size, quint32 seed) {
 // "dir", "dangling" (a link to nothing) or "device" (a link to /dev/zero). True when done.
 inline bool PutNotAFile(const QString& path, const QString& kind) {
   QFile::remove(path);
-  if (kind == "fifo") return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+  if (kind == "fifo") return testsystem::MakeFifo(path);
   if (kind == "dir") return QDir().mkdir(path);
   if (kind == "dangling") return QFile::link(path + ".gone", path);
   if (kind == "device") return QFile::link("/dev/zero", path);

@@ -3,6 +3,9 @@
 // line pick what runs: only the classes that hold one of them run, each with the names it
 // holds ("tst_world formatCoord" runs CoordsTest::formatCoord alone). A name that no class
 // holds is an error. Options (-o, -v2, -maxwarnings 10, ...) pass to every class.
+// A build for a system that lacks what some test functions need (Windows: named pipes, fork,
+// the file size limit) names them in VORLITH_LEFT_OUT ("Class::function ..."; the list and the
+// reasons are in tests/LinuxOnly.cmake): a run without names leaves them out and says so.
 #pragma once
 
 #include <QByteArray>
@@ -54,6 +57,31 @@ inline bool Holds(const QObject& object, const QByteArray& function) {
   return false;
 }
 
+// The test functions of object (its private slots but the set-up ones and the data functions).
+inline QList<QByteArray> TestFunctions(const QObject& object) {
+  QList<QByteArray> names;
+  const QMetaObject* meta = object.metaObject();
+  for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+    const QMetaMethod m = meta->method(i);
+    if (m.methodType() != QMetaMethod::Slot || m.access() != QMetaMethod::Private) continue;
+    const QByteArray name = m.name();
+    if (name == "initTestCase" || name == "cleanupTestCase" || name == "init" ||
+        name == "cleanup" || name.endsWith("_data"))
+      continue;
+    names << name;
+  }
+  return names;
+}
+
+// The functions this build leaves out, as "Class::function".
+inline QList<QByteArray> LeftOut() {
+#ifdef VORLITH_LEFT_OUT
+  return QByteArray(VORLITH_LEFT_OUT).simplified().split(' ');
+#else
+  return {};
+#endif
+}
+
 inline int Run(int argc, char** argv) {
   QList<QByteArray> options;
   QList<QByteArray> functions;
@@ -78,6 +106,19 @@ inline int Run(int argc, char** argv) {
       }
     }
     if (!functions.isEmpty() && mine.isEmpty()) continue;
+    if (functions.isEmpty()) {
+      const QByteArray prefix = QByteArray(test->metaObject()->className()) + "::";
+      QList<QByteArray> out;
+      for (const QByteArray& name : LeftOut())
+        if (name.startsWith(prefix)) out << name.mid(prefix.size());
+      if (!out.isEmpty()) {
+        for (const QByteArray& name : TestFunctions(*test))
+          if (!out.contains(name)) mine << name;
+        std::fprintf(stderr, "Left out on this system (tests/LinuxOnly.cmake): %s%s\n",
+                     prefix.constData(), out.join(QByteArray(" " + prefix)).constData());
+        if (mine.isEmpty()) continue;
+      }
+    }
     QList<QByteArray> args{QByteArray(argv[0])};
     args << options << mine;
     std::vector<char*> argp;

@@ -214,7 +214,7 @@ void DownloadLogicTest::placesFileCheck_data() {
       << NewPlaces().chopped(2) << big << cut << "does not end";
   QTest::newRow("cut within a record") << NewPlaces().chopped(20) << big << cut << "does not end";
   QTest::newRow("an HTML page") << QByteArray("<html>\r\n<body>Moved</body>\r\n</html>\r\n") << big
-                                << not_ << "not a places database";
+                                << int(BodyVerdict::WebPage) << "a web page, not a places database";
   QTest::newRow("empty") << QByteArray() << big << not_ << "not a places database";
   QTest::newRow("a NUL byte far behind the places")
       << NewPlaces() + mb3 + QByteArray("\0\r\n", 3) << big << not_ << "not a places database";

@@ -47,6 +47,31 @@ QByteArray LargePlaces() {
   return bytes;
 }
 
+// A places database of count records under a header that announces them (or, with
+// announce false, a header that announces no count), some of them with a continuation line.
+QByteArray CountedPlaces(int count, bool announce = true, int firstId = 7300) {
+  QByteArray bytes =
+      announce ? "Velmarch places database export: " + QByteArray::number(count) + " records\r\n"
+               : QByteArray("Id,Name,Type,Location,Updated,a,b,c,Notes\r\n");
+  for (int i = 0; i < count; ++i) {
+    bytes += "!" + QByteArray::number(firstId + i) + ",Town " + QByteArray::number(i) + ",Town,1" +
+             QByteArray::number(i % 10) + ".0N 2.0E,5/1/2003,a,b,c,Old.<br>Walls.\r\n";
+    if (i % 3 == 0) bytes += "Rebuilt after the flood.\r\n";
+  }
+  return bytes;
+}
+
+// Where the body holds its bytes up to and including the line break that ends record index
+// (0-based) and its continuation.
+qsizetype EndOfRecord(const QByteArray& body, int index) {
+  qsizetype at = body.indexOf("\r\n") + 2;
+  for (int i = 0; i <= index; ++i) {
+    at = body.indexOf("\r\n", at) + 2;
+    if (body.mid(at, 1) != "!") at = body.indexOf("\r\n", at) + 2;
+  }
+  return at;
+}
+
 // A program folder with the old database, the download command on it and what its reload saw.
 struct Bench {
   QTemporaryDir Dir;
@@ -93,6 +118,10 @@ class DownloadTest : public QObject {
  private slots:
   void endsOfADownload_data();
   void endsOfADownload();
+  void wholeAndADatabase_data();
+  void wholeAndADatabase();
+  void farFewerPlacesAreInstalledOnlyOnTheWord_data();
+  void farFewerPlacesAreInstalledOnlyOnTheWord();
   void refusedPortCannotConnect();
   void dialogShowsTheSourceAndTheStart();
   void progressWhileTheBodyArrives_data();
@@ -134,7 +163,7 @@ void DownloadTest::endsOfADownload_data() {
   page.Body = "<html>\r\n<head><title>Moved</title></head>\r\n<body>Gone</body>\r\n</html>\r\n";
   QTest::newRow("200 with an HTML page")
       << page
-      << "The answer of the server is not a places database:\r\n" + url +
+      << "The answer of the server is a web page, not a places database:\r\n" + url +
              "\r\nPlaces.dat was not changed."
       << false << "" << false;
   TestAnswer missing;
@@ -221,6 +250,147 @@ void DownloadTest::endsOfADownload() {
     QVERIFY(b.Reloaded.isEmpty());
     QCOMPARE(b.Files(), QStringList{"Places.dat"});  // no temporary file, no backup
   }
+}
+
+// What a download installs is plainly whole and plainly a database. Without a length the end
+// of the connection ends the body: one closed at a line end looks whole, and only the count of
+// records the header announces tells. A web page is none, whatever records it carries, and
+// whatever type the server gives it; a database sent as HTML may still be one.
+void DownloadTest::wholeAndADatabase_data() {
+  QTest::addColumn<TestAnswer>("answer");
+  QTest::addColumn<QString>("message");  // %URL% stands for the address
+  QTest::addColumn<bool>("installed");
+  const QByteArray places = CountedPlaces(40);
+  const QString installed = Success + BackupNote;
+  const QString refused = "\r\n%URL%" + Unchanged;
+  TestAnswer a;
+  a.Body = places;
+  a.SendLength = false;
+  QTest::newRow("no length, all the records") << a << installed << true;
+  a.CloseAfter = EndOfRecord(places, 19);
+  QTest::newRow("no length, closed at a line end half way")
+      << a
+      << "The answer of the server was cut short: it holds 20 of the 40 records its first line "
+         "announces." +
+             refused
+      << false;
+  a.Reset = true;
+  QTest::newRow("no length, reset at a line end half way")
+      << a
+      << "The answer of the server was cut short: it holds 20 of the 40 records its first line "
+         "announces." +
+             refused
+      << false;
+  a.Reset = false;
+  a.CloseAfter = EndOfRecord(places, 38);
+  QTest::newRow("no length, one record short")
+      << a
+      << "The answer of the server was cut short: it holds 39 of the 40 records its first line "
+         "announces." +
+             refused
+      << false;
+  a.CloseAfter = -1;
+  a.Body = places + "!7999,Stray,Town,1.0N 1.0E,5/1/2003,a,b,c,\r\n";
+  QTest::newRow("no length, a record more than announced")
+      << a
+      << "The answer of the server holds 41 records where its first line announces 40, so it "
+         "cannot be told whole." +
+             refused
+      << false;
+  a.SendLength = true;
+  QTest::newRow("announced length, a record more than the header says") << a << installed << true;
+  a.Body = CountedPlaces(40, false);
+  a.SendLength = false;
+  a.CloseAfter = EndOfRecord(a.Body, 19);
+  QTest::newRow("no length, no count announced") << a << installed << true;
+  const QString webPage =
+      "The answer of the server is a web page, not a places database:" + refused;
+  TestAnswer page;
+  page.Body = "<html>\n!2,Tazford Tannery,Shop,12.0N 40.0E,5/1/2003,a,b,c,x\n</html>\n";
+  page.ContentType = "text/html";
+  QTest::newRow("a page around a record") << page << webPage << false;
+  page.ContentType = "text/plain";
+  QTest::newRow("a page around a record, sent as text") << page << webPage << false;
+  page.Body = "<!DOCTYPE html>\r\n" + places.mid(places.indexOf('\n') + 1);
+  QTest::newRow("a page whose lines are records") << page << webPage << false;
+  page.Body = "Velmarch places\r\n<body>\r\n" + places.mid(places.indexOf('\n') + 1);
+  page.ContentType = "text/html; charset=utf-8";
+  QTest::newRow("sent as HTML, a tag before the records") << page << webPage << false;
+  page.Body = places;
+  QTest::newRow("sent as HTML, records with markup in their notes") << page << installed << true;
+}
+
+void DownloadTest::wholeAndADatabase() {
+  QFETCH(TestAnswer, answer);
+  QFETCH(QString, message);
+  QFETCH(bool, installed);
+  TestServer server;
+  server.Answer("/places.asp", answer);
+  Bench b;
+  const QString url = server.Url("/places.asp");
+  b.Start(url);
+  QVERIFY(b.WaitForEnd());
+  QCOMPARE(b.Messages.Messages, QStringList{message.replace("%URL%", url)});
+  QVERIFY(b.Messages.Questions.isEmpty());
+  const QByteArray sent =
+      answer.CloseAfter >= 0 ? answer.Body.left(answer.CloseAfter) : answer.Body;
+  QCOMPARE(ReadBytes(b.Dir.filePath("Places.dat")), installed ? sent : OldPlaces());
+  QCOMPARE(b.Reloaded.size(), installed ? 1 : 0);
+  QCOMPARE(b.Files(),
+           installed ? (QStringList{"Places.bak", "Places.dat"}) : QStringList{"Places.dat"});
+}
+
+// A database far smaller than the one in use (fewer than half its places) is installed only
+// when the player says so to a question that gives both numbers; half or more needs no word.
+void DownloadTest::farFewerPlacesAreInstalledOnlyOnTheWord_data() {
+  QTest::addColumn<int>("old");
+  QTest::addColumn<int>("fresh");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("fewer than half, no") << 41 << 20 << true << false;
+  QTest::newRow("fewer than half, yes") << 41 << 20 << true << true;
+  QTest::newRow("just half") << 40 << 20 << false << false;
+  QTest::newRow("more") << 20 << 41 << false << false;
+  QTest::newRow("no database before") << 0 << 3 << false << false;
+}
+
+void DownloadTest::farFewerPlacesAreInstalledOnlyOnTheWord() {
+  QFETCH(int, old);
+  QFETCH(int, fresh);
+  QFETCH(bool, asked);
+  QFETCH(bool, yes);
+  TestServer server;
+  TestAnswer a;
+  a.Body = CountedPlaces(fresh, true, 8000);
+  server.Answer("/places.asp", a);
+  Bench b;
+  const QByteArray before = CountedPlaces(old);
+  if (old > 0)
+    WriteBytes(b.Dir.filePath("Places.dat"), before);
+  else
+    QVERIFY(QFile::remove(b.Dir.filePath("Places.dat")));
+  b.Messages.QueueYesNo(yes);
+  b.Start(server.Url("/places.asp"));
+  QVERIFY(b.WaitForEnd());
+  const bool installed = !asked || yes;
+  if (asked) {
+    QCOMPARE(b.Messages.Questions,
+             QStringList{QStringLiteral("The downloaded database holds %1 places, fewer than "
+                                        "half of the %2 places of the database in use. A "
+                                        "database cut short by the server looks like "
+                                        "this.\r\n\r\nReplace the database in use with it "
+                                        "anyway?")
+                             .arg(fresh)
+                             .arg(old)});
+  } else {
+    QVERIFY(b.Messages.Questions.isEmpty());
+  }
+  QCOMPARE(ReadBytes(b.Dir.filePath("Places.dat")), installed ? a.Body : before);
+  QCOMPARE(b.Reloaded.size(), installed ? 1 : 0);
+  // Declined, nothing more is said; installed, the usual message.
+  QCOMPARE(b.Messages.Messages,
+           installed ? QStringList{old > 0 ? Success + BackupNote : Success} : QStringList{});
+  QVERIFY(!QFile::exists(b.Dir.filePath(DatabaseDownload::TempName())));
 }
 
 void DownloadTest::refusedPortCannotConnect() {

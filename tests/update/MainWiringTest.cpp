@@ -2,6 +2,7 @@
 // of the world, the About box, the guide, and the location given at start.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,9 +49,29 @@ class MainWiringTest : public QObject {
   void closingTheWindowStopsTheDownload();
   void aboutBoxTellsVersionAndFolder();
   void contentsOpensTheGuide();
+  void settingsTooLongForAnInteger();
   void locationText_data();
   void locationText();
 };
+
+// Numbers in the settings file too long for an integer: a flag reads non-zero as on (the
+// Options menu's and the Route page's alike), a number takes its default.
+void MainWiringTest::settingsTooLongForAnInteger() {
+  const QByteArray huge = "99999999999999999999";
+  SampleFolder folder(Picture::Real,
+                      "[Settings]\nGrid=" + huge + "\nCaptions=-" + huge +
+                          "\nPortalLines=00000000000000000000000\nProxyPort=" + huge +
+                          "\nBackcolor=" + huge + "\n\n[Travel]\nUseRecalls=" + huge + "\n");
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  QVERIFY(w.Options.ShowGrid);
+  QVERIFY(w.Options.ShowCaptions);
+  QVERIFY(!w.Options.ShowPortalLines);
+  QVERIFY(w.UseRecalls->isChecked());
+  QCOMPARE(w.ProxyPort, 1080);
+  QCOMPARE(w.Options.TownColor, 1605144);
+  QVERIFY2(m.Dialogs->Messages.isEmpty(), qPrintable(m.Dialogs->Messages.join('\n')));
+}
 
 void MainWiringTest::helpMenuEntries_data() {
   QTest::addColumn<QString>("name");

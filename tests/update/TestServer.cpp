@@ -1,11 +1,11 @@
 #include "TestServer.h"
 
-#include <sys/socket.h>
-
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+
+#include "TestSystem.h"
 
 TestServer::TestServer() {
   if (!Server.listen(QHostAddress::LocalHost, 0)) qFatal("the test server cannot listen");
@@ -45,7 +45,7 @@ void TestServer::Send(QTcpSocket* socket, const TestAnswer& a) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(a.Status) + " Test\r\n";
   if (a.SendLength) head += "Content-Length: " + QByteArray::number(a.Body.size()) + "\r\n";
   if (!a.Location.isEmpty()) head += "Location: " + a.Location + "\r\n";
-  head += "Content-Type: text/plain\r\nConnection: close\r\n\r\n";
+  head += "Content-Type: " + a.ContentType + "\r\nConnection: close\r\n\r\n";
   socket->write(head);
 
   QByteArray body = a.Body;
@@ -73,9 +73,7 @@ void TestServer::Send(QTcpSocket* socket, const TestAnswer& a) {
       }
       // Once the client has the bytes: a socket closed with a zero linger time sends RST.
       QTimer::singleShot(300, guard, [guard] {
-        const struct linger now { 1, 0 };
-        ::setsockopt(static_cast<int>(guard->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
-                     sizeof now);
+        testsystem::ResetOnClose(guard->socketDescriptor());
         guard->abort();
       });
     });

@@ -23,6 +23,7 @@ struct TestAnswer {
   qsizetype StallAfter = -1;  // send this many body bytes, then nothing, connection kept
   int Chunks = 1;             // the body in this many parts ...
   int ChunkDelayMs = 0;       // ... this far apart
+  QByteArray ContentType = "text/plain";
 };
 
 Q_DECLARE_METATYPE(TestAnswer)

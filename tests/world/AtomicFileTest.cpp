@@ -96,7 +96,7 @@ class AtomicFileTest : public QObject {
     const QStringList before = AllEntries(dir);
     FileResult r;
     {
-      FileSizeLimit limit(static_cast<rlim_t>(room));
+      FileSizeLimit limit(room);
       QVERIFY(limit.Set());
       r = save();
     }
@@ -118,8 +118,8 @@ class AtomicFileTest : public QObject {
     QVERIFY2(fd >= 0, "/dev/full cannot be opened");
     QString error;
     const QByteArray bytes(100, 'x');
-    const bool written = WriteAll(fd, bytes.constData(), bytes.size(), error);
-    ::close(fd);
+    SystemFile full = SystemFile::Adopt(fd);
+    const bool written = full.WriteAll(bytes.constData(), bytes.size(), error);
     QVERIFY(!written);
     QCOMPARE(error, SystemErrorText(ENOSPC));
     QVERIFY(error != QStringLiteral("Unknown error"));

@@ -275,6 +275,64 @@ class CoordsTest : public QObject {
     QCOMPARE(readOk, ok);
   }
 
+  // The strict readers of typed text: nothing for what they do not read.
+  void readCompass_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("northSouth");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("value");
+    QTest::newRow("12.3N") << "12.3N" << true << true << -1230;
+    QTest::newRow("small letter, blank") << "12.34 s" << true << true << 1234;
+    QTest::newRow("0.5W") << "0.5W" << false << true << -50;
+    QTest::newRow("102.1E kept") << "102.1E" << false << true << 10210;
+    QTest::newRow("third decimal cut") << "1.239E" << false << true << 123;
+    QTest::newRow("plain negative") << "-3" << true << true << -300;
+    QTest::newRow("wrong axis") << "12N" << false << false << 0;
+    QTest::newRow("letter only") << "N" << true << false << 0;
+    QTest::newRow("empty") << "" << true << false << 0;
+    QTest::newRow("a word") << "x12N" << true << false << 0;
+    QTest::newRow("two values") << "12.3N, 45.6W" << true << false << 0;
+  }
+  void readCompass() {
+    QFETCH(QString, text);
+    QFETCH(bool, northSouth);
+    QFETCH(bool, read);
+    QFETCH(int, value);
+    const std::optional<int> v = ReadCompass(text, northSouth);
+    QCOMPARE(v.has_value(), read);
+    if (read) QCOMPARE(*v, value);
+  }
+
+  void findCompassPair_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("Copy Location") << "12.3N, 45.6W" << true << -4560 << -1230;
+    QTest::newRow("LabelText") << "12.3N,45.6W" << true << -4560 << -1230;
+    QTest::newRow("in parentheses after a name") << "Alpha (0S,0E)" << true << 0 << 0;
+    QTest::newRow("east-west first") << "45.6E, 12.3N" << true << 4560 << -1230;
+    QTest::newRow("blank only") << "12.3N 45.6W" << true << -4560 << -1230;
+    QTest::newRow("first of two") << "1N,2E then 3S,4W" << true << 200 << -100;
+    QTest::newRow("one value") << "12.3N" << false << 0 << 0;
+    QTest::newRow("glued to a word") << "x12.3N, 45.6W" << false << 0 << 0;
+    QTest::newRow("a readout") << "(a0a00024, x: 130.0, y: 10.0)" << false << 0 << 0;
+  }
+  void findCompassPair() {
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    const std::optional<CoordPair> p = FindCompassPair(text);
+    QCOMPARE(p.has_value(), found);
+    if (found) QCOMPARE(*p, (CoordPair{x, y}));
+    // Every pair the program writes reads back.
+    for (const CoordPair at : {CoordPair{-4560, -1230}, CoordPair{10210, 10190}, CoordPair{0, 5}}) {
+      const QString written = FormatLat(at.Y) + QStringLiteral(", ") + FormatLong(at.X);
+      QCOMPARE(FindCompassPair(written), std::optional<CoordPair>(at));
+    }
+  }
+
   void scanCoordPair_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("x");

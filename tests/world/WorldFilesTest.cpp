@@ -1,10 +1,9 @@
-#include <sys/stat.h>
-
 #include <QRandomGenerator>
 #include <QTest>
 
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
+#include "TestSystem.h"
 #include "world/FileNames.h"
 #include "world/Records.h"
 #include "world/World.h"
@@ -369,8 +368,8 @@ class WorldFilesTest : public QObject {
   // Only regular files are data files: opening a FIFO that bears such a name would block.
   void specialFilesAreNoDataFiles() {
     Folder dir;
-    QVERIFY(mkfifo(QFile::encodeName(dir.File("PLACES.DAT")).constData(), 0600) == 0);
-    QVERIFY(mkfifo(QFile::encodeName(dir.File("pipe.map")).constData(), 0600) == 0);
+    QVERIFY(testsystem::MakeFifo(dir.File("PLACES.DAT")));
+    QVERIFY(testsystem::MakeFifo(dir.File("pipe.map")));
     QVERIFY(QDir(dir.Path()).mkdir("dir.map"));
     dir.Write("plan.MAP", "");
     QVERIFY(FindFile(dir.Path(), "Places.dat").isEmpty());
@@ -467,6 +466,26 @@ class WorldFilesTest : public QObject {
     FileResult r2 = nowhere.SaveMarkers();
     QVERIFY(!r2.Ok);
     QVERIFY(!r2.Error.isEmpty());
+  }
+
+  // A change that names the files it writes cannot write another: the save is refused, the
+  // file stays as it was, and saves of the files named go through.
+  void savesOutsideTheNamedFilesAreRefused() {
+    Folder dir;
+    const QByteArray old = "!+0,Camp,Other,1S,1E,0S,0E,\r\n";
+    dir.Write("User.dat", old);
+    World world(dir.Path());
+    world.LoadAll(false);
+    world.Items.Get(0)->Name = "Tent";
+    const QStringList named{"markers.DAT"};
+    world.LimitSavesTo(&named);
+    const FileResult user = world.SaveUser();
+    QVERIFY(!user.Ok);
+    QVERIFY(user.Error.contains("User.dat"));
+    QCOMPARE(dir.Read("User.dat"), old);
+    QVERIFY(world.SaveMarkers().Ok);
+    world.LimitSavesTo(nullptr);
+    QVERIFY(world.SaveUser().Ok);
   }
 
   void readErrorProtectsFiles_data() {
@@ -608,7 +627,7 @@ class WorldFilesTest : public QObject {
     Folder dir;
     const QString path = dir.File(name);
     if (kind == "dir") QVERIFY(QDir().mkdir(path));
-    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == "fifo") QVERIFY(testsystem::MakeFifo(path));
     if (kind == "link") QVERIFY(QFile::link(dir.File("gone"), path));
     World world(dir.Path());
     const FileResult r = world.LoadAll(false);
