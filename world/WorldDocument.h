@@ -157,10 +157,11 @@ class WorldDocument : public QObject {
 
   // Loading off the interface thread. PrepareLoaded numbers the items of loaded (a world loaded
   // from the same folder) and builds their index, on the thread that calls it, while the
-  // document goes on being used elsewhere: of the document it only takes numbers, which every
-  // thread may do. The numbers are the document's from then on, whether or not the world is
-  // adopted. Adopt then takes over the items, their numbers and the index in a few steps,
-  // whatever the size of the world (the items before go with prepared): Reloaded.
+  // document goes on being used elsewhere: of the document it only takes numbers and reads the
+  // revision, both of which every thread may do. The numbers are the document's from then on,
+  // whether or not the world is adopted. Adopt then takes over the items, their numbers and the
+  // index in a few steps, whatever the size of the world (the items before go with prepared):
+  // Reloaded.
   PreparedWorld PrepareLoaded(std::unique_ptr<World> loaded);
   void Adopt(PreparedWorld prepared);
   // Load(true), with LoadAll, the numbering and the index on a worker thread while this one
