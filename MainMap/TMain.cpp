@@ -95,6 +95,10 @@ TMain::~TMain() {
   Closing = true;
   StopEditEvents(this);
   delete takeCentralWidget();
+  // So do the windows of the window's own (the markers list, dialogs left open): their views
+  // still ask their models, which read the world.
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->isWindow()) delete w;
   Doc->SetObserver(nullptr);
 }
 
