@@ -395,6 +395,7 @@ void NearbyList::Start(const NearbyFilter& filter) {
   Finished = false;
   Found.clear();
   World.clear();
+  Walked.clear();
   ListTexts.Clear();
   WalkAt = 0;
   ScanAt = 0;
@@ -508,19 +509,15 @@ void NearbyList::TakeFound() {
 }
 
 bool NearbyList::WalkOrder(int64_t deadline) {
-  const SpatialIndex& index = Doc.Index();
-  const pList<Node>& items = Doc.Data().Items;
   QElapsedTimer clock;
   clock.start();
-  if (WalkAt == 0) World.reserve(Found.size());
+  if (WalkAt == 0) Walked.reserve(Found.size());
   while (WalkAt < Order.size()) {
     const size_t end = std::min(Order.size(), WalkAt + 8192);
     for (; WalkAt < end; ++WalkAt) {
       const int id = Order[WalkAt];
-      if (static_cast<size_t>(id) >= ListedIds.size() || !ListedIds[static_cast<size_t>(id)])
-        continue;
-      const Label& l = ById[static_cast<size_t>(id)];
-      World.push_back({l.K, l.Uid, index.PosOf(items, id)});
+      if (static_cast<size_t>(id) < ListedIds.size() && ListedIds[static_cast<size_t>(id)])
+        Walked.push_back(id);
     }
     if (ElapsedNs(clock) >= deadline) return false;
   }
@@ -553,17 +550,34 @@ void NearbyList::FinishList() {
       plans = plans.empty() ? std::move(plan) : Merge(plans, plan);
     }
   }
-  Out.RouteChoices.resize(World.size());
-  for (size_t i = 0; i < World.size(); ++i) Out.RouteChoices[i] = World[i].Uid;
+  // The world's listed items: sorted on their own, or numbers walked in the kept order.
+  const SpatialIndex& index = Doc.Index();
+  const bool walked = World.empty();
+  const size_t count = walked ? Walked.size() : World.size();
+  auto worldAt = [&](size_t i) -> Listed {
+    if (!walked) return World[i];
+    const Label& l = ById[static_cast<size_t>(Walked[i])];
+    return {l.K, l.Uid, index.PosOf(items, Walked[i])};
+  };
+  Out.RouteChoices.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    Out.RouteChoices[i] = walked ? ById[static_cast<size_t>(Walked[i])].Uid : World[i].Uid;
   if (plans.empty()) {
     Out.Nearby = Out.RouteChoices;
   } else {
     // World items come before plan items in item order, so they come first among equal keys.
-    const std::vector<Listed> all = Merge(World, plans);
-    Out.Nearby.resize(all.size());
-    for (size_t i = 0; i < all.size(); ++i) Out.Nearby[i] = all[i].Uid;
+    Out.Nearby.clear();
+    Out.Nearby.reserve(count + plans.size());
+    size_t i = 0, j = 0;
+    while (i < count || j < plans.size()) {
+      if (j == plans.size() || (i < count && !Before(plans[j], worldAt(i))))
+        Out.Nearby.push_back(Out.RouteChoices[i++]);
+      else
+        Out.Nearby.push_back(plans[j++].Uid);
+    }
   }
   World = {};
+  Walked = {};
   ListTexts.Clear();
   Found = {};
   ListedIds = {};

@@ -186,7 +186,8 @@ class NearbyList {
   int ScanAt = 0;                  // the next position the walk over the spots looks at
   std::vector<uint8_t> ListedIds;  // by item number, for the walk over Order
   size_t WalkAt = 0;
-  std::vector<Listed> World;  // the world's listed items, sorted
+  std::vector<Listed> World;  // the world's listed items, sorted on their own
+  std::vector<int> Walked;    // or their numbers, taken from Order
   KeyTexts ListTexts;         // keys made for this list alone (items changed meanwhile, plans)
   NearbyItems Out;
 };
