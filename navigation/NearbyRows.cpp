@@ -585,6 +585,9 @@ void NearbyList::FinishList() {
 }
 
 bool NearbyList::Step(int64_t budgetNs) {
+  // A small world is listed at once, however busy the machine: only lists of a large one are
+  // worth pieces, so what a list gives never depends on the clock where it need not.
+  if (Doc.Data().Items.Count() < Limits.ScanFrom) budgetNs = INT64_MAX;
   QElapsedTimer clock;
   clock.start();
   while (!Finished) {

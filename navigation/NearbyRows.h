@@ -53,8 +53,9 @@ class NearbyList {
   NearbyList& operator=(const NearbyList&) = delete;
 
   void Start(const NearbyFilter& filter);
-  // Works on the list begun last for about budgetNs nanoseconds (at least one piece of work);
-  // true once it is done and Result holds it.
+  // Works on the list begun last for about budgetNs nanoseconds (at least one piece of work;
+  // the whole list in a world of fewer than Limits.ScanFrom items); true once it is done and
+  // Result holds it.
   bool Step(int64_t budgetNs);
   bool Done() const { return Finished; }
   const NearbyItems& Result() const { return Out; }
