@@ -351,6 +351,23 @@ void SpatialIndex::Rebuild(const pList<Node>& items, const pList<DetailNode>& pl
   D->JournalFrom = Ver;
 }
 
+void SpatialIndex::TakeOver(SpatialIndex& built, const World& from, const World& to) {
+  std::swap(D, built.D);
+  // As a Rebuild: a version never seen before, from which the index knows every change.
+  Ver = std::max(Ver, built.Ver) + 1;
+  if (D->WorldItems == &from.Items) D->WorldItems = &to.Items;
+  if (D->Plans == &from.DetailFiles) D->Plans = &to.DetailFiles;
+  // A plan's items stay in the plan's own list, wherever the plan is held.
+  for (const auto& l : D->Lists) {
+    if (!l) continue;
+    if (l->List == &from.Items) l->List = &to.Items;
+    l->Since = Ver;
+  }
+  D->LastFound = nullptr;
+  D->Journal.clear();
+  D->JournalFrom = Ver;
+}
+
 void SpatialIndex::ItemsChanged(std::span<const Node* const> items) {
   bool any = false;
   for (const Node* n : items) {

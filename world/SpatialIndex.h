@@ -37,6 +37,9 @@ class SpatialIndex {
   // until the next Rebuild (the index keeps their addresses, never their items' ownership).
   void Rebuild(const World& w);
   void Rebuild(const pList<Node>& items, const pList<DetailNode>& plans);
+  // What built holds (a Rebuild over from, made on another thread) becomes this index, for the
+  // lists of to, which hold from's items now (World::TakeLoaded); built keeps what this held.
+  void TakeOver(SpatialIndex& built, const World& from, const World& to);
   // Items whose location, destination, kind, notes or name changed. Items in no indexed list
   // are passed over.
   void ItemsChanged(std::span<const Node* const> items);

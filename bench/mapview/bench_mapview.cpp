@@ -7,10 +7,11 @@
 //     the first paint with captions switched on for the first time;
 //   - the same paints walking every item (no index), as the painter paints without one;
 //   - FindItemAt and the Nearby rows with and without the index, and the index's own upkeep;
-//   - the buffer rebuild while scrolling next to Qt's copy-and-scale.
+//   - the buffer rebuild while scrolling next to Qt's copy-and-scale;
+//   - the overview inset's paint on the zoomed tabs next to a drawImage of its picture.
 // The figures of the table of scripts/bench --scale are printed as lines
 //   TABLE|<key>|<figure>|<reference and ratio>
-// (keys repaint, firstpaint, step, captions: each the worst level).
+// (keys repaint, firstpaint, step, captions, overview: each the worst level).
 // Usage: bench_mapview [FOLDER] [--scale N]. With a folder holding a world (vorlith-worldgen
 // --large or --scale) that world and its picture are used; without, a world of the benchmark's
 // size with portals linking random places (long portal lines: the harder case) is built in
@@ -36,6 +37,7 @@
 #include "mapview/HitTest.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapPainter.h"
+#include "mapview/Overview.h"
 #include "mapview/ViewGeometry.h"
 #include "navigation/NearbyRows.h"
 #include "world/SpatialIndex.h"
@@ -607,10 +609,44 @@ int main(int argc, char** argv) {
     PrintPair(what, r, 0);
   }
 
+  // 10. The overview inset on the zoomed tabs: a paint of it (its frame, the picture scaled once
+  // and the view's box) next to a drawImage of the scaled picture alone; and the one scaling.
+  PrintPairHeader(
+      "Overview inset, one paint on each zoomed tab, next to drawImage of its picture:");
+  Worst overview;
+  const QSize insetPicture = OverviewSize(picture.width(), picture.height());
+  QImage small;
+  const double scaleMs = TimeMs([&] { small = ScaleOverview(picture, insetPicture); });
+  QImage inset(insetPicture + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+  for (const Case& c : cases) {
+    if (c.Tab == 0) continue;  // the Full tab shows no inset
+    const ViewState v = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
+    const PairResult r = Interleave(
+        300,
+        [&](int) {
+          return TimeMs([&] {
+            QPainter p(&inset);
+            PaintOverview(p, small, insetPicture, OverviewViewBox(v, insetPicture));
+          });
+        },
+        [&](int) {
+          return TimeMs([&] {
+            QPainter p(&inset);
+            p.drawImage(QPoint(1, 1), small);
+          });
+        });
+    PrintPair(c.Name, r, 0);
+    overview.Note(r.Project.Median, r.Reference.Median, c.Name);
+  }
+  std::printf(
+      "  the picture scaled to the inset's %dx%d (once; again only for a new picture): %.2f ms\n",
+      insetPicture.width(), insetPicture.height(), scaleMs);
+
   std::printf("\n");
   repaint.PrintTable("repaint", "drawImage");
   first.PrintTable("firstpaint", "drawImage");
   step.PrintTable("step", "view, buffer and drawImage");
   captionsOn.PrintTable("captions", "drawImage");
+  overview.PrintTable("overview", "drawImage");
   return 0;
 }
