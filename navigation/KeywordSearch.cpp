@@ -147,22 +147,7 @@ bool TermBytes(const std::u16string& term, std::string& bytes) {
 }
 
 // Appends text's A-Z folded Latin-1 bytes at to; false (and to in an unknown state) when the
-// text holds a character beyond Latin-1.
-bool FoldLatin1Into(char*& to, const QString& text) {
-  const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-  const qsizetype size = text.size();
-  // Without branches, so that the compiler does it many characters at a time.
-  unsigned seen = 0;
-  for (qsizetype i = 0; i < size; ++i) {
-    const unsigned c = in[i];
-    seen |= c;
-    to[i] = static_cast<char>(c + ((c - 'A' < 26u) << 5));
-  }
-  to += size;
-  return seen <= 0xFF;
-}
-
-// The same for an item's text: its bytes are Latin-1 already, unless it is kept wide.
+// text holds a character beyond Latin-1. An item's text is Latin-1 already unless kept wide.
 bool FoldLatin1Into(char*& to, const ItemText& text) {
   if (text.IsWide()) return false;
   const ByteView in = text.Latin1();
