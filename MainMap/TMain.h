@@ -208,7 +208,7 @@ class TMain : public QMainWindow {
   QPushButton* StopDownBtn = nullptr;
   QPushButton* RemoveStopBtn = nullptr;
   QCheckBox* BestOrder = nullptr;
-  // Plans the routes with stops off the interface thread; says Planned when one is shown.
+  // Plans the routes off the interface thread; says Planned when it hands one over.
   RouteWorker* Worker = nullptr;
   // Search page
   QLineEdit* SearchStr = nullptr;
@@ -281,6 +281,10 @@ class TMain : public QMainWindow {
   bool IdleWorkDone() const;
   std::unique_ptr<DatabaseDownload> Download;  // the command; one download at a time
   QPointer<HelpWindow> Help;                   // the help viewer while it is open
+
+ signals:
+  // RouteList, Total and the map show a plan: a route, or why there is none.
+  void RouteShown();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -440,9 +444,10 @@ class TMain : public QMainWindow {
   // location. pieces: of a route with stops.
   void ShowRoute(const RoutePlan& plan, const std::vector<RoutePiece>& pieces, const Node* start,
                  const std::optional<CoordPair>& from, const RouteTotal& total);
-  // A route with stops: planned by the worker, shown when it is done (StopsPlanned).
-  void PlanWithStops(const Node* start, const std::optional<CoordPair>& from);
-  void StopsPlanned(const StopsPlan& plan);
+  // Every route, with stops or without: planned by the worker, shown when it is done
+  // (RoutePlanned), unless the world changed meanwhile: then it is planned again.
+  void PlanRoute(const Node* start, const std::optional<CoordPair>& from);
+  void RoutePlanned(const StopsPlan& plan);
   // What a route's plan rests on changed (the items, the stops, the options): a plan under
   // way is made again from what there is now, and the route shown is no longer listed anew
   // from its plan (Directions plans it again).
@@ -492,11 +497,14 @@ class TMain : public QMainWindow {
     std::optional<CoordPair> From;
     RouteTotal Total;
   } Shown;
-  // The request the worker plans: where from, and the stops as they were given to it.
-  struct StopsRequest {
+  // The request the worker plans: where from, the stops as they were given to it, and the
+  // world's revision then (the plan's item positions and the stops hold while it is the same).
+  struct RouteRequest {
     int Start = -1;
     std::optional<CoordPair> From;
+    bool WithStops = false;
     std::vector<const Node*> Stops;
+    uint64_t Revision = 0;
   } Requested;
   QString RouteCopy;  // the route shown, as "Copy Route" copies it; empty: none
   void ReplanShownRoute();
@@ -514,8 +522,7 @@ class TMain : public QMainWindow {
   ItemSearch Searcher;
   // The searcher's texts for the world as it is (the searcher hears of every change).
   void PrepareSearch();
-  QString SearchedText;  // the text of the results shown (empty: none)
-  RoutePlanner Planner;
+  QString SearchedText;         // the text of the results shown (empty: none)
   int DownloadStallMs = 60000;  // a transfer silent this long fails
   bool FirstShow = true;
   bool Closing = false;
