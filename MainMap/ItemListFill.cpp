@@ -39,3 +39,9 @@ void ShowRows(ItemListView& list, ItemListModel& model, ListRows rows, const Lis
   model.SetRows(std::move(rows), std::move(texts));
   KeepPlace(list, kept);
 }
+
+void ShowRows(ItemListView& list, ItemListModel& model, std::vector<ItemId> ids,
+              const ListPlace& kept) {
+  model.SetIds(std::move(ids));
+  KeepPlace(list, kept);
+}

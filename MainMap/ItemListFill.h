@@ -23,3 +23,5 @@ ListPlace NoteListPlace(const ItemListView& list);
 void ShowRows(ItemListView& list, ItemRowModel& model, ItemRows rows, const ListPlace& kept);
 void ShowRows(ItemListView& list, ItemListModel& model, ListRows rows, const ListPlace& kept,
               QStringList texts = {});
+void ShowRows(ItemListView& list, ItemListModel& model, std::vector<ItemId> ids,
+              const ListPlace& kept);

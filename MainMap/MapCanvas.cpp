@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "MainMap/MapInput.h"
+#include "MainMap/OverviewInset.h"
 #include "MainMap/PaintBox.h"
 #include "mapview/Colors.h"
 #include "mapview/HitTest.h"
@@ -95,7 +96,9 @@ MapCanvas::MapCanvas(ViewState& view, const Sources& sources, QWidget* parent)
   BottomGrid->OnPaint = [this](QPainter& p) { BottomGridPaintHandler(p); };
   MouseBox->OnHint = [this](QHelpEvent* e) { return ShowMapHint(e); };
   Box->installEventFilter(this);
-  Input = new MapInput(*this);
+  Input = new MapInput(*this, Drawer, {MouseBox, LeftGrid, BottomGrid}, this);
+  // Over the boxes: it takes the pointer where it stands.
+  Overview = new OverviewInset(*this, Box);
 
   SettleTimer = new QTimer(this);
   SettleTimer->setSingleShot(true);
@@ -109,6 +112,10 @@ MapCanvas::~MapCanvas() {
   // The boxes go with the canvas; while they do, nothing may reach the painter or the view.
   Closing = true;
   Box->removeEventFilter(this);
+  // The input and its tools reach the canvas as a MapViewport, the part of the canvas that goes
+  // before its QWidget part and the boxes: the input goes first.
+  delete Input;
+  Input = nullptr;
 }
 
 bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
@@ -137,10 +144,14 @@ void MapCanvas::SetRouteRow(int row) {
   Refresh();
 }
 
-void MapCanvas::SetEditingShapes(bool editing) {
-  if (Editing == editing) return;
-  Editing = editing;
-  Input->EndGesture();
+void MapCanvas::SetPicture(const QImage& picture) {
+  Picture = picture;
+  Overview->SetPicture(picture);
+}
+
+void MapCanvas::SetShowVertices(bool show) {
+  if (ShowVertices == show) return;
+  ShowVertices = show;
   Refresh();
 }
 
@@ -165,10 +176,12 @@ void MapCanvas::RebuildBuffer(int hpos, int vpos, bool immediate) {
     Drawer->repaint();
     if (LeftGrid->isVisible()) LeftGrid->repaint();
     if (BottomGrid->isVisible()) BottomGrid->repaint();
+    if (Overview->isVisible()) Overview->repaint();
   } else {
     Drawer->update();
     LeftGrid->update();
     BottomGrid->update();
+    Overview->update();
   }
 }
 
@@ -184,6 +197,15 @@ void MapCanvas::Refresh() {
   Drawer->update();
   LeftGrid->update();
   BottomGrid->update();
+  PlaceOverview();
+}
+
+void MapCanvas::RepaintOverlay() { Drawer->update(); }
+
+void MapCanvas::PlaceOverview() {
+  // On the zoomed tabs alone: the Full tab shows the whole world already.
+  Overview->Place(Box->contentsRect().size(),
+                  Ready && V.BufferReady && V.Zoomed && From.Options.ShowOverview);
 }
 
 void MapCanvas::LayoutBoxChildren() {
@@ -195,15 +217,19 @@ void MapCanvas::LayoutBoxChildren() {
   const RulerGeometry rulers = ComputeRulers(V, RulerFont());
   BottomGrid->setGeometry(rulers.BottomGrid.translated(area.topLeft()));
   LeftGrid->setGeometry(rulers.LeftGrid.translated(area.topLeft()));
+  PlaceOverview();
 }
 
-QPoint MapCanvas::PointerPos(QPoint global) const {
-  return ::PointerPos(V, Drawer->mapFromGlobal(global));
-}
-
-QPoint MapCanvas::WorldAt(QPoint global) const {
-  const QPoint p = PointerPos(global);
+QPoint MapCanvas::WorldAt(QPoint at) const {
+  const QPoint p = ::PointerPos(V, at);
   return QPoint(ScreenToX(V, p.x()), ScreenToY(V, p.y()));
+}
+
+QPoint MapCanvas::ScrollPos() const { return QPoint(HScroll->value(), VScroll->value()); }
+
+QSize MapCanvas::ScrollStep(bool page) const {
+  return page ? QSize(HScroll->pageStep(), VScroll->pageStep())
+              : QSize(HScroll->singleStep(), VScroll->singleStep());
 }
 
 // --- Commands ---
@@ -263,9 +289,7 @@ void MapCanvas::MoveTo(int x, int y) {
   V.BoxWidth = Box->contentsRect().width();
   V.BoxHeight = Box->contentsRect().height();
   RecordCenter(V, x, y);
-  const QRect range(QPoint(HScroll->minimum(), VScroll->minimum()),
-                    QPoint(HScroll->maximum(), VScroll->maximum()));
-  const QPoint target = CenterOnTarget(V, x, y, range);
+  const QPoint target = CenterOnTarget(V, x, y, BarRange());
   if (HScroll->value() != target.x() || VScroll->value() != target.y()) {
     {
       const QSignalBlocker quietH(HScroll);
@@ -312,7 +336,7 @@ void MapCanvas::ShowTab(int tab) {
 
 // --- Moves by hand ---
 
-void MapCanvas::WheelZoom(int steps, QPoint at) {
+void MapCanvas::ZoomAt(int steps, QPoint at) {
   const int level = ZoomStepsLevel(V, steps);
   if (level == V.ZoomLevel) return;
   const int x = ScreenToX(V, V.HPos + at.x());
@@ -344,6 +368,16 @@ void MapCanvas::PanTo(int hpos, int vpos) {
   }
   RebuildBuffer(h, v, false);
   MovedByHand(true);
+}
+
+void MapCanvas::PanToCentre(int x, int y) {
+  const QPoint target = CenterOnTarget(V, x, y, BarRange());
+  PanTo(target.x(), target.y());
+}
+
+QRect MapCanvas::BarRange() const {
+  return QRect(QPoint(HScroll->minimum(), VScroll->minimum()),
+               QPoint(HScroll->maximum(), VScroll->maximum()));
 }
 
 void MapCanvas::HScrollChange() {
@@ -413,13 +447,15 @@ void MapCanvas::OverlayPaint(QPainter& p) {
                          .ShowRoute = RouteShown(),
                          .Route = RouteSteps,
                          .RouteRow = RouteRow,
-                         .ShowVertices = Editing,
+                         .ShowVertices = ShowVertices,
                          .Avoided = Avoided,
                          .Index = &From.Doc.Index()};
     QPainter fp(&Frame);
     fp.setFont(Drawer->font());
     fp.setBrush(ColorFromInt(From.Options.TownColor));
     Paint->OverlayPaint(fp, scene);
+    // The tools' drawing goes over the finished map, never into the painter's kept pixels.
+    if (Input) Input->PaintOverlay(fp, V, Drawer->font());
   }
   p.drawImage(0, 0, Frame);
   if (!WasShown && V.BufferReady) {
@@ -455,7 +491,7 @@ bool MapCanvas::ShowMapHint(QHelpEvent* event) {
       return true;
     }
   }
-  const QPoint w = WorldAt(event->globalPos());
+  const QPoint w = WorldAt(Drawer->mapFromGlobal(event->globalPos()));
   // The hint's search never moves EditPoint: that stays the point of the selected item, which
   // the vertex marks and the map edits rely on.
   const QString text = MapHintText(From.Doc.Data(), V, From.Options, w.x(), w.y(), nullptr,

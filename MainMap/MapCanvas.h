@@ -1,9 +1,9 @@
 #pragma once
 // The map area: the world picture and the buffer of its visible part at the zoom level, the
 // painter, the four paint boxes (the map, the two rulers and the box over them that takes the
-// pointer), the scroll bars, and every move of the view. Gestures on it are MapInput's, which
-// says what the player did in world terms; the canvas says once, through ViewSettled, when the
-// view has rested after any move.
+// pointer), the scroll bars, the overview inset, and every move of the view. Gestures on it are
+// MapInput's, whose tools see the canvas as a MapViewport and say what the player did in world
+// terms; the canvas says once, through ViewSettled, when the view has rested after any move.
 //
 // Moves come in two sorts. Commands (the zoom buttons, a map tab, going to a place) leave the
 // view at rest at once. Moves by hand (the wheel, dragging, the arrow keys, the scroll bars, a
@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "MainMap/MapViewport.h"
 #include "mapview/DisplayOptions.h"
 #include "mapview/MapPainter.h"
 #include "mapview/ViewGeometry.h"
@@ -28,13 +29,14 @@ class QHelpEvent;
 class QScrollBar;
 class QTimer;
 class MapInput;
+class OverviewInset;
 class PaintBox;
 class ItemListModel;
 class SpatialIndex;
 class World;
 class WorldDocument;
 
-class MapCanvas : public QWidget {
+class MapCanvas : public QWidget, public MapViewport {
   Q_OBJECT
 
  public:
@@ -61,11 +63,13 @@ class MapCanvas : public QWidget {
   QScrollBar* HScroll = nullptr;
   QWidget* Panel11 = nullptr;
   QScrollBar* VScroll = nullptr;
+  // Over the boxes, on the zoomed tabs while the display options show it.
+  OverviewInset* Overview = nullptr;
   MapInput* Input = nullptr;  // the gestures
 
   // The world picture (PrepareMapImage's); a null one leaves the terrain out and the
   // background colour shows. The view's MapWidth/MapHeight are the caller's.
-  void SetPicture(const QImage& picture) { Picture = picture; }
+  void SetPicture(const QImage& picture);
   bool HasPicture() const { return !Picture.isNull(); }
   // Until the data are loaded nothing builds a buffer or paints.
   void SetReady(bool ready) { Ready = ready; }
@@ -82,10 +86,9 @@ class MapCanvas : public QWidget {
   void SetRouteRows(const ItemListModel* rows) { RouteRows = rows; }
   void SetRouteRow(int row);
   const std::vector<RouteStep>& Route() const { return RouteSteps; }
-  // While shapes are edited (the Edit page): the selected shape's vertices are marked, and the
-  // left button edits instead of dragging the map (MapInput).
-  void SetEditingShapes(bool editing);
-  bool EditingShapes() const { return Editing; }
+  // While shapes are edited (the Edit page): the selected shape's vertices are marked. (What the
+  // left button does is the map tool's, Input->SetTool.)
+  void SetShowVertices(bool show);
   // The portals the routes leave out, marked on the map (world item refs).
   void SetAvoided(std::vector<int> refs) {
     if (refs == Avoided) return;
@@ -96,17 +99,19 @@ class MapCanvas : public QWidget {
   // --- The view's moves. Commands: each settles the view at once. ---
   void SetZoom(int level);
   void CenterOn(int x, int y);
-  void ZoomIn();
-  void ZoomOut();
+  void ZoomIn() override;
+  void ZoomOut() override;
   // A map tab: its level and flags (MapPageModeFor), centred on the view's centre.
   void ShowTab(int tab);
   // --- Moves by hand: the view settles once they rest. ---
   // Zooms steps levels in (out when negative, ZoomStepsLevel), keeping the
   // world location under view pixel at where it is on the screen; one buffer build.
-  void WheelZoom(int steps, QPoint at);
+  void ZoomAt(int steps, QPoint at) override;
   // Scrolls to the scroll positions (clamped to the bars) with one buffer build. Nothing
   // moves while the view cannot scroll (CanScroll).
-  void PanTo(int hpos, int vpos);
+  void PanTo(int hpos, int vpos) override;
+  // PanTo the positions that centre world location x, y (CenterOnTarget).
+  void PanToCentre(int x, int y) override;
   // Whether the view scrolls: while the picture is larger than the area on an axis (the bars
   // show then); never with the whole world in view.
   bool CanScroll() const;
@@ -119,12 +124,13 @@ class MapCanvas : public QWidget {
   void Refresh();
   // Lays out the paint boxes over Box's client area (the rulers by their labels).
   void LayoutBoxChildren();
-  // The map pixel under a point of the screen.
-  QPoint PointerPos(QPoint global) const;
-  // The world location under a point of the screen.
-  QPoint WorldAt(QPoint global) const;
+  // The world location under view pixel at (of the map area).
+  QPoint WorldAt(QPoint at) const override;
+  QPoint ScrollPos() const override;
+  QSize ScrollStep(bool page) const override;
+  void RepaintOverlay() override;
 
-  const ViewState& View() const { return V; }
+  const ViewState& View() const override { return V; }
   MapPainter& Painter() { return *Paint; }
   // Whether the map has been painted on the screen yet.
   bool MapShown() const { return WasShown; }
@@ -143,7 +149,6 @@ class MapCanvas : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class MapInput;
   // The scroll bars moved by the player, and Box resized (also by the splitter).
   void HScrollChange();
   void VScrollChange();
@@ -153,6 +158,8 @@ class MapCanvas : public QWidget {
   void BottomGridPaintHandler(QPainter& p);
   bool ShowMapHint(QHelpEvent* event);
   void PlaceHintAt(QPoint at);
+  // The overview in its corner while it is to be shown.
+  void PlaceOverview();
   // The two halves of the commands: the zoom level with its scroll bars, and the scroll
   // positions that centre x, y (recorded as the centre); neither settles.
   void ZoomTo(int level);
@@ -164,6 +171,8 @@ class MapCanvas : public QWidget {
   // Applies it to the bars, without their change events.
   void ApplyScrollSetup(const ScrollSetup& s);
   void MoveTo(int x, int y);
+  // The scroll positions the bars allow, as CenterOnTarget takes them.
+  QRect BarRange() const;
   // After a move by hand: the centre follows the view (above FitLevel, where the view can
   // move), and the settle waits for the moves to rest.
   void MovedByHand(bool recentre);
@@ -185,7 +194,7 @@ class MapCanvas : public QWidget {
   // The route is drawn: on the Route page, while its list has rows (a route that lost a stop
   // has none).
   bool RouteShown() const;
-  bool Editing = false;
+  bool ShowVertices = false;
   bool Closing = false;
   QTimer* SettleTimer = nullptr;
   // What the view showed when it last settled.

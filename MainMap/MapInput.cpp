@@ -1,135 +1,173 @@
 #include "MainMap/MapInput.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QWheelEvent>
 
-#include "MainMap/MapCanvas.h"
+#include "MainMap/BrowseTool.h"
+#include "MainMap/EditShapesTool.h"
+#include "MainMap/MapViewport.h"
+#include "MainMap/MeasureTool.h"
+#include "MainMap/Measurement.h"
 #include "MainMap/PaintBox.h"
+#include "mapview/MeasureDrawing.h"
 
-namespace {
-
-// One notch of a mouse wheel, in eighths of a degree.
-constexpr int WheelStep = 120;
-
-}  // namespace
-
-MapInput::MapInput(MapCanvas& canvas) : QObject(&canvas), Canvas(canvas) {
+MapInput::MapInput(MapViewport& port, PaintBox* origin, std::initializer_list<PaintBox*> pointer,
+                   QObject* parent)
+    : QObject(parent),
+      Port(port),
+      Origin(origin),
+      PointerBoxes(pointer),
+      Line(std::make_unique<Measurement>(port)) {
+  Browsing = new BrowseTool(port, *Line, this);
+  Editing = new EditShapesTool(port, this);
+  Measuring = new MeasureTool(port, *Line, this);
+  for (MapTool* tool : std::initializer_list<MapTool*>{Browsing, Editing, Measuring}) {
+    connect(tool, &MapTool::Clicked, this, [this](QPoint at) { emit ClickedAt(at.x(), at.y()); });
+    connect(tool, &MapTool::DragStep, this, [this](QPoint at) { emit DragStep(at.x(), at.y()); });
+  }
+  Chosen = Active = Browsing;
+  PaintBox* keys = PointerBoxes.front();
   // A click gives the map the keyboard, for its zoom and scroll keys.
-  Canvas.MouseBox->setFocusPolicy(Qt::ClickFocus);
-  // A pointer event over a ruler acts exactly like one over the map.
-  for (PaintBox* b : {Canvas.MouseBox, Canvas.LeftGrid, Canvas.BottomGrid}) {
+  keys->setFocusPolicy(Qt::ClickFocus);
+  keys->OnKey = [this](QKeyEvent* e) { return Key(e); };
+  for (PaintBox* b : PointerBoxes) {
     b->OnMouseDown = [this](QMouseEvent* e) { Press(e); };
     b->OnMouseMove = [this](QMouseEvent* e) { Move(e); };
     b->OnMouseUp = [this](QMouseEvent* e) { Release(e); };
     b->OnWheel = [this](QWheelEvent* e) { Wheel(e); };
+    b->installEventFilter(this);
   }
-  Canvas.MouseBox->OnKey = [this](QKeyEvent* e) { return Key(e); };
-  for (PaintBox* b : {Canvas.Drawer, Canvas.MouseBox, Canvas.LeftGrid, Canvas.BottomGrid}) {
+  std::vector<PaintBox*> menuBoxes{Origin};
+  menuBoxes.insert(menuBoxes.end(), PointerBoxes.begin(), PointerBoxes.end());
+  for (PaintBox* b : menuBoxes) {
     b->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(b, &QWidget::customContextMenuRequested, this, [this, b](QPoint at) { Menu(b, at); });
   }
 }
 
-void MapInput::EndGesture() { Gesture = State{}; }
+MapInput::~MapInput() {
+  // The boxes may outlive the input: they no longer hand it anything.
+  for (PaintBox* b : PointerBoxes) {
+    b->OnMouseDown = nullptr;
+    b->OnMouseMove = nullptr;
+    b->OnMouseUp = nullptr;
+    b->OnWheel = nullptr;
+    b->OnKey = nullptr;
+  }
+}
+
+bool MapInput::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Leave && Pointer) {
+    Pointer.reset();
+    if (Active == Measuring) Line->Follow(std::nullopt);
+    emit PointerLeft();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void MapInput::SetTool(MapToolKind kind) {
+  MapTool* tool = kind == MapToolKind::EditShapes ? static_cast<MapTool*>(Editing) : Browsing;
+  if (tool == Chosen && Active == Chosen) return;
+  Chosen = tool;
+  Activate(tool);
+}
+
+MapToolKind MapInput::Tool() const {
+  if (Active == Editing) return MapToolKind::EditShapes;
+  return Active == Measuring ? MapToolKind::Measure : MapToolKind::Browse;
+}
+
+void MapInput::Activate(MapTool* tool) {
+  EndGesture();
+  // The open leg belongs to the measure by clicks alone.
+  if (Active == Measuring && tool != Measuring) Line->Follow(std::nullopt);
+  Active = tool;
+}
+
+void MapInput::StartMeasure(QPoint at) {
+  Activate(Measuring);
+  Line->StartAt(at);
+  // Escape and Enter are the map's keys now.
+  PointerBoxes.front()->setFocus(Qt::OtherFocusReason);
+}
+
+void MapInput::FinishMeasure() {
+  if (Active == Measuring) Activate(Chosen);
+}
+
+void MapInput::ClearMeasure() {
+  FinishMeasure();
+  Line->Clear();
+}
+
+void MapInput::PaintOverlay(QPainter& p, const ViewState& v, const QFont& font) const {
+  if (Line->Shown()) DrawMeasure(p, v, Line->Sketch(), font);
+}
+
+bool MapInput::Pressed() const { return Active->Pressed(); }
+
+void MapInput::EndGesture() { Active->End(); }
+
+MapPointer MapInput::PointerOf(const QMouseEvent* event) const {
+  const QPoint view = Origin->mapFromGlobal(event->globalPosition().toPoint());
+  return MapPointer{view, Port.WorldAt(view), event->modifiers()};
+}
 
 void MapInput::Press(QMouseEvent* event) {
-  const QPoint global = event->globalPosition().toPoint();
-  const QPoint at = Canvas.WorldAt(global);
-  Gesture = State{};
-  Gesture.Button = event->button();
-  Gesture.From = Canvas.Drawer->mapFromGlobal(global);
-  Gesture.HPos = Canvas.HScroll->value();
-  Gesture.VPos = Canvas.VScroll->value();
-  Gesture.ClickPending = event->button() == Qt::LeftButton && !Canvas.EditingShapes();
-  Gesture.Last = at;
-  emit PressedAt(at.x(), at.y(), event->button());
-  // Editing shapes, the left press selects at once (its drag then edits what it found).
-  if (event->button() == Qt::LeftButton && Canvas.EditingShapes() && Pressed())
-    emit ClickedAt(at.x(), at.y());
+  const MapPointer e = PointerOf(event);
+  emit PressedAt(e.World.x(), e.World.y(), event->button());
+  // The second press of a double click ends a measure by clicks (the first one set its point).
+  if (Active == Measuring && event->type() == QEvent::MouseButtonDblClick &&
+      event->button() == Qt::LeftButton) {
+    FinishMeasure();
+    return;
+  }
+  Active->Press(event->button(), e);
 }
 
 void MapInput::Move(QMouseEvent* event) {
-  const QPoint global = event->globalPosition().toPoint();
-  const QPoint at = Canvas.WorldAt(global);
-  emit PointerAt(at.x(), at.y());
-  if (!Pressed() || DragMap(global)) return;
-  if (Gesture.Button == Qt::LeftButton && Canvas.EditingShapes() && at != Gesture.Last) {
-    Gesture.Last = at;
-    emit DragStep(at.x(), at.y());
-  }
+  const MapPointer e = PointerOf(event);
+  Pointer = e.World;
+  emit PointerAt(e.World.x(), e.World.y());
+  Active->Move(e);
 }
 
-void MapInput::Release(QMouseEvent*) {
-  const bool click = Gesture.ClickPending;
-  const QPoint at = Gesture.Last;
-  Gesture = State{};
-  if (click) emit ClickedAt(at.x(), at.y());
-}
-
-bool MapInput::DragMap(QPoint global) {
-  // The middle button always drags the map; the left one too while browsing (editing shapes,
-  // it drags the selected item's points).
-  const bool drags = Gesture.Button == Qt::MiddleButton ||
-                     (Gesture.Button == Qt::LeftButton && !Canvas.EditingShapes());
-  if (!drags) return false;
-  const QPoint moved = Canvas.Drawer->mapFromGlobal(global) - Gesture.From;
-  if (!Gesture.Panning) {
-    // A hand that shakes a little while clicking still clicks.
-    if (moved.manhattanLength() < QApplication::startDragDistance()) return true;
-    Gesture.Panning = true;
-    Gesture.ClickPending = false;
-  }
-  Canvas.PanTo(Gesture.HPos - moved.x(), Gesture.VPos - moved.y());
-  return true;
-}
+void MapInput::Release(QMouseEvent*) { Active->Release(); }
 
 void MapInput::Wheel(QWheelEvent* event) {
   event->accept();
-  WheelRest += event->angleDelta().y();
-  const int steps = WheelRest / WheelStep;
-  if (steps == 0) return;
-  WheelRest -= steps * WheelStep;
-  Canvas.WheelZoom(steps, Canvas.Drawer->mapFromGlobal(event->globalPosition().toPoint()));
+  Active->Wheel(event->angleDelta().y(), Origin->mapFromGlobal(event->globalPosition().toPoint()));
 }
 
 bool MapInput::Key(QKeyEvent* event) {
-  const bool page = event->modifiers().testFlag(Qt::ShiftModifier);
-  const QScrollBar* h = Canvas.HScroll;
-  const QScrollBar* v = Canvas.VScroll;
-  const int dx = page ? h->pageStep() : h->singleStep();
-  const int dy = page ? v->pageStep() : v->singleStep();
+  const bool measuring = Active == Measuring;
   switch (event->key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:  // the plus key without Shift
-      Canvas.ZoomIn();
+    case Qt::Key_Escape:
+      if (!measuring && !Line->Shown()) break;
+      ClearMeasure();
       return true;
-    case Qt::Key_Minus:
-      Canvas.ZoomOut();
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!measuring) break;
+      FinishMeasure();
       return true;
-    case Qt::Key_Left:
-      Canvas.PanTo(h->value() - dx, v->value());
-      return true;
-    case Qt::Key_Right:
-      Canvas.PanTo(h->value() + dx, v->value());
-      return true;
-    case Qt::Key_Up:
-      Canvas.PanTo(h->value(), v->value() - dy);
-      return true;
-    case Qt::Key_Down:
-      Canvas.PanTo(h->value(), v->value() + dy);
+    case Qt::Key_Backspace:
+      if (!measuring) break;
+      Line->RemoveLast();
+      if (!Line->Shown()) FinishMeasure();
       return true;
     default:
-      return false;
+      break;
   }
+  return Active->Key(event);
 }
 
 void MapInput::Menu(PaintBox* box, QPoint at) {
   // The menu takes the button's release: no drag may go on after it.
   EndGesture();
   const QPoint global = box->mapToGlobal(at);
-  const QPoint w = Canvas.WorldAt(global);
+  const QPoint w = Port.WorldAt(Origin->mapFromGlobal(global));
   emit MenuAt(w.x(), w.y(), global);
 }

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -40,59 +39,26 @@
 #include "ui_SearchPage.h"
 #include "ui_SourcePage.h"
 #include "update/DatabaseDownload.h"
-#include "world/FileNames.h"
+#include "world/OffThread.h"
 
 namespace {
 
 const QString PlacementSection = QStringLiteral("Main");
 // The smallest map column that restoring the lists' width leaves.
 constexpr int MinMapColumn = 160;
-const QString MapPictureName = QStringLiteral("velmarch.bmp");
 const QString DefaultDBURL = QStringLiteral("http://places.vorlith.example/places.asp");
 
-// The picture's path: the file FindFile finds, or else whatever else bears its name (a pipe, a
-// directory, a link to nothing), so that the message can say what stands there instead.
-QString FindPictureEntry(const QString& folder) {
-  const QString file = FindFile(folder, MapPictureName);
-  if (!file.isEmpty()) return file;
-  const QDir dir(folder);
-  for (const QString& entry :
-       dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
-    if (entry.compare(MapPictureName, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-  return {};
-}
-
-// Reads the picture file in slices so that the splash can show how far it has got; the
-// decoder itself reports nothing. The header is checked first: only a picture that the view
-// can carry and whose file is whole is read on and decoded.
-QImage ReadPictureWithProgress(const QString& path, QString& error, LoadObserver* progress) {
+// The world picture of folder, opened only when it is a file (a pipe would hold the read).
+QImage ReadPictureIn(const QString& folder, QString& error, LoadObserver& progress) {
+  const QString path = MapPictureEntry(folder);
+  if (path.isEmpty()) {
+    error = QStringLiteral("the file is missing");
+    return {};
+  }
   QFile file;
   FileKind kind = FileKind::Missing;
   if (!OpenRegularFile(path, file, kind, error)) return {};
-  const qint64 size = file.size();
-  QByteArray bytes = file.read(MapPictureHeadBytes);
-  const MapPictureCheck check = CheckMapPicture(bytes, size);
-  if (!check.Ok) {
-    error = check.Problem;
-    return {};
-  }
-  bytes.reserve(check.FileBytes);
-  constexpr qint64 Slice = 1 << 20;
-  while (bytes.size() < check.FileBytes) {
-    const QByteArray part = file.read(std::min(Slice, check.FileBytes - bytes.size()));
-    if (part.isEmpty()) break;
-    bytes.append(part);
-    if (progress) progress->ShowProgress(static_cast<int>(bytes.size() * 90 / check.FileBytes));
-  }
-  if (file.error() != QFileDevice::NoError) {
-    error = file.errorString();
-    return {};
-  }
-  if (bytes.size() < check.FileBytes) {
-    error = QStringLiteral("it is incomplete: the file got shorter while it was read");
-    return {};
-  }
-  return DecodeMapPicture(bytes, check, error);
+  return ReadMapPicture(file, error, &progress);
 }
 
 // The settings file's own sections and keys: the platform's, and the travel options'.
@@ -129,6 +95,10 @@ TMain::~TMain() {
   Closing = true;
   StopEditEvents(this);
   delete takeCentralWidget();
+  // So do the windows of the window's own (the markers list, dialogs left open): their views
+  // still ask their models, which read the world.
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->isWindow()) delete w;
   Doc->SetObserver(nullptr);
 }
 
@@ -148,6 +118,9 @@ void TMain::FormCreate() {
   Session = new EditSession(*Doc, Refs, *Dlg, this);
   NearbyItemsList = std::make_unique<NearbyList>(*Doc);
   Searcher.Follow(*Doc);
+  Searcher.SortAsListed = [this](std::vector<int>& hits) {
+    return NearbyItemsList->SortAsListed(hits);
+  };
   NearbySlices = new QTimer(this);
   NearbySlices->setSingleShot(true);
   NearbySlices->setInterval(0);
@@ -191,14 +164,15 @@ void TMain::ShowLoadStep(const QString& text) {
 
 void TMain::LoadMapImage() {
   ShowLoadStep(QStringLiteral("Graphical map..."));
-  const QString path = FindPictureEntry(world().ProgramDir());
+  const QString folder = world().ProgramDir();
   QString error;
   QImage picture;
-  if (path.isEmpty()) {
-    error = QStringLiteral("the file is missing");
-  } else {
-    picture = ReadPictureWithProgress(path, error, LoadProgress);
-  }
+  // Read, decoded and made ready for the buffer on a worker: the splash goes on answering.
+  RunOffThread(
+      [&](LoadObserver& progress) {
+        picture = PrepareMapImage(ReadPictureIn(folder, error, progress));
+      },
+      LoadProgress);
   if (picture.isNull()) {
     // The program can do without the picture: items, lists and routes work as before and the
     // map area shows its background colour. The geometry keeps the size of the supplied
@@ -212,10 +186,9 @@ void TMain::LoadMapImage() {
                          .arg(MapPictureName, error));
     return;
   }
-  const QImage prepared = PrepareMapImage(picture);
-  Canvas->SetPicture(prepared);
-  View.MapWidth = prepared.width();
-  View.MapHeight = prepared.height();
+  Canvas->SetPicture(picture);
+  View.MapWidth = picture.width();
+  View.MapHeight = picture.height();
   ShowProgress(100);
 }
 
@@ -225,6 +198,7 @@ void TMain::LoadSettings() {
   Options.ShowGrid = ReadIniBool(ini, K::Section, K::Grid, false);
   Options.ShowPortalLines = ReadIniBool(ini, K::Section, K::PortalLines, true);
   Options.ShowCaptions = ReadIniBool(ini, K::Section, K::Captions, false);
+  Options.ShowOverview = ReadIniBool(ini, K::Section, K::Overview, true);
   Options.TownColor = ReadIniInt(ini, K::Section, K::Backcolor, DefaultTownColor);
   Options.BuildingColor = ReadIniInt(ini, K::Section, K::Buildingcolor, DefaultBuildingColor);
   DBURL = ReadIniString(ini, K::Section, K::DBURL, DefaultDBURL);
@@ -242,6 +216,7 @@ void TMain::SaveSettings() {
   WriteIniBool(ini, K::Section, K::Grid, Options.ShowGrid);
   WriteIniBool(ini, K::Section, K::PortalLines, Options.ShowPortalLines);
   WriteIniBool(ini, K::Section, K::Captions, Options.ShowCaptions);
+  WriteIniBool(ini, K::Section, K::Overview, Options.ShowOverview);
   WriteIniInt(ini, K::Section, K::Backcolor, Options.TownColor);
   WriteIniInt(ini, K::Section, K::Buildingcolor, Options.BuildingColor);
   WriteIniString(ini, K::Section, K::DBURL, DBURL);
@@ -317,7 +292,9 @@ void TMain::FormShow() {
   RestorePlacement(*this, *Ini, PlacementSection);
   RestoreListWidth();
   MainPage->setCurrentIndex(0);
-  const FileResult loaded = Doc->Load(true);
+  // LoadAll, the items' numbers and the index on a worker; the splash answers meanwhile and
+  // closes once the world is ready, after its two seconds.
+  const FileResult loaded = Doc->LoadOffThread();
   Loaded = true;
   KeepTravelOptions(true);  // the kept recall points and avoided portals find their items
   Canvas->SetReady(true);

@@ -55,6 +55,8 @@ class ItemRowDelegate;
 class ItemRowModel;
 class MapCanvas;
 class RouteWorker;
+class TManageMarkersD;
+struct HandoffAnswer;
 struct RoutePlan;
 namespace Ui {
 class SourcePage;
@@ -116,9 +118,14 @@ class TMain : public QMainWindow {
   void RefreshMap();
   void SetZoom(int level);
   void CenterOn(int x, int y);
-  // text: a "/loc" readout or an 8-character location code, put into the location boxes and
-  // gone to as if typed there (LatExit). false, and nothing moves, when it cannot be read.
+  // text: a "/loc" readout, an 8-character location code, a compass pair or a vorlith: link
+  // (ReadHandedLocation), put into the location boxes and gone to as if typed there (LatExit).
+  // false, and nothing moves, when it cannot be read.
   bool GoToLocationText(const QString& text);
+  // What a second start on the folder handed over (a location as GoToLocationText reads it, a
+  // vorlith: link, or nothing): the window comes to the front and goes there. A link that does
+  // not read says why in the status bar; a text that is neither changes nothing.
+  HandoffAnswer TakeHandedLocation(const QString& text);
 
   void SelectItem(int ref);
   void SelectAt(int x, int y);
@@ -183,6 +190,7 @@ class TMain : public QMainWindow {
   QToolButton* ZoomOutBtn = nullptr;
   QLabel* CountPanel = nullptr;    // second status panel: number of listed items
   QLabel* PointerPanel = nullptr;  // third status panel: the pointer's location
+  QLabel* MeasurePanel = nullptr;  // in the first panel: the way from the cursor to the pointer
   // Map page
   QLineEdit* Lat = nullptr;
   QLineEdit* Long = nullptr;
@@ -253,6 +261,7 @@ class TMain : public QMainWindow {
   QAction* Gridlines1 = nullptr;
   QAction* PortalLines1 = nullptr;
   QAction* Captions1 = nullptr;
+  QAction* Overview1 = nullptr;
   QAction* TownBackgroundColor1 = nullptr;
   QAction* BuildingColor1 = nullptr;
   QAction* FollowClipboard1 = nullptr;
@@ -264,6 +273,8 @@ class TMain : public QMainWindow {
   QAction* Gotolastmarker1 = nullptr;
   QMenu* GotoMarker1 = nullptr;
   QAction* RemoveAllMarkers1 = nullptr;
+  QAction* ManageMarkers1 = nullptr;
+  QPointer<TManageMarkersD> MarkersList;  // the markers list while it exists
   QAction* Contents1 = nullptr;
   QAction* Updatedatafiles1 = nullptr;
   QAction* About1 = nullptr;
@@ -304,6 +315,8 @@ class TMain : public QMainWindow {
   // of a drag that edits a shape.
   void OverlayMouseDown(int x, int y, Qt::MouseButton button);
   void OverlayMouseMove(int x, int y);
+  // The way from the cursor to the pointer while the pointer is over the map, else nothing.
+  void ShowPointerDistance();
   void MapDragStep(int x, int y);
   // The left press on the map while the Edit page edits shapes: near a point of the item being
   // edited it takes that point (its drag moves that item alone, whatever shares its spot);
@@ -313,6 +326,7 @@ class TMain : public QMainWindow {
   void Gridlines1Click();
   void PortalLines1Click();
   void Captions1Click();
+  void Overview1Click();
   void TownBackgroundColor1Click();
   void BuildingColor1Click();
   // Item editor
@@ -374,6 +388,11 @@ class TMain : public QMainWindow {
   void CopyRoute();
   // The location x, y as Copy Location writes it ("12.3N, 45.6W", which the location box reads).
   void CopyLocation(int x, int y);
+  // The link to x, y ("vorlith:12.3N,45.6W"), which opens the spot in a running Vorlith.
+  void CopyLink(int x, int y);
+  // The window in front, restored when minimised (a second start's handover).
+  void ComeForward();
+  void ManageMarkers1Click();
   void SaveMapPicture1Click();
   // Help menu: the guide, the database download, the About box (update/).
   void Contents1Click();

@@ -8,6 +8,8 @@
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
+#include "MainMap/MapInput.h"
+#include "MainMap/Measurement.h"
 #include "MainMap/TMain.h"
 #include "editing/MapEditText.h"
 #include "mapview/HitTest.h"
@@ -37,7 +39,7 @@ void TMain::MapMenuPopup() {
     connect(entry, &QAction::triggered, this, action);
     return entry;
   };
-  if (Canvas->EditingShapes()) {
+  if (MainPage->currentWidget() == EditSheet) {
     const QString kind = KindName(Session->Texts().Kind);
     auto edit = [&](const QString& caption, int code) {
       QAction* entry = MapMenu->addAction(caption);
@@ -74,6 +76,12 @@ void TMain::MapMenuPopup() {
   connect(marker, &QAction::triggered, this, [this, marker] { AddMarkerClick(marker); });
   // The spot right-clicked, as its neighbours take it (bound now: the pointer moves on).
   add(QStringLiteral("Copy Location"), [this, x = MouseX, y = MouseY] { CopyLocation(x, y); });
+  add(QStringLiteral("Copy Link"), [this, x = MouseX, y = MouseY] { CopyLink(x, y); });
+  // A line from here, each click adding a point; Escape clears it.
+  add(QStringLiteral("Measure"),
+      [this, x = MouseX, y = MouseY] { Canvas->Input->StartMeasure(QPoint(x, y)); });
+  if (Canvas->Input->Measure().Shown())
+    add(QStringLiteral("Clear Measure"), [this] { Canvas->Input->ClearMeasure(); });
 }
 
 void TMain::ListMenuPopup(ItemListView* list, QPoint at) {
@@ -148,7 +156,8 @@ void TMain::MainPageChange() {
   QWidget* page = MainPage->currentWidget();
   // The route is drawn while the Route page shows it; on the Edit page the map edits shapes.
   Canvas->SetShowRoute(page == RouteSheet);
-  Canvas->SetEditingShapes(page == EditSheet);
+  Canvas->SetShowVertices(page == EditSheet);
+  Canvas->Input->SetTool(page == EditSheet ? MapToolKind::EditShapes : MapToolKind::Browse);
   // The lists of the view, asked for while no page showed them.
   if (NearbyDue && (page == SourceTab || page == RouteSheet)) ShowNearby();
   if (page == RouteSheet) {

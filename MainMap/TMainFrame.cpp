@@ -122,6 +122,10 @@ void TMain::BuildFrame() {
   CountPanel->setAlignment(Qt::AlignCenter);
   PointerPanel = Named(new QLabel(bar), "PointerPanel");
   PointerPanel->setFixedWidth(100);
+  // In the message area, under the messages: the way from the cursor to the pointer.
+  MeasurePanel = Named(new QLabel(bar), "MeasurePanel");
+  MeasurePanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // never widens
+  bar->addWidget(MeasurePanel, 1);
   bar->addPermanentWidget(CountPanel);
   bar->addPermanentWidget(PointerPanel);
 }
@@ -274,7 +278,8 @@ void TMain::NameControls() {
   };
   for (const auto& [control, name] : names) control->setAccessibleName(QString::fromLatin1(name));
   Canvas->MouseBox->setAccessibleDescription(
-      QStringLiteral("Click to select, drag to move the map, right-click for the map menu"));
+      QStringLiteral("Click to select, drag to move the map, Shift+drag to measure, right-click "
+                     "for the map menu"));
   // What a drop-down's text box and a list's own scroll bars are, they say by their control.
   for (QComboBox* box : {StartP, EndP}) box->lineEdit()->setAccessibleName(box->accessibleName());
   for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "MainMap/TMain.h"
+#include "MainMap/TManageMarkersD.h"
 #include "markers/MarkerOps.h"
 #include "markers/TAddMarkD.h"
 #include "markers/TPrompter.h"
@@ -39,6 +40,9 @@ void TMain::BuildMarkersMenu() {
   GotoMarker1 = Markers2->addMenu(QStringLiteral("Go&to Marker"));
   GotoMarker1->setObjectName(QStringLiteral("GotoMarker1"));
   SetHint(GotoMarker1->menuAction(), QStringLiteral("|Center map on a specific marker"));
+  ManageMarkers1 = MenuEntry(Markers2, "ManageMarkers1", "Mana&ge Markers...",
+                             "|List the markers to rename, remove, go to, export or import them",
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
   Markers2->addSeparator()->setObjectName(QStringLiteral("N5"));
   RemoveAllMarkers1 = MenuEntry(Markers2, "RemoveAllMarkers1", "&Remove All Markers",
                                 "|Remove all temporary markers from the database");
@@ -50,6 +54,7 @@ void TMain::BuildMarkersMenu() {
   connect(AddMarkerHere1, &QAction::triggered, this, [this] { AddMarkerClick(AddMarkerHere1); });
   connect(Gotolastmarker1, &QAction::triggered, this, [this] { Gotolastmarker1Click(); });
   connect(RemoveAllMarkers1, &QAction::triggered, this, [this] { RemoveAllMarkers1Click(); });
+  connect(ManageMarkers1, &QAction::triggered, this, [this] { ManageMarkers1Click(); });
   // The real dialogs ask for one line of text with the program's own prompt (the name of a
   // marker here, of a new plan in SaveDetail).
   if (auto* real = dynamic_cast<WidgetDialogs*>(Dlg.get()))
@@ -108,4 +113,13 @@ void TMain::Gotolastmarker1Click() {
 void TMain::RemoveAllMarkers1Click() {
   Session->RemoveAllMarkers();
   SelectAt(Selection.CursorX, Selection.CursorY);
+}
+
+void TMain::ManageMarkers1Click() {
+  if (!MarkersList)
+    MarkersList = new TManageMarkersD(*Doc, *Session, *Dlg, Settings(),
+                                      [this](int ref) { GotoMarker(ref); }, this);
+  MarkersList->show();
+  MarkersList->raise();
+  MarkersList->activateWindow();
 }

@@ -79,6 +79,8 @@ void TMain::BuildMenus() {
                        QStringLiteral("|Show lines connecting portals"));
   Captions1 = Entry(Options1, "Captions1", QStringLiteral("Captions"),
                     QStringLiteral("|Display names of items on map"));
+  Overview1 = Entry(Options1, "Overview1", QStringLiteral("&Overview"),
+                    QStringLiteral("|Show the whole world small in a corner of the zoomed map"));
   Options1->addSeparator()->setObjectName(QStringLiteral("N3"));
   TownBackgroundColor1 =
       Entry(Options1, "TownBackgroundColor1", QStringLiteral("Town Background Color"),
@@ -91,11 +93,12 @@ void TMain::BuildMenus() {
                                           "code) copied in the game"));
   FollowClipboard1->setCheckable(true);
   connect(FollowClipboard1, &QAction::triggered, this, [this] { FollowClipboard1Click(); });
-  for (QAction* a : {Gridlines1, PortalLines1, Captions1}) a->setCheckable(true);
+  for (QAction* a : {Gridlines1, PortalLines1, Captions1, Overview1}) a->setCheckable(true);
   connect(Options1, &QMenu::aboutToShow, this, [this] { Options1Click(); });
   connect(Gridlines1, &QAction::triggered, this, [this] { Gridlines1Click(); });
   connect(PortalLines1, &QAction::triggered, this, [this] { PortalLines1Click(); });
   connect(Captions1, &QAction::triggered, this, [this] { Captions1Click(); });
+  connect(Overview1, &QAction::triggered, this, [this] { Overview1Click(); });
   connect(TownBackgroundColor1, &QAction::triggered, this, [this] { TownBackgroundColor1Click(); });
   connect(BuildingColor1, &QAction::triggered, this, [this] { BuildingColor1Click(); });
 
@@ -153,6 +156,7 @@ void TMain::Options1Click() {
   Gridlines1->setChecked(Options.ShowGrid);
   PortalLines1->setChecked(Options.ShowPortalLines);
   Captions1->setChecked(Options.ShowCaptions);
+  Overview1->setChecked(Options.ShowOverview);
   FollowClipboard1->setChecked(FollowClipboard);
 }
 
@@ -182,6 +186,8 @@ void TMain::Gridlines1Click() {
 void TMain::PortalLines1Click() { ToggleOption(Options.ShowPortalLines, SettingsKey::PortalLines); }
 
 void TMain::Captions1Click() { ToggleOption(Options.ShowCaptions, SettingsKey::Captions); }
+
+void TMain::Overview1Click() { ToggleOption(Options.ShowOverview, SettingsKey::Overview); }
 
 void TMain::TownBackgroundColor1Click() {
   ChooseOptionColor(Options.TownColor, SettingsKey::Backcolor);

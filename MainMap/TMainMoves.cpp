@@ -25,12 +25,13 @@ void TMain::BuildMapMoves() {
   connect(input, &MapInput::PressedAt, this,
           [this](int x, int y, Qt::MouseButton button) { OverlayMouseDown(x, y, button); });
   connect(input, &MapInput::ClickedAt, this, [this](int x, int y) {
-    if (Canvas->EditingShapes())
+    if (Canvas->Input->Tool() == MapToolKind::EditShapes)
       EditPressAt(x, y);
     else
       SelectAt(x, y);
   });
   connect(input, &MapInput::PointerAt, this, [this](int x, int y) { OverlayMouseMove(x, y); });
+  connect(input, &MapInput::PointerLeft, this, [this] { ShowPointerDistance(); });
   connect(input, &MapInput::DragStep, this, [this](int x, int y) { MapDragStep(x, y); });
   connect(input, &MapInput::MenuAt, this, [this](int x, int y, QPoint global) {
     MouseX = x;

@@ -39,14 +39,11 @@ void TMain::RunSearch(const QString& text) {
   const ListPlace kept = NoteListPlace(*Results);
   Results->setUpdatesEnabled(false);
   const pList<Node>& items = world().Items;
-  ListRows rows;
-  for (const int pos : Searcher.Find(items, text, QDateTime::currentDateTime())) {
-    ListRow r;
-    r.Id = items.Get(pos)->Uid();
-    rows.push_back(r);
-  }
+  std::vector<ItemId> found;
+  for (const int pos : Searcher.Find(items, text, QDateTime::currentDateTime()))
+    found.push_back(items.Get(pos)->Uid());
   SearchedText = text;
-  ShowRows(*Results, *ResultsModel, std::move(rows), kept);
+  ShowRows(*Results, *ResultsModel, std::move(found), kept);
   Results->setUpdatesEnabled(true);
   UpdateCount();
   if (IsDateSearch(text) && !DateReads(text))

@@ -22,6 +22,7 @@
 void TMain::ShowCursor() {
   Lat->setText(FormatLat(Selection.CursorY));
   Long->setText(FormatLong(Selection.CursorX));
+  ShowPointerDistance();
 }
 
 void TMain::ShowItem(int ref) {
@@ -147,8 +148,8 @@ void TMain::ShowNearbyItems() {
     listed.insert(at, pinned);
   }
   NearbyPinned.clear();
-  ShowRows(*Nearby, *NearbyModel, RowsOfIds(listed), kept);
-  if (RouteChoices->SetRows(RowsOfIds(items.RouteChoices))) {
+  ShowRows(*Nearby, *NearbyModel, std::move(listed), kept);
+  if (RouteChoices->SetIds(items.RouteChoices)) {
     // No entry is chosen after a refill: picking any entry, the first included, is a change.
     StartP->setCurrentIndex(-1);
     EndP->setCurrentIndex(-1);
@@ -191,7 +192,7 @@ void TMain::LatExit() {
 }
 
 bool TMain::GoToLocationText(const QString& text) {
-  const std::optional<QString> location = FindLocationCode(text);
+  const std::optional<QString> location = ReadHandedLocation(text).BoxText;
   if (!location) return false;
   Lat->setText(*location);
   Long->clear();

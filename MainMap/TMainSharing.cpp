@@ -8,8 +8,8 @@
 #include <QStatusBar>
 
 #include "MainMap/MapCanvas.h"
-#include "MainMap/MapPictureFile.h"
 #include "MainMap/TMain.h"
+#include "mapview/MapPicture.h"
 #include "platform/Hints.h"
 #include "world/Coords.h"
 

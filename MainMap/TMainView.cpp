@@ -6,6 +6,7 @@
 #include "MainMap/MapInput.h"
 #include "MainMap/TMain.h"
 #include "mapview/HitTest.h"
+#include "navigation/MeasureLine.h"
 
 void TMain::RefreshMap() { Canvas->Refresh(); }
 
@@ -26,7 +27,17 @@ void TMain::OverlayMouseDown(int x, int y, Qt::MouseButton button) {
   if (button == Qt::LeftButton) Session->BeginPress();
 }
 
-void TMain::OverlayMouseMove(int x, int y) { PointerPanel->setText(PointerText(x, y)); }
+void TMain::OverlayMouseMove(int x, int y) {
+  PointerPanel->setText(PointerText(x, y));
+  ShowPointerDistance();
+}
+
+void TMain::ShowPointerDistance() {
+  if (Closing) return;  // the map area goes first
+  const std::optional<QPoint> at = Canvas->Input->PointerWorld();
+  MeasurePanel->setText(at ? FromCursorText(QPoint(Selection.CursorX, Selection.CursorY), *at)
+                           : QString());
+}
 
 void TMain::MapDragStep(int x, int y) {
   MouseX = x;

@@ -122,22 +122,7 @@ bool EditSession::Store(const QString& undoText, int dragSession) {
     emit Changed({});
     return true;
   }
-  StoreOutcome outcome = StoreOutcome::NoItem;
-  Run(ScopeOfStore(W(), ref), dragSession, [&](WorldDocument::Edit& e) {
-    Step step;
-    const StoreResult stored = StoreTexts(e.Data, ref, Page);
-    outcome = stored.Outcome;
-    if (stored.Outcome == StoreOutcome::Refused) Dlg.ShowMessage(stored.Why);
-    if (stored.Outcome != StoreOutcome::Stored) return step;
-    if (stored.To == Receiver::Marker) {
-      SetLastMarker(item->SrcX, item->SrcY);
-    }
-    step.Made = true;
-    step.Text = undoText.isEmpty() ? QStringLiteral("Save %1").arg(item->Name) : undoText;
-    step.Focus = item->Uid();
-    step.Saved = stored.Saved;
-    return step;
-  });
+  const StoreOutcome outcome = StoreInto(ref, Page, undoText, dragSession, true);
   switch (outcome) {
     case StoreOutcome::NoCopy:
     case StoreOutcome::Refused:
@@ -160,6 +145,27 @@ bool EditSession::Store(const QString& undoText, int dragSession) {
 }
 
 // --- Changes ---
+
+StoreOutcome EditSession::StoreInto(int ref, const EditorTexts& texts, const QString& undoText,
+                                    int dragSession, bool fromPage) {
+  const Node* item = W().ItemByRef(ref, true);
+  StoreOutcome outcome = StoreOutcome::NoItem;
+  if (!item) return outcome;
+  Run(ScopeOfStore(W(), ref), dragSession, [&](WorldDocument::Edit& e) {
+    Step step;
+    const StoreResult stored = StoreTexts(e.Data, ref, texts);
+    outcome = stored.Outcome;
+    if (stored.Outcome == StoreOutcome::Refused) Dlg.ShowMessage(stored.Why);
+    if (stored.Outcome != StoreOutcome::Stored) return step;
+    if (fromPage && stored.To == Receiver::Marker) SetLastMarker(item->SrcX, item->SrcY);
+    step.Made = true;
+    step.Text = undoText.isEmpty() ? QStringLiteral("Save %1").arg(item->Name) : undoText;
+    step.Focus = item->Uid();
+    step.Saved = stored.Saved;
+    return step;
+  });
+  return outcome;
+}
 
 void EditSession::Run(const ChangeScope& scope, int dragSession, const Operation& op, bool shifts) {
   const MarkerPlace markerBefore = Last;
@@ -267,29 +273,73 @@ bool EditSession::Delete(int ref) {
 }
 
 int EditSession::AddMarker(const QString& name, int x, int y) {
-  int ref = -1;
+  const std::vector<int> made = PutMarkers({{name, x, y}}, QString(), true);
+  return made.empty() ? -1 : made.front();
+}
+
+int EditSession::AddMarkers(const std::vector<MarkerSpot>& markers) {
+  const QString text = markers.size() == 1
+                           ? QStringLiteral("Import 1 marker")
+                           : QStringLiteral("Import %1 markers").arg(markers.size());
+  return static_cast<int>(PutMarkers(markers, text, false).size());
+}
+
+std::vector<int> EditSession::PutMarkers(const std::vector<MarkerSpot>& markers,
+                                         const QString& stepText, bool becomeLast) {
+  std::vector<int> refs;
+  if (markers.empty()) return refs;
   bool noId = false;
   Run(ScopeOfMarkers(W()), -1, [&](WorldDocument::Edit& e) {
-    const std::optional<int> id = NextWorldId(e.Data);
-    if (!id) {
-      noId = true;
-      return Step{};
+    refs.reserve(markers.size());
+    for (const MarkerSpot& m : markers) {
+      const std::optional<int> id = NextWorldId(e.Data);
+      if (!id) {
+        noId = true;
+        break;
+      }
+      refs.push_back(::AddMarker(e.Data, *id, m.Name, m.X, m.Y));
     }
-    ref = ::AddMarker(e.Data, *id, name, x, y);
-    SetLastMarker(x, y);
+    if (refs.empty()) return Step{};
+    if (becomeLast) {
+      const Node* last = e.Data.ItemByRef(refs.back(), true);
+      SetLastMarker(last->SrcX, last->SrcY);
+    }
     const FileResult saved = e.Data.SaveMarkers();
-    const Node* marker = e.Data.ItemByRef(ref, true);
+    const Node* first = e.Data.ItemByRef(refs.front(), true);
+    const bool one = stepText.isEmpty();
     return Step{.Made = true,
-                .Text = QStringLiteral("Add marker %1").arg(marker->Name),
-                .Focus = marker->Uid(),
+                .Text = one ? QStringLiteral("Add marker %1").arg(first->Name) : stepText,
+                .Focus = one ? first->Uid() : 0,
                 .Saved = saved};
   });
-  if (noId) {
-    Dlg.ShowMessage(QStringLiteral("No new marker can be made: every Id is taken."));
-    return -1;
+  if (noId) Dlg.ShowMessage(QStringLiteral("No new marker can be made: every Id is taken."));
+  if (!refs.empty()) emit Changed({.Map = true});
+  return refs;
+}
+
+bool EditSession::Rename(int ref, const QString& name) {
+  if (PageModified && !Store()) return false;
+  const Node* item = W().ItemByRef(ref, true);
+  if (!item) return false;
+  EditorTexts texts = TextsOf(*item);
+  texts.Name = name;
+  if (StoreInto(ref, texts, QStringLiteral("Rename %1").arg(item->Name), -1, false) !=
+      StoreOutcome::Stored)
+    return false;
+  const bool onPage = Refs.EditorItem == ref;
+  if (onPage) {
+    // The page held what was stored before: it shows the new name, unmodified.
+    Page.Name = item->Name;
+    SetModified(false);
   }
-  emit Changed({.Map = true});
-  return ref;
+  emit Changed({.Texts = onPage, .Map = true});
+  return true;
+}
+
+bool EditSession::Remove(int ref) {
+  // Delete leaves the page without pending changes: they reach their item first.
+  if (PageModified && !Store()) return false;
+  return Delete(ref);
 }
 
 void EditSession::RemoveAllMarkers() {

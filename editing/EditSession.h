@@ -18,6 +18,7 @@
 #include "editing/KindList.h"
 #include "editing/StoredChange.h"
 #include "markers/LastMarker.h"
+#include "markers/MarkerList.h"
 #include "navigation/ItemRefs.h"
 #include "world/WorldDocument.h"
 
@@ -79,6 +80,16 @@ class EditSession : public QObject {
   int AddMarker(const QString& name, int x, int y);
   // Every marker of Markers.dat. Pending changes are stored first.
   void RemoveAllMarkers();
+  // The markers of a list (an import), added as one step; the last marker stays. How many were
+  // added (fewer when the Ids ran out, which the player is told).
+  int AddMarkers(const std::vector<MarkerSpot>& markers);
+  // Names the item ref names (a marker of the markers list) name, stored as the Edit page
+  // stores a name, into the file that holds the item. The page's pending changes (of any item)
+  // are stored first. Whether it was renamed.
+  bool Rename(int ref, const QString& name);
+  // Asks, then deletes the item ref names, as Delete does; the page's pending changes (of any
+  // item) are stored first, so that none is lost. Whether it was deleted.
+  bool Remove(int ref);
   // A map edit at world location x, y of the page's item, which must be the selected one:
   // code is an EditOp of the map menu, or a drag step's (dragStep: merged with the steps of
   // the press that began it). editPoint: the point the last press found (SelectionState).
@@ -127,6 +138,14 @@ class EditSession : public QObject {
   // not write. shifts: op takes items out of lists, which moves the positions after them, so
   // every reference is renewed around it.
   void Run(const ChangeScope& scope, int dragSession, const Operation& op, bool shifts = false);
+  // Stores texts into the item ref names, as one step named undoText ("Save <name>" when
+  // empty); fromPage: the Edit page's store, which makes a marker the last marker.
+  StoreOutcome StoreInto(int ref, const EditorTexts& texts, const QString& undoText,
+                         int dragSession, bool fromPage);
+  // Adds markers as one step (stepText; empty: "Add marker <name>" of the first); becomeLast:
+  // the last of them becomes the last marker. Their refs.
+  std::vector<int> PutMarkers(const std::vector<MarkerSpot>& markers, const QString& stepText,
+                              bool becomeLast);
   // Runs change, which takes items out or puts them back, and renews every reference;
   // Changed says so at once, before anything is shown. reloaded: the change numbered every
   // item anew.

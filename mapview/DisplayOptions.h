@@ -12,6 +12,7 @@ struct DisplayOptions {
   bool ShowGrid = false;
   bool ShowPortalLines = true;
   bool ShowCaptions = false;
+  bool ShowOverview = true;  // the overview inset on the zoomed tabs
   int TownColor = DefaultTownColor;
   int BuildingColor = DefaultBuildingColor;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "mapview/ItemGeometry.h"
 #include "world/Coords.h"
 #include "world/Node.h"
 #include "world/ShapeText.h"
@@ -88,8 +89,8 @@ int FindItemAt(const World& w, const ViewState& v, const DisplayOptions& o, int 
 
   const WorldRect view = ViewRect(v);
   auto consider = [&](const Node* n, int ref) {
-    if (!v.Zoomed && !KindShown(o.ShowKinds, n->Kind)) return;
-    const bool shaped = n->Kind == KindRoad || n->Kind == KindLines;
+    if (!KindDrawn(v, o, n->Kind)) return;
+    const bool shaped = DrawnAnywhere(n->Kind);
     if (!shaped && !view.Contains(n->SrcX, n->SrcY) && !view.Contains(n->DestX, n->DestY)) return;
     if (NearerPoint(*n, x, y, best, editPoint, shapes, points)) result = ref;
   };
@@ -115,7 +116,7 @@ std::vector<int> ItemsNearPointer(const World& w, const ViewState& v, const Disp
   std::vector<int> refs;
   EachNear(index, w.Items, AroundPoint(x, y, radius), SpatialIndex::Reach::Located,
            [&](const Node* n, int pos) {
-             if (!KindShown(o.ShowKinds, n->Kind) && !v.Zoomed) return;
+             if (!KindDrawn(v, o, n->Kind)) return;
              if (!view.Contains(n->SrcX, n->SrcY)) return;
              const long long dx = static_cast<long long>(x) - n->SrcX;
              const long long dy = static_cast<long long>(y) - n->SrcY;

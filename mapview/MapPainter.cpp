@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mapview/Colors.h"
+#include "mapview/ItemGeometry.h"
 #include "mapview/RouteDrawing.h"
 #include "world/Node.h"
 #include "world/SpatialIndex.h"
@@ -36,11 +37,8 @@ inline bool SegmentMayShow(QPoint a, QPoint b, int w, int h, int margin) {
 }  // namespace
 
 MapPainter::MapPainter(const IconSet& icons, const QFont& font)
-    : Icons(icons), Font(font), Metrics(font), Texts(font) {
-  TextHeight = Metrics.height();
-  TextAscent = Metrics.ascent();
-  CaptionHalfHeight = TextHeight / 2;
-  LabelHalfHeight = TextHeight / 2;
+    : Icons(icons), Font(font), Texts(font) {
+  Layers.reserve(MaxKeptLayers);  // LastPut stays valid
   Poly.reserve(MaxShapePoints);
   Lines.reserve(4096);
   GridLines.reserve(256);
@@ -48,19 +46,21 @@ MapPainter::MapPainter(const IconSet& icons, const QFont& font)
 
 MapPainter::~MapPainter() = default;
 
-WorldRect MapPainter::ReachOf(const ViewState& v) const {
+WorldRect MapPainter::ReachOf(const ViewState& v, QSize device) {
   // Captions start at their item and run right, a few thousand pixels at the most (a text's
   // mask is cut at 4096); marks, icons and the ends of lines reach a few pixels around.
   constexpr int Around = 64;
   constexpr int CaptionRun = 4096 + 2 * Around;
-  return WorldRect{ScreenToX(v, v.HPos - CaptionRun), ScreenToX(v, v.HPos + DeviceWidth + Around),
-                   ScreenToY(v, v.VPos - Around), ScreenToY(v, v.VPos + DeviceHeight + Around)};
+  return WorldRect{ScreenToX(v, v.HPos - CaptionRun),
+                   ScreenToX(v, v.HPos + device.width() + Around), ScreenToY(v, v.VPos - Around),
+                   ScreenToY(v, v.VPos + device.height() + Around)};
 }
 
 void MapPainter::Follow(const WorldDocument& doc) {
   Following = std::make_unique<QObject>();
   QObject::connect(
       &doc, &WorldDocument::Changed, Following.get(), [this, &doc](const WorldChange& change) {
+        Prep.reset();  // what it found may be gone
         const uint64_t now = doc.Index().Version();
         for (KeptLayer& l : Layers) {
           if (!l.Valid) continue;
@@ -72,7 +72,10 @@ void MapPainter::Follow(const WorldDocument& doc) {
             l.Key.IndexVersion = now;  // nothing it shows changed
         }
       });
-  QObject::connect(&doc, &WorldDocument::Reloaded, Following.get(), [this] { DropKeptLayer(); });
+  QObject::connect(&doc, &WorldDocument::Reloaded, Following.get(), [this] {
+    Prep.reset();
+    DropKeptLayer();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -92,11 +95,11 @@ QImage* MapPainter::DirectTarget(QPainter& p) {
   return img;
 }
 
-void MapPainter::FillBox(QPainter& p, int x1, int y1, int x2, int y2, int colour) {
-  if (Canvas)
-    Canvas->FillRect(x1, y1, x2, y2, Rgb(colour));
+void MapPainter::FillBox(const Target& t, const QRect& r, int colour) {
+  if (t.Canvas)
+    t.Canvas->Fill(r, Rgb(colour));
   else
-    p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ColorFromInt(colour));
+    t.P.fillRect(r, ColorFromInt(colour));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -108,39 +111,44 @@ void MapPainter::OverlayPaint(QPainter& p, const MapScene& s) {
   QImage* img = DirectTarget(p);
   // The device in view pixels (on a screen of a higher density it has more pixels of its own).
   const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  DeviceWidth = p.device() ? static_cast<int>(std::ceil(p.device()->width() / ratio)) : v.BoxWidth;
-  DeviceHeight =
-      p.device() ? static_cast<int>(std::ceil(p.device()->height() / ratio)) : v.BoxHeight;
-  InPaint = true;
+  const QSize device = p.device() ? QSize(static_cast<int>(std::ceil(p.device()->width() / ratio)),
+                                          static_cast<int>(std::ceil(p.device()->height() / ratio)))
+                                  : QSize(v.BoxWidth, v.BoxHeight);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setFont(Font);
   p.setBrush(Qt::NoBrush);
   Texts.StartPaint();
 
   const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
+  LastPut = nullptr;
   if (img)
-    PaintKept(p, *img, s, sel);
+    PaintKept(p, *img, s);
   else
-    PaintThroughEngine(p, s, sel);
+    PaintThroughEngine(Target{p, nullptr, device}, s, sel);
 
   // The route over the items, the selected item over everything, the marks of avoided
   // portals, then the cursor mark.
   if (s.ShowRoute) DrawRouteSteps(p, v, s.Route, s.RouteRow, Icons, Font);
-  if (img) Canvas.emplace(*img);
-  if (sel) DrawItem(p, s, *sel, true);
-  Canvas.reset();
+  if (sel) {
+    std::optional<PixelCanvas> canvas;
+    if (img) canvas.emplace(*img);
+    DrawItem(Target{p, canvas ? &*canvas : nullptr, device}, s, *sel, true);
+  }
   DrawAvoided(p, s);
-  if (img) Canvas.emplace(*img);
   DrawCursor(p, s);
-  Canvas.reset();
   Texts.EndPaint();
-  InPaint = false;
+  // What this view would show with captions, made ready while nobody waits for it; a view
+  // painted with captions needs none.
+  if (img && !s.Options.ShowCaptions)
+    PrepareCaptions(s, img->size());
+  else if (s.Options.ShowCaptions)
+    Prep.reset();
 }
 
-void MapPainter::PaintThroughEngine(QPainter& p, const MapScene& s, const Node* sel) {
-  DrawTerrain(p, s);
-  Collect(s, sel, nullptr);
-  DrawLayer(p, s, sel, Steps);
+void MapPainter::PaintThroughEngine(const Target& t, const MapScene& s, const Node* sel) {
+  DrawTerrain(t.P, s);
+  Collect(s, t.Device, sel, nullptr);
+  DrawLayer(t, s, sel, Steps);
 }
 
 namespace {
@@ -156,16 +164,12 @@ bool SelectedLooksApart(const Node& n, const ViewState& v) {
 
 }  // namespace
 
-void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const Node* sel) {
+LayerKey MapPainter::KeyFor(const MapScene& s, QSize device, bool& liveTerrain) {
   const ViewState& v = s.View;
   const DisplayOptions& o = s.Options;
-  // The kept layer serves any selection: the selected item is drawn over it afterwards, over
-  // its own ordinary picture, which it covers, except in the cases left out here.
-  const Node* left = sel && SelectedLooksApart(*sel, v) ? sel : nullptr;
-
   LayerKey key;
-  key.DeviceWidth = img.width();
-  key.DeviceHeight = img.height();
+  key.DeviceWidth = device.width();
+  key.DeviceHeight = device.height();
   key.ZoomLevel = v.ZoomLevel;
   key.Scale = v.Scale;
   key.HPos = v.HPos;
@@ -182,10 +186,10 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
   key.ShowCaptions = o.ShowCaptions;
   key.BuildingColor = o.BuildingColor;
   // A picture with transparency mixes with what lies under it and is drawn anew each time.
-  bool liveTerrain = false;
+  liveTerrain = false;
   if (v.ShowTerrain && !s.Buffer.isNull()) {
-    const int w = std::min({v.BoxWidth, s.Buffer.width(), img.width()});
-    const int h = std::min({v.BoxHeight, s.Buffer.height(), img.height()});
+    const int w = std::min({v.BoxWidth, s.Buffer.width(), device.width()});
+    const int h = std::min({v.BoxHeight, s.Buffer.height(), device.height()});
     if (w > 0 && h > 0) {
       liveTerrain = s.Buffer.hasAlphaChannel();
       if (!liveTerrain) {
@@ -198,7 +202,24 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
     key.Index = s.Index;
     key.IndexVersion = s.Index->Version();
   }
+  return key;
+}
+
+const Node* MapPainter::LeftOut(const MapScene& s) {
+  // The kept layer serves any selection: the selected item is drawn over it afterwards, over
+  // its own ordinary picture, which it covers, except in the cases left out here.
+  const Node* sel = s.SelItem >= 0 ? s.Data.ItemByRef(s.SelItem, true) : nullptr;
+  return sel && SelectedLooksApart(*sel, s.View) ? sel : nullptr;
+}
+
+void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s) {
+  const Node* left = LeftOut(s);
+  const QSize device = img.size();
+  bool liveTerrain = false;
+  const LayerKey key = KeyFor(s, device, liveTerrain);
   const DrawnItem leftStep = left ? DrawnItem::Of(*left, ItemPart::Whole) : DrawnItem{};
+  // The layer being prepared for this very paint is finished now and serves it.
+  if (Prep && Prep->Key == key && Prep->LeftStep == leftStep) FinishPreparing();
   bool sameKey = false;
   KeptLayer& kept = LayerFor(key, leftStep, s.Buffer, sameKey);
   kept.LastUse = ++Uses;
@@ -208,15 +229,18 @@ void MapPainter::PaintKept(QPainter& p, QImage& img, const MapScene& s, const No
   // is drawn top-down, which costs less than that comparison.
   if (sameKey && s.Index && key.IndexVersion == kept.Key.IndexVersion) {
     // kept as it is
-  } else if (FindTopDown(s, left)) {
+  } else if (FindTopDown(s, device, left, Pass)) {
+    PassKey = key;
+    PassLeft = leftStep;
     Redraw(kept, key, s, left, leftStep, true);
-  } else if (Collect(s, left, sameKey && !kept.ByVersion ? &kept : nullptr)) {
+  } else if (Collect(s, device, left, sameKey && !kept.ByVersion ? &kept : nullptr)) {
     kept.Key = key;
   } else {
     Redraw(kept, key, s, left, leftStep, false);
   }
   if (liveTerrain) DrawTerrain(p, s);
   kept.PutOn(img);
+  LastPut = &kept;
 }
 
 KeptLayer& MapPainter::LayerFor(const LayerKey& key, const DrawnItem& left, const QImage& terrain,
@@ -249,25 +273,31 @@ KeptLayer& MapPainter::LayerFor(const LayerKey& key, const DrawnItem& left, cons
       [](const KeptLayer& a, const KeptLayer& b) { return a.LastUse < b.LastUse; });
 }
 
-void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s, const Node* left,
-                        const DrawnItem& leftStep, bool topDown) {
+void MapPainter::BeginLayer(KeptLayer& kept, const LayerKey& key, const MapScene& s, QPainter& lp) {
   const QSize size(key.DeviceWidth, key.DeviceHeight);
   if (kept.Pixels.size() != size) kept.Pixels = QImage(size, QImage::Format_ARGB32_Premultiplied);
   kept.Pixels.fill(Qt::transparent);
-  QPainter lp(&kept.Pixels);
+  lp.begin(&kept.Pixels);
   lp.setRenderHint(QPainter::Antialiasing, false);
   lp.setFont(Font);
   lp.setBrush(Qt::NoBrush);
   if (!key.TerrainRect.isEmpty()) lp.drawImage(QPoint(0, 0), s.Buffer, key.TerrainRect);
+  kept.Valid = false;
   kept.Key = key;
-  kept.Reach = ReachOf(s.View);
+  kept.Reach = ReachOf(s.View, size);
   kept.KeepTerrain(s.Buffer);
-  Canvas.emplace(kept.Pixels);
+}
+
+void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s, const Node* left,
+                        const DrawnItem& leftStep, bool topDown) {
+  QPainter lp;
+  BeginLayer(kept, key, s, lp);
+  PixelCanvas canvas(kept.Pixels);
+  const Target t{lp, &canvas, kept.Pixels.size()};
   if (topDown)
-    DrawTopDown(lp, s, left);
+    DrawTopDown(t, s, left, Pass, Clock::time_point::max());
   else
-    DrawLayer(lp, s, left, SameItems ? kept.Items : Steps);
-  Canvas.reset();
+    DrawLayer(t, s, left, SameItems ? kept.Items : Steps);
   lp.end();
   kept.Left = leftStep;
   kept.ByVersion = topDown;
@@ -283,6 +313,165 @@ void MapPainter::Redraw(KeptLayer& kept, const LayerKey& key, const MapScene& s,
     if (!SameItems) kept.Items.swap(Steps);
   }
   kept.Seal();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Captions made ready before they are switched on: the layer of the last view painted without
+// them, drawn with them in steps from the event loop.
+
+MapScene MapPainter::Preparation::Scene() const {
+  return MapScene{.View = View,
+                  .Options = Options,
+                  .Selection = Selection,
+                  .Data = *Data,
+                  .Buffer = Buffer,
+                  .SelItem = SelItem,
+                  .ShowRoute = ShowRoute,
+                  .Route = Route,
+                  .Index = Index};
+}
+
+namespace {
+
+// Whether two layers differ in their captions alone, if at all.
+bool SameButCaptions(LayerKey a, const LayerKey& b) {
+  a.ShowCaptions = b.ShowCaptions;
+  return a == b;
+}
+
+}  // namespace
+
+void MapPainter::PrepareCaptions(const MapScene& s, QSize device) {
+  if (!s.Index || s.Options.ShowCaptions || PrepareDelayMs < 0) return;
+  auto next = std::make_unique<Preparation>();
+  next->View = s.View;
+  next->Options = s.Options;
+  next->Selection = s.Selection;
+  next->Buffer = s.Buffer;
+  next->SelItem = s.SelItem;
+  next->ShowRoute = s.ShowRoute;
+  next->Route.assign(s.Route.begin(), s.Route.end());
+  next->Data = &s.Data;
+  next->Index = s.Index;
+  next->Options.ShowCaptions = true;
+  const MapScene scene = next->Scene();
+  bool liveTerrain = false;
+  next->Key = KeyFor(scene, device, liveTerrain);
+  next->Left = LeftOut(scene);
+  next->LeftStep = next->Left ? DrawnItem::Of(*next->Left, ItemPart::Whole) : DrawnItem{};
+  // Nothing to do when that layer is kept already, or on its way.
+  for (const KeptLayer& l : Layers)
+    if (l.Valid && l.Key == next->Key && l.Left == next->LeftStep) return;
+  if (SpritesMadeFor && *SpritesMadeFor == next->Key) return;
+  if (!Prep || !(Prep->Key == next->Key && Prep->LeftStep == next->LeftStep)) {
+    // What the paint just found of the same view serves: the items it drew from the topmost
+    // down, or the steps of the layer it put down.
+    Preparation& j = *next;
+    if (SameButCaptions(PassKey, j.Key) && PassLeft == j.LeftStep) {
+      j.Found = j.TopDown = true;
+      j.Pass.Lists = Pass.Lists;
+      j.Pass.Found = Pass.Found;
+      j.Pass.Lines = Pass.Lines;
+    } else if (LastPut && LastPut->Valid && !LastPut->ByVersion &&
+               SameButCaptions(LastPut->Key, j.Key) && LastPut->Left == j.LeftStep) {
+      j.Found = true;
+      NameSteps(LastPut->Items, j.Named);
+    }
+    Prep = std::move(next);
+  }
+  if (!PrepTimer) {
+    PrepTimer = std::make_unique<QTimer>();
+    PrepTimer->setSingleShot(true);
+    QObject::connect(PrepTimer.get(), &QTimer::timeout, [this] { PrepareStep(); });
+  }
+  PrepTimer->start(PrepareDelayMs);
+}
+
+void MapPainter::NameSteps(const std::vector<DrawnItem>& steps, std::vector<const Node*>& named) {
+  // With captions every item drawn shows its caption, a plan's in a step of its own (which a
+  // paint without captions leaves out).
+  for (const DrawnItem& d : steps)
+    if (!d.Item->Name.isEmpty()) named.push_back(d.Item);
+}
+
+bool MapPainter::PrepareSome(Clock::time_point until) {
+  Preparation& j = *Prep;
+  const MapScene s = j.Scene();
+  const QSize size(j.Key.DeviceWidth, j.Key.DeviceHeight);
+  const bool timed = until != Clock::time_point::max();
+  if (!j.Found) {
+    // A view drawn from the topmost down gets its layer; any other, drawn with the items in
+    // their order, shows the caption of every item it draws: those are made.
+    j.Found = true;
+    j.TopDown = FindTopDown(s, size, j.Left, j.Pass);
+    if (!j.TopDown) {
+      Collect(s, size, j.Left, nullptr);
+      NameSteps(Steps, j.Named);
+    }
+    if (timed) return false;  // a step of its own
+  }
+  if (!j.TopDown) {
+    const TextMeasures& m = Texts.Measures();
+    auto screen = [&](int x, int y) { return WorldToScreen(j.View, x, y); };
+    for (unsigned round = 0; j.NextNamed < j.Named.size(); ++round) {
+      if (timed && round % 16 == 15 && Clock::now() >= until) {
+        Texts.EndPaint();
+        return false;
+      }
+      const Node& n = *j.Named[j.NextNamed++];
+      QPoint corner;
+      if (CaptionPlace(m, screen, n, size, corner)) (void)Texts.Caption(n.Name, {n.Uid(), n.Rev()});
+    }
+    Texts.EndPaint();
+    SpritesMadeFor = j.Key;
+    Prep.reset();
+    return true;
+  }
+  if (!j.Painter) {
+    j.Painter.emplace();
+    BeginLayer(j.Layer, j.Key, s, *j.Painter);
+    j.Canvas.emplace(j.Layer.Pixels);
+  }
+  const Target t{*j.Painter, &*j.Canvas, size};
+  const bool done = DrawTopDown(t, s, j.Left, j.Pass, until);
+  Texts.EndPaint();  // the scratch painter closed between the steps
+  if (!done) return false;
+  j.Painter->end();
+  j.Layer.Left = j.LeftStep;
+  j.Layer.ByVersion = true;
+  j.Layer.Seal();
+  // Into the place of a layer no longer valid, a new one, or the one put down longest ago.
+  KeptLayer* place = nullptr;
+  for (KeptLayer& l : Layers)
+    if (!l.Valid) place = &l;
+  if (!place && Layers.size() < MaxKeptLayers) place = &Layers.emplace_back();
+  if (!place)
+    place = &*std::min_element(
+        Layers.begin(), Layers.end(),
+        [](const KeptLayer& a, const KeptLayer& b) { return a.LastUse < b.LastUse; });
+  *place = std::move(j.Layer);
+  place->LastUse = ++Uses;
+  Prep.reset();
+  return true;
+}
+
+void MapPainter::PrepareStep() {
+  if (!Prep) return;
+  if (Prep->Index->Version() != Prep->Key.IndexVersion) {  // what it found may be gone
+    Prep.reset();
+    return;
+  }
+  if (!PrepareSome(Clock::now() + std::chrono::microseconds(PrepareStepUs))) PrepTimer->start(0);
+}
+
+void MapPainter::FinishPreparing() {
+  if (!Prep) return;
+  if (PrepTimer) PrepTimer->stop();
+  if (Prep->Index->Version() != Prep->Key.IndexVersion) {
+    Prep.reset();
+    return;
+  }
+  PrepareSome(Clock::time_point::max());
 }
 
 void MapPainter::DrawTerrain(QPainter& p, const MapScene& s) {
@@ -318,19 +507,15 @@ void EachItem(const pList<Node>& list, F f) {
 
 }  // namespace
 
-bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* kept) {
+bool MapPainter::Collect(const MapScene& s, QSize device, const Node* left, const KeptLayer* kept) {
   const ViewState& v = s.View;
   const uint32_t kinds = s.Options.ShowKinds;
-  const bool allKinds = v.Zoomed;
   const WorldRect view = ViewRect(v);
   const bool linesShown = PortalLinesShown(s);
   StepCollector portals(kept ? &kept->Portals : nullptr, PortalSteps);
   StepCollector items(kept ? &kept->Items : nullptr, Steps);
   auto shown = [&](const Node* n) {
-    if (n == left) return false;
-    if (!allKinds && !KindShown(kinds, n->Kind)) return false;
-    // Roads and lines are drawn wherever their location is: their shapes may cross the view.
-    return n->Kind == KindRoad || n->Kind == KindLines || view.Contains(n->SrcX, n->SrcY);
+    return n != left && KindDrawn(v, s.Options, n->Kind) && LocatedForDrawing(view, *n);
   };
   // The items of a list that may be drawn, in list order: through the index those in view
   // and the roads and lines, else every one.
@@ -343,11 +528,11 @@ bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* k
   };
   // The portal lines that can reach the device: through the index only those that cross it
   // (with the margin of the view rectangle), else every portal.
-  const WorldRect device{
-      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + DeviceWidth + ViewMargin),
-      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + DeviceHeight + ViewMargin)};
+  const WorldRect reach{
+      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + device.width() + ViewMargin),
+      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + device.height() + ViewMargin)};
   const bool indexedLines =
-      linesShown && s.Index && s.Index->FindPortalLines(s.Data.Items, device, Found);
+      linesShown && s.Index && s.Index->FindPortalLines(s.Data.Items, reach, Found);
   if (indexedLines)
     for (const int pos : Found)
       if (const Node* n = s.Data.Items.Get(pos); n != left) portals.Add(*n, ItemPart::Whole);
@@ -388,23 +573,25 @@ bool MapPainter::Collect(const MapScene& s, const Node* left, const KeptLayer* k
     if (!allPortals && !view.Contains(d.DestX, d.DestY) && !view.Contains(d.SrcX, d.SrcY)) continue;
     const QPoint a = WorldToScreen(v, d.SrcX, d.SrcY);
     const QPoint b = WorldToScreen(v, d.DestX, d.DestY);
-    if (SegmentMayShow(a, b, DeviceWidth, DeviceHeight, 1)) Lines.append(QLine(a, b));
+    if (SegmentMayShow(a, b, device.width(), device.height(), 1)) Lines.append(QLine(a, b));
   }
   return false;
 }
 
-bool MapPainter::FindTopDown(const MapScene& s, const Node* left) {
+bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left,
+                             TopDownPaint& pass) {
   const ViewState& v = s.View;
   if (!s.Index) return false;
-  const bool allKinds = v.Zoomed;
   const uint32_t kinds = s.Options.ShowKinds;
   // Above the overview levels roads and lines are shapes drawn through the engine, and from
   // level 8 on buildings as well.
-  const bool pathsShown = allKinds || KindShown(kinds, KindRoad) || KindShown(kinds, KindLines);
+  const bool pathsShown = KindDrawn(v, s.Options, KindRoad) || KindDrawn(v, s.Options, KindLines);
   if (v.ZoomLevel > 2 && v.Scale < 100) return false;
   const WorldRect view = ViewRect(v);
-  TopLists.clear();
-  TopFound.clear();
+  pass.Lists.clear();
+  pass.Found.clear();
+  pass.Lines.clear();
+  pass.Stage = 0;
   auto add = [&](const pList<Node>& list) {
     TopDownList l;
     l.List = &list;
@@ -415,22 +602,11 @@ bool MapPainter::FindTopDown(const MapScene& s, const Node* left) {
     if (Found.size() == static_cast<size_t>(list.Count())) {
       l.All = true;  // every position, as for a view over the whole world: none copied
     } else {
-      l.First = TopFound.size();
-      TopFound.insert(TopFound.end(), Found.begin(), Found.end());
-      l.End = TopFound.size();
+      l.First = pass.Found.size();
+      pass.Found.insert(pass.Found.end(), Found.begin(), Found.end());
+      l.End = pass.Found.size();
     }
-    if (s.Options.ShowCaptions) {
-      auto m = std::find_if(Memos.begin(), Memos.end(),
-                            [&](const CaptionMemo& c) { return c.List == &list; });
-      if (m == Memos.end()) {
-        // One for each list seen, as long as they are few (plans come and go).
-        if (Memos.size() >= 64) Memos.clear();
-        m = Memos.insert(Memos.end(), CaptionMemo{});
-      }
-      KeepCaptionsInStep(*m, *s.Index, list);
-      l.Memo = static_cast<size_t>(m - Memos.begin());
-    }
-    TopLists.push_back(l);
+    pass.Lists.push_back(l);
     return true;
   };
   if (!add(s.Data.Items)) return false;
@@ -439,13 +615,12 @@ bool MapPainter::FindTopDown(const MapScene& s, const Node* left) {
       if (PlanRect(d->MinX, d->MaxX, d->MinY, d->MaxY).Meets(view) && !add(d->Items)) return false;
 
   // The portal lines, as Collect finds them.
-  Lines.clear();
   if (!PortalLinesShown(s)) return true;
-  const WorldRect device{
-      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + DeviceWidth + ViewMargin),
-      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + DeviceHeight + ViewMargin)};
-  if (!s.Index->FindPortalLines(s.Data.Items, device, Found)) return false;
-  const SpatialIndex::Spots& spots = TopLists[0].Spots;
+  const WorldRect reach{
+      ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + device.width() + ViewMargin),
+      ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + device.height() + ViewMargin)};
+  if (!s.Index->FindPortalLines(s.Data.Items, reach, Found)) return false;
+  const SpatialIndex::Spots& spots = pass.Lists[0].Spots;
   const bool allPortals = KindShown(kinds, KindPortal);
   const ScreenMapping screen(v);
   for (const int pos : Found) {
@@ -455,52 +630,93 @@ bool MapPainter::FindTopDown(const MapScene& s, const Node* left) {
     if (!allPortals && !view.Contains(d.DestX, d.DestY) && !view.Contains(d.SrcX, d.SrcY)) continue;
     const QPoint a = screen(d.SrcX, d.SrcY);
     const QPoint b = screen(d.DestX, d.DestY);
-    if (SegmentMayShow(a, b, DeviceWidth, DeviceHeight, 1)) Lines.append(QLine(a, b));
+    if (SegmentMayShow(a, b, device.width(), device.height(), 1)) pass.Lines.append(QLine(a, b));
   }
   return true;
 }
 
-void MapPainter::DrawTopDown(QPainter& p, const MapScene& s, const Node* left) {
-  if (s.Options.ShowGrid) DrawGrid(p, s);
+bool MapPainter::DrawTopDown(const Target& t, const MapScene& s, const Node* left,
+                             TopDownPaint& pass, Clock::time_point until) {
   // The selected portal's line lies over the portal lines and under the items, and goes
   // through the engine, which knows nothing of coverage: with it the lines come first. Else
   // they come last, where coverage leaves out what the items cover.
   const bool leftLine = left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0);
-  if (leftLine) {
-    DrawPortalLines(p);
-    DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+  auto startList = [&](size_t k) {
+    const TopDownList& l = pass.Lists[k];
+    pass.List = k;
+    pass.Next = l.All ? static_cast<size_t>(l.List->Count()) : l.End;
+  };
+  if (pass.Stage == 0) {
+    if (s.Options.ShowGrid) DrawGrid(t.P, s);
+    if (leftLine) {
+      DrawPortalLines(t, pass.Lines);
+      DrawLine(t, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+    }
+    t.Canvas->StartCoverage(pass.Coverage);
+    pass.Stage = 1;
+    pass.Drawn = 0;
+    startList(pass.Lists.size() - 1);
   }
-  Canvas->StartCoverage(Coverage);
-  Reverse = true;
-  // The steps of Collect from the last: the plans' names, the plans' bodies, the world.
-  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(p, s, left, k, ItemPart::Names);
-  for (size_t k = TopLists.size(); k-- > 1;) DrawTopDownPass(p, s, left, k, ItemPart::Body);
-  DrawTopDownPass(p, s, left, 0, ItemPart::Whole);
-  Reverse = false;
+  // The steps of Collect from the last: the plans' names (stage 1), the plans' bodies (2), the
+  // world (3).
+  Target down = t;
+  down.TopDown = true;
+  while (pass.Stage < 4) {
+    if (pass.Stage < 3 && pass.List == 0) {  // no plan left in this stage
+      ++pass.Stage;
+      startList(pass.Stage < 3 ? pass.Lists.size() - 1 : 0);
+      continue;
+    }
+    const ItemPart part = pass.Stage == 1   ? ItemPart::Names
+                          : pass.Stage == 2 ? ItemPart::Body
+                                            : ItemPart::Whole;
+    if (!DrawTopDownPass(down, s, left, pass, part, until)) return false;
+    if (pass.Stage == 3) {
+      pass.Stage = 4;
+      pass.NextLine = 0;
+      pass.LineDir = 0;
+      t.Canvas->FindFullTiles();
+    } else if (--pass.List > 0) {
+      startList(pass.List);
+    }
+  }
+  // Then the portal lines (stage 4), a batch at a time, where coverage leaves them out.
   if (!leftLine) {
-    Canvas->FindFullTiles();
-    DrawPortalLines(p);
+    constexpr qsizetype Batch = 4096;
+    const bool timed = until != Clock::time_point::max();
+    while (pass.NextLine < pass.Lines.size()) {
+      if (timed && pass.NextLine > 0 && Clock::now() >= until) return false;
+      const qsizetype n = timed ? std::min(Batch, pass.Lines.size() - pass.NextLine)
+                                : pass.Lines.size() - pass.NextLine;
+      t.Canvas->ThinLines(
+          std::span<const QLine>(pass.Lines.constData() + pass.NextLine, static_cast<size_t>(n)),
+          Rgb(ColorWhite), pass.LineDir);
+      pass.NextLine += n;
+    }
   }
-  Canvas->StopCoverage();
+  pass.Stage = 5;
+  t.Canvas->StopCoverage();
+  return true;
 }
 
-void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* left, size_t list,
-                                 ItemPart part) {
+bool MapPainter::DrawTopDownPass(const Target& t, const MapScene& s, const Node* left,
+                                 TopDownPaint& pass, ItemPart part, Clock::time_point until) {
   const ViewState& v = s.View;
   const WorldRect view = ViewRect(v);
-  const bool allKinds = v.Zoomed;
-  const uint32_t kinds = s.Options.ShowKinds;
   const bool captions = s.Options.ShowCaptions;
-  const TopDownList& l = TopLists[list];
+  const TextMeasures& m = Texts.Measures();
+  const TopDownList& l = pass.Lists[pass.List];
   const ScreenMapping screen(v);
-  CaptionMemo* memo = captions ? &Memos[l.Memo] : nullptr;
-  int drawn = 0;
+  PixelCanvas& canvas = *t.Canvas;
+  CaptionMemo* memo = captions ? &Memos[MemoFor(*s.Index, *l.List)] : nullptr;
+  const bool timed = until != Clock::time_point::max();
   const size_t first = l.All ? 0 : l.First;
-  for (size_t i = l.All ? static_cast<size_t>(l.List->Count()) : l.End; i-- > first;) {
-    const int pos = l.All ? static_cast<int>(i) : TopFound[i];
+  for (unsigned round = 0; pass.Next > first; ++round) {
+    if (timed && round % 64 == 63 && Clock::now() >= until) return false;
+    const size_t i = --pass.Next;
+    const int pos = l.All ? static_cast<int>(i) : pass.Found[i];
     const SpatialIndex::Spot& sp = l.Spots.At(pos);
-    if (!allKinds && !KindShown(kinds, sp.Kind)) continue;
-    if (sp.Kind != KindRoad && sp.Kind != KindLines && !view.Contains(sp.SrcX, sp.SrcY)) continue;
+    if (!KindDrawn(v, s.Options, sp.Kind) || !LocatedForDrawing(view, sp)) continue;
     // A plan's labels are drawn with the names, its other items' captions too (when shown).
     if (part == ItemPart::Body && sp.Kind == KindLabel) continue;
     if (part == ItemPart::Names && sp.Kind != KindLabel && !captions) continue;
@@ -509,90 +725,92 @@ void MapPainter::DrawTopDownPass(QPainter& p, const MapScene& s, const Node* lef
     // coverage hides wholly would write no pixel: passing it over changes nothing.
     const bool label = part == ItemPart::Names && sp.Kind == KindLabel;
     const bool named = part != ItemPart::Body && !label && captions && sp.NameLength > 0;
-    const bool mark = part != ItemPart::Names && DrawnAsMark(v, sp.Kind);
+    const bool mark = part != ItemPart::Names && IsMark(BodyFormOf(v, sp.Kind));
     const bool shape = part != ItemPart::Names && !mark;
     // The caption, with the sprite drawn for the item before when its name is the same: then
     // the very pixels it would claim are tested, and it is drawn without reading the item.
     const QPoint src = screen(sp.SrcX, sp.SrcY);
-    const QRect markRect = mark ? MarkRect(v, view, src, sp) : QRect();
+    const QRect markRect = mark ? MarkRect(v, sp.Kind, sp.SrcX, sp.SrcY, src) : QRect();
     const size_t slot = static_cast<size_t>(l.Spots.Id(pos));
-    const CaptionSprite* sprite = named ? memo->ById[slot] : nullptr;
+    const CaptionBoxMemo box = named ? memo->Boxes[slot] : CaptionBoxMemo{};
+    const CaptionSprite* sprite = Texts.Numbered(box.Sprite);
     QPoint at;
-    const bool placed = named && CaptionPlace(screen, src, sp, at);
+    const bool placed = named && CaptionPlace(m, screen, sp, t.Device, at);
     QRect captionRect;  // holds every pixel of the caption; empty when none shows
-    const CaptionBoxMemo& box = memo->Boxes[slot];
-    if (placed && sprite)  // the sprite's own box, kept beside it
-      captionRect = QRect(at.x() + box.Left, at.y() + box.Top, box.Width, box.Rows);
-    else if (placed && box.Width)  // not made: the box that PutCaption tests
-      captionRect = Texts.CaptionBox(box.Width, at.x(), at.y());
-    else if (placed && sp.PlainName)  // a box for any name of its length
-      captionRect = Texts.CaptionReach(sp.NameLength, at.x(), at.y());
+    if (placed) {
+      // The sprite's own box kept beside it, or for one not made the box PutCaption tested,
+      // else a box for any name of its length.
+      if (box.Width)
+        captionRect = box.Box(at);
+      else if (NameMeasuredAlone(sp))
+        captionRect = m.CaptionReach(sp.NameLength, at);
+    }
     const bool unsure = shape || label || (placed && captionRect.isEmpty());
     // Mostly, in a crowded view, both lie where everything is claimed already.
-    if (!unsure && Canvas->InFullTiles(markRect | captionRect)) continue;
-    const bool body = shape || (!markRect.isEmpty() && !Canvas->InFullTiles(markRect) &&
-                                !Canvas->Hidden(markRect));
+    if (!unsure && canvas.InFullTiles(markRect | captionRect)) continue;
+    const bool body =
+        shape || (!markRect.isEmpty() && !canvas.InFullTiles(markRect) && !canvas.Hidden(markRect));
     bool caption = placed;
     if (placed && !captionRect.isEmpty()) {
-      if (Canvas->InFullTiles(captionRect)) {
+      if (canvas.InFullTiles(captionRect)) {
         caption = false;
       } else if (sprite) {
         Texts.NoteUse();
-        caption = Canvas->CaptionShows(*sprite, Texts.Bits(), at.x(), at.y());
+        caption = canvas.CaptionShows(*sprite, Texts.Bits(), at.x(), at.y());
       } else {
-        caption = !Canvas->Hidden(captionRect);
+        caption = !canvas.Hidden(captionRect);
       }
     }
     if (!caption && !body && !label) continue;
     const Node* n = l.List->Get(pos);
     if (n == left) continue;
-    if (++drawn % 256 == 0) Canvas->FindFullTiles();
+    if (++pass.Drawn % 256 == 0) canvas.FindFullTiles();
     if (label) {
-      DrawItem(p, s, *n, false);
+      DrawItem(t, s, *n, false);
       continue;
     }
     if (caption && sprite) {
-      Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());
+      canvas.Caption(*sprite, Texts.Bits(), at.x(), at.y());
     } else if (caption) {
-      const CaptionSprite* made = DrawItemCaption(p, s, *n);
-      memo->ById[slot] = made;
+      const CaptionSprite* made = DrawItemCaption(t, s, *n);
       // A caption not made because it is covered: its box, for the next paint to test.
-      memo->Boxes[slot] =
-          made ? CaptionBoxMemo{static_cast<int16_t>(made->Left), static_cast<int16_t>(made->Top),
-                                static_cast<uint16_t>(made->Width),
-                                static_cast<uint16_t>(made->Rows)}
-               : CaptionBoxMemo{0, 0, static_cast<uint16_t>(Texts.CaptionWidth(n->Name)), 0};
+      memo->Boxes[slot] = made ? CaptionBoxMemo::Of(made->Number, QRect(made->Left, made->Top,
+                                                                        made->Width, made->Rows))
+                               : CaptionBoxMemo::Of(0, m.CaptionBox(n->Name, QPoint(0, 0)));
     }
     if (mark && body)
-      DrawMark(p, s, sp.Kind, sp.SrcX, sp.SrcY, false);
+      DrawMark(t, s, sp.Kind, sp.SrcX, sp.SrcY, false);
     else if (body)
-      DrawBody(p, s, *n, false);
+      DrawBody(t, s, *n, false);
   }
-}
-
-QRect MapPainter::MarkRect(const ViewState& v, const WorldRect& view, QPoint pt,
-                           const SpatialIndex::Spot& sp) {
-  if (sp.Kind != KindMarker && v.ZoomLevel <= 2) {
-    if (!view.Contains(sp.SrcX, sp.SrcY)) return {};  // no mark drawn
-    return v.ZoomLevel == 2 ? QRect(pt.x() - 3, pt.y() - 3, 6, 6)
-                            : QRect(pt.x() - 1, pt.y() - 1, 4, 4);
-  }
-  const int h = IconSize / 2;
-  return QRect(pt.x() - h, pt.y() - h, IconSize, IconSize);
-}
-
-bool MapPainter::CaptionPlace(const ScreenMapping& screen, QPoint src, const SpatialIndex::Spot& sp,
-                              QPoint& at) const {
-  // As DrawItemCaption and PutCaption place it.
-  const bool atSource = sp.Kind == KindPortal || (sp.DestX == 0 && sp.DestY == 0);
-  const QPoint pt = atSource ? src : screen(sp.DestX, sp.DestY);
-  const int px = pt.x() + (atSource ? IconSize / 2 : 0);
-  const int py = pt.y();
-  const int t = CaptionHalfHeight;
-  if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeight || px > DeviceWidth + 1)
-    return false;
-  at = QPoint(px - 1, py - t);
   return true;
+}
+
+MapPainter::CaptionBoxMemo MapPainter::CaptionBoxMemo::Of(uint32_t sprite, const QRect& box) {
+  static_assert(sizeof(CaptionBoxMemo) == 8);
+  CaptionBoxMemo memo;
+  memo.Sprite = sprite;
+  const int left = box.left() + BoxBias;
+  const int top = box.top() + BoxBias;
+  if (left < 0 || left >= 64 || top < 0 || top >= 64 || box.height() >= 128 || box.width() >= 8192)
+    return memo;  // kept without a box: found again by reading the item
+  memo.Left = static_cast<uint32_t>(left);
+  memo.Top = static_cast<uint32_t>(top);
+  memo.Rows = static_cast<uint32_t>(box.height());
+  memo.Width = static_cast<uint32_t>(box.width());
+  return memo;
+}
+
+size_t MapPainter::MemoFor(const SpatialIndex& index, const pList<Node>& list) {
+  auto m = std::find_if(Memos.begin(), Memos.end(),
+                        [&](const CaptionMemo& c) { return c.List == &list; });
+  if (m == Memos.end()) {
+    // One for each list seen, as long as they are few (plans come and go).
+    if (Memos.size() >= 64) Memos.clear();
+    m = Memos.insert(Memos.end(), CaptionMemo{});
+  }
+  KeepCaptionsInStep(*m, index, list);
+  return static_cast<size_t>(m - Memos.begin());
 }
 
 void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
@@ -602,16 +820,11 @@ void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
       (m.Version != index.Version() && !index.ChangedSince(list, m.Version, ChangedIds));
   const auto ids = static_cast<size_t>(index.IdCount(list));
   if (afresh) {
-    m.ById.assign(ids, nullptr);
     m.Boxes.assign(ids, CaptionBoxMemo{});
   } else if (m.Version != index.Version()) {
     for (const int id : ChangedIds)
-      if (static_cast<size_t>(id) < m.ById.size()) {
-        m.ById[static_cast<size_t>(id)] = nullptr;
-        m.Boxes[static_cast<size_t>(id)] = CaptionBoxMemo{};
-      }
+      if (static_cast<size_t>(id) < m.Boxes.size()) m.Boxes[static_cast<size_t>(id)] = {};
   }
-  m.ById.resize(ids, nullptr);
   m.Boxes.resize(ids, CaptionBoxMemo{});
   m.Index = &index;
   m.List = &list;
@@ -620,211 +833,201 @@ void MapPainter::KeepCaptionsInStep(CaptionMemo& m, const SpatialIndex& index,
 }
 
 bool MapPainter::ThroughEngine(const ViewState& v, const DrawnItem& step) {
-  // What DrawBody hands to the engine above the overview levels: roads, lines, and buildings
-  // with notes from level 8 on (their shapes, when the notes hold points).
-  if (step.Part == ItemPart::Names || v.ZoomLevel <= 2) return false;
-  return step.Kind == KindRoad || step.Kind == KindLines ||
-         (step.Kind == KindBuilding && v.Scale < 100 && step.NotesSize > 0);
+  // What DrawBody hands to the engine: roads, lines, and buildings with notes from level 8 on
+  // (their shapes, when the notes hold points).
+  if (step.Part == ItemPart::Names) return false;
+  switch (BodyFormOf(v, step.Kind)) {
+    case BodyForm::Road:
+    case BodyForm::Lines:
+      return true;
+    case BodyForm::Building:
+      return step.NotesSize > 0;
+    default:
+      return false;
+  }
 }
 
-void MapPainter::DrawLayer(QPainter& p, const MapScene& s, const Node* left,
+void MapPainter::DrawLayer(const Target& t, const MapScene& s, const Node* left,
                            const std::vector<DrawnItem>& steps) {
-  if (s.Options.ShowGrid) DrawGrid(p, s);
-  DrawPortalLines(p);
+  if (s.Options.ShowGrid) DrawGrid(t.P, s);
+  DrawPortalLines(t, Lines);
   if (left && left->Kind == KindPortal && (left->DestX != 0 || left->DestY != 0))
-    DrawLine(p, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
+    DrawLine(t, s, left->SrcX, left->SrcY, left->DestX, left->DestY, ColorRed);
 
   // Items that are only marks, icons, labels and captions (at the overview levels all are)
   // the pixel path draws from the topmost down, each pixel once: with thousands of
   // overlapping captions that skips most of the hidden work (without captions the marks and
   // icons alone are cheaper drawn as they come). Shapes go through the engine, which must see
   // the items in their own order.
-  Reverse =
-      Canvas && s.Options.ShowCaptions &&
-      (s.View.ZoomLevel <= 2 || std::none_of(steps.begin(), steps.end(), [&](const DrawnItem& d) {
-         return ThroughEngine(s.View, d);
-       }));
-  if (Reverse) {
-    Canvas->StartCoverage(Coverage);
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) DrawStep(p, s, *it);
-    Canvas->StopCoverage();
-    Reverse = false;
+  const bool topDown = t.Canvas && s.Options.ShowCaptions &&
+                       std::none_of(steps.begin(), steps.end(),
+                                    [&](const DrawnItem& d) { return ThroughEngine(s.View, d); });
+  if (topDown) {
+    t.Canvas->StartCoverage(Coverage);
+    Target down = t;
+    down.TopDown = true;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) DrawStep(down, s, *it);
+    t.Canvas->StopCoverage();
     return;
   }
-  for (const DrawnItem& step : steps) DrawStep(p, s, step);
+  for (const DrawnItem& step : steps) DrawStep(t, s, step);
 }
 
-void MapPainter::DrawPortalLines(QPainter& p) {
-  if (Lines.isEmpty()) return;
+void MapPainter::DrawPortalLines(const Target& t, const QList<QLine>& lines) {
+  if (lines.isEmpty()) return;
   // Every portal line is white and one pixel wide, so they go out as one batch: on the pixel
   // path walked straight into the image, each only as far as it shows.
-  if (Canvas) {
-    Canvas->ThinLines(Lines, Rgb(ColorWhite));
+  if (t.Canvas) {
+    t.Canvas->ThinLines(lines, Rgb(ColorWhite));
     return;
   }
-  p.setPen(ThinPen(ColorWhite));
-  p.drawLines(Lines);
+  t.P.setPen(ThinPen(ColorWhite));
+  t.P.drawLines(lines);
 }
 
-void MapPainter::DrawStep(QPainter& p, const MapScene& s, const DrawnItem& step) {
-  DrawPart(p, s, *step.Item, step.Part);
+void MapPainter::DrawStep(const Target& t, const MapScene& s, const DrawnItem& step) {
+  DrawPart(t, s, *step.Item, step.Part);
 }
 
-void MapPainter::DrawPart(QPainter& p, const MapScene& s, const Node& n, ItemPart part) {
+void MapPainter::DrawPart(const Target& t, const MapScene& s, const Node& n, ItemPart part) {
   switch (part) {
     case ItemPart::Whole:
-      DrawItem(p, s, n, false);
+      DrawItem(t, s, n, false);
       break;
     case ItemPart::Body:
-      DrawBody(p, s, n, false);
+      DrawBody(t, s, n, false);
       break;
     case ItemPart::Names:
       if (n.Kind == KindLabel)
-        DrawItem(p, s, n, false);
+        DrawItem(t, s, n, false);
       else
-        DrawItemCaption(p, s, n);
+        DrawItemCaption(t, s, n);
       break;
   }
 }
 
-void MapPainter::DrawItem(QPainter& p, const MapScene& s, const Node& item, bool selected) {
+void MapPainter::DrawItem(const Target& t, const MapScene& s, const Node& item, bool selected) {
   // Drawing from the topmost down, the caption (which lies over the body) comes first.
-  if (Reverse) DrawItemCaption(p, s, item);
-  DrawBody(p, s, item, selected);
-  if (!Reverse) DrawItemCaption(p, s, item);
+  if (t.TopDown) DrawItemCaption(t, s, item);
+  DrawBody(t, s, item, selected);
+  if (!t.TopDown) DrawItemCaption(t, s, item);
 }
 
-bool MapPainter::DrawnAsMark(const ViewState& v, int kind) {
-  return kind == KindMarker || v.ZoomLevel <= 2 ||
-         !(kind == KindRoad || kind == KindLines || kind == KindLabel ||
-           (kind == KindBuilding && v.Scale < 100));
-}
-
-void MapPainter::DrawMark(QPainter& p, const MapScene& s, int kind, int x, int y, bool selected) {
-  if (kind != KindMarker && s.View.ZoomLevel <= 2)
-    DrawDot(p, s, x, y, selected ? ColorRed : KindColor(kind));
+void MapPainter::DrawMark(const Target& t, const MapScene& s, int kind, int x, int y,
+                          bool selected) {
+  if (BodyFormOf(s.View, kind) == BodyForm::Dot)
+    DrawDot(t, s, x, y, selected ? ColorRed : KindColor(kind));
   else
-    DrawIcon(p, s, x, y, selected, kind);
+    DrawIcon(t, s, x, y, selected, kind);
 }
 
-void MapPainter::DrawBody(QPainter& p, const MapScene& s, const Node& item, bool selected) {
-  const int kind = item.Kind;
-  if (DrawnAsMark(s.View, kind))
-    DrawMark(p, s, kind, item.SrcX, item.SrcY, selected);
-  else if (kind == KindRoad)
-    DrawShape(p, s, item, selected, true, false);
-  else if (kind == KindLines)
-    DrawShape(p, s, item, selected, false, false);
-  else if (kind == KindLabel)
-    DrawLabel(p, s, item, selected);
-  else
-    DrawShape(p, s, item, selected, false, true);
-}
-
-const CaptionSprite* MapPainter::DrawItemCaption(QPainter& p, const MapScene& s, const Node& item) {
-  if (!s.Options.ShowCaptions) return nullptr;
-  // A portal's destination is its far end; for other kinds it is the caption's position.
-  if (item.Kind == KindPortal || (item.DestX == 0 && item.DestY == 0))
-    return PutCaption(p, s, item.SrcX, item.SrcY, item.Name, true, {item.Uid(), item.Rev()});
-  return PutCaption(p, s, item.DestX, item.DestY, item.Name, false, {item.Uid(), item.Rev()});
-}
-
-void MapPainter::DrawDot(QPainter& p, const MapScene& s, int x, int y, int colour) {
-  const ViewState& v = s.View;
-  if (!ViewRect(v).Contains(x, y)) return;
-  const QPoint pt = WorldToScreen(v, x, y);
-  const int px = pt.x();
-  const int py = pt.y();
-  const int back = colour == ColorBlack ? ColorWhite : ColorBlack;
-  if (Canvas) {
-    if (v.ZoomLevel == 2)
-      Canvas->Mark2(px, py, Rgb(back), Rgb(colour));
-    else
-      Canvas->Mark1(px, py, Rgb(back), Rgb(colour));
-    return;
-  }
-  if (v.ZoomLevel == 2) {
-    FillBox(p, px - 3, py - 3, px + 3, py + 3, back);
-    FillBox(p, px - 2, py - 2, px + 2, py + 2, colour);
-  } else {
-    FillBox(p, px - 1, py - 1, px + 3, py + 3, back);
-    FillBox(p, px, py - 1, px + 1, py + 2, colour);
-    FillBox(p, px - 1, py, px + 2, py + 1, colour);
+void MapPainter::DrawBody(const Target& t, const MapScene& s, const Node& item, bool selected) {
+  switch (BodyFormOf(s.View, item.Kind)) {
+    case BodyForm::Dot:
+    case BodyForm::Icon:
+      DrawMark(t, s, item.Kind, item.SrcX, item.SrcY, selected);
+      break;
+    case BodyForm::Road:
+      DrawShape(t, s, item, selected, true, false);
+      break;
+    case BodyForm::Lines:
+      DrawShape(t, s, item, selected, false, false);
+      break;
+    case BodyForm::Label:
+      DrawLabel(t, s, item, selected);
+      break;
+    case BodyForm::Building:
+      DrawShape(t, s, item, selected, false, true);
+      break;
   }
 }
 
-void MapPainter::DrawIcon(QPainter& p, const MapScene& s, int x, int y, bool selected, int index) {
-  const QPoint pt = WorldToScreen(s.View, x, y);
-  const int h = IconSize / 2;
-  const int px = pt.x();
-  const int py = pt.y();
-  if (px + h < 0 || py + h < 0 || px - h >= DeviceWidthOr(p) || py - h >= DeviceHeightOr(p))
-    return;  // wholly outside the device: nothing would show
-  auto frame = [&] {
-    const int x1 = px - h + 1;
-    const int y1 = py - h + 1;
-    const int x2 = px + h;
-    const int y2 = py + h;
-    FillBox(p, x1, y1, x2, y1 + 1, ColorRed);
-    FillBox(p, x1, y2 - 1, x2, y2, ColorRed);
-    FillBox(p, x1, y1, x1 + 1, y2, ColorRed);
-    FillBox(p, x2 - 1, y1, x2, y2, ColorRed);
-  };
-  if (selected && !Reverse) frame();
-  if (s.View.ShowDetails && index == KindTown) index = KindDone;
-  if (Canvas)
-    Canvas->Blit(Icons.Image(index), Icons.Runs(index), px - h, py - h);
-  else
-    p.drawImage(QPoint(px - h, py - h), Icons.Image(index, DeviceScale(p)));
-  if (selected && Reverse) frame();  // the frame lies under the icon
-}
-
-void MapPainter::DrawCaption(QPainter& p, const MapScene& s, int x, int y, const QString& text,
-                             bool shift) {
-  (void)PutCaption(p, s, x, y, text, shift);
-}
-
-const CaptionSprite* MapPainter::PutCaption(QPainter& p, const MapScene& s, int x, int y,
-                                            const QString& text, bool shift,
-                                            TextCache::Owner owner) {
+template <class Text>
+const CaptionSprite* MapPainter::PutCaption(const Target& t, const MapScene& s, int x, int y,
+                                            const Text& text, bool shift, TextCache::Owner owner) {
   if (text.isEmpty()) return nullptr;
-  const QPoint pt = WorldToScreen(s.View, x, y);
-  const int px = pt.x() + (shift ? IconSize / 2 : 0);
-  const int py = pt.y();
-  const int t = CaptionHalfHeight;
-  // Skip captions that cannot reach the device (a caption is at most a few hundred pixels).
-  if (py - t + TextHeight + 1 < 0 || py - t - 1 > DeviceHeightOr(p) || px > DeviceWidthOr(p) + 1)
-    return nullptr;
-  if (Canvas) {
-    const CaptionSprite* sprite = Texts.MadeCaption(text, owner);
-    // Drawing from the topmost down, a caption not made yet whose place is covered already
-    // need not be made at all: most captions of a crowded overview lie under others.
-    if (!sprite && Canvas->Covering() && Canvas->Hidden(Texts.CaptionBounds(text, px - 1, py - t)))
-      return nullptr;
+  const TextMeasures& m = Texts.Measures();
+  const QPoint at = m.CaptionCorner(WorldToScreen(s.View, x, y), shift);
+  if (!m.CaptionMayShow(at, t.Device)) return nullptr;
+  if (t.Canvas) {
+    // Drawing from the topmost down, a caption whose place is covered already would write no
+    // pixel, and one not made yet need not be made at all: most captions of a crowded
+    // overview lie under others. The box is known from the text alone, before any look-up.
+    // An item's caption made before is found by the item, without its text.
+    if (t.Canvas->Covering() && t.Canvas->Hidden(m.CaptionBox(text, at))) return nullptr;
+    const CaptionSprite* sprite = Texts.CaptionOf(owner);
     if (!sprite) sprite = &Texts.Caption(text, owner);
-    Canvas->Caption(*sprite, Texts.Bits(), px - 1, py - t);
+    t.Canvas->Caption(*sprite, Texts.Bits(), at.x(), at.y());
     return sprite;
   }
-  Text(p, px, py - t + 1, text, ColorWhite);
-  Text(p, px - 1, py - t, text, ColorBlack);
+  const QString shown = text;
+  DrawText(t, at.x() + 1, at.y() + 1, shown, ColorWhite);
+  DrawText(t, at.x(), at.y(), shown, ColorBlack);
   return nullptr;
 }
 
-void MapPainter::DrawLine(QPainter& p, const MapScene& s, int x1, int y1, int x2, int y2,
+const CaptionSprite* MapPainter::DrawItemCaption(const Target& t, const MapScene& s,
+                                                 const Node& item) {
+  if (!s.Options.ShowCaptions) return nullptr;
+  const CaptionAnchor a = CaptionAnchorOf(item);
+  return PutCaption(t, s, a.X, a.Y, item.Name, a.Shift, {item.Uid(), item.Rev()});
+}
+
+void MapPainter::DrawDot(const Target& t, const MapScene& s, int x, int y, int colour) {
+  const ViewState& v = s.View;
+  if (!ViewRect(v).Contains(x, y)) return;
+  const DotShape dot = DotAt(v.ZoomLevel, WorldToScreen(v, x, y));
+  const int back = DotBack(colour);
+  if (t.Canvas) {
+    t.Canvas->Mark(dot.Back, dot.Front, Rgb(back), Rgb(colour));
+    return;
+  }
+  FillBox(t, dot.Back, back);
+  for (const QRect& f : dot.Front)
+    if (!f.isEmpty()) FillBox(t, f, colour);
+}
+
+void MapPainter::DrawIcon(const Target& t, const MapScene& s, int x, int y, bool selected,
+                          int index) {
+  const QPoint at = WorldToScreen(s.View, x, y);
+  const QRect square = IconRect(at);
+  if (!square.intersects(QRect(QPoint(0, 0), t.Device))) return;  // nothing would show
+  auto frame = [&] {
+    const QRect f = IconFrame(at);
+    FillBox(t, QRect(f.left(), f.top(), f.width(), 1), ColorRed);
+    FillBox(t, QRect(f.left(), f.bottom(), f.width(), 1), ColorRed);
+    FillBox(t, QRect(f.left(), f.top(), 1, f.height()), ColorRed);
+    FillBox(t, QRect(f.right(), f.top(), 1, f.height()), ColorRed);
+  };
+  if (selected && !t.TopDown) frame();
+  if (s.View.ShowDetails && index == KindTown) index = KindDone;
+  if (t.Canvas)
+    t.Canvas->Blit(Icons.Image(index), Icons.Runs(index), square.left(), square.top());
+  else
+    t.P.drawImage(square.topLeft(), Icons.Image(index, DeviceScale(t.P)));
+  if (selected && t.TopDown) frame();  // the frame lies under the icon
+}
+
+void MapPainter::DrawCaption(const Target& t, const MapScene& s, int x, int y, const QString& text,
+                             bool shift) {
+  (void)PutCaption(t, s, x, y, text, shift);
+}
+
+void MapPainter::DrawLine(const Target& t, const MapScene& s, int x1, int y1, int x2, int y2,
                           int colour) {
   const QPoint a = WorldToScreen(s.View, x1, y1);
   const QPoint b = WorldToScreen(s.View, x2, y2);
-  if (!SegmentMayShow(a, b, DeviceWidthOr(p), DeviceHeightOr(p), 1)) return;
-  p.setPen(ThinPen(colour));
-  p.drawLine(a, b);
+  if (!SegmentMayShow(a, b, t.Device.width(), t.Device.height(), 1)) return;
+  t.P.setPen(ThinPen(colour));
+  t.P.drawLine(a, b);
 }
 
-void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, bool selected,
+void MapPainter::DrawShape(const Target& t, const MapScene& s, const Node& item, bool selected,
                            bool widen, bool fill) {
   const ViewState& v = s.View;
   const std::vector<QPoint>& shape = Cache.WorldPoints(item);
   if (shape.empty()) {
-    DrawIcon(p, s, item.SrcX, item.SrcY, selected, item.Kind);
+    DrawIcon(t, s, item.SrcX, item.SrcY, selected, item.Kind);
     return;
   }
   Poly.resize(0);
@@ -842,8 +1045,8 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
   }
   const int width = widen && !selected ? std::max(1, 300 / v.Scale) : 1;
   const int margin = std::max(width, 4);
-  if (box.right() < -margin || box.bottom() < -margin || box.left() > DeviceWidthOr(p) + margin ||
-      box.top() > DeviceHeightOr(p) + margin)
+  if (box.right() < -margin || box.bottom() < -margin || box.left() > t.Device.width() + margin ||
+      box.top() > t.Device.height() + margin)
     return;  // the whole shape, vertices included, lies off the device
 
   // Lines and polygons always go through the paint engine, also on the direct pixel path, so
@@ -852,17 +1055,17 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
   const int colour = selected ? ColorRed : ColorBlack;
   const QPen pen = WidePen(colour, width);
   const std::vector<MaskRun>* kept =
-      Canvas && !fill && width > 1 ? Strokes.Runs(item.Uid(), Poly, box, pen) : nullptr;
+      t.Canvas && !fill && width > 1 ? Strokes.Runs(item.Uid(), Poly, box, pen) : nullptr;
   if (kept) {
-    Canvas->FillRuns(*kept, Poly[0].x(), Poly[0].y(), Rgb(colour));
+    t.Canvas->FillRuns(*kept, Poly[0].x(), Poly[0].y(), Rgb(colour));
   } else if (fill) {
-    p.setPen(pen);
-    p.setBrush(ColorFromInt(s.Options.BuildingColor));
-    p.drawPolygon(Poly);
-    p.setBrush(Qt::NoBrush);
+    t.P.setPen(pen);
+    t.P.setBrush(ColorFromInt(s.Options.BuildingColor));
+    t.P.drawPolygon(Poly);
+    t.P.setBrush(Qt::NoBrush);
   } else {
-    p.setPen(pen);
-    p.drawPolyline(Poly);
+    t.P.setPen(pen);
+    t.P.drawPolyline(Poly);
   }
 
   if (selected && s.ShowVertices) {
@@ -871,20 +1074,20 @@ void MapPainter::DrawShape(QPainter& p, const MapScene& s, const Node& item, boo
       const QPoint q = Poly[i - 1];
       if (i > 1 && q == Poly[0]) continue;  // a closing point that repeats the first
       const bool lit = i == editPoint || (i == 1 && editPoint < 0);
-      FillBox(p, q.x() - 2, q.y() - 2, q.x() + 3, q.y() + 3, lit ? ColorRed : ColorBlack);
+      FillBox(t, QRect(q.x() - 2, q.y() - 2, 5, 5), lit ? ColorRed : ColorBlack);
     }
   }
 }
 
-void MapPainter::DrawLabel(QPainter& p, const MapScene& s, const Node& item, bool selected) {
+void MapPainter::DrawLabel(const Target& t, const MapScene& s, const Node& item, bool selected) {
   if (item.Name.isEmpty()) {
-    DrawIcon(p, s, item.SrcX, item.SrcY, selected, item.Kind);
+    DrawIcon(t, s, item.SrcX, item.SrcY, selected, item.Kind);
     return;
   }
-  const QPoint pt = WorldToScreen(s.View, item.SrcX, item.SrcY);
-  const int top = pt.y() - LabelHalfHeight;
-  if (top > DeviceHeightOr(p) || top + TextHeight < 0 || pt.x() > DeviceWidthOr(p)) return;
-  Text(p, pt.x(), top, item.Name, selected ? ColorRed : ColorBlack);
+  const TextMeasures& m = Texts.Measures();
+  const QPoint at = m.LabelCorner(WorldToScreen(s.View, item.SrcX, item.SrcY));
+  if (!m.LabelMayShow(at, t.Device)) return;
+  DrawText(t, at.x(), at.y(), item.Name, selected ? ColorRed : ColorBlack);
 }
 
 void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
@@ -907,8 +1110,7 @@ void MapPainter::DrawGrid(QPainter& p, const MapScene& s) {
 
 void MapPainter::DrawAvoided(QPainter& p, const MapScene& s) {
   if (s.Avoided.empty()) return;
-  const bool portalsShown = KindShown(s.Options.ShowKinds, KindPortal) || s.View.Zoomed;
-  if (!portalsShown) return;
+  if (!KindDrawn(s.View, s.Options, KindPortal)) return;
   const WorldRect view = ViewRect(s.View);
   const int h = IconSize / 2 - 2;
   p.setPen(QPen(ColorFromInt(ColorRed), 2, Qt::SolidLine, Qt::FlatCap));
@@ -939,11 +1141,11 @@ void MapPainter::DrawCursor(QPainter& p, const MapScene& s) {
 
 // ---------------------------------------------------------------------------------------------
 
-void MapPainter::Text(QPainter& p, int x, int y, const QString& text, int colour) {
-  if (Canvas) {
-    Canvas->FillRuns(Texts.Mask(text), x, y, Rgb(colour));
+void MapPainter::DrawText(const Target& t, int x, int y, const QString& text, int colour) {
+  if (t.Canvas) {
+    t.Canvas->FillRuns(Texts.Mask(text), x, y, Rgb(colour));
     return;
   }
-  p.setPen(ThinPen(colour));
-  p.drawText(QPoint(x, y + TextAscent), text);
+  t.P.setPen(ThinPen(colour));
+  t.P.drawText(QPoint(x, y + Texts.Measures().Ascent()), text);
 }

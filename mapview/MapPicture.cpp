@@ -1,7 +1,17 @@
 #include "mapview/MapPicture.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileDevice>
 #include <QImageReader>
+#include <QImageWriter>
+#include <algorithm>
+
+#include "world/AtomicFile.h"
+#include "world/FileNames.h"
+#include "world/LoadObserver.h"
+
+const QString MapPictureName = QStringLiteral("velmarch.bmp");
 
 namespace {
 
@@ -139,4 +149,56 @@ QImage DecodeMapPicture(const QByteArray& bytes, const MapPictureCheck& check, Q
     return {};
   }
   return picture;
+}
+
+QString MapPictureEntry(const QString& folder) {
+  const QString file = FindFile(folder, MapPictureName);
+  if (!file.isEmpty()) return file;
+  const QDir dir(folder);
+  for (const QString& entry :
+       dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (entry.compare(MapPictureName, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return {};
+}
+
+QImage ReadMapPicture(QFileDevice& file, QString& problem, LoadObserver* progress) {
+  const qint64 size = file.size();
+  QByteArray bytes = file.read(MapPictureHeadBytes);
+  const MapPictureCheck check = CheckMapPicture(bytes, size);
+  if (!check.Ok) {
+    problem = check.Problem;
+    return {};
+  }
+  bytes.reserve(check.FileBytes);
+  constexpr qint64 Slice = 1 << 20;
+  while (bytes.size() < check.FileBytes) {
+    const QByteArray part = file.read(std::min(Slice, check.FileBytes - bytes.size()));
+    if (part.isEmpty()) break;
+    bytes.append(part);
+    if (progress) progress->ShowProgress(static_cast<int>(bytes.size() * 90 / check.FileBytes));
+  }
+  if (file.error() != QFileDevice::NoError) {
+    problem = file.errorString();
+    return {};
+  }
+  if (bytes.size() < check.FileBytes) {
+    problem = QStringLiteral("it is incomplete: the file got shorter while it was read");
+    return {};
+  }
+  return DecodeMapPicture(bytes, check, problem);
+}
+
+QString WriteMapPicture(const QImage& picture, const QString& path) {
+  if (picture.isNull()) return QStringLiteral("there is no picture of the map yet");
+  // Made whole in memory first, then written by the file layer, which checks every write, the
+  // sync and the close: an encoder writing to the file itself reports a full disk as "Unknown
+  // error", and a failure that only the last flush meets would go unseen.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(picture)) return writer.errorString();
+  QString error;
+  if (!WriteFileAtomically(path, png, error)) return error;
+  return {};
 }

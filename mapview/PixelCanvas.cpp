@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -21,7 +22,8 @@ uint64_t TopBits(const Pixel* pixels, int n) {
   constexpr int Step = 16 / sizeof(Pixel);
   for (; i + Step <= n; i += Step) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-    const int signs = sizeof(Pixel) == 4 ? _mm_movemask_ps(_mm_castsi128_ps(v)) : _mm_movemask_epi8(v);
+    const int signs =
+        sizeof(Pixel) == 4 ? _mm_movemask_ps(_mm_castsi128_ps(v)) : _mm_movemask_epi8(v);
     bits |= static_cast<uint64_t>(static_cast<uint32_t>(signs)) << i;
   }
 #endif
@@ -188,52 +190,14 @@ void PixelCanvas::FillRect(int x1, int y1, int x2, int y2, QRgb c) {
   }
 }
 
-void PixelCanvas::Mark2(int x, int y, QRgb back, QRgb front) {
+void PixelCanvas::Mark(const QRect& back, std::span<const QRect> front, QRgb b, QRgb f) {
   if (Cov) {  // topmost part first
-    FillRect(x - 2, y - 2, x + 2, y + 2, front);
-    FillRect(x - 3, y - 3, x + 3, y + 3, back);
+    for (const QRect& r : front) Fill(r, f);
+    Fill(back, b);
     return;
   }
-  if (x - 3 < 0 || y - 3 < 0 || x + 3 > W || y + 3 > H) {
-    FillRect(x - 3, y - 3, x + 3, y + 3, back);
-    FillRect(x - 2, y - 2, x + 2, y + 2, front);
-    return;
-  }
-  const qsizetype step = Stride / static_cast<qsizetype>(sizeof(QRgb));
-  QRgb* row = Row(y - 3) + (x - 3);
-  for (int i = 0; i < 6; ++i) row[i] = back;
-  for (int j = 1; j < 5; ++j) {
-    row += step;
-    row[0] = back;
-    row[1] = row[2] = row[3] = row[4] = front;
-    row[5] = back;
-  }
-  row += step;
-  for (int i = 0; i < 6; ++i) row[i] = back;
-}
-
-void PixelCanvas::Mark1(int x, int y, QRgb back, QRgb front) {
-  if (Cov) {  // topmost part first
-    FillRect(x, y - 1, x + 1, y + 2, front);
-    FillRect(x - 1, y, x + 2, y + 1, front);
-    FillRect(x - 1, y - 1, x + 3, y + 3, back);
-    return;
-  }
-  if (x - 1 < 0 || y - 1 < 0 || x + 3 > W || y + 3 > H) {
-    FillRect(x - 1, y - 1, x + 3, y + 3, back);
-    FillRect(x, y - 1, x + 1, y + 2, front);
-    FillRect(x - 1, y, x + 2, y + 1, front);
-    return;
-  }
-  const qsizetype step = Stride / static_cast<qsizetype>(sizeof(QRgb));
-  QRgb* row = Row(y - 1) + (x - 1);
-  row[0] = back, row[1] = front, row[2] = back, row[3] = back;
-  row += step;
-  row[0] = front, row[1] = front, row[2] = front, row[3] = back;
-  row += step;
-  row[0] = back, row[1] = front, row[2] = back, row[3] = back;
-  row += step;
-  row[0] = back, row[1] = back, row[2] = back, row[3] = back;
+  Fill(back, b);
+  for (const QRect& r : front) Fill(r, f);
 }
 
 void PixelCanvas::Blit(const QImage& icon, const std::vector<IconRun>& runs, int x, int y) {
@@ -432,6 +396,11 @@ int FixedDiv(int x, int y) {
 }  // namespace
 
 void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c) {
+  int lastDir = 0;
+  ThinLines(lines, c, lastDir);
+}
+
+void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c, int& lastDir) {
   // The walk in 26.6 fixed point along the longer axis, the other axis in 16.16, as the
   // engine steps; the clip is the image grown by one pixel on each side, in floating point.
   const double xmin = -1;
@@ -439,8 +408,8 @@ void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c) {
   const double ymin = -1;
   const double ymax = H + 1;
   enum Direction { None = 0, Down = 1, Up = 2, Right = 4, Left = 8, Vertical = 3, Horizontal = 12 };
-  int lastDir = None;  // of the last line walked: a line that turns back on it starts half a
-                       // pixel early
+  // lastDir: the direction of the last line walked; a line that turns back on it starts half a
+  // pixel early.
   for (const QLine& line : lines) {
     if (line.p1() == line.p2()) {  // a line without length is one pixel
       Dot(line.x1(), line.y1(), c);
@@ -487,8 +456,9 @@ void PixelCanvas::ThinLines(std::span<const QLine> lines, QRgb c) {
     lastDir = dir;
     // A line wholly inside full tiles would write nothing (its direction, above, still counts).
     if (Cov && !FullTiles.empty() &&
-        InFullTiles(QRect(QPoint(std::min(line.x1(), line.x2()) - 1, std::min(line.y1(), line.y2()) - 1),
-                          QPoint(std::max(line.x1(), line.x2()) + 1, std::max(line.y1(), line.y2()) + 1))))
+        InFullTiles(
+            QRect(QPoint(std::min(line.x1(), line.x2()) - 1, std::min(line.y1(), line.y2()) - 1),
+                  QPoint(std::max(line.x1(), line.x2()) + 1, std::max(line.y1(), line.y2()) + 1))))
       continue;
     if (steep)
       Walk<true>(along, end, across, inc, c);
@@ -529,6 +499,23 @@ void PixelCanvas::Walk(int along, int end, int across, int inc, QRgb c) {
   }
 }
 
+namespace {
+
+// The sprite of black pixels in columns minX..maxX-1 and rows minY..maxY, moved by (dx, dy),
+// with room for its rows at the end of data (cleared); its first word there.
+uint64_t* StartSprite(CaptionSprite& s, int minX, int maxX, int minY, int maxY, int dx, int dy,
+                      std::vector<uint64_t>& data) {
+  s.Left = minX + dx;
+  s.Top = minY + dy;
+  s.Rows = maxY - minY + 2;  // the shadow reaches one row lower
+  s.Width = maxX + 1 - minX;
+  s.Words = (s.Width + 63) / 64;
+  data.resize(s.Offset + 2 * static_cast<size_t>(s.Words) * static_cast<size_t>(s.Rows), 0);
+  return data.data() + s.Offset;
+}
+
+}  // namespace
+
 CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<uint64_t>& data) {
   CaptionSprite s;
   s.Offset = data.size();
@@ -543,14 +530,8 @@ CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<ui
     minY = std::min<int>(minY, r.Y);
     maxY = std::max<int>(maxY, r.Y);
   }
-  s.Left = minX;
-  s.Top = minY;
-  s.Rows = maxY - minY + 2;  // the shadow reaches one row lower
-  s.Width = maxX + 1 - minX;
-  s.Words = (s.Width + 63) / 64;
+  uint64_t* bits = StartSprite(s, minX, maxX, minY, maxY, 0, 0, data);
   const size_t rowSize = 2 * static_cast<size_t>(s.Words);
-  data.resize(s.Offset + rowSize * static_cast<size_t>(s.Rows), 0);
-  uint64_t* bits = data.data() + s.Offset;
   auto set = [&](int row, int colour, int col) {
     bits[rowSize * static_cast<size_t>(row) + static_cast<size_t>(colour * s.Words + col / 64)] |=
         uint64_t{1} << (col % 64);
@@ -562,5 +543,68 @@ CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<ui
     }
   for (int j = 0; j < s.Rows; ++j)
     for (int k = 0; k < s.Words; ++k) bits[rowSize * j + s.Words + k] &= ~bits[rowSize * j + k];
+  return s;
+}
+
+CaptionSprite TakeCaptionSprite(QImage& img, int w, int h, int dx, int dy,
+                                std::vector<uint64_t>& data, std::vector<uint64_t>& rows) {
+  // The opaque bits of each row, 64 columns a word, with the pixels cleared behind the reading
+  // while they are in the cache.
+  const int words = (w + 63) / 64;
+  rows.assign(static_cast<size_t>(words) * static_cast<size_t>(h), 0);
+  std::vector<uint64_t> columns(static_cast<size_t>(words), 0);  // any row's bits, per word
+  int minY = h;
+  int maxY = -1;
+  const qsizetype stride = img.bytesPerLine();
+  uchar* base = img.bits();
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(base + y * stride);
+    uint64_t any = 0;
+    for (int k = 0; k < words; ++k) {
+      const int n = std::min(64, w - 64 * k);
+      const uint64_t b = TopBits(line + 64 * k, n);
+      std::memset(line + 64 * k, 0, static_cast<size_t>(n) * sizeof(QRgb));
+      rows[static_cast<size_t>(y * words + k)] = b;
+      columns[static_cast<size_t>(k)] |= b;
+      any |= b;
+    }
+    if (any) {
+      minY = std::min(minY, y);
+      maxY = y;
+    }
+  }
+  CaptionSprite s;
+  s.Offset = data.size();
+  if (maxY < 0) return s;
+  int minX = 0;
+  while (!columns[static_cast<size_t>(minX / 64)]) minX += 64;
+  minX += std::countr_zero(columns[static_cast<size_t>(minX / 64)]);
+  int last = words - 1;
+  while (!columns[static_cast<size_t>(last)]) --last;
+  const int maxX = last * 64 + 64 - std::countl_zero(columns[static_cast<size_t>(last)]);
+  uint64_t* out = StartSprite(s, minX, maxX, minY, maxY, dx, dy, data);
+  const size_t rowSize = 2 * static_cast<size_t>(s.Words);
+  // Word k of row y's bits from column minX on (nothing outside the inked rows).
+  const int first = minX / 64;
+  const int shift = minX % 64;
+  auto black = [&](int y, int k) -> uint64_t {
+    if (y < minY || y > maxY || k < 0) return 0;
+    const uint64_t* row = rows.data() + static_cast<size_t>(y * words);
+    const int at = first + k;
+    uint64_t v = at < words ? row[at] >> shift : 0;
+    if (shift && at + 1 < words) v |= row[at + 1] << (64 - shift);
+    return v;
+  };
+  for (int j = 0; j < s.Rows; ++j) {
+    uint64_t* b = out + rowSize * static_cast<size_t>(j);
+    uint64_t* wh = b + s.Words;
+    const int y = minY + j;
+    for (int k = 0; k < s.Words; ++k) {
+      b[k] = black(y, k);
+      // The shadow: the row above one column to the right, where the text itself is not.
+      const uint64_t above = (black(y - 1, k) << 1) | (black(y - 1, k - 1) >> 63);
+      wh[k] = above & ~b[k];
+    }
+  }
   return s;
 }

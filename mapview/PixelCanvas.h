@@ -9,10 +9,10 @@
 #pragma once
 
 #include <QImage>
-#include <algorithm>
 #include <QLine>
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -47,9 +47,16 @@ struct CaptionSprite {
   int Width = 0;  // columns, the shadow's included
   int Words = 0;  // per row and colour
   size_t Offset = 0;
+  uint32_t Number = 0;  // what the cache of sprites numbers it (0: none)
 };
 // Appends the sprite of a text whose pixels (black text at (0,0)) are runs to data.
 CaptionSprite MakeCaptionSprite(const std::vector<MaskRun>& runs, std::vector<uint64_t>& data);
+// The same straight from a text drawn into img (Format_ARGB32_Premultiplied): the sprite of the
+// pixels of rows 0..h-1, columns 0..w-1 whose alpha is 128 or more, moved by (dx, dy), as
+// MakeCaptionSprite makes it from AppendOpaqueRuns of them, in one pass over the pixels that
+// also clears them to transparent, ready for the next text. rows: scratch memory.
+CaptionSprite TakeCaptionSprite(QImage& img, int w, int h, int dx, int dy,
+                                std::vector<uint64_t>& data, std::vector<uint64_t>& rows);
 
 class PixelCanvas {
  public:
@@ -96,11 +103,12 @@ class PixelCanvas {
 
   // Rectangle from (x1,y1) to (x2,y2), right and bottom exclusive.
   void FillRect(int x1, int y1, int x2, int y2, QRgb c);
-  // The square marks of the overview levels: at level 2 a 6x6 square of back from (x-3,y-3)
-  // with a 4x4 square of front inside; at level 1 a 4x4 square of back from (x-1,y-1) with
-  // a plus of front (x,y-1..y+1 and x-1..x+1,y).
-  void Mark2(int x, int y, QRgb back, QRgb front);
-  void Mark1(int x, int y, QRgb back, QRgb front);
+  void Fill(const QRect& r, QRgb c) {
+    FillRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), c);
+  }
+  // A mark: the rectangle back in one colour with the rectangles of front over it in another
+  // (empty ones are left out).
+  void Mark(const QRect& back, std::span<const QRect> front, QRgb b, QRgb f);
   // The opaque runs of icon, top-left corner at (x, y).
   void Blit(const QImage& icon, const std::vector<IconRun>& runs, int x, int y);
   // Runs of a mask in one colour, the mask's origin at (x, y).
@@ -115,6 +123,9 @@ class PixelCanvas {
   // batch to the next, included). Each line is clipped to the image before it is walked, so a
   // line costs what shows of it, some 1 ns a pixel against the engine's 30.
   void ThinLines(std::span<const QLine> lines, QRgb c);
+  // The same batch in parts, one after the other, lastDir (0 before the first) carried from
+  // each part to the next.
+  void ThinLines(std::span<const QLine> lines, QRgb c, int& lastDir);
 
  private:
   QRgb* Row(int y) { return reinterpret_cast<QRgb*>(Bits + y * Stride); }

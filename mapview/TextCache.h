@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mapview/ItemGeometry.h"
 #include "mapview/PixelCanvas.h"
 #include "world/IdMap.h"
 
@@ -42,22 +43,22 @@ class TextCache {
   const std::vector<MaskRun>& Mask(const QString& text);
   // The caption picture of text (black over its white shadow); its bit rows are in Bits().
   const CaptionSprite& Caption(const QString& text, Owner owner = {});
-  // The same when it is made already, else null (nothing is rendered; the owner's text is
-  // noted, so that asking again for a caption that is not made costs no hashing of its
-  // characters).
-  const CaptionSprite* MadeCaption(const QString& text, Owner owner = {});
-  const uint64_t* Bits() const { return CaptionBits.data(); }
-  // A rectangle (right and bottom exclusive) that holds every pixel of text's caption drawn
-  // with its black text's top-left corner at (x, y), worked out without rendering the text.
-  QRect CaptionBounds(const QString& text, int x, int y) const {
-    return CaptionBox(CaptionWidth(text), x, y);
+  // The caption made for the owner at its revision, found without its text; null when none is
+  // known (or the owner is none).
+  const CaptionSprite* CaptionOf(Owner owner) const {
+    if (owner.Uid == 0) return nullptr;
+    const ByItem* known = Items.Find(owner.Uid);
+    return known && known->Rev == owner.Rev ? known->Sprite : nullptr;
   }
-  // The same in two steps: the width of that rectangle, and the rectangle of a width.
-  int CaptionWidth(const QString& text) const;
-  QRect CaptionBox(int width, int x, int y) const;
-  // The same for any text of length characters, each printable Latin-1: never smaller than
-  // CaptionBounds of such a text, and known without the text.
-  QRect CaptionReach(int length, int x, int y) const;
+  const uint64_t* Bits() const { return CaptionBits.data(); }
+  // The caption of a number its sprite has (CaptionSprite::Number), null for 0; valid while
+  // the generation it was made in lasts.
+  const CaptionSprite* Numbered(uint32_t number) const {
+    return number ? Sprites[number - 1] : nullptr;
+  }
+  // The measures of the font the texts are rendered in: where a caption's pixels can lie
+  // (TextMeasures::CaptionBox) is known from them without rendering the text.
+  const TextMeasures& Measures() const { return Measure; }
   // Texts rendered since the cache was made.
   int Rendered() const { return RenderCount; }
   // A caption drawn or tested from a sprite the caller kept (see Generation): counted as asked
@@ -68,29 +69,25 @@ class TextCache {
   uint64_t Generation() const { return Gen; }
 
  private:
-  // An upper bound of the columns the text's pixels reach from the left of its mask.
-  int MaskWidth(const QString& text) const;
-  void Render(const QString& text, std::vector<MaskRun>& runs);
+  // Draws text into the scratch image with its mask's top-left corner at (0,0) (the text's
+  // at (Pad, Pad)) and gives the mask's width; the reader takes the pixels and leaves the
+  // columns it read clean (Read).
+  int Draw(const QString& text);
+  void Read(int width);
 
   QFont Font;
-  QFontMetrics Metrics;
-  // The font's measures, asked once (each question takes a lock in Qt).
-  int Height = 0;
-  int Ascent = 0;
-  int MaxWidth = 0;
-  std::array<int, 256> Advance{};  // of the Latin-1 characters
-  int MaxAdvance = 0;              // the largest of them
-  int Asked = 0;                   // captions and masks asked for since StartPaint
-  int Keep = 0;                    // entries kept between paints at the least
-  int Limit = 0;                   // entries kept at most between paints
+  TextMeasures Measure;
+  int Asked = 0;  // captions and masks asked for since StartPaint
+  int Keep = 0;   // entries kept between paints at the least
+  int Limit = 0;  // entries kept at most between paints
   int RenderCount = 0;
   uint64_t Gen = 0;
 
   std::unordered_map<QString, std::vector<MaskRun>> Masks;
   std::unordered_map<QString, CaptionSprite> Captions;
-  std::vector<uint64_t> CaptionBits;  // the store of the sprites' bit rows
-  // Captions by the item whose name they show, while its revision is the one noted. Sprite
-  // null: not made yet.
+  std::vector<uint64_t> CaptionBits;          // the store of the sprites' bit rows
+  std::vector<const CaptionSprite*> Sprites;  // by number
+  // Captions by the item whose name they show, while its revision is the one noted.
   struct ByItem {
     uint32_t Rev = 0;
     const CaptionSprite* Sprite = nullptr;
@@ -99,5 +96,6 @@ class TextCache {
 
   QImage Scratch;
   std::optional<QPainter> ScratchPainter;
-  int ScratchDirty = 0;  // columns that may hold ink of an earlier text
+  int ScratchDirty = 0;               // columns that may hold ink of an earlier text
+  std::vector<uint64_t> ScratchRows;  // the bits of a text's rows while it becomes a sprite
 };

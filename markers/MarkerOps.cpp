@@ -59,3 +59,10 @@ std::vector<MarkerEntry> MarkerEntries(const World& w) {
   }
   return entries;
 }
+
+std::vector<MarkerSpot> MarkerSpots(const World& w) {
+  std::vector<MarkerSpot> spots;
+  for (const Node* n : w.Items)
+    if (n->Kind == KindMarker) spots.push_back({n->Name, n->SrcX, n->SrcY});
+  return spots;
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "markers/MarkerList.h"
 #include "world/World.h"
 
 // The name a marker gets for what the player typed: the text, or "Marker" for an empty one (a
@@ -31,6 +32,8 @@ struct MarkerEntry {
 };
 // Every world item of kind Marker, in the order of Items.
 std::vector<MarkerEntry> MarkerEntries(const World& w);
+// The same markers with their places, as a list of markers holds them.
+std::vector<MarkerSpot> MarkerSpots(const World& w);
 
 // Going to a marker: above zoom level 2 the map is only centred on it; at the whole-map
 // levels 1 and 2 the cursor moves there and selects what lies there.

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-ListRows RowsOfIds(const std::vector<ItemId>& ids) {
-  ListRows rows(ids.size());
-  for (size_t i = 0; i < ids.size(); ++i) rows[i].Id = ids[i];
-  return rows;
-}
-
 ListRows RowsWithTexts(const WorldDocument& doc, const ItemRows& rows, QStringList& texts) {
   ListRows out(rows.size());
   texts.clear();
@@ -29,38 +23,68 @@ ItemListModel::ItemListModel(const WorldDocument& doc, QObject* parent, TextOf t
     : QAbstractListModel(parent), Doc(doc), Text(std::move(text)), DropAll(dropAllWhenOneGoes) {
   connect(&doc, &WorldDocument::Changed, this, [this](const WorldChange& c) { Follow(c); });
   connect(&doc, &WorldDocument::Reloaded, this, [this] {
-    if (Items.empty()) return;
+    if (Count() == 0) return;
     beginResetModel();
-    Items.clear();
+    Empty();
     endResetModel();
     emit RowsDropped();
   });
 }
 
+void ItemListModel::Empty() {
+  Items = {};
+  Ids = {};
+  Texts.clear();
+  Rich = false;
+}
+
+ListRows ItemListModel::Rows() const {
+  if (Rich) return Items;
+  ListRows rows(Ids.size());
+  for (size_t i = 0; i < Ids.size(); ++i) rows[i].Id = Ids[i];
+  return rows;
+}
+
 bool ItemListModel::SetRows(ListRows rows, QStringList texts) {
-  if (rows == Items && texts == Texts) return false;
+  if (Rich && rows == Items && texts == Texts) return false;
   // One reset for the whole list: the views ask only for the rows they show.
   beginResetModel();
+  Empty();
+  Rich = true;
   Items = std::move(rows);
   Texts = std::move(texts);
   endResetModel();
   return true;
 }
 
+bool ItemListModel::SetIds(std::vector<ItemId> ids) {
+  if (!Rich && ids == Ids) return false;
+  beginResetModel();
+  Empty();
+  Ids = std::move(ids);
+  endResetModel();
+  return true;
+}
+
 void ItemListModel::Follow(const WorldChange& change) {
-  if (Items.empty()) return;
+  if (Count() == 0) return;
   std::unordered_set<ItemId> gone;
   for (const WorldChange::ListEdit& e : change.Lists)
     for (const ItemId id : e.Removed)
       if (!Doc.ItemOf(id)) gone.insert(id);
   if (!gone.empty()) {
-    const auto isGone = [&](const ListRow& r) { return r.Id != 0 && gone.count(r.Id); };
-    if (std::any_of(Items.begin(), Items.end(), isGone)) {
+    const auto isGone = [&](ItemId id) { return id != 0 && gone.count(id); };
+    const auto rowGone = [&](const ListRow& r) { return isGone(r.Id); };
+    const bool any = Rich ? std::any_of(Items.begin(), Items.end(), rowGone)
+                          : std::any_of(Ids.begin(), Ids.end(), isGone);
+    if (any) {
       beginResetModel();
-      if (DropAll)
-        Items.clear();
-      else
-        Items.erase(std::remove_if(Items.begin(), Items.end(), isGone), Items.end());
+      if (DropAll) {
+        Empty();
+      } else {
+        std::erase_if(Items, rowGone);
+        std::erase_if(Ids, isGone);
+      }
       endResetModel();
       emit RowsDropped();
     }
@@ -68,8 +92,9 @@ void ItemListModel::Follow(const WorldChange& change) {
   // The texts of the rows of changed items are made anew when the views ask again.
   if (change.Changed.empty()) return;
   const std::unordered_set<ItemId> changed(change.Changed.begin(), change.Changed.end());
-  for (size_t i = 0; i < Items.size(); ++i)
-    if (Items[i].Id != 0 && changed.count(Items[i].Id)) {
+  const size_t count = static_cast<size_t>(Count());
+  for (size_t i = 0; i < count; ++i)
+    if (const ItemId id = IdAt(i); id != 0 && changed.count(id)) {
       const QModelIndex at = index(static_cast<int>(i));
       emit dataChanged(at, at);
     }
@@ -77,14 +102,14 @@ void ItemListModel::Follow(const WorldChange& change) {
 
 int ItemListModel::RefAt(int row) const {
   if (row < 0 || row >= Count()) return -1;
-  const ListRow& r = Items[static_cast<size_t>(row)];
+  const ListRow r = RowAt(static_cast<size_t>(row));
   if (r.Ref < 0) return r.Ref;
   return Doc.RefOf(r.Id);
 }
 
 QString ItemListModel::TextAt(int row) const {
   if (row < 0 || row >= Count()) return {};
-  const ListRow& r = Items[static_cast<size_t>(row)];
+  const ListRow r = RowAt(static_cast<size_t>(row));
   if (r.Text >= 0 && r.Text < Texts.size()) return Texts.at(r.Text);
   if (Text) return Text(Doc, r);
   const Node* n = Doc.ItemOf(r.Id);
@@ -93,6 +118,10 @@ QString ItemListModel::TextAt(int row) const {
 
 int ItemListModel::RowOfId(ItemId id) const {
   if (id == 0) return -1;
+  if (!Rich) {
+    const auto at = std::find(Ids.begin(), Ids.end(), id);
+    return at == Ids.end() ? -1 : static_cast<int>(at - Ids.begin());
+  }
   for (size_t i = 0; i < Items.size(); ++i)
     if (Items[i].Id == id && Items[i].Ref >= 0) return static_cast<int>(i);
   return -1;

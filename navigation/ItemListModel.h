@@ -28,8 +28,6 @@ struct ListRow {
 };
 using ListRows = std::vector<ListRow>;
 
-// Rows of the items ids, in that order.
-ListRows RowsOfIds(const std::vector<ItemId>& ids);
 // Rows that show texts of their own (a route's): each row of rows as it names its item (its
 // ref, found by number from now on), with its text, which goes into texts.
 ListRows RowsWithTexts(const WorldDocument& doc, const ItemRows& rows, QStringList& texts);
@@ -48,9 +46,11 @@ class ItemListModel : public QAbstractListModel {
   // changes) when they are the same, so that the views keep their selection and scroll
   // position.
   bool SetRows(ListRows rows, QStringList texts = {});
-  void Clear() { SetRows({}); }
-  const ListRows& Rows() const { return Items; }
-  int Count() const { return static_cast<int>(Items.size()); }
+  // The same for rows that name items and nothing else: kept as the items' numbers alone.
+  bool SetIds(std::vector<ItemId> ids);
+  void Clear() { SetIds({}); }
+  ListRows Rows() const;
+  int Count() const { return static_cast<int>(Rich ? Items.size() : Ids.size()); }
   // The row's reference (the item's ref as the world finds it now, or the row's own), -1 for
   // no row or an item that is gone.
   int RefAt(int row) const;
@@ -68,10 +68,17 @@ class ItemListModel : public QAbstractListModel {
 
  private:
   void Follow(const WorldChange& change);
+  ItemId IdAt(size_t row) const { return Rich ? Items[row].Id : Ids[row]; }
+  ListRow RowAt(size_t row) const { return Rich ? Items[row] : ListRow{.Id = Ids[row]}; }
+  void Empty();
 
   const WorldDocument& Doc;
   TextOf Text;
   bool DropAll;
+  // The rows: as ListRows when they hold more than their items (Rich), else as the items'
+  // numbers, four bytes a row.
+  bool Rich = false;
   ListRows Items;
+  std::vector<ItemId> Ids;
   QStringList Texts;
 };

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <numeric>
 
+quint64 KeyPrefixOf(QStringView folded) {
+  quint64 prefix = 0;
+  for (qsizetype i = 0; i < 4; ++i) {
+    prefix <<= 16;
+    if (i < folded.size()) prefix |= folded.at(i).unicode();
+  }
+  return prefix;
+}
+
 RowKey RowKey::Of(const QString& text) {
   RowKey k;
   k.Folded = text.toCaseFolded();
-  // Big-endian packing: comparing the integers compares the first four units in order;
-  // shorter texts are padded with 0, and ties fall back to the whole text.
-  for (int i = 0; i < 4; ++i) {
-    k.Prefix <<= 16;
-    if (i < k.Folded.size()) k.Prefix |= k.Folded.at(i).unicode();
-  }
+  if (k.Folded.size() > MaxKeyUnits) k.Folded.truncate(MaxKeyUnits);
+  k.Prefix = KeyPrefixOf(k.Folded);
   return k;
 }
 

@@ -3,6 +3,7 @@
 // item; sorting such rows the way the lists show them, and finding a row by its item.
 
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 struct ItemRow {
@@ -13,7 +14,12 @@ struct ItemRow {
 using ItemRows = std::vector<ItemRow>;
 
 // The sort key of a row text: the text case-folded, and its first four UTF-16 units packed
-// into one integer so that most comparisons need no string compare.
+// into one integer so that most comparisons need no string compare. Texts are compared by
+// their first MaxKeyUnits folded units: a longer name sorts by its beginning.
+constexpr qsizetype MaxKeyUnits = 4096;
+// The first four units of a folded text as one integer (big-endian: comparing the integers
+// compares the units in order; shorter texts are padded with 0).
+quint64 KeyPrefixOf(QStringView folded);
 struct RowKey {
   quint64 Prefix = 0;
   QString Folded;

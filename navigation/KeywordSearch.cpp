@@ -223,21 +223,19 @@ struct UnitKey {
 struct Slot {
   UnitKey Units;
   int Pos;
+  int At;  // its row text's place among those made for the sort
 };
 
 }  // namespace
 
 bool ItemSearch::Fits(const Node& n, size_t pos) const {
+  // Document numbers are never given twice, so the number and revision name the item as it is.
   const Stamp& s = Stamps[pos];
-  return s.Uid != 0 && s.Item == &n && s.Uid == n.Uid() && s.Rev == n.Rev();
+  return s.Uid != 0 && s.Uid == n.Uid() && s.Rev == n.Rev();
 }
 
 void ItemSearch::Refresh(const Node& n, size_t pos) {
-  if (!Fits(n, pos)) {
-    Stamps[pos] = {&n, n.Uid(), n.Rev()};
-    Labels[pos] = QString();
-    WideLabels.remove(static_cast<int>(pos));
-  }
+  if (!Fits(n, pos)) Stamps[pos] = {n.Uid(), n.Rev()};
   const size_t from = Text.size();
   Start[pos] = from;
   Text.resize(from + static_cast<size_t>(n.Name.size() + 1 + n.Desc.size()));
@@ -268,6 +266,7 @@ std::vector<int> ItemSearch::Find(const pList<Node>& items, const QString& text)
 
 void ItemSearch::Prepare(const pList<Node>& items) {
   Stale = false;
+  Items = &items;
   const size_t count = static_cast<size_t>(items.Count());
   // Every search checks every entry, so this first part is all a search over unchanged items
   // costs.
@@ -280,9 +279,6 @@ void ItemSearch::Prepare(const pList<Node>& items) {
   Order.clear();
   Rank.clear();
   Stamps.resize(count);
-  Labels.resize(count);
-  for (auto it = WideLabels.begin(); it != WideLabels.end();)
-    it = static_cast<size_t>(it.key()) >= count ? WideLabels.erase(it) : std::next(it);
   Start.resize(count + 1);
   Text.resize(Start[same]);
   std::erase_if(Wide, [same](const auto& w) { return static_cast<size_t>(w.first) >= same; });
@@ -345,15 +341,6 @@ std::vector<int> ItemSearch::Matching(const KeywordTerms& terms) const {
   return found;
 }
 
-const QString& ItemSearch::Label(size_t pos) {
-  QString& label = Labels[pos];
-  if (label.isNull()) {
-    label = Stamps[pos].Item->LabelText();
-    if (!AllLatin1(label)) WideLabels.insert(static_cast<int>(pos), label.toCaseFolded());
-  }
-  return label;
-}
-
 void ItemSearch::SortByRowText(std::vector<int>& positions) {
   // The row texts case-folded, compared eight units at a time: first all of them on their
   // first eight units, then, within each run those leave tied, on the next eight, and so on.
@@ -361,12 +348,20 @@ void ItemSearch::SortByRowText(std::vector<int>& positions) {
   // comparison sort makes log n string compares per item, each a miss in memory.
   constexpr size_t kUnits = 8;
   const std::array<char16_t, 256>& fold = Latin1Fold();
-  for (const int pos : positions) Label(static_cast<size_t>(pos));
-  auto length = [this](int pos) { return static_cast<size_t>(Labels[pos].size()); };
-  auto chunk = [&](int pos, size_t depth) {
-    const QString& label = Labels[pos];
-    const auto wide = WideLabels.constFind(pos);
-    const QChar* folded = wide == WideLabels.constEnd() ? nullptr : wide->constData();
+  // The row texts are made for this sort alone, and those beyond Latin-1 folded.
+  std::vector<QString> labels(positions.size());
+  QHash<int, QString> wideLabels;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    labels[i] = Items->Get(positions[i])->LabelText();
+    if (!AllLatin1(labels[i])) wideLabels.insert(static_cast<int>(i), labels[i].toCaseFolded());
+  }
+  auto length = [&](const Slot& s) {
+    return static_cast<size_t>(labels[static_cast<size_t>(s.At)].size());
+  };
+  auto chunk = [&](const Slot& s, size_t depth) {
+    const QString& label = labels[static_cast<size_t>(s.At)];
+    const auto wide = wideLabels.constFind(s.At);
+    const QChar* folded = wide == wideLabels.constEnd() ? nullptr : wide->constData();
     const size_t size = static_cast<size_t>(label.size());
     UnitKey key;
     for (size_t i = depth; i < depth + kUnits; ++i) {
@@ -382,7 +377,11 @@ void ItemSearch::SortByRowText(std::vector<int>& positions) {
   };
   std::vector<Slot> keyed;
   keyed.reserve(positions.size());
-  for (const int pos : positions) keyed.push_back({chunk(pos, 0), pos});
+  for (size_t i = 0; i < positions.size(); ++i) {
+    Slot s{{}, positions[i], static_cast<int>(i)};
+    s.Units = chunk(s, 0);
+    keyed.push_back(s);
+  }
   std::sort(keyed.begin(), keyed.end(), byKey);
   // Runs of equal keys, with the depth their next units start at.
   struct Run {
@@ -403,14 +402,14 @@ void ItemSearch::SortByRowText(std::vector<int>& positions) {
     runs.pop_back();
     const auto begin = keyed.begin() + static_cast<std::ptrdiff_t>(run.Begin);
     const auto end = keyed.begin() + static_cast<std::ptrdiff_t>(run.End);
-    if (std::none_of(begin, end, [&](const Slot& s) { return length(s.Pos) > run.Depth; })) {
+    if (std::none_of(begin, end, [&](const Slot& s) { return length(s) > run.Depth; })) {
       // Equal up to where each ends: a text comes before its longer continuations.
       std::sort(begin, end, [&](const Slot& a, const Slot& b) {
-        return length(a.Pos) != length(b.Pos) ? length(a.Pos) < length(b.Pos) : a.Pos < b.Pos;
+        return length(a) != length(b) ? length(a) < length(b) : a.Pos < b.Pos;
       });
       continue;
     }
-    for (auto s = begin; s != end; ++s) s->Units = chunk(s->Pos, run.Depth);
+    for (auto s = begin; s != end; ++s) s->Units = chunk(*s, run.Depth);
     std::sort(begin, end, byKey);
     split(run.Begin, run.End, run.Depth + kUnits);
   }
@@ -422,6 +421,7 @@ void ItemSearch::Arrange(std::vector<int>& hits) {
   // Many hits are picked out of the order of all items (made when first needed), in one pass
   // and no comparison; a few are sorted on their own, by their places in that order when it
   // is there.
+  if (SortAsListed && SortAsListed(hits)) return;
   const bool many = hits.size() * 8 >= count;
   if (Order.empty() && many) {
     Order.resize(count);
@@ -451,10 +451,12 @@ std::vector<int> ItemSearch::Find(const pList<Node>& items, const QString& text,
   if (text.isEmpty()) return hits;
   // Entries that do not even number the items cannot fit, whatever the document said.
   if (!Prepared() || Stamps.size() != static_cast<size_t>(items.Count())) Prepare(items);
+  Items = &items;
   if (IsDateSearch(text)) {
     const DateKey since = KeyOf(ParseItemDate(text, now));
     for (size_t pos = 0; pos < Stamps.size(); ++pos)
-      if (KeyOf(Stamps[pos].Item->Updated) >= since) hits.push_back(static_cast<int>(pos));
+      if (KeyOf(items.Get(static_cast<int>(pos))->Updated) >= since)
+        hits.push_back(static_cast<int>(pos));
   } else {
     hits = Matching(KeywordTerms(text));
   }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,13 +76,15 @@ class ItemSearch {
   void Prepare(const pList<Node>& items);
   // Whether a search has nothing to make first (the document told of no change since).
   bool Prepared() const { return Following && !Stale; }
+  // Sorts world item positions as the lists sort them from an order kept elsewhere (the
+  // Nearby list's), false when it cannot now; the search then sorts them itself.
+  std::function<bool(std::vector<int>& positions)> SortAsListed;
   std::vector<int> Find(const pList<Node>& items, const QString& text);
   std::vector<int> Find(const pList<Node>& items, const QString& text, const QDateTime& now);
 
  private:
   // What an item was when its entry was made.
   struct Stamp {
-    const Node* Item = nullptr;
     uint32_t Uid = 0;
     uint32_t Rev = 0;
   };
@@ -102,11 +105,9 @@ class ItemSearch {
   void Arrange(std::vector<int>& hits);
   // Sorts positions (in Items order) by their row texts, as SortItemRows does.
   void SortByRowText(std::vector<int>& positions);
-  const QString& Label(size_t pos);
 
-  std::vector<Stamp> Stamps;       // by Items position
-  std::vector<QString> Labels;     // row texts, null until the item is first listed
-  QHash<int, QString> WideLabels;  // case-folded row texts that hold characters beyond Latin-1
+  const pList<Node>* Items = nullptr;  // the items of the last Prepare
+  std::vector<Stamp> Stamps;           // by Items position
   // Every item's name, one blank and notes, A-Z folded, as Latin-1 bytes one after the other;
   // the text of the item at position p runs from Start[p] to Start[p + 1].
   std::string Text;

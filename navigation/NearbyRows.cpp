@@ -2,14 +2,20 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <numeric>
 
 #include "world/SpatialIndex.h"
 
 namespace {
 
+bool KindListed(const NearbyFilter& f, int kind) {
+  return f.Zoomed || KindShown(f.ShowKinds, kind);
+}
+
 bool IsListed(const Node& n, const NearbyFilter& f) {
-  return (f.Zoomed || KindShown(f.ShowKinds, n.Kind)) && f.View.Contains(n.SrcX, n.SrcY);
+  return KindListed(f, n.Kind) && f.View.Contains(n.SrcX, n.SrcY);
 }
 
 // The order of two row keys: below 0, 0 or above 0.
@@ -18,16 +24,78 @@ int CompareKeys(const RowKey& a, const RowKey& b) {
   return QtPrivate::compareStrings(a.Folded, b.Folded);
 }
 
-// A list of a part of the world is sorted on its own up to this many items; more are taken
-// from the kept order of all items, which costs one pass over it however many are listed.
-constexpr size_t MaxSortedPart = 50000;
+// A view that covers this share of the box around the world's items is listed by a walk over
+// every item's spot, in pieces; a smaller one is asked of the index at once.
+constexpr double LargeViewShare = 1.0 / 8;
+// Spots looked at between two looks at the clock.
+constexpr int ScanPiece = 16384;
 
 int64_t ElapsedNs(const QElapsedTimer& clock) { return clock.nsecsElapsed(); }
 
 }  // namespace
 
-NearbyList::NearbyList(const WorldDocument& doc)
-    : Doc(doc), Following(std::make_unique<QObject>()) {
+NearbyList::Key NearbyList::KeyTexts::Add(QStringView folded, uint32_t mark) {
+  const auto n = static_cast<uint32_t>(std::min(folded.size(), MaxKeyUnits));
+  const QStringView text = folded.first(n);
+  const bool wide =
+      std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+  const uint32_t bytes = wide ? 2 * n : n;
+  if (wide) Used += Used & 1u;  // UTF-16 units begin at an even byte
+  if (Used + bytes > BlockBytes) {
+    Blocks.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
+    Used = 0;
+  }
+  Key k;
+  k.Prefix = KeyPrefixOf(text);
+  k.At = (static_cast<uint32_t>(Blocks.size() - 1) * BlockBytes + Used) | mark;
+  k.Len = n | (wide ? WideBit : 0);
+  char* to = Blocks.back().get() + Used;
+  if (wide)
+    std::memcpy(to, text.utf16(), bytes);
+  else
+    for (uint32_t i = 0; i < n; ++i) to[i] = static_cast<char>(text[i].unicode());
+  Used += bytes;
+  Total += bytes;
+  return k;
+}
+
+int NearbyList::KeyTexts::Compare(const Key& a, const KeyTexts& other, const Key& b) const {
+  const qsizetype an = a.Len & ~WideBit;
+  const qsizetype bn = b.Len & ~WideBit;
+  const char* x = Where(a);
+  const char* y = other.Where(b);
+  const bool aw = (a.Len & WideBit) != 0;
+  const bool bw = (b.Len & WideBit) != 0;
+  if (!aw && !bw) {
+    // Latin-1 bytes compare as their units do.
+    const int c = std::memcmp(x, y, static_cast<size_t>(std::min(an, bn)));
+    if (c != 0) return c;
+    return an < bn ? -1 : an > bn ? 1 : 0;
+  }
+  if (aw && bw)
+    return QtPrivate::compareStrings(QStringView(reinterpret_cast<const char16_t*>(x), an),
+                                     QStringView(reinterpret_cast<const char16_t*>(y), bn));
+  if (aw)
+    return QtPrivate::compareStrings(QStringView(reinterpret_cast<const char16_t*>(x), an),
+                                     QLatin1StringView(y, bn));
+  return QtPrivate::compareStrings(QLatin1StringView(x, an),
+                                   QStringView(reinterpret_cast<const char16_t*>(y), bn));
+}
+
+QString NearbyList::KeyTexts::Text(const Key& k) const {
+  const qsizetype n = k.Len & ~WideBit;
+  if (k.Len & WideBit) return QString(reinterpret_cast<const QChar*>(Where(k)), n);
+  return QString::fromLatin1(Where(k), n);
+}
+
+void NearbyList::KeyTexts::Clear() {
+  Blocks.clear();
+  Used = BlockBytes;
+  Total = 0;
+}
+
+NearbyList::NearbyList(const WorldDocument& doc, NearbyLimits limits)
+    : Doc(doc), Limits(limits), Following(std::make_unique<QObject>()) {
   // A list under way was begun on the world as it was: it begins again on the world as it is.
   QObject::connect(&doc, &WorldDocument::Changed, Following.get(), [this] {
     if (!Finished) Start(Filter);
@@ -40,41 +108,76 @@ NearbyList::NearbyList(const WorldDocument& doc)
 
 NearbyList::~NearbyList() = default;
 
-bool NearbyList::Before(const Listed& a, const Listed& b) {
-  const int c = CompareKeys(*a.Key, *b.Key);
+int NearbyList::Compare(const Key& a, const Key& b) const {
+  if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
+  const KeyTexts& x = (a.At & ListBit) ? ListTexts : Texts;
+  const KeyTexts& y = (b.At & ListBit) ? ListTexts : Texts;
+  return x.Compare(a, y, b);
+}
+
+bool NearbyList::Before(const Listed& a, const Listed& b) const {
+  const int c = Compare(a.K, b.K);
   return c != 0 ? c < 0 : a.Order < b.Order;
 }
 
 std::vector<NearbyList::Listed> NearbyList::Merge(const std::vector<Listed>& a,
-                                                  const std::vector<Listed>& b) {
+                                                  const std::vector<Listed>& b) const {
   std::vector<Listed> out;
   out.reserve(a.size() + b.size());
-  std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), Before);
+  std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out),
+             [this](const Listed& x, const Listed& y) { return Before(x, y); });
   return out;
+}
+
+NearbyList::Key NearbyList::KeyOf(const Node& n, KeyTexts& texts, uint32_t mark) {
+  const QString folded = n.LabelText().toCaseFolded();
+  return texts.Add(folded, mark);
 }
 
 bool NearbyList::Renew(int id, const Node& n) {
   Label& l = ById[static_cast<size_t>(id)];
-  if (l.Uid == n.Uid() && l.Rev == n.Rev()) return false;
+  if (l.Fits(n)) return false;
+  if (l.Uid != 0) LiveBytes -= KeyTexts::BytesOf(l.K);
   l.Uid = n.Uid();
-  l.Rev = n.Rev();
-  l.Key = RowKey::Of(n.LabelText());
+  l.Rev = n.Rev() & 0x7FFFFFFFu;
+  l.K = KeyOf(n, Texts, 0);
+  LiveBytes += KeyTexts::BytesOf(l.K);
   return true;
 }
 
 void NearbyList::Forget() {
   Sorting = SortSteps{};
   ById.clear();
+  Texts.Clear();
+  LiveBytes = 0;
   Order.clear();
+  ++OrderChanges;
   OrderReady = false;
   Synced = 0;
   Prepared = 0;
+  BoundsOf = 0;
+}
+
+void NearbyList::Drop(Label& l) {
+  if (l.Uid != 0) LiveBytes -= KeyTexts::BytesOf(l.K);
+  l = Label{};
+}
+
+void NearbyList::Compact() {
+  if (Texts.Bytes() < (1u << 20) || Texts.Bytes() < 2 * LiveBytes) return;
+  KeyTexts fresh;
+  for (Label& l : ById)
+    if (l.Uid != 0) {
+      const Key k = fresh.Add(Texts.Text(l.K), 0);
+      l.K.At = k.At;
+    }
+  Texts = std::move(fresh);
 }
 
 bool NearbyList::IdBefore(int a, int b) const {
   const SpatialIndex& index = Doc.Index();
   const pList<Node>& items = Doc.Data().Items;
-  const int c = CompareKeys(ById[static_cast<size_t>(a)].Key, ById[static_cast<size_t>(b)].Key);
+  const int c = Compare(ById[static_cast<size_t>(a)].K, ById[static_cast<size_t>(b)].K);
   return c != 0 ? c < 0 : index.PosOf(items, a) < index.PosOf(items, b);
 }
 
@@ -82,14 +185,17 @@ void NearbyList::SortAll() {
   const SpatialIndex& index = Doc.Index();
   const pList<Node>& items = Doc.Data().Items;
   const int ids = index.IdCount(items);
+  for (size_t id = static_cast<size_t>(ids); id < ById.size(); ++id) Drop(ById[id]);
   ById.resize(static_cast<size_t>(ids));
+  Compact();
   Order.clear();
+  ++OrderChanges;
   std::vector<int> pos(static_cast<size_t>(ids), -1);
   for (int id = 0; id < ids; ++id) {
     Label& l = ById[static_cast<size_t>(id)];
     const Node* n = index.ItemOf(items, id);
     if (!n) {
-      l = Label{};
+      Drop(l);
       continue;
     }
     Renew(id, *n);
@@ -98,7 +204,7 @@ void NearbyList::SortAll() {
     Order.push_back(id);
   }
   std::sort(Order.begin(), Order.end(), [&](int a, int b) {
-    const int c = CompareKeys(ById[static_cast<size_t>(a)].Key, ById[static_cast<size_t>(b)].Key);
+    const int c = Compare(ById[static_cast<size_t>(a)].K, ById[static_cast<size_t>(b)].K);
     return c != 0 ? c < 0 : pos[static_cast<size_t>(a)] < pos[static_cast<size_t>(b)];
   });
   OrderReady = true;
@@ -111,23 +217,26 @@ void NearbyList::Unorder(int id) {
   l.Ordered = false;
   // Its position may be gone with it: found by its key among the equal ones.
   auto at = std::lower_bound(Order.begin(), Order.end(), id, [&](int a, int b) {
-    return CompareKeys(ById[static_cast<size_t>(a)].Key, ById[static_cast<size_t>(b)].Key) < 0;
+    return Compare(ById[static_cast<size_t>(a)].K, ById[static_cast<size_t>(b)].K) < 0;
   });
   for (; at != Order.end() && *at != id; ++at)
-    if (CompareKeys(ById[static_cast<size_t>(*at)].Key, l.Key) != 0) {
+    if (Compare(ById[static_cast<size_t>(*at)].K, l.K) != 0) {
       at = Order.end();
       break;
     }
-  if (at != Order.end())
+  if (at != Order.end()) {
     Order.erase(at);
-  else
+    ++OrderChanges;
+  } else {
     OrderReady = false;  // not where its key says: the order is sorted anew
+  }
 }
 
 void NearbyList::Reorder(int id) {
   auto at = std::lower_bound(Order.begin(), Order.end(), id,
                              [&](int a, int b) { return IdBefore(a, b); });
   Order.insert(at, id);
+  ++OrderChanges;
   ById[static_cast<size_t>(id)].Ordered = true;
 }
 
@@ -145,11 +254,11 @@ void NearbyList::CatchUp() {
   for (const int id : changed) {
     const Node* n = index.ItemOf(items, id);
     Label& l = ById[static_cast<size_t>(id)];
-    if (n && l.Ordered && l.Uid == n->Uid() && l.Rev == n->Rev()) continue;
+    if (n && l.Ordered && l.Fits(*n)) continue;
     if (l.Ordered) Unorder(id);
     if (!OrderReady) break;
     if (!n) {
-      l = Label{};
+      Drop(l);
       continue;
     }
     Renew(id, *n);
@@ -159,6 +268,7 @@ void NearbyList::CatchUp() {
     SortAll();
     return;
   }
+  Compact();
   Synced = index.Version();
 }
 
@@ -200,7 +310,7 @@ bool NearbyList::SortStep(size_t budget) {
     return false;
   }
   auto before = [&](int a, int b) {
-    const int c = CompareKeys(ById[static_cast<size_t>(a)].Key, ById[static_cast<size_t>(b)].Key);
+    const int c = Compare(ById[static_cast<size_t>(a)].K, ById[static_cast<size_t>(b)].K);
     return c != 0 ? c < 0 : s.Pos[static_cast<size_t>(a)] < s.Pos[static_cast<size_t>(b)];
   };
   const size_t n = s.From.size();
@@ -245,10 +355,35 @@ bool NearbyList::SortStep(size_t budget) {
   }
   if (s.Width < n) return false;
   Order.swap(s.From);
+  ++OrderChanges;
   for (const int id : Order) ById[static_cast<size_t>(id)].Ordered = true;
   OrderReady = true;
   Synced = s.Version;
   s = SortSteps{};
+  return true;
+}
+
+bool NearbyList::SortAsListed(std::vector<int>& positions) {
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
+  if (!OrderReady || Synced != index.Version()) return false;
+  if (RankOf != OrderChanges) {
+    RankById.assign(ById.size(), -1);
+    for (size_t i = 0; i < Order.size(); ++i)
+      RankById[static_cast<size_t>(Order[i])] = static_cast<int>(i);
+    RankOf = OrderChanges;
+  }
+  std::vector<std::pair<int, int>> ranked;  // place in Order, position
+  ranked.reserve(positions.size());
+  for (const int pos : positions) {
+    const int id = index.IdAt(items, pos);
+    if (id < 0 || static_cast<size_t>(id) >= RankById.size() ||
+        RankById[static_cast<size_t>(id)] < 0)
+      return false;
+    ranked.emplace_back(RankById[static_cast<size_t>(id)], pos);
+  }
+  std::sort(ranked.begin(), ranked.end());
+  for (size_t i = 0; i < ranked.size(); ++i) positions[i] = ranked[i].second;
   return true;
 }
 
@@ -260,8 +395,10 @@ void NearbyList::Start(const NearbyFilter& filter) {
   Finished = false;
   Found.clear();
   World.clear();
-  FreshKeys.clear();
+  Walked.clear();
+  ListTexts.Clear();
   WalkAt = 0;
+  ScanAt = 0;
 }
 
 const NearbyItems& NearbyList::Build(const NearbyFilter& filter) {
@@ -271,15 +408,77 @@ const NearbyItems& NearbyList::Build(const NearbyFilter& filter) {
   return Out;
 }
 
-void NearbyList::FindWorld() {
+bool NearbyList::LargeView() {
   const SpatialIndex& index = Doc.Index();
   const pList<Node>& items = Doc.Data().Items;
-  index.Find(items, Filter.View, SpatialIndex::Reach::Located, Found);
+  SpatialIndex::Spots spots;
+  if (!index.SpotsOf(items, spots) || spots.Count() < Limits.ScanFrom) return false;
+  if (BoundsOf != index.Version()) {
+    // The box grows with the items changed since; made afresh when the index cannot tell.
+    std::vector<int> changed;
+    const bool grow = BoundsOf != 0 && index.ChangedSince(items, BoundsOf, changed);
+    if (!grow) Bounds = WorldRect{INT_MAX, INT_MIN, INT_MAX, INT_MIN};
+    auto take = [&](int pos) {
+      const SpatialIndex::Spot& p = spots.At(pos);
+      Bounds.MinX = std::min(Bounds.MinX, p.SrcX);
+      Bounds.MaxX = std::max(Bounds.MaxX, p.SrcX);
+      Bounds.MinY = std::min(Bounds.MinY, p.SrcY);
+      Bounds.MaxY = std::max(Bounds.MaxY, p.SrcY);
+    };
+    if (grow) {
+      for (const int id : changed)
+        if (const int pos = index.PosOf(items, id); pos >= 0) take(pos);
+    } else {
+      for (int pos = 0; pos < spots.Count(); ++pos) take(pos);
+    }
+    BoundsOf = index.Version();
+  }
+  const WorldRect& v = Filter.View;
+  const double w = std::min<double>(v.MaxX, Bounds.MaxX) - std::max<double>(v.MinX, Bounds.MinX);
+  const double h = std::min<double>(v.MaxY, Bounds.MaxY) - std::max<double>(v.MinY, Bounds.MinY);
+  if (w < 0 || h < 0) return false;
+  const double all =
+      (double(Bounds.MaxX) - Bounds.MinX + 1) * (double(Bounds.MaxY) - Bounds.MinY + 1);
+  return (w + 1) * (h + 1) >= LargeViewShare * all;
+}
+
+void NearbyList::FindWorld() {
+  if (LargeView()) {
+    ScanAt = 0;
+    Now = Phase::Scan;
+    return;
+  }
+  const pList<Node>& items = Doc.Data().Items;
+  Doc.Index().Find(items, Filter.View, SpatialIndex::Reach::Located, Found);
   Found.erase(std::remove_if(Found.begin(), Found.end(),
                              [&](int pos) { return !IsListed(*items.Get(pos), Filter); }),
               Found.end());
+  TakeFound();
+}
+
+bool NearbyList::ScanSpots(int64_t deadline) {
+  const SpatialIndex& index = Doc.Index();
+  SpatialIndex::Spots spots;
+  index.SpotsOf(Doc.Data().Items, spots);  // LargeView found them, and nothing changed since
+  QElapsedTimer clock;
+  clock.start();
+  while (ScanAt < spots.Count()) {
+    const int end = std::min(spots.Count(), ScanAt + ScanPiece);
+    for (; ScanAt < end; ++ScanAt) {
+      const SpatialIndex::Spot& p = spots.At(ScanAt);
+      if (KindListed(Filter, p.Kind) && Filter.View.Contains(p.SrcX, p.SrcY))
+        Found.push_back(ScanAt);
+    }
+    if (ElapsedNs(clock) >= deadline) return false;
+  }
+  return true;
+}
+
+void NearbyList::TakeFound() {
+  const SpatialIndex& index = Doc.Index();
+  const pList<Node>& items = Doc.Data().Items;
   ById.resize(std::max(ById.size(), static_cast<size_t>(index.IdCount(items))));
-  if (Found.size() * 4 < static_cast<size_t>(items.Count()) && Found.size() <= MaxSortedPart) {
+  if (Found.size() * 4 < static_cast<size_t>(items.Count()) && Found.size() <= Limits.SortedPart) {
     // A part of the world, sorted on its own. A key that sits in the kept order is left as it
     // is for that order to catch up with; a changed one gets a key for this list alone.
     World.reserve(Found.size());
@@ -287,18 +486,19 @@ void NearbyList::FindWorld() {
       const Node& n = *items.Get(pos);
       const int id = index.IdAt(items, pos);
       const Label& l = ById[static_cast<size_t>(id)];
-      const RowKey* key = &l.Key;
-      if (l.Uid != n.Uid() || l.Rev != n.Rev()) {
+      Key key = l.K;
+      if (!l.Fits(n)) {
         if (l.Ordered) {
-          FreshKeys.push_back(RowKey::Of(n.LabelText()));
-          key = &FreshKeys.back();
+          key = KeyOf(n, ListTexts, ListBit);
         } else {
           Renew(id, n);
+          key = l.K;
         }
       }
       World.push_back({key, n.Uid(), pos});
     }
-    std::sort(World.begin(), World.end(), Before);
+    std::sort(World.begin(), World.end(),
+              [this](const Listed& a, const Listed& b) { return Before(a, b); });
     Now = Phase::Finish;
     return;
   }
@@ -309,19 +509,15 @@ void NearbyList::FindWorld() {
 }
 
 bool NearbyList::WalkOrder(int64_t deadline) {
-  const SpatialIndex& index = Doc.Index();
-  const pList<Node>& items = Doc.Data().Items;
   QElapsedTimer clock;
   clock.start();
-  if (WalkAt == 0) World.reserve(Found.size());
+  if (WalkAt == 0) Walked.reserve(Found.size());
   while (WalkAt < Order.size()) {
     const size_t end = std::min(Order.size(), WalkAt + 8192);
     for (; WalkAt < end; ++WalkAt) {
       const int id = Order[WalkAt];
-      if (static_cast<size_t>(id) >= ListedIds.size() || !ListedIds[static_cast<size_t>(id)])
-        continue;
-      const Label& l = ById[static_cast<size_t>(id)];
-      World.push_back({&l.Key, l.Uid, index.PosOf(items, id)});
+      if (static_cast<size_t>(id) < ListedIds.size() && ListedIds[static_cast<size_t>(id)])
+        Walked.push_back(id);
     }
     if (ElapsedNs(clock) >= deadline) return false;
   }
@@ -332,7 +528,6 @@ void NearbyList::FinishList() {
   const pList<Node>& items = Doc.Data().Items;
   // Plan items: only the listed ones get keys, sorted plan by plan.
   std::vector<Listed> plans;
-  std::deque<RowKey> planKeys;
   if (Filter.ShowDetails) {
     const SpatialIndex& index = Doc.Index();
     int order = items.Count();
@@ -342,8 +537,7 @@ void NearbyList::FinishList() {
       auto list = [&](int i) {
         const Node* n = d->Items.Get(i);
         if (!n || !IsListed(*n, Filter)) return;
-        planKeys.push_back(RowKey::Of(n->LabelText()));
-        plan.push_back({&planKeys.back(), n->Uid(), order + i});
+        plan.push_back({KeyOf(*n, ListTexts, ListBit), n->Uid(), order + i});
       };
       if (index.Find(d->Items, Filter.View, SpatialIndex::Reach::Located, found)) {
         for (const int i : found) list(i);
@@ -351,33 +545,59 @@ void NearbyList::FinishList() {
         for (int i = 0; i < d->Items.Count(); ++i) list(i);
       }
       order += d->Items.Count();
-      std::sort(plan.begin(), plan.end(), Before);
+      std::sort(plan.begin(), plan.end(),
+                [this](const Listed& a, const Listed& b) { return Before(a, b); });
       plans = plans.empty() ? std::move(plan) : Merge(plans, plan);
     }
   }
-  Out.RouteChoices.resize(World.size());
-  for (size_t i = 0; i < World.size(); ++i) Out.RouteChoices[i] = World[i].Uid;
+  // The world's listed items: sorted on their own, or numbers walked in the kept order.
+  const SpatialIndex& index = Doc.Index();
+  const bool walked = World.empty();
+  const size_t count = walked ? Walked.size() : World.size();
+  auto worldAt = [&](size_t i) -> Listed {
+    if (!walked) return World[i];
+    const Label& l = ById[static_cast<size_t>(Walked[i])];
+    return {l.K, l.Uid, index.PosOf(items, Walked[i])};
+  };
+  Out.RouteChoices.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    Out.RouteChoices[i] = walked ? ById[static_cast<size_t>(Walked[i])].Uid : World[i].Uid;
   if (plans.empty()) {
     Out.Nearby = Out.RouteChoices;
   } else {
     // World items come before plan items in item order, so they come first among equal keys.
-    const std::vector<Listed> all = Merge(World, plans);
-    Out.Nearby.resize(all.size());
-    for (size_t i = 0; i < all.size(); ++i) Out.Nearby[i] = all[i].Uid;
+    Out.Nearby.clear();
+    Out.Nearby.reserve(count + plans.size());
+    size_t i = 0, j = 0;
+    while (i < count || j < plans.size()) {
+      if (j == plans.size() || (i < count && !Before(plans[j], worldAt(i))))
+        Out.Nearby.push_back(Out.RouteChoices[i++]);
+      else
+        Out.Nearby.push_back(plans[j++].Uid);
+    }
   }
-  World.clear();
-  FreshKeys.clear();
-  Found.clear();
+  World = {};
+  Walked = {};
+  ListTexts.Clear();
+  Found = {};
+  ListedIds = {};
   Finished = true;
 }
 
 bool NearbyList::Step(int64_t budgetNs) {
+  // A small world is listed at once, however busy the machine: only lists of a large one are
+  // worth pieces, so what a list gives never depends on the clock where it need not.
+  if (Doc.Data().Items.Count() < Limits.ScanFrom) budgetNs = INT64_MAX;
   QElapsedTimer clock;
   clock.start();
   while (!Finished) {
     switch (Now) {
       case Phase::Find:
         FindWorld();
+        break;
+      case Phase::Scan:
+        if (!ScanSpots(budgetNs - ElapsedNs(clock))) return false;
+        TakeFound();
         break;
       case Phase::Prepare:
         // The kept order, made or brought up to date (in steps while it is made).

@@ -78,8 +78,8 @@ struct ListedRoute {
 };
 struct RouteListing {
   const pList<Node>& Items;
-  const Node* Start = nullptr;       // the start item, or
-  std::optional<CoordPair> From;     // the location the route starts at
+  const Node* Start = nullptr;    // the start item, or
+  std::optional<CoordPair> From;  // the location the route starts at
   bool Directions = false;
   const SpatialIndex* Index = nullptr;  // for ArrivalPlace; may be null
 };

@@ -95,7 +95,7 @@ void RouteGraph::Collect(const pList<Node>& items, const std::vector<const Node*
         end.Item = n;
         end.ItemPos = pos;
         end.NodeAt = node ? static_cast<int>(LocX.size()) : -1;
-        end.Problem = node     ? RouteStatus::Found
+        end.Problem = node      ? RouteStatus::Found
                       : avoided ? RouteStatus::EndAvoided
                                 : RouteStatus::EndUnreachable;
         // Where a portal without a destination leads is not known, so no walk leaves it; a

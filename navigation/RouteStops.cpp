@@ -219,9 +219,8 @@ StopsPlan StopsPlanner::Assemble(const std::vector<int>& order) const {
     plan.Pieces.push_back(piece);
   }
   // Every piece begins where it ends: as a plan from an item to itself.
-  if (plan.Route.Legs.empty() && std::all_of(path.begin(), path.end(), [&](int p) {
-        return SamePlace(p, path.front());
-      }))
+  if (plan.Route.Legs.empty() &&
+      std::all_of(path.begin(), path.end(), [&](int p) { return SamePlace(p, path.front()); }))
     plan.Route.Status = RouteStatus::SameItem;
   return plan;
 }

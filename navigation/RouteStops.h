@@ -43,8 +43,8 @@ class StopsPlanner {
   // stops to end, the items of items (null: none). More than MaxStops stops are cut to the
   // first MaxStops; a stop given twice counts once.
   void Prepare(const pList<Node>& items, const Node* start, std::optional<CoordPair> from,
-               const std::vector<const Node*>& stops, const Node* end,
-               const RouteOptions& options, bool bestOrder);
+               const std::vector<const Node*>& stops, const Node* end, const RouteOptions& options,
+               bool bestOrder);
   // The plan, once per Prepare; threads: how many searches may run at once (1: all on the
   // calling thread). A run whose cancel turns true stops soon after (its searches look at it
   // too) and returns a plan marked Cancelled.

@@ -1,9 +1,9 @@
 #pragma once
 // The player's travel options, kept between runs: the recall points and whether routes use
 // them, the portals routes avoid, the stops on the way, and how the Route page plans and shows
-// routes (the best order of the stops, directions). Each entry names a world item by its ItemRef and by what
-// identifies it across a reload (its ItemKey), so that after a reload or a new database it is
-// found again or dropped with a word to the player, never left naming another item. The
+// routes (the best order of the stops, directions). Each entry names a world item by its ItemRef
+// and by what identifies it across a reload (its ItemKey), so that after a reload or a new database
+// it is found again or dropped with a word to the player, never left naming another item. The
 // settings file keeps them in a section of their own, one key per entry.
 
 #include <QLatin1String>

@@ -24,4 +24,8 @@ class Dialogs {
   // says so. Nothing when the user cancels.
   virtual std::optional<QString> ChooseSaveFile(const QString& caption, const QString& suggested,
                                                 const QString& filter) = 0;
+  // The name of an existing file to read, under caption, opened in folder and offering the
+  // files of filter. Nothing when the user cancels.
+  virtual std::optional<QString> ChooseOpenFile(const QString& caption, const QString& folder,
+                                                const QString& filter) = 0;
 };

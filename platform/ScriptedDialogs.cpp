@@ -40,3 +40,10 @@ std::optional<QString> ScriptedDialogs::ChooseSaveFile(const QString& caption,
   SaveFiles << caption + '|' + suggested + '|' + filter;
   return Answer(saveFiles_, Unanswered, std::optional<QString>());
 }
+
+std::optional<QString> ScriptedDialogs::ChooseOpenFile(const QString& caption,
+                                                       const QString& folder,
+                                                       const QString& filter) {
+  OpenFiles << caption + '|' + folder + '|' + filter;
+  return Answer(openFiles_, Unanswered, std::optional<QString>());
+}

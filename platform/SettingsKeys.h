@@ -14,6 +14,9 @@ constexpr QLatin1String Section("Settings");
 constexpr QLatin1String Grid("Grid");
 constexpr QLatin1String PortalLines("PortalLines");
 constexpr QLatin1String Captions("Captions");
+// The Options entry "Overview": the overview inset on the zoomed tabs (1 on, 0 off; on when
+// missing).
+constexpr QLatin1String Overview("Overview");
 constexpr QLatin1String Backcolor("Backcolor");
 constexpr QLatin1String Buildingcolor("Buildingcolor");
 constexpr QLatin1String DBURL("DBURL");
@@ -27,6 +30,7 @@ constexpr QLatin1String FollowClipboard("FollowClipboard");
 namespace PlacementKey {
 constexpr QLatin1String MainSection("Main");
 constexpr QLatin1String AddMarkSection("AddMark");
+constexpr QLatin1String MarkersSection("Markers");  // the markers list (Manage Markers)
 constexpr QLatin1String IsMaxed("IsMaxed");
 constexpr QLatin1String Top("Top");
 constexpr QLatin1String Left("Left");
@@ -52,9 +56,10 @@ inline SettingsSchema OwnSettings() {
   namespace K = SettingsKey;
   namespace P = PlacementKey;
   SettingsSchema own;
-  own.Add(K::Section, {K::Grid, K::PortalLines, K::Captions, K::Backcolor, K::Buildingcolor,
-                       K::DBURL, K::ProxyServer, K::ProxyPort, K::FollowClipboard});
-  for (QLatin1String window : {P::MainSection, P::AddMarkSection})
+  own.Add(K::Section,
+          {K::Grid, K::PortalLines, K::Captions, K::Overview, K::Backcolor, K::Buildingcolor,
+           K::DBURL, K::ProxyServer, K::ProxyPort, K::FollowClipboard});
+  for (QLatin1String window : {P::MainSection, P::AddMarkSection, P::MarkersSection})
     own.Add(window, {P::IsMaxed, P::Top, P::Left, P::Width, P::Height, P::Scale2});
   own.Add(P::MainSection, {P::ListWidth});
   own.Add(FolderKey::Section, {FolderKey::InPlaceOf});

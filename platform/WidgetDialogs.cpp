@@ -33,6 +33,11 @@ class StepAside {
   QPointer<QWidget> window_;
   bool hidden_ = false;
 };
+// The file the player chose in dialog, nothing when they cancelled.
+std::optional<QString> ChosenFile(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
 }  // namespace
 
 void WidgetDialogs::ShowMessage(const QString& text) {
@@ -98,8 +103,17 @@ std::optional<QString> WidgetDialogs::ChooseSaveFile(const QString& caption,
   // A name typed without an extension gets the one the suggestion has.
   dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
   dialog.selectFile(suggested);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front();
+  return ChosenFile(dialog);
+}
+
+std::optional<QString> WidgetDialogs::ChooseOpenFile(const QString& caption,
+                                                     const QString& folder,
+                                                     const QString& filter) {
+  const StepAside aside(onTop_);
+  QFileDialog dialog(parent_, caption, folder, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return ChosenFile(dialog);
 }
 
 std::unique_ptr<Dialogs> MakeWidgetDialogs(QWidget* parent) {

@@ -34,6 +34,8 @@ class WidgetDialogs : public Dialogs {
                      const QString& fallback) override;
   std::optional<QString> ChooseSaveFile(const QString& caption, const QString& suggested,
                                         const QString& filter) override;
+  std::optional<QString> ChooseOpenFile(const QString& caption, const QString& folder,
+                                        const QString& filter) override;
 
  private:
   QPointer<QWidget> parent_;

@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "MainMap/TMain.h"
+#include "navigation/LocationCode.h"
 #include "platform/AppFiles.h"
+#include "platform/FolderChannel.h"
 #include "platform/FolderLock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WidgetDialogs.h"
@@ -54,7 +56,9 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(
       "Map viewer and route planner for the world of Velmarch.\n"
       "The location starts the program with the cursor there: a \"/loc\" readout such as\n"
-      "\"(a0a00024, x: 130.0, y: 10.0)\" (in quotes) or an 8-character location code.");
+      "\"(a0a00024, x: 130.0, y: 10.0)\" (in quotes), an 8-character location code, a pair\n"
+      "such as 12.3N,45.6W or a link such as vorlith:12.3N,45.6W. While Vorlith runs on the\n"
+      "folder, a second start hands the location to it and ends.");
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption dataOption(
@@ -85,12 +89,25 @@ int main(int argc, char** argv) {
                                         "with --data and a folder you may write to."));
     return 2;
   }
+  const QString location = parser.positionalArguments().join(u' ');
   QString lockError;
   const std::unique_ptr<FolderLock> lock = LockProgramFolder(choice.Folder, lockError);
   if (!lock) {
+    // The program that holds the folder goes to the location instead (or only comes to the
+    // front); one that does not answer keeps this one out as before.
+    const Handover handed = HandOver(choice.Folder, location);
+    if (handed.Answered) {
+      if (handed.Answer.Taken) return 0;
+      Complain(handed.Answer.Problem);
+      return 4;
+    }
     Refuse(lockError);
     return 3;
   }
+  QString channelError;
+  const std::unique_ptr<HandoffServer> channel =
+      HandoffServer::Listen(choice.Folder, *lock, channelError);
+  if (!channel) Complain(channelError);
   bool seededNow = false;
   if (choice.SeedWhenEmpty && !HoldsWorld(choice.Folder)) {
     const SeedResult seeded =
@@ -103,7 +120,6 @@ int main(int argc, char** argv) {
     seededNow = !seeded.Copied.isEmpty();
   }
   SetFolderInUse(choice);
-  const QString location = parser.positionalArguments().join(u' ');
 
   OpenSplash();
   SetHelpFile(GuideContentsFile(QCoreApplication::applicationDirPath()));
@@ -128,11 +144,12 @@ int main(int argc, char** argv) {
       boxes.ShowMessage(note);
     }
     if (!location.isEmpty() && !main.GoToLocationText(location))
-      Complain(QStringLiteral("cannot read the location \"%1\": give a \"/loc\" readout such as "
-                              "\"(a0a00024, x: 130.0, y: 10.0)\" or an 8-character location "
-                              "code such as a0a00024. Starting without it.")
-                   .arg(location));
+      Complain(ReadHandedLocation(location).Problem + QStringLiteral(" Starting without it."));
+    // From now on a second start on the folder hands its location to this window.
+    if (channel)
+      channel->SetReceiver([&main](const QString& text) { return main.TakeHandedLocation(text); });
     rc = app->exec();
+    if (channel) channel->SetReceiver({});  // the window goes: nothing is handed to it now
   }
   // Only still there when start-up ended early; it must go before the application object.
   DiscardSplash();

@@ -8,6 +8,8 @@
 #     X11 window under Xvfb with xdotool and a window manager; under Wine the installed
 #     program's start is tested instead (scripts/windows, tests/windows/installed.sh)
 #   install, package: the installation under a Unix prefix and the Debian package
+#   handoff (shell/): a second start of the installed Linux program handing over to the first
+#     under Xvfb and a window manager
 #   test-tools: the tools of the Linux tests
 # Test files (tests/world/CMakeLists.txt):
 #   AtomicFileTest.cpp: its failures are the process's file size limit (setrlimit), /dev/full,
@@ -18,6 +20,9 @@
 #     lock and ended program show it
 #   KillDuringSaveTest.cpp: kills that land mid-write through the file size limit (setrlimit)
 #     and fork; on Windows AtomicFileWindowsTest kills a save with TerminateProcess
+#   FolderChannelTest.cpp, its functions of a socket file left behind and of another user's
+#     peer (fork with a second user): a pipe of Windows goes with its program, and admits the
+#     user alone
 #
 # Test functions, by test program: vorlith_linux_only(PROGRAM Class::function "reason").
 function(vorlith_linux_only program function reason)

@@ -1,5 +1,8 @@
 // How the load sequence and the saves reach the window without knowing it: progress and load
 // step texts for the splash, the final splash wait, and the text prompt for a detail file name.
+// A world calls its observer on the thread that loads; a load on a worker is given one that
+// hands the reports to the waiting interface thread (RunOffThread), so that widgets are only
+// ever touched there.
 #pragma once
 
 #include <QString>

@@ -68,13 +68,16 @@ SpatialIndex::Spot SpotOf(const Node& n) {
   s.DestY = n.DestY;
   s.Kind = n.Kind;
   s.NameLength = static_cast<uint16_t>(std::min<qsizetype>(n.Name.size(), 65535));
-  // A longer name has no length here: the painter then reads the item for its caption.
-  s.PlainName = n.Name.size() <= 65535 && n.Name.Visit([](auto name) {
+  n.Name.Visit([&](auto name) {
+    unsigned top = 0;
+    bool controls = false;
     for (const auto c : name) {
       const unsigned u = Code(c);
-      if (u > 255 || u < 32 || (u >= 127 && u < 160)) return false;
+      top = std::max(top, u);
+      controls = controls || u < 0x20 || (u >= 0x7f && u < 0xa0);
     }
-    return true;
+    s.NameLatin1 = top <= 0xff;
+    s.NameControls = controls;
   });
   return s;
 }
@@ -344,6 +347,23 @@ void SpatialIndex::Rebuild(const pList<Node>& items, const pList<DetailNode>& pl
   (void)total;
   D->Lists.push_back(D->Index(items, nullptr, 0, Ver));
   D->SyncPlans(Ver);
+  D->Journal.clear();
+  D->JournalFrom = Ver;
+}
+
+void SpatialIndex::TakeOver(SpatialIndex& built, const World& from, const World& to) {
+  std::swap(D, built.D);
+  // As a Rebuild: a version never seen before, from which the index knows every change.
+  Ver = std::max(Ver, built.Ver) + 1;
+  if (D->WorldItems == &from.Items) D->WorldItems = &to.Items;
+  if (D->Plans == &from.DetailFiles) D->Plans = &to.DetailFiles;
+  // A plan's items stay in the plan's own list, wherever the plan is held.
+  for (const auto& l : D->Lists) {
+    if (!l) continue;
+    if (l->List == &from.Items) l->List = &to.Items;
+    l->Since = Ver;
+  }
+  D->LastFound = nullptr;
   D->Journal.clear();
   D->JournalFrom = Ver;
 }

@@ -37,6 +37,9 @@ class SpatialIndex {
   // until the next Rebuild (the index keeps their addresses, never their items' ownership).
   void Rebuild(const World& w);
   void Rebuild(const pList<Node>& items, const pList<DetailNode>& plans);
+  // What built holds (a Rebuild over from, made on another thread) becomes this index, for the
+  // lists of to, which hold from's items now (World::TakeLoaded); built keeps what this held.
+  void TakeOver(SpatialIndex& built, const World& from, const World& to);
   // Items whose location, destination, kind, notes or name changed. Items in no indexed list
   // are passed over.
   void ItemsChanged(std::span<const Node* const> items);
@@ -72,16 +75,18 @@ class SpatialIndex {
   // The ItemRef of item (WorldRef / DetailRef), -1 when the index holds it in no list.
   ItemRef RefOf(const Node* item) const;
 
-  // What the index keeps of each item as it was told: enough for the painter to tell, before
-  // it reads the item itself, where its mark and caption go and how long its name is.
+  // What the index keeps of each item as it was told: its kind, location and destination, and
+  // what its name is made of, so that a reader can tell where the item's pixels go before it
+  // reads the item itself (what that means for a drawing is the reader's to say).
   struct Spot {
     int SrcX = 0;
     int SrcY = 0;
     int DestX = 0;
     int DestY = 0;
-    uint16_t NameLength = 0;  // characters, at most 65535
+    uint16_t NameLength = 0;  // characters; a longer name counts 65535
     uint8_t Kind = 0;
-    bool PlainName = true;  // every character printable Latin-1 (no tab, nothing beyond)
+    uint8_t NameLatin1 : 1 = 1;    // every character of the name is Latin-1 (code 255 at most)
+    uint8_t NameControls : 1 = 0;  // the name holds a control character (codes 0-31, 127-159)
   };
   // The spots of a list by position, valid until the index is next told of a change.
   class Spots {

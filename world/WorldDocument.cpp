@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "world/OffThread.h"
 #include "world/ShapeText.h"
 
 namespace {
@@ -305,6 +306,73 @@ FileResult WorldDocument::Load(bool withDetails) {
   Fresh = false;
   const FileResult result = W->LoadAll(withDetails);
   if (!Fresh) Loaded();
+  emit Reloaded();
+  return result;
+}
+
+PreparedWorld::PreparedWorld() = default;
+PreparedWorld::PreparedWorld(PreparedWorld&&) noexcept = default;
+PreparedWorld& PreparedWorld::operator=(PreparedWorld&&) noexcept = default;
+PreparedWorld::~PreparedWorld() = default;
+
+PreparedWorld WorldDocument::PrepareLoaded(std::unique_ptr<World> loaded) {
+  PreparedWorld p;
+  if (!loaded) return p;
+  size_t total = static_cast<size_t>(loaded->Items.Count());
+  for (const DetailNode* d : loaded->DetailFiles) total += static_cast<size_t>(d->Items.Count());
+  // A block of numbers of its own, never given to any other item; the revision the document
+  // has now is below that of every change after the adoption.
+  const ItemId first = NextUid.fetch_add(static_cast<ItemId>(total));
+  const auto rev = static_cast<uint32_t>(Rev.load());
+  p.ByUid.reserve(first + total + total / 8 + 16);
+  p.ByUid.assign(first, nullptr);
+  auto stamp = [&](Node& n) {
+    n.Stamp.Uid = static_cast<ItemId>(p.ByUid.size());
+    n.Stamp.Rev = rev;
+    p.ByUid.push_back(&n);
+  };
+  for (Node* n : loaded->Items) stamp(*n);
+  for (DetailNode* d : loaded->DetailFiles)
+    for (Node* n : d->Items) stamp(*n);
+  p.Idx = std::make_unique<SpatialIndex>();
+  p.Idx->Rebuild(*loaded);
+  p.W = std::move(loaded);
+  return p;
+}
+
+void WorldDocument::TakeOver(PreparedWorld& prepared) {
+  ++Rev;
+  W->TakeLoaded(*prepared.W);
+  // Every number of the items before is given up; those taken since the preparation belong to
+  // items that went with them.
+  ByUid = std::move(prepared.ByUid);
+  if (ByUid.size() < NextUid) ByUid.resize(NextUid);
+  Idx.TakeOver(*prepared.Idx, *prepared.W, *W);
+}
+
+void WorldDocument::Adopt(PreparedWorld prepared) {
+  if (!prepared.W) return;
+  TakeOver(prepared);
+  emit Reloaded();
+}
+
+FileResult WorldDocument::LoadOffThread() {
+  FileResult result;
+  PreparedWorld prepared;
+  const QString folder = W->ProgramDir();
+  RunOffThread(
+      [&](LoadObserver& progress) {
+        auto loaded = std::make_unique<World>(folder);
+        loaded->SetObserver(&progress);
+        result = loaded->LoadAll(true);
+        loaded->SetObserver(nullptr);
+        prepared = PrepareLoaded(std::move(loaded));
+      },
+      Outer);
+  // As Load: the numbers and the index are in place when the observer hears that the load
+  // ended, and Reloaded comes after.
+  TakeOver(prepared);
+  if (Outer) Outer->FinishLoad();
   emit Reloaded();
   return result;
 }

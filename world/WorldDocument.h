@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,26 @@ struct WorldChange {
   bool Touches(ItemId id) const;
 };
 
+// A world loaded away from the document (on a worker) with its items numbered by the document
+// and its index built: what Adopt takes over without a pass over the items. Made by
+// WorldDocument::PrepareLoaded.
+class PreparedWorld {
+ public:
+  PreparedWorld();
+  PreparedWorld(PreparedWorld&&) noexcept;
+  PreparedWorld& operator=(PreparedWorld&&) noexcept;
+  ~PreparedWorld();
+
+  // The loaded world, until a document takes its items (null for none).
+  const World* Data() const { return W.get(); }
+
+ private:
+  friend class WorldDocument;
+  std::unique_ptr<World> W;
+  std::unique_ptr<SpatialIndex> Idx;
+  std::vector<const Node*> ByUid;  // as the document's, for the numbers given
+};
+
 class WorldDocument : public QObject {
   Q_OBJECT
 
@@ -133,6 +154,22 @@ class WorldDocument : public QObject {
   // Takes over the items of a world loaded elsewhere (on a worker) from the same folder:
   // Reloaded. Data() stays the same object.
   void Adopt(std::unique_ptr<World> loaded);
+
+  // Loading off the interface thread. PrepareLoaded numbers the items of loaded (a world loaded
+  // from the same folder) and builds their index, on the thread that calls it, while the
+  // document goes on being used elsewhere: of the document it only takes numbers and reads the
+  // revision, both of which every thread may do. The numbers are the document's from then on,
+  // whether or not the world is adopted. Adopt then takes over the items, their numbers and the
+  // index in a few steps, whatever the size of the world (the items before go with prepared):
+  // Reloaded.
+  PreparedWorld PrepareLoaded(std::unique_ptr<World> loaded);
+  void Adopt(PreparedWorld prepared);
+  // Load(true), with LoadAll, the numbering and the index on a worker thread while this one
+  // serves its events (see RunOffThread): the observer hears the progress on this thread, and
+  // FinishLoad once the items are the document's, before Reloaded. The worker reads into a
+  // World of its own (of this class, whatever the class of Data()), with no prompt: a load
+  // asks nothing. The plans loaded take the place of those before.
+  FileResult LoadOffThread();
 
   // The operation of a change: given the world to change and a place for the items it takes
   // out of the lists. Every item taken out goes there, never freed by the operation: the
@@ -169,6 +206,8 @@ class WorldDocument : public QObject {
   // Whether list holds items of the map (the world's or a plan's), not records.
   bool HoldsItems(const pList<Node>* list) const;
   void Loaded();
+  // The items, numbers and index of prepared become the document's (no signal).
+  void TakeOver(PreparedWorld& prepared);
 
   std::unique_ptr<World> W;
   LoadObserver* Outer = nullptr;
@@ -176,6 +215,7 @@ class WorldDocument : public QObject {
   bool Fresh = false;  // the load's last step made the numbers and the index
   SpatialIndex Idx;
   std::vector<const Node*> ByUid;
-  ItemId NextUid = 1;
-  uint64_t Rev = 1;
+  // Atomic, as PrepareLoaded takes numbers and reads the revision on a worker.
+  std::atomic<ItemId> NextUid = 1;
+  std::atomic<uint64_t> Rev = 1;
 };

@@ -3,8 +3,11 @@
 //   EditorSave of a database item, SaveUser of the 1,000 records included (goal <= 5 ms);
 //   one drag step at level 7 on a plan of 4,000 items: MapEdit, the store with the plan's
 //   save, and the repaint of the map (goal <= 16 ms).
-// Both include the undo record of the change. Prints the median and the fastest of many runs
-// (the machine is shared: the fastest shows the cost of the work itself).
+// Both include the undo record of the change. And an import of 10,000 markers through the
+// markers list (the file read, its lines, the markers already there, the one step of the
+// history with the save of Markers.dat, the list and the map following; goal < 1 s), its undo,
+// and next to them the save of the same Markers.dat alone. Prints the median and the fastest of
+// many runs (the machine is shared: the fastest shows the cost of the work itself).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,8 +23,10 @@
 #include <vector>
 
 #include "MainMap/MapCanvas.h"
+#include "MainMap/TManageMarkersD.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
+#include "markers/MarkerList.h"
 #include "platform/ScriptedDialogs.h"
 #include "world/Coords.h"
 
@@ -82,6 +87,7 @@ int main(int argc, char** argv) {
   }
 
   auto dialogs = std::make_unique<ScriptedDialogs>();
+  ScriptedDialogs& answers = *dialogs;
   TMain w(dir.path(), std::move(dialogs));
   w.resize(1024, 768);
   w.show();
@@ -148,5 +154,49 @@ int main(int argc, char** argv) {
       "of which: SaveUser %.3f ms (fastest %.3f), SaveDetail %.3f ms (fastest %.3f), "
       "repaint %.3f ms (fastest %.3f)\n",
       user.Median, user.Min, detail.Median, detail.Min, paint.Median, paint.Min);
-  return 0;
+
+  // An import of 10,000 markers through the markers list, and its undo.
+  std::vector<MarkerSpot> many;
+  for (int i = 0; i < 10000; ++i)
+    many.push_back({QStringLiteral("Camp %1").arg(i), (i * 37) % 20000 - 10000, (i * 91) % 20000 - 10000});
+  const QString list = dir.filePath("friends.txt");
+  {
+    QFile file(list);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    file.write(MarkerListBytes(many));
+  }
+  w.MainPage->setCurrentWidget(w.SourceTab);
+  w.MapPage->setCurrentIndex(0);
+  w.ManageMarkers1->trigger();
+  QCoreApplication::processEvents();
+  TManageMarkersD* markers = w.MarkersList;
+  const int before = w.world().Items.Count();
+  bool whole = true;
+  std::vector<double> undos;
+  const Timing import = MedianMs(
+      9,
+      [&](int) {
+        answers.QueueOpenFile(list);
+        markers->ImportBtnClick();
+      },
+      [&](int i) {
+        if (i == 0) return;
+        QElapsedTimer undo;
+        undo.start();
+        w.UndoClick();
+        undos.push_back(static_cast<double>(undo.nsecsElapsed()) / 1e6);
+        whole = whole && w.world().Items.Count() == before;
+      });
+  whole = whole && w.world().Items.Count() == before + 10000;
+  std::sort(undos.begin(), undos.end());
+  // The reference: the same Markers.dat of 10,000 markers written alone.
+  const Timing saved =
+      MedianMs(9, [&](int) { written([](World& d) { d.SaveMarkers(); }); });
+  std::printf(
+      "import of 10,000 markers through the markers list, one undo step (goal < 1000 ms): "
+      "median %.3f ms, fastest %.3f ms%s; its undo: median %.3f ms; SaveMarkers of the same "
+      "markers alone: median %.3f ms (%.1fx)\n",
+      import.Median, import.Min, whole ? "" : " (NOT the markers expected)",
+      undos[undos.size() / 2], saved.Median, import.Median / saved.Median);
+  return whole ? 0 : 1;
 }

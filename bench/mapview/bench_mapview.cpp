@@ -7,15 +7,17 @@
 //     the first paint with captions switched on for the first time;
 //   - the same paints walking every item (no index), as the painter paints without one;
 //   - FindItemAt and the Nearby rows with and without the index, and the index's own upkeep;
-//   - the buffer rebuild while scrolling next to Qt's copy-and-scale.
+//   - the buffer rebuild while scrolling next to Qt's copy-and-scale;
+//   - the overview inset's paint on the zoomed tabs next to a drawImage of its picture.
 // The figures of the table of scripts/bench --scale are printed as lines
 //   TABLE|<key>|<figure>|<reference and ratio>
-// (keys repaint, firstpaint, step, captions: each the worst level).
+// (keys repaint, firstpaint, step, captions, overview: each the worst level).
 // Usage: bench_mapview [FOLDER] [--scale N]. With a folder holding a world (vorlith-worldgen
 // --large or --scale) that world and its picture are used; without, a world of the benchmark's
 // size with portals linking random places (long portal lines: the harder case) is built in
 // memory. --scale N copies its world items until there are N times as many (new Ids, shifted
 // locations and destinations; the plans as they are).
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -35,6 +37,7 @@
 #include "mapview/HitTest.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapPainter.h"
+#include "mapview/Overview.h"
 #include "mapview/ViewGeometry.h"
 #include "navigation/NearbyRows.h"
 #include "world/SpatialIndex.h"
@@ -375,6 +378,38 @@ int main(int argc, char** argv) {
     PrintPair(c.Name, r, 0);
     captionsOn.Note(r.Project.Median, r.Reference.Median, c.Name);
   }
+  // The same after the view rested: the painter made the captions ready in steps from the
+  // event loop meanwhile (each step is timed: the longest is what an input may wait).
+  PrintPairHeader(
+      "Captions switched on after the view rested (made ready meanwhile), next to drawImage:");
+  for (const Case& c : cases) {
+    CasePaint cp;
+    prepare(c, cp);
+    double longest = 0;
+    double total = 0;
+    int steps = 0;
+    const int rounds = std::max(5, slow / 2);
+    const PairResult r = Interleave(
+        rounds,
+        [&](int) {
+          MapPainter fresh(icons);
+          fresh.SetPrepareDelay(0);
+          options.ShowCaptions = false;
+          paintWith(fresh, cp, &index);
+          while (fresh.Preparing()) {
+            const double ms = TimeMs([&] { QCoreApplication::processEvents(); });
+            longest = std::max(longest, ms);
+            total += ms;
+            ++steps;
+          }
+          options.ShowCaptions = true;
+          return TimeMs([&] { paintWith(fresh, cp, &index); });
+        },
+        [&](int) { return referenceMs(cp); });
+    PrintPair(c.Name, r, 0);
+    std::printf("    made ready in %.1f steps of at most %.3f ms, %.3f ms in all\n",
+                static_cast<double>(steps) / rounds, longest, total / rounds);
+  }
 
   // 5. The same paints walking every item, as without an index.
   PrintPairHeader("Without the index (every item visited), next to drawImage:");
@@ -574,10 +609,44 @@ int main(int argc, char** argv) {
     PrintPair(what, r, 0);
   }
 
+  // 10. The overview inset on the zoomed tabs: a paint of it (its frame, the picture scaled once
+  // and the view's box) next to a drawImage of the scaled picture alone; and the one scaling.
+  PrintPairHeader(
+      "Overview inset, one paint on each zoomed tab, next to drawImage of its picture:");
+  Worst overview;
+  const QSize insetPicture = OverviewSize(picture.width(), picture.height());
+  QImage small;
+  const double scaleMs = TimeMs([&] { small = ScaleOverview(picture, insetPicture); });
+  QImage inset(insetPicture + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+  for (const Case& c : cases) {
+    if (c.Tab == 0) continue;  // the Full tab shows no inset
+    const ViewState v = TabView(c.Tab, town.x(), town.y(), size.width(), size.height());
+    const PairResult r = Interleave(
+        300,
+        [&](int) {
+          return TimeMs([&] {
+            QPainter p(&inset);
+            PaintOverview(p, small, insetPicture, OverviewViewBox(v, insetPicture));
+          });
+        },
+        [&](int) {
+          return TimeMs([&] {
+            QPainter p(&inset);
+            p.drawImage(QPoint(1, 1), small);
+          });
+        });
+    PrintPair(c.Name, r, 0);
+    overview.Note(r.Project.Median, r.Reference.Median, c.Name);
+  }
+  std::printf(
+      "  the picture scaled to the inset's %dx%d (once; again only for a new picture): %.2f ms\n",
+      insetPicture.width(), insetPicture.height(), scaleMs);
+
   std::printf("\n");
   repaint.PrintTable("repaint", "drawImage");
   first.PrintTable("firstpaint", "drawImage");
   step.PrintTable("step", "view, buffer and drawImage");
   captionsOn.PrintTable("captions", "drawImage");
+  overview.PrintTable("overview", "drawImage");
   return 0;
 }

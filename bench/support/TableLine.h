@@ -1,8 +1,8 @@
 // One measure of the goal table that `scripts/bench --scale` gathers from every benchmark's
 // output, a line of its own:
 //     TABLE|<key>|<figure>|<reference and ratio>
-// keys: repaint, firstpaint, step, captions, searchopen, search, route, stops, stopswait,
-// loadall, startup, memory. A key printed twice on one world (memory comes from two
+// keys: repaint, firstpaint, step, captions, overview, searchopen, search, route, stops,
+// stopswait, loadall, startup, memory. A key printed twice on one world (memory comes from two
 // benchmarks) shows both.
 #pragma once
 

@@ -65,8 +65,8 @@ void ContextMenuTest::emptySpotOffTheEditPage() {
   w.MouseX = -9000;
   w.MouseY = 9000;
   w.MapMenuPopup();
-  QCOMPARE(Layout(w.MapMenu),
-           (QStringList{"-", "Center map on this location", "*Add marker here", "Copy Location"}));
+  QCOMPARE(Layout(w.MapMenu), (QStringList{"-", "Center map on this location", "*Add marker here",
+                                           "Copy Location", "Copy Link", "Measure"}));
 }
 
 void ContextMenuTest::itemsAroundThePointer_data() {
@@ -103,7 +103,9 @@ void ContextMenuTest::itemsAroundThePointer() {
            << "-";
   expected << "Center map on this location"
            << "*Add marker here"
-           << "Copy Location";
+           << "Copy Location"
+           << "Copy Link"
+           << "Measure";
   QCOMPARE(Layout(w.MapMenu), expected);
   // On a zoomed tab every kind is offered: the dungeon too.
   w.MapPage->setCurrentIndex(1);
@@ -116,7 +118,8 @@ void ContextMenuTest::editPageEntries_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("captions");
   QTest::addColumn<QStringList>("entries");
-  const QStringList fixed{"-", "Center map on this location", "*Add marker here", "Copy Location"};
+  const QStringList fixed{"-", "Center map on this location", "*Add marker here", "Copy Location",
+                          "Copy Link", "Measure"};
   QTest::newRow("Road") << "Road" << false
                         << QStringList{"Move item here", "Move point here", "Add point to Road"} +
                                fixed;

@@ -113,9 +113,9 @@ void FrameTest::closingSavesSettingsAndPlacement() {
   }
   QSettings ini(folder.IniPath(), QSettings::IniFormat);
   ini.beginGroup("Settings");
-  QCOMPARE(ini.childKeys().size(), 9);
-  for (const char* key : {"Grid", "PortalLines", "Captions", "Backcolor", "Buildingcolor", "DBURL",
-                          "ProxyServer", "ProxyPort", "FollowClipboard"})
+  QCOMPARE(ini.childKeys().size(), 10);
+  for (const char* key : {"Grid", "PortalLines", "Captions", "Overview", "Backcolor",
+                          "Buildingcolor", "DBURL", "ProxyServer", "ProxyPort", "FollowClipboard"})
     QVERIFY2(ini.contains(key), key);
   QCOMPARE(ini.value("Captions").toString(), QString("1"));
   QCOMPARE(ini.value("Grid").toString(), QString("0"));
@@ -334,6 +334,7 @@ void FrameTest::menuEntries_data() {
            {"Gridlines1", "&Gridlines"},
            {"PortalLines1", "Portal &Lines"},
            {"Captions1", "Captions"},
+           {"Overview1", "&Overview"},
            {"TownBackgroundColor1", "Town Background Color"},
            {"BuildingColor1", "Building Color"},
            {"Exit1", "E&xit"}})

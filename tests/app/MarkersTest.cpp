@@ -60,7 +60,8 @@ void MarkersAppTest::markersMenu() {
   QStringList captions;
   for (QAction* a : w.Markers2->actions()) captions << (a->isSeparator() ? "-" : a->text());
   QCOMPARE(captions, (QStringList{"&New Marker", "&Add Marker Here", "-", "Goto last &marker",
-                                  "Go&to Marker", "-", "&Remove All Markers"}));
+                                  "Go&to Marker", "Mana&ge Markers...", "-",
+                                  "&Remove All Markers"}));
   QCOMPARE(w.AddMarker1->shortcut(), QKeySequence("Ctrl+A"));
   QCOMPARE(w.AddMarkerHere1->shortcut(), QKeySequence("Ctrl+M"));
   QCOMPARE(w.Gotolastmarker1->shortcut(), QKeySequence("Ctrl+G"));

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -23,8 +25,11 @@
 #include "AppFixture.h"
 #include "FileSizeLimit.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/OverviewInset.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
+#include "navigation/LocationCode.h"
+#include "platform/FolderChannel.h"
 #include "platform/WidgetDialogs.h"
 #include "world/AtomicFile.h"
 #include "world/Coords.h"
@@ -60,6 +65,9 @@ class SharingTest : public QObject {
   void noRouteNoCopy();
   void copyLocationIsTheSpotRightClicked();
   void copiedRouteLocationsReadBack();
+  void copiedLinkOpensTheSpot();
+  void handedLocations_data();
+  void handedLocations();
   void savedPictureIsWhatTheMapShows_data();
   void savedPictureIsWhatTheMapShows();
   void savingThatFailsIsTold();
@@ -155,6 +163,71 @@ void SharingTest::copyLocationIsTheSpotRightClicked() {
   }
 }
 
+// Copy Link beside Copy Location: the spot right-clicked as a link, which a running window
+// handed it (as a second start hands it over) goes to.
+void SharingTest::copiedLinkOpensTheSpot() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  RightClickMap(w, ViewPixelOf(w, -5000, 3000) + QPoint(2, 1));
+  const int x = w.MouseX;
+  const int y = w.MouseY;
+  QVERIFY(ClickMenuEntry(w.MapMenu, "Copy Link"));
+  const QString link = QGuiApplication::clipboard()->text();
+  QCOMPARE(link, "vorlith:" + FormatLat(y) + "," + FormatLong(x));
+  QCOMPARE(w.statusBar()->currentMessage(), link + " is on the clipboard.");
+  w.SelectAt(4560, -1230);
+  const HandoffAnswer answer = w.TakeHandedLocation(link);
+  QVERIFY(answer.Taken);
+  QCOMPARE(w.Selection.CursorX, x);
+  QCOMPARE(w.Selection.CursorY, y);
+}
+
+// What a second start hands over: a link or a location goes there; a link that does not read
+// says so in the status bar and moves nothing; any other text changes nothing at all; nothing
+// only brings the window to the front.
+void SharingTest::handedLocations_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("taken");
+  QTest::addColumn<bool>("moves");
+  QTest::addColumn<QString>("status");  // a part of the status bar's message; empty: none
+  QTest::newRow("link") << "vorlith:12.3N,45.6W" << true << true << "";
+  QTest::newRow("readout") << "(a0a00024, x: 130.0, y: 10.0)" << true << true << "";
+  QTest::newRow("link that does not read") << "vorlith:12.3N" << false << false
+                                           << "holds no location";
+  QTest::newRow("words") << "meet me at the mill" << false << false << "";
+  QTest::newRow("nothing") << "" << true << false << "";
+}
+
+void SharingTest::handedLocations() {
+  QFETCH(QString, text);
+  QFETCH(bool, taken);
+  QFETCH(bool, moves);
+  QFETCH(QString, status);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  w.SelectAt(-5000, 3000);
+  w.showMinimized();
+  w.statusBar()->clearMessage();
+  const HandoffAnswer answer = w.TakeHandedLocation(text);
+  QCOMPARE(answer.Taken, taken);
+  QCOMPARE(answer.Problem.isEmpty(), taken);
+  QCOMPARE(w.Selection.CursorX != -5000, moves);
+  if (moves) {
+    const CoordPair p = *ReadLocationBoxes(*ReadHandedLocation(text).BoxText, {}).Location;
+    QCOMPARE(w.Selection.CursorX, p.X);
+    QCOMPARE(w.Selection.CursorY, p.Y);
+  }
+  if (status.isEmpty())
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
+  else
+    QVERIFY(w.statusBar()->currentMessage().contains(status));
+  // The window comes to the front for everything meant for it, and stays as it was otherwise.
+  QCOMPARE(w.isMinimized(), !taken && status.isEmpty());
+  QCOMPARE(m.Dialogs->Messages, QStringList{});
+}
+
 // Every location a copied route names, pasted as it was copied (each of its lines whole), reads
 // back to the place it names.
 void SharingTest::copiedRouteLocationsReadBack() {
@@ -208,7 +281,13 @@ void SharingTest::savedPictureIsWhatTheMapShows() {
   const QImage shown = w.Canvas->Box->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QCOMPARE(saved.size(), w.Canvas->Box->contentsRect().size());
   QVERIFY(saved == shown);
-  if (!grid) QVERIFY(saved == GrabMap(w));  // the map's own paint box alone, without rulers
+  if (!grid) {
+    // The map's own paint box, without rulers, and the overview inset where it stands over it.
+    QImage map = GrabMap(w);
+    if (QWidget* overview = w.Canvas->Overview; overview->isVisible())
+      QPainter(&map).drawImage(overview->pos(), overview->grab().toImage());
+    QVERIFY(saved == map);
+  }
   // Cancelled, nothing is written.
   QFile::remove(path);
   t->M.Dialogs->QueueSaveFile(std::nullopt);

@@ -9,9 +9,10 @@
 #    folder, why, and that those two files are not used), not at the next start; the program
 #    folder stays as it was. Once it can be written again, the files stay in use where they
 #    are: the player's marker is not left behind.
-# 3. Two programs on one folder: the second says the folder is in use (by which process) and
-#    ends, the first goes on, also when the lock file was deleted meanwhile; a folder whose
-#    program was killed opens again. Nothing found where the lock file would be (empty, random,
+# 3. Two programs on one folder: the second hands over to the first and ends, also when the lock
+#    file was deleted meanwhile; while the first does not answer, the second says the folder is
+#    in use (by which process) and ends; the first goes on; a folder whose program was killed
+#    opens again. Nothing found where the lock file would be (empty, random,
 #    a directory, links, a file the player may not open, one naming a running Vorlith) keeps a
 #    folder from opening.
 # 4. A disk that takes no more data: the program starts on the world, says so once, and the
@@ -38,6 +39,7 @@ install -m 755 "$BINARY" "$PLAYER_BINARY"
 PROGRAM_PID=""
 OTHER_PID=""
 cleanup() {
+  [ -z "$OTHER_PID" ] || kill -CONT "$OTHER_PID" 2>/dev/null || true
   stop_process "$OTHER_PID"
   end_run
 }
@@ -255,12 +257,22 @@ run_on_shared first
 OTHER_PID=$!
 FIRST_WID="$(wait_for_main_window "$OTHER_PID" 90)" || fail "the first program showed no window"
 [ -e "$SHARED/vorlith.lock" ] || fail "the first program holds no lock on its folder"
-# The lock file deleted while the first runs keeps no second program out.
+# The lock file deleted while the first runs lets no second program in: the second hands over
+# to the first (which comes to the front) and ends, showing no window of its own.
 rm -f "$SHARED/vorlith.lock"
+run_on_shared second
+PROGRAM_PID=$!
+wait_for_exit "$PROGRAM_PID" 60 || fail "the second program did not end: $(cat "$WORK/second.stderr")"
+PROGRAM_PID=""
+[ "$EXIT_CODE" -eq 0 ] || fail "the second program, handing over, ended with $EXIT_CODE: $(cat "$WORK/second.stderr")"
+kill -0 "$OTHER_PID" || fail "the first program ended"
+# A first program that does not answer (stopped here) keeps the second out as before.
+kill -STOP "$OTHER_PID"
 run_on_shared second
 PROGRAM_PID=$!
 expect_refusal "$PROGRAM_PID"
 PROGRAM_PID=""
+kill -CONT "$OTHER_PID"
 REFUSED="$EXIT_CODE"
 [ "$REFUSED" -eq 3 ] || fail "the second program ended with $REFUSED, not 3"
 grep -qF "The folder $SHARED is in use by another Vorlith (process $OTHER_PID)." "$WORK/second.stderr" ||
@@ -309,7 +321,7 @@ echo "lock files that hold no program: the folder opens in each case"
 end_through_menu "$FIRST_WID" "$OTHER_PID"
 OTHER_PID=""
 [ ! -e "$SHARED/vorlith.lock" ] || fail "the lock outlived its program"
-echo "a second program on the folder: refused (exit code $REFUSED), the first went on; its end freed the folder"
+echo "a second program on the folder: handed over, or refused while the first did not answer (exit code $REFUSED); the first went on; its end freed the folder"
 
 run_on_shared killed
 PROGRAM_PID=$!

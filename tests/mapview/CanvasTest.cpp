@@ -10,6 +10,7 @@
 
 #include "TestMain.h"
 #include "mapview/Icons.h"
+#include "mapview/ItemGeometry.h"
 #include "mapview/PixelCanvas.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::vector<Op> RandomOps(QRandomGenerator& rng, const IconSet& icons, const Cap
     const int h = rng.bounded(40);
     const int k = rng.bounded(IconCount);
     const QPoint b = rng.bounded(3) == 0 ? a + QPoint(w / 8, h / 4) : point();
-    switch (rng.bounded(7)) {
+    switch (const int op = rng.bounded(7); op) {
       case 0:
         ops.push_back([=](PixelCanvas& c) { c.FillRect(a.x(), a.y(), a.x() + w, a.y() + h, ink); });
         break;
@@ -47,11 +48,11 @@ std::vector<Op> RandomOps(QRandomGenerator& rng, const IconSet& icons, const Cap
             [=, &icons](PixelCanvas& c) { c.Blit(icons.Image(k), icons.Runs(k), a.x(), a.y()); });
         break;
       case 2:
-        ops.push_back([=](PixelCanvas& c) { c.Mark2(a.x(), a.y(), back, ink); });
+      case 3: {
+        const DotShape dot = DotAt(op == 2 ? 2 : 1, a);
+        ops.push_back([=](PixelCanvas& c) { c.Mark(dot.Back, dot.Front, back, ink); });
         break;
-      case 3:
-        ops.push_back([=](PixelCanvas& c) { c.Mark1(a.x(), a.y(), back, ink); });
-        break;
+      }
       case 4:
         ops.push_back([=](PixelCanvas& c) { c.FillRuns(Runs, a.x(), a.y(), ink); });
         break;

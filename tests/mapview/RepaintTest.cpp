@@ -167,19 +167,26 @@ class RepaintTest : public QObject {
  private slots:
   // Through a spatial index the painter keeps its pixels while the index's version stays the
   // same; the index is told of every change as the window tells it.
+  // With prepared, the painter has prepared the captions of its first paint (when it painted
+  // without them) before the change.
   void repaintShowsTheChange_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("indexed");
+    QTest::addColumn<bool>("prepared");
     const std::vector<Change> changes = Changes();
     for (const bool indexed : {false, true})
-      for (int i = 0; i < static_cast<int>(changes.size()); ++i)
-        QTest::addRow("%s%s", changes[static_cast<size_t>(i)].Name,
-                      indexed ? " (spatial index)" : "")
-            << i << indexed;
+      for (const bool prepared : {false, true})
+        for (int i = 0; i < static_cast<int>(changes.size()); ++i) {
+          if (prepared && (!indexed || changes[static_cast<size_t>(i)].Captions)) continue;
+          QTest::addRow("%s%s%s", changes[static_cast<size_t>(i)].Name,
+                        indexed ? " (spatial index)" : "", prepared ? " (captions prepared)" : "")
+              << i << indexed << prepared;
+        }
   }
   void repaintShowsTheChange() {
     QFETCH(int, index);
     QFETCH(bool, indexed);
+    QFETCH(bool, prepared);
     const Change c = Changes()[static_cast<size_t>(index)];
     TestScene s;
     Known k = Build(s, c.Level, c.Captions);
@@ -189,6 +196,7 @@ class RepaintTest : public QObject {
     if (indexed) painter.Follow(*s.Doc);  // as the window's painter follows its document
     const QImage before = s.Paint(painter, false, through);
     QCOMPARE(FirstDifference(before, s.Paint(Icons)), QString());
+    if (prepared) painter.FinishPreparing();
     c.Apply(s, k);
     const QImage after = s.Paint(painter, false, through);
     QCOMPARE(FirstDifference(after, s.Paint(Icons)), QString());

@@ -76,9 +76,10 @@ struct TestScene {
     ComputeView(View, pos.x(), pos.y());
   }
 
-  static std::unique_ptr<Node> Make(int kind, int x, int y, const QString& name, int dx, int dy,
-                                    const QString& desc) {
-    auto n = std::make_unique<Node>();
+  // A new item, for the caller to hand to the list that owns it.
+  static Node* Make(int kind, int x, int y, const QString& name, int dx, int dy,
+                    const QString& desc) {
+    auto* n = new Node;
     n->Kind = static_cast<uint8_t>(kind);
     n->SrcX = x;
     n->SrcY = y;
@@ -92,7 +93,7 @@ struct TestScene {
                   const QString& desc = {}) {
     const Node* added = nullptr;
     Doc->Change({.Lists = {&Data().Items}}, [&](WorldDocument::Edit& e) {
-      added = Make(kind, x, y, name, dx, dy, desc).release();
+      added = Make(kind, x, y, name, dx, dy, desc);
       e.Data.Items.Add(const_cast<Node*>(added));
     });
     return added;
@@ -108,7 +109,7 @@ struct TestScene {
                     const QString& desc = {}) {
     const Node* added = nullptr;
     Doc->Change({.Lists = {&d->Items}, .Plans = {d}}, [&](WorldDocument::Edit& e) {
-      Node* n = Make(kind, x, y, name, 0, 0, desc).release();
+      Node* n = Make(kind, x, y, name, 0, 0, desc);
       World::GrowBounds(&e.Own(d), n);
       e.Own(d).Items.Add(n);
       added = n;

@@ -38,7 +38,10 @@ class TextCacheTest : public QObject {
     QCOMPARE(cache.Rendered(), 300);
     paint(10);  // starts trimmed: 300 entries, the last paint asked for 10
     QCOMPARE(cache.Rendered(), 310);
-    QVERIFY(cache.MadeCaption(QStringLiteral("Place 200")) == nullptr);
+    cache.StartPaint();
+    (void)cache.Caption(QStringLiteral("Place 200"));  // let go of: rendered anew
+    cache.EndPaint();
+    QCOMPARE(cache.Rendered(), 311);
   }
 
   void captionBoundsHoldTheCaption_data() {
@@ -46,6 +49,12 @@ class TextCacheTest : public QObject {
     QTest::newRow("plain") << QStringLiteral("Oakvale");
     QTest::newRow("overhangs") << QStringLiteral("fjord jf ff/");
     QTest::newRow("wide letters") << QStringLiteral("WWWWMMMM@@@@");
+    QTest::newRow("ligatures") << QStringLiteral("fi fl ffi ffl office");
+    QTest::newRow("accents above and below") << QStringLiteral("ÅÉÎÕÜÝ ÿçþ ¸¨´");
+    QString latin1;
+    for (char16_t c = 0x20; c <= 0xff; ++c)
+      if (MeasuredAlone(c)) latin1 += QChar(c);
+    QTest::newRow("every printable Latin-1 character") << latin1;
     QTest::newRow("tab") << QStringLiteral("A\tB\t\tC");
     QTest::newRow("beyond Latin-1") << QStringLiteral("Zürich Ωmega ☃ 北");
     QTest::newRow("one letter") << QStringLiteral("i");
@@ -89,7 +98,8 @@ class TextCacheTest : public QObject {
         want += qAlpha(ink.pixel(x, y)) >= 128;
     QCOMPARE(pixels, want);
     // ... and the caption's box, worked out without rendering, holds them and the shadow.
-    const QRect bounds = cache.CaptionBounds(text, Left, Top);
+    const TextMeasures& m = cache.Measures();
+    const QRect bounds = m.CaptionBox(text, QPoint(Left, Top));
     const QRect shadowed = inked.adjusted(0, 0, 1, 1) & QRect(0, 0, Left + 4092, ink.height());
     QVERIFY2(bounds.contains(shadowed),
              qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside %5,%6 %7x%8")
@@ -101,6 +111,32 @@ class TextCacheTest : public QObject {
                             .arg(bounds.y())
                             .arg(bounds.width())
                             .arg(bounds.height())));
+  }
+
+  // A caption's sprite, made straight from the rendered pixels, is the one made from the
+  // text's mask, however many texts were rendered through the scratch before it.
+  void captionSpriteIsTheMasks_data() { captionBoundsHoldTheCaption_data(); }
+  void captionSpriteIsTheMasks() {
+    QFETCH(QString, text);
+    TextCache cache(MapFont());
+    cache.StartPaint();
+    for (const QString& before :
+         {QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"), QString(500, QLatin1Char('m'))})
+      (void)cache.Caption(before);
+    const CaptionSprite& sprite = cache.Caption(text);
+    std::vector<uint64_t> bits;
+    const CaptionSprite want = MakeCaptionSprite(cache.Mask(text), bits);
+    cache.EndPaint();
+    QCOMPARE(sprite.Left, want.Left);
+    QCOMPARE(sprite.Top, want.Top);
+    QCOMPARE(sprite.Rows, want.Rows);
+    QCOMPARE(sprite.Width, want.Width);
+    QCOMPARE(sprite.Words, want.Words);
+    QVERIFY(sprite.Rows > 0);
+    const size_t size = 2 * static_cast<size_t>(want.Words) * static_cast<size_t>(want.Rows);
+    for (size_t k = 0; k < size; ++k)
+      if (cache.Bits()[sprite.Offset + k] != bits[want.Offset + k])
+        QFAIL(qPrintable(QStringLiteral("word %1").arg(k)));
   }
 };
 

@@ -55,7 +55,7 @@ class ItemRefsTest : public QObject {
     const World& w = doc->Data();
     auto id = [&](int ref) { return doc->IdOf(ref); };
     ItemListModel nearby(*doc);
-    nearby.SetRows(RowsOfIds({id(0), id(1), id(2)}));
+    nearby.SetIds({id(0), id(1), id(2)});
     ItemListModel route(*doc, nullptr, {}, true);
     route.SetRows({ListRow{.Ref = -1}, ListRow{.Id = id(2)}, ListRow{.Id = id(3)}});
     QSignalSpy dropped(&route, &ItemListModel::RowsDropped);

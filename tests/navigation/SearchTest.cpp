@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "navigation/ItemRow.h"
 #include "navigation/KeywordSearch.h"
+#include "navigation/NearbyRows.h"
 #include "world/Places.h"
 
 namespace {
@@ -129,6 +130,7 @@ class SearchTest : public QObject {
   void searchRows();
   void keptEntriesFollowTheItems();
   void fewAndManyHitsComeSorted();
+  void keptSearchMatchesThePlainWay_data();
   void keptSearchMatchesThePlainWay();
   void longTermAtEveryPlace_data();
   void longTermAtEveryPlace();
@@ -307,9 +309,29 @@ void SearchTest::fewAndManyHitsComeSorted() {
 // The kept searcher against the plain search, on a random world that changes between the
 // searches (texts changed and replaced, items moved, added and deleted), with searches that
 // find few items, most of them and none, dates and keywords.
+void SearchTest::keptSearchMatchesThePlainWay_data() {
+  QTest::addColumn<bool>("listOrder");
+  QTest::newRow("sorted by the search") << false;
+  // As in the window: hits sorted by the Nearby list's order of all items whenever it is up to
+  // date, which it is after a list of the whole world and no longer after a change.
+  QTest::newRow("sorted by the Nearby list's order") << true;
+}
+
 void SearchTest::keptSearchMatchesThePlainWay() {
+  QFETCH(bool, listOrder);
   QRandomGenerator rng(16);
   Searched w;
+  NearbyList nearby(w.Doc);
+  int sortedByList = 0;
+  if (listOrder)
+    w.Search.SortAsListed = [&](std::vector<int>& hits) {
+      const bool sorted = nearby.SortAsListed(hits);
+      sortedByList += sorted;
+      return sorted;
+    };
+  NearbyFilter everything;
+  everything.View = WorldRect{-100000, 100000, -100000, 100000};
+  everything.Zoomed = true;
   auto randomItem = [&] {
     const Node* n =
         w.Add(Piece(rng) + (rng.bounded(3) ? QString() : u' ' + Piece(rng)),
@@ -337,6 +359,7 @@ void SearchTest::keptSearchMatchesThePlainWay() {
     QString text = searches[rng.bounded(static_cast<int>(searches.size()))];
     if (round % 7 == 3) text = Piece(rng).toLower();
     if (round % 11 == 5) text = QString::fromUtf8("\xce\xa3");  // beyond Latin-1
+    if (round % 3 == 0) (void)nearby.Build(everything);
     const QList<int> kept = w.Find(text, now);
     const QList<int> plain = PlainSearch(w.Items, text, now);
     QVERIFY2(kept == plain, qPrintable(QStringLiteral("round %1, \"%2\": %3 rows, want %4")
@@ -372,6 +395,7 @@ void SearchTest::keptSearchMatchesThePlainWay() {
       }
     }
   }
+  if (listOrder) QVERIFY(sortedByList > 10);
 }
 
 REGISTER_TEST(SearchTest);

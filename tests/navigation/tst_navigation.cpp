@@ -110,6 +110,7 @@ void TestNavigation::sortIsCaseBlindAndStable() {
 // any change, the rows a fresh builder gives.
 void TestNavigation::rememberedRowsFollowChanges_data() {
   QTest::addColumn<int>("change");
+  QTest::addColumn<bool>("walked");
   const char* names[] = {"nothing",
                          "a name given anew",
                          "a name changed in place",
@@ -127,11 +128,16 @@ void TestNavigation::rememberedRowsFollowChanges_data() {
                          "from a few items to all"};
   // The list finds what is in view through the document's index and keeps the order of all
   // items through the changes the document tells of.
-  for (int i = 0; i < static_cast<int>(std::size(names)); ++i) QTest::addRow("%s", names[i]) << i;
+  // Walked: limits as small as this world, so that a view of much of it is found by a walk
+  // over the spots in pieces and only a few items are sorted on their own.
+  for (const bool walked : {false, true})
+    for (int i = 0; i < static_cast<int>(std::size(names)); ++i)
+      QTest::addRow("%s%s", names[i], walked ? ", walked" : "") << i << walked;
 }
 
 void TestNavigation::rememberedRowsFollowChanges() {
   QFETCH(int, change);
+  QFETCH(bool, walked);
   QTemporaryDir dir;
   auto built = std::make_unique<World>(dir.path());
   // Names in other cases, and texts that are equal but for case (same name and place), also
@@ -143,6 +149,12 @@ void TestNavigation::rememberedRowsFollowChanges() {
     AddNode(start, names[i % 10], i % 3 == 0 ? 6 : 0, (i * 7) % 100 - 50, (i * 13) % 100 - 50);
   AddNode(start, "twin", 0, 5, 5);
   AddNode(start, "Twin", 0, 5, 5);
+  // Names beyond Latin-1 and names that fold beyond it (the micro sign folds to a Greek mu),
+  // next to ones that stay within it, sort among each other as their folded texts do.
+  for (const char* wide :
+       {"\u03A9mega", "\u03C9MEGA", "\u00B5 stone", "\u039C stone", "m stone", "\u00C4lv",
+        "\u00E4LV", "Lake \u03A9", "Lake \u00C9", "Lake z", "LAKE \u03C9"})
+    AddNode(start, QString::fromUtf8(wide), 0, 7, -7);
   auto addPlan = [&](World& w) {
     DetailNode* plan = w.AddDetailFile(QStringLiteral("plan%1.map").arg(w.DetailFiles.Count()));
     for (int i = 0; i < 6; ++i) AddNode(plan->Items, names[(i * 3) % 10], 9, i * 5, -i * 5);
@@ -166,7 +178,7 @@ void TestNavigation::rememberedRowsFollowChanges() {
   f.ShowDetails = true;
   // A part of the world (below a quarter) is listed otherwise than most of it.
   const WorldRect few{-40, -20, -40, 40};
-  NearbyList builder(doc);
+  NearbyList builder(doc, walked ? NearbyLimits{.SortedPart = 4, .ScanFrom = 8} : NearbyLimits{});
   (void)builder.Build(f);
   switch (change) {
     case 1:

@@ -96,6 +96,10 @@ ROOT="$WORK/root"
 dpkg-deb -x "$DEB" "$ROOT"
 BEFORE="$(cd "$ROOT" && find . -printf '%p %s %m\n' | sort)"
 file "$ROOT/usr/bin/vorlith" | grep -q 'ELF' || fail "/usr/bin/vorlith is not a program"
+# The desktop entry opens vorlith: links (the desktop's database of handlers reads it).
+grep -qx 'MimeType=x-scheme-handler/vorlith;' "$ROOT/usr/share/applications/vorlith.desktop" &&
+  grep -qx 'Exec=vorlith %u' "$ROOT/usr/share/applications/vorlith.desktop" ||
+  fail "the package's desktop entry does not open vorlith: links"
 start_xvfb
 export HOME="$WORK/home"
 mkdir "$HOME"

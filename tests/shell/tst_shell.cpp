@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <vector>
 
+#include "SplashPaintLog.h"
 #include "platform/AppFiles.h"
 #include "platform/Placement.h"
 #include "platform/SettingsStore.h"
@@ -47,34 +48,6 @@ QPoint Centred(const QWidget& window) {
   const QSize outer = window.frameGeometry().size();
   return QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
 }
-
-// What the splash showed at each paint of its bar or of its step name, in order.
-class SplashPaintLog : public QObject {
- public:
-  struct Shown {
-    QString Step;
-    int Percent = 0;
-  };
-  explicit SplashPaintLog(TSplashD& splash) : Splash_(splash) {
-    splash.Progress->installEventFilter(this);
-    splash.FileName->installEventFilter(this);
-  }
-  std::vector<Shown> Bar;     // at the paints of the progress bar
-  std::vector<QString> Name;  // at the paints of the step name
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Paint) return false;
-    if (watched == Splash_.Progress)
-      Bar.push_back({Splash_.FileName->text(), Splash_.Progress->value()});
-    else
-      Name.push_back(Splash_.FileName->text());
-    return false;
-  }
-
- private:
-  TSplashD& Splash_;
-};
 
 QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 QRgb Rgb(int r, int g, int b) { return qRgb(r, g, b) & 0xFFFFFF; }

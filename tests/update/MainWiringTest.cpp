@@ -232,30 +232,37 @@ void MainWiringTest::contentsOpensTheGuide() {
 void MainWiringTest::locationText_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("read");
-  QTest::newRow("a /loc readout") << "(a0a00024, x: 130.0, y: 10.0)" << true;
-  QTest::newRow("with blanks around") << "  (a0a00024, x: 130.0, y: 10.0) " << true;
-  QTest::newRow("a location code") << "a0a00024" << true;
-  QTest::newRow("upper case code") << "A0A00024" << true;
-  QTest::newRow("not hexadecimal") << "zzzzzzzz" << false;
-  QTest::newRow("a broken offset") << "(a0a00024, x: 1.2.3, y: 0)" << false;
-  QTest::newRow("too short") << "a0a0002" << false;
-  QTest::newRow("compass text") << "12.3N 45.6E" << false;
-  QTest::newRow("empty") << "" << false;
+  QTest::addColumn<int>("x");
+  QTest::addColumn<int>("y");
+  QTest::newRow("a /loc readout") << "(a0a00024, x: 130.0, y: 10.0)" << true << 2654 << -2636;
+  QTest::newRow("with blanks around") << "  (a0a00024, x: 130.0, y: 10.0) " << true << 2654
+                                      << -2636;
+  QTest::newRow("a location code") << "a0a00024" << true << 2650 << -2640;
+  QTest::newRow("upper case code") << "A0A00024" << true << 2650 << -2640;
+  QTest::newRow("compass text") << "12.3N 45.6E" << true << 4560 << -1230;
+  QTest::newRow("a link") << "vorlith:12.3N,45.6E" << true << 4560 << -1230;
+  QTest::newRow("a link that does not read") << "vorlith:12.3N" << false << 0 << 0;
+  QTest::newRow("not hexadecimal") << "zzzzzzzz" << false << 0 << 0;
+  QTest::newRow("a broken offset") << "(a0a00024, x: 1.2.3, y: 0)" << false << 0 << 0;
+  QTest::newRow("too short") << "a0a0002" << false << 0 << 0;
+  QTest::newRow("half of a compass pair") << "12.3N" << false << 0 << 0;
+  QTest::newRow("empty") << "" << false << 0 << 0;
 }
 
 void MainWiringTest::locationText() {
   QFETCH(QString, text);
   QFETCH(bool, read);
+  QFETCH(int, x);
+  QFETCH(int, y);
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   w.SelectAt(100, 100);
   QCOMPARE(w.GoToLocationText(text), read);
   if (read) {
-    const CoordPair p = ParseLocation(text.trimmed());
-    QCOMPARE(w.Selection.CursorX, p.X);
-    QCOMPARE(w.Selection.CursorY, p.Y);
-    QCOMPARE(w.Lat->text(), FormatLat(p.Y));  // LatExit shows the cursor it went to
+    QCOMPARE(w.Selection.CursorX, x);
+    QCOMPARE(w.Selection.CursorY, y);
+    QCOMPARE(w.Lat->text(), FormatLat(y));  // LatExit shows the cursor it went to
   } else {
     QCOMPARE(w.Selection.CursorX, 100);
     QCOMPARE(w.Selection.CursorY, 100);

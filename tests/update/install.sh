@@ -40,7 +40,9 @@ for size in 16 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] ||
     fail "$icon is not a ${size}x${size} picture"
 done
-grep -qx 'Exec=vorlith %U' "$SHARE/applications/vorlith.desktop" || fail "the desktop entry starts no vorlith"
+grep -qx 'Exec=vorlith %u' "$SHARE/applications/vorlith.desktop" || fail "the desktop entry starts no vorlith"
+grep -qx 'MimeType=x-scheme-handler/vorlith;' "$SHARE/applications/vorlith.desktop" ||
+  fail "the desktop entry does not open vorlith: links"
 grep -qx 'Icon=vorlith' "$SHARE/applications/vorlith.desktop" || fail "the desktop entry names no icon"
 desktop-file-validate "$SHARE/applications/vorlith.desktop" || fail "the desktop entry is not valid"
 [ "$(ls "$PREFIX/bin")" = "vorlith" ] || fail "bin/ holds more than the program"

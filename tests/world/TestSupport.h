@@ -13,6 +13,8 @@
 
 #include "TestFolder.h"
 #include "world/LoadObserver.h"
+#include "world/Node.h"
+#include "world/pList.h"
 
 using Folder = TestFolder;
 
@@ -31,6 +33,25 @@ inline QString RandomText(QRandomGenerator& rng, const QString& alphabet, int mi
   const int n = static_cast<int>(rng.bounded(minLength, maxLength));
   for (int i = 0; i < n; ++i) text += alphabet[rng.bounded(static_cast<int>(alphabet.size()))];
   return text;
+}
+
+// Every field the loaders set, one line per item, in list order: two loads compared.
+inline QStringList ItemFields(const pList<Node>& list) {
+  QStringList lines;
+  for (const Node* n : list)
+    lines << QStringLiteral("%1|%2|%3|%4,%5|%6,%7|%8|%9|%10|%11")
+                 .arg(n->Id)
+                 .arg(n->Name)
+                 .arg(n->Kind)
+                 .arg(n->SrcX)
+                 .arg(n->SrcY)
+                 .arg(n->DestX)
+                 .arg(n->DestY)
+                 .arg(n->Desc)
+                 .arg(n->UserMade)
+                 .arg(n->DatabaseItem)
+                 .arg(n->Updated.ToQDateTime().toString(Qt::ISODate));
+  return lines;
 }
 
 class RecordingObserver : public LoadObserver {

@@ -37,24 +37,6 @@ QStringList Names(const pList<Node>& list) {
   return names;
 }
 
-// Every field the loaders set, one line per item.
-QStringList Fields(const pList<Node>& list) {
-  QStringList lines;
-  for (const Node* n : list)
-    lines << QStringLiteral("%1 %2 %3 %4,%5 %6,%7 %8 user %9 db %10")
-                 .arg(n->Id)
-                 .arg(n->Name)
-                 .arg(n->Kind)
-                 .arg(n->SrcX)
-                 .arg(n->SrcY)
-                 .arg(n->DestX)
-                 .arg(n->DestY)
-                 .arg(n->Desc)
-                 .arg(n->UserMade)
-                 .arg(n->DatabaseItem);
-  return lines;
-}
-
 }  // namespace
 
 class WorldFilesTest : public QObject {
@@ -805,8 +787,8 @@ class WorldFilesTest : public QObject {
       if (!line.trimmed().isEmpty()) plain.ParseRecord(QString::fromLatin1(line.trimmed()));
     plain.ResetChanges();
     QVERIFY(plain.LoadRecordFile("User.dat").Ok);
-    QCOMPARE(Fields(loaded.Items), Fields(plain.Items));
-    QCOMPARE(Fields(loaded.Changes), Fields(plain.Changes));
+    QCOMPARE(ItemFields(loaded.Items), ItemFields(plain.Items));
+    QCOMPARE(ItemFields(loaded.Changes), ItemFields(plain.Changes));
     QCOMPARE(loaded.LastId, plain.LastId);
     // The records did reach the updates' additions, deleted and changed items.
     QVERIFY(loaded.LastId > 5001);
