@@ -475,9 +475,11 @@ class TMain : public QMainWindow {
   void RelistRoute();
   // The travel options after a change of the items: renewed (items were taken out, put back or
   // reloaded: each entry is found again or dropped, which the status bar tells) or else
-  // captured as the items are now (a rename or a move by the editor is followed); written to
-  // the settings file and shown on the Route page.
+  // followed as the items are now (a rename or a move by the editor).
   void KeepTravelOptions(bool renewed);
+  // Every change of the travel options passes here: written to the settings file, shown on
+  // the Route page, and the route shown or under way follows.
+  void TravelChanged(TravelOptions::Change what);
   void WriteTravelSettings();
   void ShowTravelOptions();
   // The map menu's travel entries for the world items under the pointer (refs), and the list

@@ -185,7 +185,7 @@ void TMain::PlanRoute(const Node* start, const std::optional<CoordPair>& from) {
   Total->setToolTip(QString());
   if (withStops) {
     Worker->Start(world().Items, start, from, Requested.Stops, end, Travel.ForRoutes(world()),
-                  Travel.BestOrder);
+                  Travel.BestOrder());
   } else {
     Worker->Start(world().Items, start, from, end, Travel.ForRoutes(world()));
   }
@@ -212,8 +212,6 @@ void TMain::RoutePlanned(const StopsPlan& plan) {
   for (size_t i = 0; i < identity.size(); ++i) identity[i] = static_cast<int>(i);
   if (plan.Route.Status == RouteStatus::Found && plan.Order != identity &&
       Travel.ReorderStops(plan.Order)) {
-    WriteTravelSettings();
-    ShowTravelOptions();
     statusBar()->showMessage(QStringLiteral("The stops are listed in the best order."));
   }
   ShowRoute(plan.Route, plan.Pieces, start, Requested.From, total);
@@ -245,7 +243,7 @@ void TMain::ShowRoute(const RoutePlan& plan, const std::vector<RoutePiece>& piec
                       const RouteTotal& total) {
   Shown = {true, plan, pieces, world().RefOf(start), from, total};
   const ListedRoute listed =
-      ListRoute(plan, pieces, {world().Items, start, from, Travel.Directions, &ItemIndex()});
+      ListRoute(plan, pieces, {world().Items, start, from, Travel.Directions(), &ItemIndex()});
   RouteCopy = RouteText(plan, world().Items, listed.Rows, start, from);
   // A failed search empties the list too: the route of an earlier start or end beside a
   // Total that names a problem would read as the answer to this one. A leg still on the way
