@@ -75,10 +75,7 @@ PlaceNames& PlaceCompleter::Names() {
   return Shared;
 }
 
-ItemRef PlaceCompleter::Named(const QString& text) {
-  if (!Shared.Usable()) Shared.Rebuild();
-  return Shared.Named(text);
-}
+ItemRef PlaceCompleter::Named(const QString& text) const { return Shared.Named(text); }
 
 bool PlaceCompleter::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &Box && event->type() == QEvent::FocusIn) {

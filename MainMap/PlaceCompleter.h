@@ -28,8 +28,8 @@ class PlaceCompleter : public QCompleter {
   // again once they are there.
   PlaceNames& Names();
   // The place a text typed out whole names (PlaceNames::Named), once the player means it
-  // (Return, or leaving the box): names that cannot serve yet are taken now, whole.
-  ItemRef Named(const QString& text);
+  // (Return, or leaving the box).
+  ItemRef Named(const QString& text) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -270,22 +270,41 @@ std::vector<ItemId> PlaceNames::Find(const QString& text, size_t limit) const {
 
 ItemRef PlaceNames::Named(const QString& text) const {
   const QString wanted = TrimBlanks(text);
-  if (wanted.isEmpty() || !Usable()) return -1;
+  if (wanted.isEmpty()) return -1;
+  // The text is the name, or the name followed by the place (the LabelText): the name is
+  // compared first, so that a LabelText is made only for a place of that name.
+  const auto isNamed = [&wanted](const Node& n) {
+    if (n.Name.Is(wanted, Qt::CaseInsensitive)) return true;
+    const qsizetype size = n.Name.size();
+    return wanted.size() > size + 2 && wanted.at(size) == u' ' &&
+           n.Name.Is(QStringView(wanted).left(size), Qt::CaseInsensitive) &&
+           n.LabelText().compare(wanted, Qt::CaseInsensitive) == 0;
+  };
   ItemRef found = -1;
   int count = 0;
   auto consider = [&](ItemId id) {
     ItemRef ref = -1;
     const Node* n = WorldItem(id, &ref);
-    if (!n || (n->Name.ToQString().compare(wanted, Qt::CaseInsensitive) != 0 &&
-               n->LabelText().compare(wanted, Qt::CaseInsensitive) != 0))
-      return;
+    if (!n || !isNamed(*n)) return;
     found = ref;
     ++count;
   };
-  // Only the places whose name holds the part before a location can be named by the text.
-  for (const Match& m : Matches(Names, QueryOf(wanted.section(u'(', 0, 0)), Names.Ids.size()))
-    if (!Since.count(m.Id)) consider(m.Id);
-  for (const ItemId id : Since) consider(id);
+  if (Usable()) {
+    // Only the places whose name holds the part before a location can be named by the text.
+    for (const Match& m : Matches(Names, QueryOf(wanted.section(u'(', 0, 0)), Names.Ids.size()))
+      if (!Since.count(m.Id)) consider(m.Id);
+    for (const ItemId id : Since) consider(id);
+  } else {
+    // No names to look in (none taken yet, or a reload since): every item is looked at as it
+    // is, which the comparison by name keeps short, rather than the names taken now.
+    const pList<Node>& items = Doc.Data().Items;
+    for (int pos = 0; pos < items.Count() && count < 2; ++pos) {
+      const Node* n = items.Get(pos);
+      if (!n || !isNamed(*n)) continue;
+      found = WorldRef(pos);
+      ++count;
+    }
+  }
   // Two places of that name: which one is not said.
   return count == 1 ? found : -1;
 }

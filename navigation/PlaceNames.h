@@ -50,7 +50,8 @@ class PlaceNames : public QObject {
   // ignored; an empty text finds nothing.
   std::vector<ItemId> Find(const QString& text, size_t limit) const;
   // The place whose name or whose LabelText is text (case-blind), when exactly one is: what a
-  // player typed out whole names it. -1 for none or for several.
+  // player typed out whole names it. -1 for none or for several. Without names that can serve
+  // the items are looked through as they are (by name first, no text made for the others).
   ItemRef Named(const QString& text) const;
   // How many places have a name, in the names taken last.
   size_t Count() const { return Names.Ids.size(); }

@@ -27,6 +27,7 @@
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/RouteDrawing.h"
+#include "navigation/ItemListModel.h"
 #include "navigation/PlaceNames.h"
 #include "navigation/RouteWorker.h"
 #include "world/Coords.h"
@@ -92,15 +93,19 @@ class HeldPlans {
   QSemaphore Gate;
 };
 
-// A model of many choices that counts how often a row's text is asked for.
-class CountingChoices : public QAbstractListModel {
+// The boxes' choices as the window makes them, many rows of the world's items, through a
+// model that counts how often a row's text is asked for.
+class CountingChoices : public ItemListModel {
  public:
   static constexpr int Rows = 200000;
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Rows; }
+  explicit CountingChoices(TMain& w) : ItemListModel(*w.Doc) {
+    std::vector<ItemId> ids;
+    for (int i = 0; i < Rows; ++i) ids.push_back(w.Doc->IdOf(i % w.world().Items.Count()));
+    SetIds(std::move(ids));
+  }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
-    ++Asked;
-    return QStringLiteral("Place %1 (%2S,%3E)").arg(index.row()).arg(index.row() % 90).arg(7);
+    if (role == Qt::DisplayRole || role == Qt::EditRole) ++Asked;
+    return ItemListModel::data(index, role);
   }
   mutable int Asked = 0;
 };
@@ -640,12 +645,12 @@ void RoutePageTest::aPlanOfAChangedWorldIsNotShown() {
 // change of the window's font (as at the end of the program) and opening a drop-down read the
 // texts of a few rows only, never of each.
 void RoutePageTest::routeBoxesNeverMeasureEveryChoice() {
-  CountingChoices choices;
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   ActivateWindow(w);
   w.MainPage->setCurrentWidget(w.RouteSheet);
+  CountingChoices choices(w);
   for (QComboBox* box : {w.StartP, w.EndP}) box->setModel(&choices);
   QCoreApplication::processEvents();
   choices.Asked = 0;
@@ -654,8 +659,17 @@ void RoutePageTest::routeBoxesNeverMeasureEveryChoice() {
   w.setFont(larger);
   QCoreApplication::processEvents();
   QVERIFY2(choices.Asked <= 100, qPrintable(QString::number(choices.Asked)));
+  // A choice's text typed out whole, and Return: the box takes that place.
   choices.Asked = 0;
-  w.EndP->setFocus();
+  QTest::mouseClick(w.EndP->lineEdit(), Qt::LeftButton);
+  QTest::keyClicks(w.EndP->lineEdit(), Label(w, RefBeta));
+  QTest::keyClick(w.EndP->lineEdit(), Qt::Key_Return);
+  QCOMPARE(w.Refs.RouteEnd, RefBeta);
+  QVERIFY2(choices.Asked <= 100, qPrintable(QString::number(choices.Asked)));
+  // Another typed, and the drop-down opened: the keyboard leaves the line for the list.
+  choices.Asked = 0;
+  w.EndP->lineEdit()->selectAll();
+  QTest::keyClicks(w.EndP->lineEdit(), Label(w, RefAlpha));
   QTest::keyClick(w.EndP, Qt::Key_Down, Qt::AltModifier);
   QVERIFY(w.EndP->view()->isVisible());
   QCoreApplication::processEvents();

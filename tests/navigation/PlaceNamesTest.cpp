@@ -173,19 +173,24 @@ class PlaceNamesTest : public QObject {
   }
 
   // Asked for, they are taken from the event loop; after a reload (every item new) the names
-  // taken before find nothing until then.
+  // taken before offer nothing until then, while a name typed out whole is found in the items
+  // as they are.
   void takenWhileIdleAndNothingAfterAReload() {
     QTemporaryDir dir;
     const auto doc = DocumentOf(dir.path(), {{1, "Ashmoor", KindTown, 0, 0, 0}});
     PlaceNames names(*doc);
     QSignalSpy built(&names, &PlaceNames::Built);
     QVERIFY(names.Find(QStringLiteral("ash"), 5).empty());  // never taken
+    QCOMPARE(names.Named(QStringLiteral("ashmoor (0S,0E)")), 0);
+    QVERIFY(!names.Ready());
     names.Refresh();
     QVERIFY(built.wait(10000));
     QCOMPARE(RefsOf(*doc, names.Find(QStringLiteral("ash"), 5)), QList<int>{0});
     Reload(*doc, {{2, "Elm", KindTown, 0, 0, 0}, {1, "Ashmoor", KindTown, 0, 0, 0}});
     QVERIFY(names.Find(QStringLiteral("ash"), 5).empty());
-    QCOMPARE(names.Named(QStringLiteral("Ashmoor")), -1);
+    QCOMPARE(names.Named(QStringLiteral("Ashmoor")), 1);
+    QCOMPARE(names.Named(QStringLiteral("Ashmoor (5S,0E)")), -1);
+    QVERIFY(!names.Ready());
     names.Refresh();
     QVERIFY(built.wait(10000));
     QCOMPARE(RefsOf(*doc, names.Find(QStringLiteral("ash"), 5)), QList<int>{1});
