@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -221,6 +222,24 @@ std::vector<PlaceNames::Match> PlaceNames::Matches(const Table& t, const std::u1
   return found;
 }
 
+std::optional<uint32_t> PlaceNames::NameCalled(const Table& t, const std::u16string& name) {
+  if (name.empty()) return std::nullopt;
+  // A whole name of the buffer: the text and its 0, after a 0 or at the start.
+  std::u16string pattern = name;
+  pattern.push_back(u'\0');
+  const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
+  for (auto from = t.Folded.cbegin();;) {
+    const auto hit = std::search(from, t.Folded.cend(), searcher);
+    if (hit == t.Folded.cend()) return std::nullopt;
+    if (hit == t.Folded.cbegin() || *(hit - 1) == u'\0') {
+      const auto offset = static_cast<uint32_t>(hit - t.Folded.cbegin());
+      return static_cast<uint32_t>(std::upper_bound(t.Starts.begin(), t.Starts.end(), offset) -
+                                   t.Starts.begin() - 1);
+    }
+    from = hit + 1;
+  }
+}
+
 std::vector<ItemId> PlaceNames::Find(const QString& text, size_t limit) const {
   const std::u16string query = QueryOf(text);
   if (query.empty() || limit == 0 || !Usable()) return {};
@@ -290,9 +309,15 @@ ItemRef PlaceNames::Named(const QString& text) const {
     ++count;
   };
   if (Usable()) {
-    // Only the places whose name holds the part before a location can be named by the text.
-    for (const Match& m : Matches(Names, QueryOf(wanted.section(u'(', 0, 0)), Names.Ids.size()))
-      if (!Since.count(m.Id)) consider(m.Id);
+    // Only the places of the name the text is, or of the name before its location, can be
+    // named by it.
+    const qsizetype cut = wanted.lastIndexOf(QLatin1StringView(" ("));
+    for (const QString& name : {wanted, cut > 0 ? wanted.left(cut) : QString()}) {
+      const std::optional<uint32_t> at = NameCalled(Names, FoldedOf(name));
+      if (!at) continue;
+      for (uint32_t p = Names.First[*at]; p < Names.First[*at + 1]; ++p)
+        if (!Since.count(Names.Ids[p])) consider(Names.Ids[p]);
+    }
     for (const ItemId id : Since) consider(id);
   } else {
     // No names to look in (none taken yet, or a reload since): every item is looked at as it

@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -80,6 +81,8 @@ class PlaceNames : public QObject {
   };
   // The places of the table whose name holds query (folded), as Find orders them.
   static std::vector<Match> Matches(const Table& t, const std::u16string& query, size_t limit);
+  // The name of the table that is name (folded), once.
+  static std::optional<uint32_t> NameCalled(const Table& t, const std::u16string& name);
   // The world item numbered id, or null (gone, or an item of a plan).
   const Node* WorldItem(ItemId id, ItemRef* ref = nullptr) const;
   void Heard(const WorldChange& change);

@@ -92,14 +92,21 @@ class PlaceNamesTest : public QObject {
     QTest::newRow("the label") << "Pesk (0S,5E)" << 5;
     QTest::newRow("two of that name") << "Twin" << -1;
     QTest::newRow("a part only") << "Amber" << -1;
+    QTest::newRow("the label of one of two") << "Twin (0S,4E)" << 4;
+    QTest::newRow("a name holding a bracket") << "Fort (old)" << 6;
+    QTest::newRow("its label") << "fort (old) (0S,6E)" << 6;
+    QTest::newRow("a label of a place elsewhere") << "Pesk (1S,5E)" << -1;
+    QTest::newRow("a name ending in a blank, by its label") << "Mill  (0S,7E)" << 7;
   }
   void named() {
     QFETCH(QString, typed);
     QFETCH(int, ref);
     QTemporaryDir dir;
     const auto doc =
-        Towns(dir, {"Broskpesk Springs", "Twin", "Springvale", "Amber Springs", "Twin", "Pesk"});
+        Towns(dir, {"Broskpesk Springs", "Twin", "Springvale", "Amber Springs", "Twin", "Pesk",
+                    "Fort (old)", "Mill "});
     PlaceNames names(*doc);
+    QCOMPARE(names.Named(typed), ref);  // never taken: the items as they are
     names.Rebuild();
     QCOMPARE(names.Named(typed), ref);
   }
