@@ -642,8 +642,9 @@ void RoutePageTest::aPlanOfAChangedWorldIsNotShown() {
 }
 
 // The boxes' choices are every item listed, which in the largest worlds are a million: a
-// change of the window's font (as at the end of the program) and opening a drop-down read the
-// texts of a few rows only, never of each.
+// change of the window's font (as at the end of the program), a choice's text typed out whole
+// and taken with Return, and another typed before the drop-down opens read the texts of a few
+// rows only, never of each.
 void RoutePageTest::routeBoxesNeverMeasureEveryChoice() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
