@@ -3,7 +3,9 @@
 // one letter to a whole name, next to the reference a plain completer does (QString::contains
 // without regard to case over a list of every name, as QCompleter's contains filter runs
 // through its model). Then the real window: a letter typed into the End box at once, while the
-// names are being taken, and letters typed once they are there, until its offers show.
+// names are being taken, and letters typed once they are there, until its offers show; and with
+// every item of the map among the boxes' choices, a label typed out whole and Return, a change
+// of the window's font, the drop-down opened and closed.
 // Usage: bench_place_names FOLDER (a world: vorlith-worldgen --large or --scale 100 FOLDER).
 // Runs offscreen.
 #include <QAbstractItemView>
@@ -147,6 +149,16 @@ int main(int argc, char** argv) {
   main.TownBtnClick(main.All1, Qt::NoModifier);
   while (!main.IdleWorkDone()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   QApplication::processEvents();
+  // A place's label typed out whole, and Return: the box takes it (looked up among the
+  // choices, then among every place by name).
+  const int middle = items.Count() / 2;
+  line->setFocus();
+  line->setText(items.Get(middle)->LabelText());
+  QApplication::processEvents();
+  const double typedOut = TimeMs([&] {
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+  });
   QFont larger = main.font();
   larger.setPointSize(larger.pointSize() + 1);
   const double font = TimeMs([&] {
@@ -163,8 +175,11 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   });
   std::printf("\nThe route boxes with %d choices:\n", main.EndP->count());
+  std::printf("  a label typed out whole, Return   %9.3f ms%s\n", typedOut,
+              main.Refs.RouteEnd == WorldRef(middle) ? "" : " (NOT TAKEN)");
   std::printf("  a change of the window's font     %9.3f ms\n", font);
-  std::printf("  the drop-down opened              %9.3f ms%s\n", open, shown ? "" : " (NOT SHOWN)");
+  std::printf("  the drop-down opened              %9.3f ms%s\n", open,
+              shown ? "" : " (NOT SHOWN)");
   std::printf("  and closed                        %9.3f ms\n", close);
   return 0;
 }

@@ -521,9 +521,10 @@ int main(int argc, char** argv) {
       QApplication::processEvents();
       longest = std::max(longest, Millis(pass));
     }
-    out << QString("Find Shortest Path on the window (the two farthest towns): the click %1 ms, "
-                   "the route shown after %2 ms (%3 rows); the longest pass of the event loop "
-                   "meanwhile %4 ms\n")
+    out << QString(
+               "Find Shortest Path on the window (the two farthest towns): the click %1 ms, "
+               "the route shown after %2 ms (%3 rows); the longest pass of the event loop "
+               "meanwhile %4 ms\n")
                .arg(click, 0, 'f', 2)
                .arg(Millis(t), 0, 'f', 1)
                .arg(main.RouteList->count())
