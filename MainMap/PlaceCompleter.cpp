@@ -4,46 +4,43 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 
-#include "world/World.h"
-
-// The offers: one row per place, its LabelText made when the list asks for it.
+// The offers: one row per place, known by its number, so that a change of the world while
+// they show never makes a row name another item; its LabelText is made when the list asks
+// for it, its ref (Qt::UserRole, -1 for a place gone) when it is picked.
 class PlaceCompleter::OfferModel : public QAbstractListModel {
  public:
-  OfferModel(const World& world, QObject* parent) : QAbstractListModel(parent), Data(world) {}
-  void Show(std::vector<ItemRef> refs) {
+  OfferModel(const WorldDocument& doc, QObject* parent) : QAbstractListModel(parent), Doc(doc) {}
+  void Show(std::vector<ItemId> ids) {
     beginResetModel();
-    Refs = std::move(refs);
+    Ids = std::move(ids);
     endResetModel();
   }
   int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(Refs.size());
+    return parent.isValid() ? 0 : static_cast<int>(Ids.size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= static_cast<int>(Refs.size())) return {};
-    const ItemRef ref = Refs[static_cast<size_t>(index.row())];
-    if (role == Qt::UserRole) return ref;
+    if (!index.isValid() || index.row() >= static_cast<int>(Ids.size())) return {};
+    const ItemId id = Ids[static_cast<size_t>(index.row())];
+    const ItemRef ref = Doc.RefOf(id);
+    const Node* n = Doc.Data().ItemByRef(ref, false);
+    if (role == Qt::UserRole) return n ? ref : -1;
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    const Node* n = Data.ItemByRef(ref, false);
     return n ? n->LabelText() : QString();
   }
 
  private:
-  const World& Data;
-  std::vector<ItemRef> Refs;
+  const WorldDocument& Doc;
+  std::vector<ItemId> Ids;
 };
 
-PlaceCompleter::PlaceCompleter(QComboBox& box, const World& world,
-                               std::shared_ptr<PlaceNames> names, std::function<uint64_t()> version,
+PlaceCompleter::PlaceCompleter(QComboBox& box, const WorldDocument& doc, PlaceNames& names,
                                std::function<void(ItemRef)> picked)
-    : QCompleter(&box),
-      Box(box),
-      Data(world),
-      Shared(std::move(names)),
-      Version(std::move(version)) {
+    : QCompleter(&box), Box(box), Doc(doc), Shared(names) {
   setObjectName(box.objectName() + QStringLiteral("Completer"));
-  Model = new OfferModel(world, this);
+  Model = new OfferModel(doc, this);
   setModel(Model);
   // The list shows the offers as they are: they are found here, not filtered by the completer.
   setCompletionMode(QCompleter::UnfilteredPopupCompletion);
@@ -53,27 +50,39 @@ PlaceCompleter::PlaceCompleter(QComboBox& box, const World& world,
   setWidget(box.lineEdit());
   // The drop-down takes the keyboard for its line edit.
   box.installEventFilter(this);
-  connect(box.lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { Offer(t); });
+  connect(box.lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+    Typed = t;
+    Offer(t);
+  });
+  // Names taken while the player typed: what was typed is offered from them, unless the box
+  // shows something else by now.
+  connect(&names, &PlaceNames::Built, this, [this] {
+    if (!Typed.isEmpty() && Box.lineEdit()->hasFocus() && Box.lineEdit()->text() == Typed)
+      Offer(Typed);
+  });
   connect(this, qOverload<const QModelIndex&>(&QCompleter::activated), this,
           [this, picked = std::move(picked)](const QModelIndex& index) {
             const ItemRef ref = index.data(Qt::UserRole).toInt();
-            if (!Data.ItemByRef(ref, false)) return;
+            if (!Doc.Data().ItemByRef(ref, false)) return;
+            Typed.clear();
             Box.lineEdit()->setText(index.data(Qt::DisplayRole).toString());
             picked(ref);
           });
 }
 
-const PlaceNames& PlaceCompleter::Names() {
-  const uint64_t now = Version();
-  if (Shared->BuiltAt != now) {
-    Shared->Rebuild(Data.Items);
-    Shared->BuiltAt = now;
-  }
-  return *Shared;
+PlaceNames& PlaceCompleter::Names() {
+  Shared.Refresh();
+  return Shared;
 }
 
+ItemRef PlaceCompleter::Named(const QString& text) const { return Shared.Named(text); }
+
 bool PlaceCompleter::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &Box && event->type() == QEvent::FocusIn) Names();
+  if (watched == &Box && event->type() == QEvent::FocusIn) {
+    // The keyboard back from a list of offers or the drop-down is no new visit.
+    if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) Typed.clear();
+    Names();
+  }
   return QCompleter::eventFilter(watched, event);
 }
 

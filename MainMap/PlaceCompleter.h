@@ -6,12 +6,10 @@
 
 #include <QCompleter>
 #include <functional>
-#include <memory>
 
 #include "navigation/PlaceNames.h"
 
 class QComboBox;
-class World;
 
 class PlaceCompleter : public QCompleter {
   Q_OBJECT
@@ -19,13 +17,19 @@ class PlaceCompleter : public QCompleter {
  public:
   // How many places the list offers at most: a player types on to narrow it down.
   static constexpr size_t Offered = 200;
-  // names: shared by the boxes of one window; version: the world's version now (the names are
-  // taken again when it differs from when they were taken). picked runs with the place's ref.
-  PlaceCompleter(QComboBox& box, const World& world, std::shared_ptr<PlaceNames> names,
-                 std::function<uint64_t()> version, std::function<void(ItemRef)> picked);
-  // The names, taken again when the world changed since (also when the keyboard comes into
-  // the box, so that in a large world the first letter is as quick as the next ones).
-  const PlaceNames& Names();
+  // names: shared by the boxes of one window, of the world of doc. picked runs with the
+  // place's ref.
+  PlaceCompleter(QComboBox& box, const WorldDocument& doc, PlaceNames& names,
+                 std::function<void(ItemRef)> picked);
+  // The names, asked for: when the world changed since they were taken they are taken again
+  // while the window has nothing else to do (also when the keyboard comes into the box, so
+  // that in a large world they are there by the first letter). Meanwhile they find what they
+  // would find once taken, but after a reload: then nothing, and what was typed is offered
+  // again once they are there.
+  PlaceNames& Names();
+  // The place a text typed out whole names (PlaceNames::Named), once the player means it
+  // (Return, or leaving the box).
+  ItemRef Named(const QString& text) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,9 +38,9 @@ class PlaceCompleter : public QCompleter {
   void Offer(const QString& typed);
 
   QComboBox& Box;
-  const World& Data;
-  std::shared_ptr<PlaceNames> Shared;
-  std::function<uint64_t()> Version;
+  const WorldDocument& Doc;
+  PlaceNames& Shared;
+  QString Typed;  // what the player typed since the keyboard came in (empty: nothing)
   class OfferModel;
   OfferModel* Model = nullptr;
 };

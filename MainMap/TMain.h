@@ -216,7 +216,7 @@ class TMain : public QMainWindow {
   QPushButton* StopDownBtn = nullptr;
   QPushButton* RemoveStopBtn = nullptr;
   QCheckBox* BestOrder = nullptr;
-  // Plans the routes with stops off the interface thread; says Planned when one is shown.
+  // Plans the routes off the interface thread; says Planned when it hands one over.
   RouteWorker* Worker = nullptr;
   // Search page
   QLineEdit* SearchStr = nullptr;
@@ -292,6 +292,10 @@ class TMain : public QMainWindow {
   bool IdleWorkDone() const;
   std::unique_ptr<DatabaseDownload> Download;  // the command; one download at a time
   QPointer<HelpWindow> Help;                   // the help viewer while it is open
+
+ signals:
+  // RouteList, Total and the map show a plan: a route, or why there is none.
+  void RouteShown();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -459,9 +463,10 @@ class TMain : public QMainWindow {
   // location. pieces: of a route with stops.
   void ShowRoute(const RoutePlan& plan, const std::vector<RoutePiece>& pieces, const Node* start,
                  const std::optional<CoordPair>& from, const RouteTotal& total);
-  // A route with stops: planned by the worker, shown when it is done (StopsPlanned).
-  void PlanWithStops(const Node* start, const std::optional<CoordPair>& from);
-  void StopsPlanned(const StopsPlan& plan);
+  // Every route, with stops or without: planned by the worker, shown when it is done
+  // (RoutePlanned), unless the world changed meanwhile: then it is planned again.
+  void PlanRoute(const Node* start, const std::optional<CoordPair>& from);
+  void RoutePlanned(const StopsPlan& plan);
   // What a route's plan rests on changed (the items, the stops, the options): a plan under
   // way is made again from what there is now, and the route shown is no longer listed anew
   // from its plan (Directions plans it again).
@@ -470,9 +475,11 @@ class TMain : public QMainWindow {
   void RelistRoute();
   // The travel options after a change of the items: renewed (items were taken out, put back or
   // reloaded: each entry is found again or dropped, which the status bar tells) or else
-  // captured as the items are now (a rename or a move by the editor is followed); written to
-  // the settings file and shown on the Route page.
+  // followed as the items are now (a rename or a move by the editor).
   void KeepTravelOptions(bool renewed);
+  // Every change of the travel options passes here: written to the settings file, shown on
+  // the Route page, and the route shown or under way follows.
+  void TravelChanged(TravelOptions::Change what);
   void WriteTravelSettings();
   void ShowTravelOptions();
   // The map menu's travel entries for the world items under the pointer (refs), and the list
@@ -511,11 +518,14 @@ class TMain : public QMainWindow {
     std::optional<CoordPair> From;
     RouteTotal Total;
   } Shown;
-  // The request the worker plans: where from, and the stops as they were given to it.
-  struct StopsRequest {
+  // The request the worker plans: where from, the stops as they were given to it, and the
+  // world's revision then (the plan's item positions and the stops hold while it is the same).
+  struct RouteRequest {
     int Start = -1;
     std::optional<CoordPair> From;
+    bool WithStops = false;
     std::vector<const Node*> Stops;
+    uint64_t Revision = 0;
   } Requested;
   QString RouteCopy;  // the route shown, as "Copy Route" copies it; empty: none
   void ReplanShownRoute();
@@ -533,8 +543,7 @@ class TMain : public QMainWindow {
   ItemSearch Searcher;
   // The searcher's texts for the world as it is (the searcher hears of every change).
   void PrepareSearch();
-  QString SearchedText;  // the text of the results shown (empty: none)
-  RoutePlanner Planner;
+  QString SearchedText;         // the text of the results shown (empty: none)
   int DownloadStallMs = 60000;  // a transfer silent this long fails
   bool FirstShow = true;
   bool Closing = false;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -217,7 +218,14 @@ void TMain::BuildPages() {
     list->setModel(model);
     list->setItemDelegate(RowPainter.get());
   }
-  for (QComboBox* box : {StartP, EndP}) box->setModel(RouteChoices);
+  // The choices are every item listed, a million of them in the largest worlds: neither a box
+  // nor its drop-down ever measures them one by one (every row is as high as the first, and
+  // the box is as wide as the page makes it).
+  for (QComboBox* box : {StartP, EndP}) {
+    box->setModel(RouteChoices);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* choices = qobject_cast<QListView*>(box->view())) choices->setUniformItemSizes(true);
+  }
 
   // LatExit for leaving either box; LatKeyPress: Enter in Lat takes the typed location.
   // Leaving boxes that still show the cursor takes nothing new: a click on the map (which then

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
@@ -93,15 +94,17 @@ void TMain::BuildRoutePage() {
   connect(StartP, &QComboBox::activated, this, [this](int i) { StartPChange(i); });
   connect(EndP, &QComboBox::activated, this, [this](int i) { EndPChange(i); });
   // Typing offers every place of the world by name; picking an offer is a pick.
-  const auto names = std::make_shared<PlaceNames>();
+  auto* names = new PlaceNames(*Doc, this);
   for (const auto& [box, role] :
        {std::pair{StartP, RouteRole::Start}, std::pair{EndP, RouteRole::End}}) {
     OnEnter(box, [this, role] { TakeRouteBoxText(role); });
     OnExit(box, [this, role] { TakeRouteBoxText(role); });
-    new PlaceCompleter(
-        *box, world(), names, [this] { return Doc->Revision(); },
-        [this, role](ItemRef ref) { SetRouteEnd(role, ref); });
+    new PlaceCompleter(*box, *Doc, *names, [this, role](ItemRef ref) { SetRouteEnd(role, ref); });
   }
+  // The page shown: the names are taken while the player looks, before the first letter.
+  connect(MainPage, &QTabWidget::currentChanged, names, [this, names] {
+    if (MainPage->currentWidget() == RouteSheet) names->Refresh();
+  });
   connect(FindBtn, &QPushButton::clicked, this, [this] { FindBtnClick(); });
   connect(FromCursorBtn, &QPushButton::clicked, this, [this] { FromCursorBtnClick(); });
   // Ctrl+C in the list copies the whole route, not the text of one row.
@@ -111,7 +114,7 @@ void TMain::BuildRoutePage() {
     if (Canvas) Canvas->SetRouteRow(RouteList->currentRow());
   });
   Worker = new RouteWorker(this);
-  Worker->OnPlanned = [this](const StopsPlan& plan) { StopsPlanned(plan); };
+  Worker->OnPlanned = [this](const StopsPlan& plan) { RoutePlanned(plan); };
   BuildTravelControls();
 }
 
@@ -141,7 +144,7 @@ void TMain::TakeRouteBoxText(RouteRole role) {
   }
   const int choice = box->findText(text.trimmed(), Qt::MatchFixedString);
   auto* completer = box->findChild<PlaceCompleter*>();
-  const ItemRef named = completer ? completer->Names().Named(world().Items, text) : -1;
+  const ItemRef named = completer ? completer->Named(text) : -1;
   if (choice >= 0) {
     SetRouteEnd(role, box->itemData(choice).toInt());
   } else if (named >= 0) {
@@ -164,49 +167,51 @@ void TMain::ShowRouteEnds() {
 void TMain::FindBtnClick() {
   // The route ends are world items; a reference that names none (never chosen, or the item
   // was deleted and ChangeItems cleared it) plans nothing and Total says what is missing.
-  const Node* start = world().ItemByRef(Refs.RouteStart, false);
-  if (Travel.Stops().Count() > 0) {
-    PlanWithStops(start, std::nullopt);
-    return;
-  }
-  Worker->Cancel();
-  const Node* end = world().ItemByRef(Refs.RouteEnd, false);
-  const RoutePlan plan = Planner.Plan(world().Items, start, end, Travel.ForRoutes(world()));
-  ShowRoute(plan, {}, start, std::nullopt, RouteTotalText(plan));
+  PlanRoute(world().ItemByRef(Refs.RouteStart, false), std::nullopt);
 }
 
 void TMain::FromCursorBtnClick() {
-  const CoordPair at{Selection.CursorX, Selection.CursorY};
-  if (Travel.Stops().Count() > 0) {
-    PlanWithStops(nullptr, at);
-    return;
-  }
-  Worker->Cancel();
-  const Node* end = world().ItemByRef(Refs.RouteEnd, false);
-  const RoutePlan plan = Planner.PlanFrom(world().Items, at, end, Travel.ForRoutes(world()));
-  ShowRoute(plan, {}, nullptr, at, RouteTotalText(plan));
+  PlanRoute(nullptr, CoordPair{Selection.CursorX, Selection.CursorY});
 }
 
-void TMain::PlanWithStops(const Node* start, const std::optional<CoordPair>& from) {
-  Requested = {world().RefOf(start), from, Travel.StopItems(world())};
+void TMain::PlanRoute(const Node* start, const std::optional<CoordPair>& from) {
+  const bool withStops = Travel.Stops().Count() > 0;
+  Requested = {world().RefOf(start), from, withStops,
+               withStops ? Travel.StopItems(world()) : std::vector<const Node*>{}, Doc->Revision()};
   const Node* end = world().ItemByRef(Refs.RouteEnd, false);
-  // The list keeps the route it had until the new one is there; Total says it is coming.
+  // The list keeps the route it had until the new one is there; Total says it is coming (a
+  // plan that needs no search is shown before anything is painted).
   Total->setText(QStringLiteral("Planning..."));
   Total->setToolTip(QString());
-  Worker->Start(world().Items, start, from, Requested.Stops, end, Travel.ForRoutes(world()),
-                Travel.BestOrder);
+  if (withStops) {
+    Worker->Start(world().Items, start, from, Requested.Stops, end, Travel.ForRoutes(world()),
+                  Travel.BestOrder());
+  } else {
+    Worker->Start(world().Items, start, from, end, Travel.ForRoutes(world()));
+  }
 }
 
-void TMain::StopsPlanned(const StopsPlan& plan) {
+void TMain::RoutePlanned(const StopsPlan& plan) {
+  // The plan names items by their positions then, and the stops by address: after a change of
+  // the world either may name another item, or none. It is planned again from what there is.
+  if (Doc->Revision() != Requested.Revision) {
+    if (Requested.From)
+      FromCursorBtnClick();
+    else
+      FindBtnClick();
+    return;
+  }
   const Node* start = Requested.From ? nullptr : world().ItemByRef(Requested.Start, false);
+  if (!Requested.WithStops) {
+    ShowRoute(plan.Route, {}, start, Requested.From, RouteTotalText(plan.Route));
+    return;
+  }
   const RouteTotal total = StopsTotalText(plan, world().Items, Requested.Stops);
   // The stops list shows the order the route visits them in.
   std::vector<int> identity(plan.Order.size());
   for (size_t i = 0; i < identity.size(); ++i) identity[i] = static_cast<int>(i);
   if (plan.Route.Status == RouteStatus::Found && plan.Order != identity &&
       Travel.ReorderStops(plan.Order)) {
-    WriteTravelSettings();
-    ShowTravelOptions();
     statusBar()->showMessage(QStringLiteral("The stops are listed in the best order."));
   }
   ShowRoute(plan.Route, plan.Pieces, start, Requested.From, total);
@@ -238,7 +243,7 @@ void TMain::ShowRoute(const RoutePlan& plan, const std::vector<RoutePiece>& piec
                       const RouteTotal& total) {
   Shown = {true, plan, pieces, world().RefOf(start), from, total};
   const ListedRoute listed =
-      ListRoute(plan, pieces, {world().Items, start, from, Travel.Directions, &ItemIndex()});
+      ListRoute(plan, pieces, {world().Items, start, from, Travel.Directions(), &ItemIndex()});
   RouteCopy = RouteText(plan, world().Items, listed.Rows, start, from);
   // A failed search empties the list too: the route of an earlier start or end beside a
   // Total that names a problem would read as the answer to this one. A leg still on the way
@@ -254,6 +259,7 @@ void TMain::ShowRoute(const RoutePlan& plan, const std::vector<RoutePiece>& piec
   Total->setToolTip(total.Detail);
   UpdateCount();
   RefreshMap();
+  emit RouteShown();
 }
 
 void TMain::ReplanShownRoute() {

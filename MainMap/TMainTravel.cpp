@@ -115,30 +115,42 @@ void TMain::BuildTravelControls() {
   connect(RemoveStopBtn, &QPushButton::clicked, this, [this] { RemoveStopBtnClick(); });
   connect(BestOrder, &QCheckBox::clicked, this, [this] { BestOrderClick(); });
   connect(Directions, &QCheckBox::clicked, this, [this] { DirectionsClick(); });
+  Travel.OnChanged([this](TravelOptions::Change what) { TravelChanged(what); });
   ShowTravelOptions();
+}
+
+void TMain::TravelChanged(TravelOptions::Change what) {
+  WriteTravelSettings();
+  ShowTravelOptions();
+  using Change = TravelOptions::Change;
+  switch (what) {
+    case Change::Recalls:
+    case Change::Avoided:
+      // Planned again at once, so that the route shown follows the options.
+      ReplanShownRoute();
+      break;
+    case Change::Stops:
+    case Change::BestOrder:
+    case Change::Items:
+      RouteInputsChanged();
+      break;
+    case Change::Directions:
+      RelistRoute();
+      break;
+    case Change::StopsOrdered:
+      break;  // the plan that found the order is the one shown
+  }
 }
 
 void TMain::AddStop(int ref) {
   if (Travel.AddStop(world(), ref) == TravelOptions::Result::Full)
     statusBar()->showMessage(TravelOptions::FullText(TravelOptions::List::Stops));
-  WriteTravelSettings();
-  ShowTravelOptions();
-  RouteInputsChanged();
 }
 
-void TMain::RemoveStop(int ref) {
-  Travel.RemoveStop(ref);
-  WriteTravelSettings();
-  ShowTravelOptions();
-  RouteInputsChanged();
-}
+void TMain::RemoveStop(int ref) { Travel.RemoveStop(ref); }
 
 void TMain::MoveStop(int from, int to) {
-  if (!Travel.MoveStop(from, to)) return;
-  WriteTravelSettings();
-  ShowTravelOptions();
-  StopList->setCurrentRow(to);  // the moved stop stays in hand
-  RouteInputsChanged();
+  if (Travel.MoveStop(from, to)) StopList->setCurrentRow(to);  // the moved stop stays in hand
 }
 
 void TMain::StopUpBtnClick() {
@@ -159,32 +171,16 @@ void TMain::RemoveStopBtnClick() {
   StopList->setCurrentRow(std::min(row, StopList->count() - 1));
 }
 
-void TMain::BestOrderClick() {
-  Travel.BestOrder = BestOrder->isChecked();
-  WriteTravelSettings();
-  RouteInputsChanged();
-}
+void TMain::BestOrderClick() { Travel.SetBestOrder(BestOrder->isChecked()); }
 
-void TMain::DirectionsClick() {
-  Travel.Directions = Directions->isChecked();
-  WriteTravelSettings();
-  RelistRoute();
-}
+void TMain::DirectionsClick() { Travel.SetDirections(Directions->isChecked()); }
 
 void TMain::UseAsRecallPoint(int ref) {
   if (Travel.AddRecallPoint(world(), ref) == TravelOptions::Result::Full)
     statusBar()->showMessage(TravelOptions::FullText(true));
-  WriteTravelSettings();
-  ShowTravelOptions();
-  ReplanShownRoute();
 }
 
-void TMain::RemoveRecallPoint(int ref) {
-  Travel.RemoveRecallPoint(ref);
-  WriteTravelSettings();
-  ShowTravelOptions();
-  ReplanShownRoute();
-}
+void TMain::RemoveRecallPoint(int ref) { Travel.RemoveRecallPoint(ref); }
 
 void TMain::AvoidInRoutes(int ref, bool avoid) {
   if (!avoid) {
@@ -192,36 +188,21 @@ void TMain::AvoidInRoutes(int ref, bool avoid) {
   } else if (Travel.AvoidPortal(world(), ref) == TravelOptions::Result::Full) {
     statusBar()->showMessage(TravelOptions::FullText(false));
   }
-  WriteTravelSettings();
-  ShowTravelOptions();
-  ReplanShownRoute();
 }
 
-void TMain::UseRecallsClick() {
-  Travel.UseRecalls = UseRecalls->isChecked();
-  WriteTravelSettings();
-  ReplanShownRoute();
-}
+void TMain::UseRecallsClick() { Travel.SetUseRecalls(UseRecalls->isChecked()); }
 
-void TMain::ClearAvoidedBtnClick() {
-  Travel.ClearAvoided();
-  WriteTravelSettings();
-  ShowTravelOptions();
-  ReplanShownRoute();
-}
+void TMain::ClearAvoidedBtnClick() { Travel.ClearAvoided(); }
 
 void TMain::KeepTravelOptions(bool renewed) {
   // Before the first load the entries read from the settings name no items yet.
   if (!Loaded) return;
-  if (renewed) {
-    const QString dropped = Travel.Renew(world());
-    if (!dropped.isEmpty()) statusBar()->showMessage(dropped);
-  } else {
-    Travel.Capture(world());
+  if (!renewed) {
+    Travel.Follow(world());
+    return;
   }
-  WriteTravelSettings();
-  ShowTravelOptions();
-  RouteInputsChanged();
+  const QString dropped = Travel.Renew(world());
+  if (!dropped.isEmpty()) statusBar()->showMessage(dropped);
 }
 
 void TMain::WriteTravelSettings() {
@@ -242,7 +223,7 @@ void TMain::ShowTravelOptions() {
   for (const ItemRef ref : Travel.RecallPoints().Refs())
     if (const Node* n = world().ItemByRef(ref, false)) rows.push_back({n->LabelText(), ref});
   RecallModel->Replace(std::move(rows));
-  UseRecalls->setChecked(Travel.UseRecalls);
+  UseRecalls->setChecked(Travel.UseRecalls());
   const int avoided = Travel.AvoidedPortals().Count();
   AvoidedLabel->setText(AvoidedText(avoided));
   ClearAvoidedBtn->setEnabled(avoided > 0);
@@ -257,8 +238,8 @@ void TMain::ShowTravelOptions() {
   StopList->setFixedHeight(std::max(1, StopList->count()) * ItemRowDelegate::RowHeight);
   StopsPanel->setVisible(StopList->count() > 0);
   if (selected >= 0 && selected < StopList->count()) StopList->setCurrentRow(selected);
-  BestOrder->setChecked(Travel.BestOrder);
-  Directions->setChecked(Travel.Directions);
+  BestOrder->setChecked(Travel.BestOrder());
+  Directions->setChecked(Travel.Directions());
 }
 
 void TMain::AddTravelEntries(QMenu* menu, const std::vector<int>& refs) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "world/Node.h"
+
 ListRows RowsWithTexts(const WorldDocument& doc, const ItemRows& rows, QStringList& texts) {
   ListRows out(rows.size());
   texts.clear();
@@ -134,6 +136,38 @@ int ItemListModel::RowOfRef(int ref) const {
     return -1;
   }
   return RowOfId(Doc.IdOf(ref));
+}
+
+QModelIndexList ItemListModel::match(const QModelIndex& start, int role, const QVariant& value,
+                                     int hits, Qt::MatchFlags flags) const {
+  const Qt::MatchFlags type = flags & Qt::MatchTypeMask;
+  const bool whole = type == Qt::MatchExactly || type == Qt::MatchFixedString;
+  if (Rich || Text || !whole || (role != Qt::DisplayRole && role != Qt::EditRole) ||
+      (flags & Qt::MatchRecursive) || start.parent().isValid() ||
+      value.metaType() != QMetaType::fromType<QString>())
+    return QAbstractListModel::match(start, role, value, hits, flags);
+  // MatchExactly compares the values as they are, MatchFixedString as texts, with regard to
+  // case only when asked.
+  const Qt::CaseSensitivity cs = type == Qt::MatchExactly || (flags & Qt::MatchCaseSensitive)
+                                     ? Qt::CaseSensitive
+                                     : Qt::CaseInsensitive;
+  const QString text = value.toString();
+  // A LabelText is the name, then " (" and the location: a text without them is no row's.
+  const qsizetype cut = text.lastIndexOf(QLatin1StringView(" ("));
+  QModelIndexList found;
+  if (cut < 0 || !text.endsWith(u')')) return found;
+  const QStringView name = QStringView(text).left(cut);
+  const int count = Count();
+  const int from = std::clamp(start.row(), 0, count);
+  const auto look = [&](int begin, int end) {
+    for (int row = begin; row < end && (hits < 0 || found.size() < hits); ++row) {
+      const Node* n = Doc.ItemOf(Ids[static_cast<size_t>(row)]);
+      if (n && n->Name.Is(name, cs) && n->LabelText().compare(text, cs) == 0) found << index(row);
+    }
+  };
+  look(from, count);
+  if (flags & Qt::MatchWrap) look(0, from);
+  return found;
 }
 
 int ItemListModel::rowCount(const QModelIndex& parent) const {

@@ -61,6 +61,12 @@ class ItemListModel : public QAbstractListModel {
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // As the model's own, but rows that show their item's LabelText (the route boxes' choices,
+  // up to every item of the world) are matched to a whole text without making each row's
+  // text: only the rows whose item's name is the text's name are looked at closer.
+  QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                        Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith |
+                                                              Qt::MatchWrap)) const override;
 
  signals:
   // Rows went because their items did (never for a SetRows).

@@ -125,48 +125,60 @@ bool RouteGraph::IsAvoided(const Node* n) const {
 
 RoutePlan RoutePlanner::Plan(const pList<Node>& items, const Node* start, const Node* end,
                              const RouteOptions& options) {
-  // The start is no node of its own plan: nothing leads back to it.
-  Graph.Collect(items, {start, end}, options, start);
-  const RouteGraph::End& s = Graph.EndAt(0);
-  const RouteGraph::End& e = Graph.EndAt(1);
-  RoutePlan plan;
-  if (!s.Present || !e.Present) {
-    plan.Status = !s.Present && !e.Present ? RouteStatus::NoStartNoEnd
-                  : !s.Present             ? RouteStatus::NoStart
-                                           : RouteStatus::NoEnd;
-    return plan;
-  }
-  if (!s.Walks && Graph.RecallCount() == 0) {
-    plan.Status = RouteStatus::StartUnusable;
-    return plan;
-  }
-  if (start == end) {
-    plan.Status = RouteStatus::SameItem;
-    return plan;
-  }
-  if (e.NodeAt < 0) {
-    plan.Status = e.Problem;
-    return plan;
-  }
-  Search.Run(Graph, s.ExitX, s.ExitY, s.Walks, {e.NodeAt});
-  return Search.RouteTo(Graph, e.NodeAt);
+  Prepare(items, start, std::nullopt, end, options);
+  return Run();
 }
 
 RoutePlan RoutePlanner::PlanFrom(const pList<Node>& items, CoordPair from, const Node* end,
                                  const RouteOptions& options) {
-  Graph.Collect(items, {end}, options);
-  const RouteGraph::End& e = Graph.EndAt(0);
-  RoutePlan plan;
-  if (!e.Present) {
-    plan.Status = RouteStatus::NoEnd;
-    return plan;
+  Prepare(items, nullptr, from, end, options);
+  return Run();
+}
+
+bool RoutePlanner::Prepare(const pList<Node>& items, const Node* start,
+                           std::optional<CoordPair> from, const Node* end,
+                           const RouteOptions& options) {
+  Known.reset();
+  Target = -1;
+  auto known = [this](RouteStatus status) {
+    Known = RoutePlan{};
+    Known->Status = status;
+    return false;
+  };
+  if (from) {
+    Graph.Collect(items, {end}, options);
+    const RouteGraph::End& e = Graph.EndAt(0);
+    if (!e.Present) return known(RouteStatus::NoEnd);
+    if (e.NodeAt < 0) return known(e.Problem);
+    ExitX = from->X;
+    ExitY = from->Y;
+    Walks = true;
+    Target = e.NodeAt;
+    return true;
   }
-  if (e.NodeAt < 0) {
-    plan.Status = e.Problem;
-    return plan;
+  // The start is no node of its own plan: nothing leads back to it.
+  Graph.Collect(items, {start, end}, options, start);
+  const RouteGraph::End& s = Graph.EndAt(0);
+  const RouteGraph::End& e = Graph.EndAt(1);
+  if (!s.Present || !e.Present) {
+    return known(!s.Present && !e.Present ? RouteStatus::NoStartNoEnd
+                 : !s.Present             ? RouteStatus::NoStart
+                                          : RouteStatus::NoEnd);
   }
-  Search.Run(Graph, from.X, from.Y, true, {e.NodeAt});
-  return Search.RouteTo(Graph, e.NodeAt);
+  if (!s.Walks && Graph.RecallCount() == 0) return known(RouteStatus::StartUnusable);
+  if (start == end) return known(RouteStatus::SameItem);
+  if (e.NodeAt < 0) return known(e.Problem);
+  ExitX = s.ExitX;
+  ExitY = s.ExitY;
+  Walks = s.Walks;
+  Target = e.NodeAt;
+  return true;
+}
+
+RoutePlan RoutePlanner::Run(const std::atomic<bool>* cancel) {
+  if (Known) return *Known;
+  Search.Run(Graph, ExitX, ExitY, Walks, {Target}, cancel);
+  return Search.RouteTo(Graph, Target);
 }
 
 void RouteGraph::BuildGrid() {
@@ -293,7 +305,7 @@ void RouteSearch::Relax(const RouteGraph& g, int p) {
 }
 
 void RouteSearch::Run(const RouteGraph& g, int exitX, int exitY, bool walks,
-                      const std::vector<int>& targets) {
+                      const std::vector<int>& targets, const std::atomic<bool>* cancel) {
   const int count = g.NodeCount();
   StartX = exitX;
   StartY = exitY;
@@ -329,7 +341,15 @@ void RouteSearch::Run(const RouteGraph& g, int exitX, int exitY, bool walks,
       wanted[t] = 1;
       ++open;
     }
+  // A cancel is looked at every so many settled nodes: often enough to stop within a
+  // millisecond, seldom enough to cost nothing.
+  constexpr int CancelEvery = 256;
+  int untilCancelCheck = CancelEvery;
   while (!Heap.empty() && open > 0) {
+    if (cancel && --untilCancelCheck == 0) {
+      if (cancel->load(std::memory_order_relaxed)) break;
+      untilCancelCheck = CancelEvery;
+    }
     std::pop_heap(Heap.begin(), Heap.end(), std::greater<>());
     const uint64_t key = Heap.back();
     Heap.pop_back();

@@ -12,7 +12,9 @@
 // of the recall points) before the nodes it walks to; its walks are offered before any recall
 // is settled, so of two equal ways the one without the recall is kept.
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "world/Coords.h"
@@ -121,8 +123,10 @@ class RouteGraph {
 class RouteSearch {
  public:
   // Settles the nodes from a start whose first walks begin at exitX, exitY (walks false: only
-  // its recalls leave it) until every node of targets is settled.
-  void Run(const RouteGraph& g, int exitX, int exitY, bool walks, const std::vector<int>& targets);
+  // its recalls leave it) until every node of targets is settled. A run whose cancel turns
+  // true stops soon after; what it leaves is no route.
+  void Run(const RouteGraph& g, int exitX, int exitY, bool walks, const std::vector<int>& targets,
+           const std::atomic<bool>* cancel = nullptr);
   // The route to a target node of the last Run: its legs (each from where it begins) and
   // their total, Status Found.
   RoutePlan RouteTo(const RouteGraph& g, int target) const;
@@ -156,7 +160,21 @@ class RoutePlanner {
   RoutePlan PlanFrom(const pList<Node>& items, CoordPair from, const Node* end,
                      const RouteOptions& options = {});
 
+  // The same in two halves, for a search on another thread: Prepare reads the items (on the
+  // thread that owns them) and says whether a search is needed; Run reads only what Prepare
+  // took, so it may run elsewhere while the items change. Without a search Run gives at once
+  // why there is no route (or the route of no legs from an item to itself). From a location
+  // when from is given (start unused).
+  bool Prepare(const pList<Node>& items, const Node* start, std::optional<CoordPair> from,
+               const Node* end, const RouteOptions& options = {});
+  // Once per Prepare. A run whose cancel turns true stops soon after; its plan is no route.
+  RoutePlan Run(const std::atomic<bool>* cancel = nullptr);
+
  private:
   RouteGraph Graph;
   RouteSearch Search;
+  // What Prepare found: the plan when no search is needed, else where the search starts.
+  std::optional<RoutePlan> Known;
+  int ExitX = 0, ExitY = 0, Target = -1;
+  bool Walks = true;
 };

@@ -92,10 +92,10 @@ StopsPlan StopsPlanner::Run(int threads, const std::atomic<bool>* cancel) {
       nodes.clear();
       for (const int b : want) nodes.push_back(Graph.EndAt(EndOf(b)).NodeAt);
       if (EndOf(a) < 0) {
-        search.Run(Graph, From->X, From->Y, true, nodes);
+        search.Run(Graph, From->X, From->Y, true, nodes, cancel);
       } else {
         const RouteGraph::End& s = Graph.EndAt(EndOf(a));
-        search.Run(Graph, s.ExitX, s.ExitY, s.Walks, nodes);
+        search.Run(Graph, s.ExitX, s.ExitY, s.Walks, nodes, cancel);
       }
       for (size_t k = 0; k < want.size(); ++k) {
         const size_t at = static_cast<size_t>(a * points + want[k]);

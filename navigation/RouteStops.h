@@ -46,8 +46,8 @@ class StopsPlanner {
                const std::vector<const Node*>& stops, const Node* end, const RouteOptions& options,
                bool bestOrder);
   // The plan, once per Prepare; threads: how many searches may run at once (1: all on the
-  // calling thread). A run whose cancel turns true stops after the search under way and
-  // returns a plan marked Cancelled.
+  // calling thread). A run whose cancel turns true stops soon after (its searches look at it
+  // too) and returns a plan marked Cancelled.
   StopsPlan Run(int threads = 1, const std::atomic<bool>* cancel = nullptr);
 
  private:

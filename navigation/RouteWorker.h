@@ -1,9 +1,9 @@
 #pragma once
-// Plans routes with stops away from the interface thread, so that the window answers while a
-// large world is searched: what the plan needs is taken from the items at once (on the
-// calling thread), the searches run on a thread of the worker's own and spread over a few
-// more, and the plan comes back to the calling thread. A newer request calls off the one under
-// way; only the newest request's plan is handed over.
+// Plans routes away from the interface thread, so that the window answers while a large world
+// is searched: what the plan needs is taken from the items at once (on the calling thread),
+// the search runs on a thread of the worker's own (a route with stops spreads its searches
+// over a few more), and the plan comes back to the calling thread. A newer request calls off
+// the one under way; only the newest request's plan is handed over.
 
 #include <QObject>
 #include <QThreadPool>
@@ -25,11 +25,20 @@ class RouteWorker : public QObject {
 
   // Called on the worker's owner's thread with the newest request's plan.
   std::function<void(const StopsPlan&)> OnPlanned;
+  // Runs on the worker's thread before each search; tests hold a plan there, to change the
+  // world while it is under way. Taken by each request when it starts.
+  std::function<void()> BeforeSearch;
 
-  // As StopsPlanner::Prepare, which runs before this returns.
+  // A route with stops: as StopsPlanner::Prepare, which runs before this returns.
   void Start(const pList<Node>& items, const Node* start, std::optional<CoordPair> from,
              const std::vector<const Node*>& stops, const Node* end, const RouteOptions& options,
              bool bestOrder);
+  // A route without stops, from start or from the location from when given: as
+  // RoutePlanner::Prepare, which runs before this returns. When that answers already (an end
+  // missing, the same item, an end no route reaches), the plan is handed over before this
+  // returns too. Its plan has no pieces and no order.
+  void Start(const pList<Node>& items, const Node* start, std::optional<CoordPair> from,
+             const Node* end, const RouteOptions& options);
   // The plan under way is not handed over.
   void Cancel();
   // A request is under way whose plan has not been handed over.
@@ -40,6 +49,10 @@ class RouteWorker : public QObject {
   void Planned();
 
  private:
+  // The request's search, given its cancel flag, on the worker's thread.
+  void Launch(std::function<StopsPlan(const std::atomic<bool>*)> search);
+  void HandOver(const StopsPlan& plan);
+
   QThreadPool Pool;
   std::shared_ptr<std::atomic<bool>> Current;  // the cancel flag of the newest request
   int Request = 0;

@@ -223,14 +223,36 @@ void KeptItems::Read(const std::function<std::optional<QString>(const QString& k
   if (Ordered) Close();
 }
 
+void TravelOptions::SetUseRecalls(bool on) {
+  Told(std::exchange(Recalling, on) != on, Change::Recalls);
+}
+
+void TravelOptions::SetBestOrder(bool on) {
+  Told(std::exchange(Best, on) != on, Change::BestOrder);
+}
+
+void TravelOptions::SetDirections(bool on) {
+  Told(std::exchange(AsDirections, on) != on, Change::Directions);
+}
+
 TravelOptions::Result TravelOptions::AddRecallPoint(const World& w, ItemRef ref) {
-  return Recalls.Add(w, ref);
+  return Told(Recalls.Add(w, ref), Change::Recalls);
 }
 
 TravelOptions::Result TravelOptions::AvoidPortal(const World& w, ItemRef ref) {
   const Node* n = w.ItemByRef(ref, false);
   if (!n || n->Kind != KindPortal) return Result::NotAllowed;
-  return Avoided.Add(w, ref);
+  return Told(Avoided.Add(w, ref), Change::Avoided);
+}
+
+int TravelOptions::ClearAvoided() {
+  const int count = Avoided.Clear();
+  Told(count > 0, Change::Avoided);
+  return count;
+}
+
+TravelOptions::Result TravelOptions::AddStop(const World& w, ItemRef ref) {
+  return Told(StopList.Add(w, ref), Change::Stops);
 }
 
 std::vector<const Node*> TravelOptions::StopItems(const World& w) const {
@@ -242,7 +264,7 @@ std::vector<const Node*> TravelOptions::StopItems(const World& w) const {
 
 RouteOptions TravelOptions::ForRoutes(const World& w) const {
   RouteOptions options;
-  options.UseRecalls = UseRecalls;
+  options.UseRecalls = Recalling;
   for (ItemRef ref : Recalls.Refs())
     if (const Node* n = w.ItemByRef(ref, false)) options.RecallPoints.push_back(n);
   for (ItemRef ref : Avoided.Refs())
@@ -254,6 +276,11 @@ void TravelOptions::Capture(const World& w) {
   Recalls.Follow(w);
   Avoided.Follow(w);
   StopList.Follow(w);
+}
+
+void TravelOptions::Follow(const World& w) {
+  Capture(w);
+  Told(true, Change::Items);
 }
 
 QString TravelOptions::Renew(const World& w) {
@@ -269,6 +296,7 @@ QString TravelOptions::Renew(const World& w) {
                          avoided);
   if (!stops.isEmpty())
     parts << DroppedPart(QStringLiteral("stop"), QStringLiteral("stops"), stops);
+  Told(true, Change::Items);
   if (parts.isEmpty()) return {};
   return QStringLiteral("Not found in the world any more, so removed: %1.")
       .arg(parts.join(QStringLiteral("; ")));
@@ -299,9 +327,9 @@ void TravelOptions::ReadSettings(
     const std::optional<QString> text = value(QString::fromLatin1(key));
     return text && FlagOfText(*text).value_or(false);
   };
-  UseRecalls = flag("UseRecalls");
-  BestOrder = flag("BestOrder");
-  Directions = flag("Directions");
+  Recalling = flag("UseRecalls");
+  Best = flag("BestOrder");
+  AsDirections = flag("Directions");
   Recalls.Read(value, QLatin1String("Recall"));
   Avoided.Read(value, QLatin1String("Avoid"));
   StopList.Read(value, QLatin1String("Stop"));
@@ -312,9 +340,9 @@ std::vector<std::pair<QString, QString>> TravelOptions::SettingValues(const Worl
   auto flag = [&out](const char* key, bool on) {
     out.emplace_back(QString::fromLatin1(key), on ? QStringLiteral("1") : QStringLiteral("0"));
   };
-  flag("UseRecalls", UseRecalls);
-  flag("BestOrder", BestOrder);
-  flag("Directions", Directions);
+  flag("UseRecalls", Recalling);
+  flag("BestOrder", Best);
+  flag("Directions", AsDirections);
   Recalls.Write(w, QLatin1String("Recall"), out);
   Avoided.Write(w, QLatin1String("Avoid"), out);
   StopList.Write(w, QLatin1String("Stop"), out);

@@ -95,31 +95,51 @@ class TravelOptions {
 
   using Result = KeptItems::Result;
 
-  bool UseRecalls = false;
+  // What a change of the options touched, as the one who keeps and shows them hears of it.
+  enum class Change {
+    Recalls,       // the recall points, or whether routes use them
+    Avoided,       // the portals routes avoid
+    Stops,         // the stops, or the order the player gave them
+    StopsOrdered,  // the stops put in the order a plan found shortest
+    BestOrder,
+    Directions,
+    Items,  // the items they name changed: the entries followed or found again
+  };
+  // Told after each call below that changed something, with what it touched. ReadSettings and
+  // Capture tell nothing: the first names no items yet, the second notes them before a change.
+  void OnChanged(std::function<void(Change)> observer) { Observer = std::move(observer); }
+
+  bool UseRecalls() const { return Recalling; }
+  void SetUseRecalls(bool on);
   // The Route page: stops visited in the order that makes the route shortest, and rows in the
   // words of directions. Both off in a new settings file.
-  bool BestOrder = false;
-  bool Directions = false;
+  bool BestOrder() const { return Best; }
+  void SetBestOrder(bool on);
+  bool Directions() const { return AsDirections; }
+  void SetDirections(bool on);
 
   // Any world item may be a recall point.
   Result AddRecallPoint(const World& w, ItemRef ref);
-  bool RemoveRecallPoint(ItemRef ref) { return Recalls.Remove(ref); }
+  bool RemoveRecallPoint(ItemRef ref) { return Told(Recalls.Remove(ref), Change::Recalls); }
   bool IsRecallPoint(ItemRef ref) const { return Recalls.Contains(ref); }
   const KeptItems& RecallPoints() const { return Recalls; }
 
   // Only portals of the world are avoided (NotAllowed for any other item).
   Result AvoidPortal(const World& w, ItemRef ref);
-  bool StopAvoiding(ItemRef ref) { return Avoided.Remove(ref); }
+  bool StopAvoiding(ItemRef ref) { return Told(Avoided.Remove(ref), Change::Avoided); }
   bool IsAvoided(ItemRef ref) const { return Avoided.Contains(ref); }
-  int ClearAvoided() { return Avoided.Clear(); }
+  int ClearAvoided();
   const KeptItems& AvoidedPortals() const { return Avoided; }
 
   // The stops on the way, in the order the route visits them; any world item.
-  Result AddStop(const World& w, ItemRef ref) { return StopList.Add(w, ref); }
-  bool RemoveStop(ItemRef ref) { return StopList.Remove(ref); }
+  Result AddStop(const World& w, ItemRef ref);
+  bool RemoveStop(ItemRef ref) { return Told(StopList.Remove(ref), Change::Stops); }
   bool IsStop(ItemRef ref) const { return StopList.Contains(ref); }
-  bool MoveStop(int from, int to) { return StopList.Move(from, to); }
-  bool ReorderStops(const std::vector<int>& places) { return StopList.Reorder(places); }
+  bool MoveStop(int from, int to) { return Told(StopList.Move(from, to), Change::Stops); }
+  // The order a plan found (Change::StopsOrdered).
+  bool ReorderStops(const std::vector<int>& places) {
+    return Told(StopList.Reorder(places), Change::StopsOrdered);
+  }
   const KeptItems& Stops() const { return StopList; }
 
   // What the planner takes: the items of the entries found in w.
@@ -128,8 +148,11 @@ class TravelOptions {
 
   // Before a change that may move or reload items (with RefRenewal::Capture).
   void Capture(const World& w);
-  // After it: every entry found again, or dropped. The status message names what was dropped;
-  // empty when nothing was.
+  // After a change that kept every item where it was: the entries follow their items as they
+  // are now (Change::Items).
+  void Follow(const World& w);
+  // After one that may have moved or reloaded them: every entry found again, or dropped
+  // (Change::Items). The status message names what was dropped; empty when nothing was.
   QString Renew(const World& w);
 
   // The section of the settings file, and every key it may hold (for the file's list of the
@@ -147,6 +170,20 @@ class TravelOptions {
   static QString FullText(bool recall) { return FullText(recall ? List::Recalls : List::Avoided); }
 
  private:
+  // changed, as what was touched, told to the observer; returns changed.
+  bool Told(bool changed, Change what) const {
+    if (changed && Observer) Observer(what);
+    return changed;
+  }
+  Result Told(Result result, Change what) const {
+    Told(result == Result::Kept, what);
+    return result;
+  }
+
+  std::function<void(Change)> Observer;
+  bool Recalling = false;
+  bool Best = false;
+  bool AsDirections = false;
   KeptItems Recalls{MaxRecallPoints};
   KeptItems Avoided{MaxAvoidedPortals};
   KeptItems StopList{MaxStops, true};

@@ -73,6 +73,13 @@ class ItemText {
   QChar front() const { return at(0); }
   QChar back() const { return at(N - 1); }
 
+  // The text is s, as QString::compare with cs would say, without a QString made.
+  bool Is(QStringView s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+    if (N != s.size()) return false;
+    return IsWide() ? QStringView(Utf16().data(), N).compare(s, cs) == 0
+                    : QLatin1StringView(Latin1().data(), N).compare(s, cs) == 0;
+  }
+
   QString ToQString() const;
   operator QString() const { return ToQString(); }  // NOLINT(google-explicit-constructor)
   // Appends the text to out without a QString in between.

@@ -1,8 +1,11 @@
 // The route boxes' offers by name (PlaceNames) on a world of any size: taking the names once,
-// and one keystroke's search for queries of one letter to a whole name, next to the reference
-// a plain completer does (QString::contains without regard to case over a list of every name,
-// as QCompleter's contains filter runs through its model). Then the real window: a letter
-// typed into the End box until its offers show.
+// and in the window's slices (how many, the longest), and one keystroke's search for queries of
+// one letter to a whole name, next to the reference a plain completer does (QString::contains
+// without regard to case over a list of every name, as QCompleter's contains filter runs
+// through its model). Then the real window: a letter typed into the End box at once, while the
+// names are being taken, and letters typed once they are there, until its offers show; and with
+// every item of the map among the boxes' choices, a label typed out whole and Return, a change
+// of the window's font, the drop-down opened and closed.
 // Usage: bench_place_names FOLDER (a world: vorlith-worldgen --large or --scale 100 FOLDER).
 // Runs offscreen.
 #include <QAbstractItemView>
@@ -13,7 +16,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "../support/BenchPair.h"
 #include "MainMap/TMain.h"
@@ -28,16 +33,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString folder = QString::fromLocal8Bit(argv[1]);
-  World world(folder);
-  world.LoadAll(false);
-  const pList<Node>& items = world.Items;
+  WorldDocument doc(folder);
+  doc.Load(false);
+  const pList<Node>& items = doc.Data().Items;
   std::printf("world of %s: %d items\n", argv[1], items.Count());
 
   QStringList all;  // the reference's model: every name
-  PlaceNames names;
+  std::unique_ptr<PlaceNames> taking;
   PrintPairHeader("Taking the names, next to listing them for a plain completer:");
   const PairResult taken = Interleave(
-      5, [&](int) { return TimeMs([&] { names.Rebuild(items); }); },
+      5,
+      [&](int) {
+        taking = std::make_unique<PlaceNames>(doc);
+        return TimeMs([&] { taking->Rebuild(); });
+      },
       [&](int) {
         return TimeMs([&] {
           all.clear();
@@ -46,7 +55,14 @@ int main(int argc, char** argv) {
         });
       });
   PrintPair("Rebuild", taken, 0);
-  std::printf("  %zu names\n", names.Count());
+  // As the window takes them: slices from the event loop.
+  PlaceNames names(doc);
+  std::vector<double> slices;
+  bool done = false;
+  while (!done) slices.push_back(TimeMs([&] { done = names.Step(PlaceNames::SliceNs); }));
+  std::printf("  %zu places with a name; in %zu slices of at most %.0f ms: the longest %.3f ms\n",
+              names.Count(), slices.size(), PlaceNames::SliceNs / 1e6,
+              *std::max_element(slices.begin(), slices.end()));
 
   // Queries of one letter to a whole name, the last one a name of the world.
   const QString whole =
@@ -89,17 +105,31 @@ int main(int argc, char** argv) {
   main.activateWindow();
   QApplication::setActiveWindow(&main);
   QApplication::processEvents();
+  auto* boxNames = main.findChild<PlaceNames*>();
+  if (!boxNames) {
+    std::fprintf(stderr, "the window has no place names\n");
+    return 1;
+  }
   const double arrival = TimeMs([&] {
     line->setFocus();
     QApplication::processEvents();
   });
+  // The first letter at once: the names are still being taken.
   const double first = TimeMs([&] {
     QTest::keyClick(line, Qt::Key_S);
     QApplication::processEvents();
   });
-  std::printf("\nThe End box on the window:\n  the keyboard in it (names taken)  %9.3f ms\n",
+  const bool takenBefore = boxNames->Ready();
+  const double rest = TimeMs([&] {
+    while (!boxNames->Ready()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+  });
+  std::printf("\nThe End box on the window:\n  the keyboard in it                %9.3f ms\n",
               arrival);
-  std::printf("  first letter                      %9.3f ms\n", first);
+  std::printf("  first letter at once              %9.3f ms (names %s)\n", first,
+              takenBefore ? "taken by then" : "still being taken");
+  std::printf("  until the names are taken         %9.3f ms, then %s\n", rest,
+              offers->popup()->isVisible() ? "offers shown" : "NO OFFERS");
   std::vector<double> letters;
   for (int i = 0; i < 15; ++i) {
     line->clear();
@@ -112,5 +142,44 @@ int main(int argc, char** argv) {
   const Spread s = SpreadOf(letters);
   std::printf("  one letter, list shown            %9.3f / %9.3f ms (median / fastest), %s\n",
               s.Median, s.Min, offers->popup()->isVisible() ? "offers shown" : "NO OFFERS");
+  offers->popup()->hide();
+
+  // The boxes' choices with every item of the map listed (Show > All): a change of the
+  // window's font (as at the end of the program) and the drop-down opened and closed.
+  main.TownBtnClick(main.All1, Qt::NoModifier);
+  while (!main.IdleWorkDone()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QApplication::processEvents();
+  // A place's label typed out whole, and Return: the box takes it (looked up among the
+  // choices, then among every place by name).
+  const int middle = items.Count() / 2;
+  line->setFocus();
+  line->setText(items.Get(middle)->LabelText());
+  QApplication::processEvents();
+  const double typedOut = TimeMs([&] {
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+  });
+  QFont larger = main.font();
+  larger.setPointSize(larger.pointSize() + 1);
+  const double font = TimeMs([&] {
+    main.setFont(larger);
+    QApplication::processEvents();
+  });
+  const double open = TimeMs([&] {
+    main.EndP->showPopup();
+    QApplication::processEvents();
+  });
+  const bool shown = main.EndP->view()->isVisible();
+  const double close = TimeMs([&] {
+    main.EndP->hidePopup();
+    QApplication::processEvents();
+  });
+  std::printf("\nThe route boxes with %d choices:\n", main.EndP->count());
+  std::printf("  a label typed out whole, Return   %9.3f ms%s\n", typedOut,
+              main.Refs.RouteEnd == WorldRef(middle) ? "" : " (NOT TAKEN)");
+  std::printf("  a change of the window's font     %9.3f ms\n", font);
+  std::printf("  the drop-down opened              %9.3f ms%s\n", open,
+              shown ? "" : " (NOT SHOWN)");
+  std::printf("  and closed                        %9.3f ms\n", close);
   return 0;
 }

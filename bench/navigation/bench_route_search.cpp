@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -144,6 +145,7 @@ struct RouteFigure {
   int Nodes = 0;
   bool Same = true;
   bool Measured = true;  // false: the reference's time is estimated (see kReferenceBudgetMs)
+  int StartPos = -1, EndPos = -1;  // the towns' positions in Items
 };
 
 RouteFigure Route(QTextStream& out, const World& w, const Node* start, const Node* end,
@@ -161,7 +163,9 @@ RouteFigure Routes(QTextStream& out, const World& w) {
     return {};
   }
   if (w.Items.IndexOf(end) < w.Items.IndexOf(start)) std::swap(start, end);
-  const RouteFigure farthest = Route(out, w, start, end, "the two towns farthest apart");
+  RouteFigure farthest = Route(out, w, start, end, "the two towns farthest apart");
+  farthest.StartPos = w.Items.IndexOf(start);
+  farthest.EndPos = w.Items.IndexOf(end);
   std::vector<const Node*> portals;
   for (const Node* n : w.Items)
     if (IsRoutePortal(*n) && n != start) portals.push_back(n);
@@ -426,6 +430,7 @@ int main(int argc, char** argv) {
   const QString folder = QString::fromLocal8Bit(argv[1]);
   const QString query = QStringLiteral("portal arrives near");
   PairResult find;
+  RouteFigure route;
   {
     WorldDocument doc(folder);
     const FileResult loaded = doc.Load(false);
@@ -434,7 +439,7 @@ int main(int argc, char** argv) {
     int portals = 0;
     for (const Node* n : w.Items) portals += IsRoutePortal(*n) ? 1 : 0;
     out << "world: " << w.Items.Count() << " items, " << portals << " portals with destinations\n";
-    const RouteFigure route = Routes(out, w);
+    route = Routes(out, w);
     PrintTableLine("route",
                    Format("%.2f ms (the two farthest towns, %d nodes)%s", route.Ours.Median,
                           route.Nodes, route.Same ? "" : ", TOTALS DIFFER"),
@@ -495,5 +500,35 @@ int main(int argc, char** argv) {
   Search(out, main, QStringLiteral("e a o"));
   Search(out, main, QStringLiteral("1/1/2024"));
   Moves(out, main);
+  if (route.StartPos >= 0) {
+    // Find Shortest Path on the window between the two towns: what the click holds the
+    // interface thread for, and the longest pass of its event loop until the route shows (the
+    // loop spun without waiting for events, so that a pass is the time it was held).
+    main.MainPage->setCurrentWidget(main.RouteSheet);
+    main.Refs.RouteStart = WorldRef(route.StartPos);
+    main.Refs.RouteEnd = WorldRef(route.EndPos);
+    QApplication::processEvents();
+    bool shown = false;
+    QObject::connect(&main, &TMain::RouteShown, &main, [&shown] { shown = true; });
+    QElapsedTimer t;
+    t.start();
+    main.FindBtn->click();
+    const double click = Millis(t);
+    double longest = 0;
+    while (!shown && t.elapsed() < 60000) {
+      QElapsedTimer pass;
+      pass.start();
+      QApplication::processEvents();
+      longest = std::max(longest, Millis(pass));
+    }
+    out << QString(
+               "Find Shortest Path on the window (the two farthest towns): the click %1 ms, "
+               "the route shown after %2 ms (%3 rows); the longest pass of the event loop "
+               "meanwhile %4 ms\n")
+               .arg(click, 0, 'f', 2)
+               .arg(Millis(t), 0, 'f', 1)
+               .arg(main.RouteList->count())
+               .arg(longest, 0, 'f', 2);
+  }
   return 0;
 }

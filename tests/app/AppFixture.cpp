@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -213,4 +214,10 @@ QStringList NearbyTextsOfTheView(const TMain& w) {
   QStringList texts;
   for (const ItemId id : WalkNearby(*w.Doc, filter).Nearby) texts << w.Doc->ItemOf(id)->LabelText();
   return texts;
+}
+
+bool ClickForRoute(TMain& w, QAbstractButton* button) {
+  RouteWait shown(w);
+  QTest::mouseClick(button, Qt::LeftButton);
+  return shown.Shown();
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -95,3 +96,19 @@ void ActivateWindow(TMain& w);
 QStringList NearbyTextsOfTheView(const TMain& w);
 // A drag with the left button: pressed at view pixel from, moved through steps, released.
 void Drag(TMain& m, QPoint from, const QList<QPoint>& steps);
+
+class QAbstractButton;
+// Routes are planned off the interface thread: a wait, from when it is made, until the window
+// shows a plan (TMain::RouteShown). A plan that needs no search shows at once, before the
+// wait is asked.
+class RouteWait {
+ public:
+  explicit RouteWait(TMain& w) : Spy(&w, &TMain::RouteShown) {}
+  // The window showed a plan since (or does within a long while).
+  bool Shown() { return !Spy.isEmpty() || Spy.wait(30000); }
+
+ private:
+  QSignalSpy Spy;
+};
+// A click on button (Find Shortest Path, From Cursor), then the wait for the plan it shows.
+bool ClickForRoute(TMain& w, QAbstractButton* button);

@@ -18,6 +18,7 @@
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
+#include "navigation/RouteWorker.h"
 #include "world/Coords.h"
 
 namespace {
@@ -49,6 +50,13 @@ QString Readout(int x, int y) {
 void PasteFromTheGame(const QString& text) {
   QGuiApplication::clipboard()->setText(text);
   QCoreApplication::processEvents();
+}
+
+// The same, then the wait for the rest of the way, which the window plans from there.
+bool PasteAndPlan(TMain& w, const QString& text) {
+  RouteWait planned(w);
+  PasteFromTheGame(text);
+  return planned.Shown();
 }
 
 struct Followed {
@@ -95,7 +103,7 @@ void FollowRouteTest::followedAfterTwoClipboardChanges() {
   TMain& w = f->W();
   QVERIFY(w.FollowClipboard);
   // Where the player stands, a unit before the first portal.
-  PasteFromTheGame(Readout(PortalX(0) - 100, ChainY));
+  QVERIFY(PasteAndPlan(w, Readout(PortalX(0) - 100, ChainY)));
   QCOMPARE(w.Selection.CursorX, PortalX(0) - 100);
   QCOMPARE(w.Selection.CursorY, ChainY);
   QCOMPARE(RowTexts(w.RouteList), ChainRows(w, 0, PortalX(0) - 100, ChainY));
@@ -110,14 +118,14 @@ void FollowRouteTest::followedAfterTwoClipboardChanges() {
   const int height = w.RouteList->currentRow() - w.RouteList->verticalScrollBar()->value();
   QVERIFY(w.RouteList->verticalScrollBar()->value() > 3);
   // Through three portals: the rest of the way from the third one's destination, at once.
-  PasteFromTheGame(Readout(PortalX(2) + 300, ChainY));
+  QVERIFY(PasteAndPlan(w, Readout(PortalX(2) + 300, ChainY)));
   QCOMPARE(w.Selection.CursorX, PortalX(2) + 300);
   QCOMPARE(RowTexts(w.RouteList), ChainRows(w, 3, PortalX(2) + 300, ChainY));
   QCOMPARE(w.Total->text(), QString("22km"));
   QCOMPARE(w.RouteList->RefAt(w.RouteList->currentRow()), step20);
   QCOMPARE(w.RouteList->currentRow() - w.RouteList->verticalScrollBar()->value(), height);
   // And once more, past the leg that was selected: the list starts at the top again.
-  PasteFromTheGame(Readout(PortalX(21) + 300, ChainY));
+  QVERIFY(PasteAndPlan(w, Readout(PortalX(21) + 300, ChainY)));
   QCOMPARE(RowTexts(w.RouteList), ChainRows(w, 22, PortalX(21) + 300, ChainY));
   QCOMPARE(w.Total->text(), QString("3km"));
   QCOMPARE(w.RouteList->currentRow(), -1);
@@ -127,13 +135,15 @@ void FollowRouteTest::followedAfterTwoClipboardChanges() {
 void FollowRouteTest::noFollowWithoutAnEndOrTheOption() {
   auto f = OpenFollowing();
   TMain& w = f->W();
-  QTest::mouseClick(w.FromCursorBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FromCursorBtn));
   const QStringList before = RowTexts(w.RouteList);
-  // Following off: nothing moves, nothing is planned.
+  const QString total = w.Total->text();
+  // Following off: nothing moves, nothing is planned (Total would say "Planning...").
   QVERIFY(ClickMainMenuEntry(w, w.Options1, w.FollowClipboard1));
   PasteFromTheGame(Readout(PortalX(5), ChainY));
   QCOMPARE(w.Selection.CursorX, 0);
   QCOMPARE(RowTexts(w.RouteList), before);
+  QCOMPARE(w.Total->text(), total);
   // Following on without an end: the cursor moves, the route stays as it was.
   QVERIFY(ClickMainMenuEntry(w, w.Options1, w.FollowClipboard1));
   w.EndP->setFocus();
@@ -144,6 +154,7 @@ void FollowRouteTest::noFollowWithoutAnEndOrTheOption() {
   PasteFromTheGame(Readout(PortalX(6), ChainY));
   QCOMPARE(w.Selection.CursorX, PortalX(6));
   QCOMPARE(RowTexts(w.RouteList), before);
+  QCOMPARE(w.Total->text(), total);
 }
 
 void FollowRouteTest::ownCopiesAreNotFollowed_data() {
@@ -158,7 +169,7 @@ void FollowRouteTest::ownCopiesAreNotFollowed() {
   QFETCH(bool, route);
   auto f = OpenFollowing();
   TMain& w = f->W();
-  PasteFromTheGame(Readout(PortalX(0) - 100, ChainY));
+  QVERIFY(PasteAndPlan(w, Readout(PortalX(0) - 100, ChainY)));
   const QStringList rows = RowTexts(w.RouteList);
   QCOMPARE(rows.size(), Portals + 2);
   if (route) {
@@ -176,6 +187,7 @@ void FollowRouteTest::ownCopiesAreNotFollowed() {
   QCOMPARE(w.Selection.CursorX, PortalX(0) - 100);
   QCOMPARE(w.Selection.CursorY, ChainY);
   QCOMPARE(RowTexts(w.RouteList), rows);
+  QVERIFY(!w.Worker->Busy());  // nothing planned
   // What the player copies next in the game is followed again.
   PasteFromTheGame(Readout(PortalX(10) + 300, ChainY));
   QCOMPARE(w.Selection.CursorX, PortalX(10) + 300);

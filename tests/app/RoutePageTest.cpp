@@ -11,10 +11,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
@@ -24,6 +27,9 @@
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/RouteDrawing.h"
+#include "navigation/ItemListModel.h"
+#include "navigation/PlaceNames.h"
+#include "navigation/RouteWorker.h"
 #include "world/Coords.h"
 
 namespace {
@@ -69,6 +75,41 @@ QString Leg(TMain& w, int ref, int length) {
   return Label(w, ref) + " " + FormatCoord(length) + "km";
 }
 
+// Holds every plan on the worker until released (or the holder goes), so that a test can do
+// something while a plan is under way.
+class HeldPlans {
+ public:
+  explicit HeldPlans(TMain& w) : W(w) {
+    w.Worker->BeforeSearch = [this] { Gate.acquire(); };
+  }
+  ~HeldPlans() {
+    W.Worker->BeforeSearch = nullptr;
+    Release();
+  }
+  void Release() { Gate.release(1000); }
+
+ private:
+  TMain& W;
+  QSemaphore Gate;
+};
+
+// The boxes' choices as the window makes them, many rows of the world's items, through a
+// model that counts how often a row's text is asked for.
+class CountingChoices : public ItemListModel {
+ public:
+  static constexpr int Rows = 200000;
+  explicit CountingChoices(TMain& w) : ItemListModel(*w.Doc) {
+    std::vector<ItemId> ids;
+    for (int i = 0; i < Rows; ++i) ids.push_back(w.Doc->IdOf(i % w.world().Items.Count()));
+    SetIds(std::move(ids));
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) ++Asked;
+    return ItemListModel::data(index, role);
+  }
+  mutable int Asked = 0;
+};
+
 bool HasColour(const QImage& img, QRect area, int colour) {
   area = area.intersected(img.rect());
   for (int y = area.top(); y <= area.bottom(); ++y)
@@ -95,6 +136,11 @@ class RoutePageTest : public QObject {
   void doubleClickOnALeg();
   void routeBoxesOfferEveryPlaceByName_data();
   void routeBoxesOfferEveryPlaceByName();
+  void offersFollowTheWorldBeforeTheNamesAreTaken();
+  void aSecondFindShowsOnlyTheNewestPlan();
+  void aPlanOfAChangedWorldIsNotShown_data();
+  void aPlanOfAChangedWorldIsNotShown();
+  void routeBoxesNeverMeasureEveryChoice();
 };
 
 // The drop-down lists the places in view; typing offers every place of the world whose name holds
@@ -269,7 +315,7 @@ void RoutePageTest::routes() {
   Choose(w.EndP, refs[end]);
   QCOMPARE(w.Refs.RouteStart, refs[start]);
   QCOMPARE(w.Refs.RouteEnd, refs[end]);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   QStringList want;
   for (int i = 0; i < stops.size(); ++i) want << Leg(w, refs[stops[i]], lengths[i]);
   QCOMPARE(RowTexts(w.RouteList), want);
@@ -335,7 +381,7 @@ void RoutePageTest::routeBoxesShowTheEndsFindUses() {
   QCOMPARE(end, a);
   QCOMPARE(box->currentText(), Label(w, a));
   Choose(start ? w.EndP : w.StartP, refs[2]);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, start ? refs[2] : a, 3000)});
 }
 
@@ -361,7 +407,7 @@ void RoutePageTest::deletedStartOrEndIsMissing() {
   w.MainPage->setCurrentWidget(w.RouteSheet);
   Choose(w.StartP, refs[1]);
   Choose(w.EndP, refs[2]);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(w.RouteList->count(), 1);
   // Items are deleted as the editor deletes them: inside ChangeItems, which renews or clears
   // every reference. Deleting A (before both) shifts them; deleting B or C clears them.
@@ -375,13 +421,13 @@ void RoutePageTest::deletedStartOrEndIsMissing() {
   // The boxes show the ends Find uses: nothing for one that is gone.
   QCOMPARE(w.StartP->currentText(), deleteStart ? QString() : Label(w, w.Refs.RouteStart));
   QCOMPARE(w.EndP->currentText(), deleteEnd ? QString() : Label(w, w.Refs.RouteEnd));
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(w.Total->text(), total);
   QCOMPARE(w.RouteList->count(), 0);
   QVERIFY(!w.Total->toolTip().isEmpty());
   // Nothing was chosen at all: the same.
   w.Refs.RouteStart = w.Refs.RouteEnd = -1;
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(w.Total->text(), QString("Start, End missing"));
 }
 
@@ -396,7 +442,7 @@ void RoutePageTest::routeDrawnOnTheRoutePageOnly() {
   w.MainPage->setCurrentWidget(w.RouteSheet);
   Choose(w.StartP, refs[0]);
   Choose(w.EndP, refs[2]);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(RowRefs(w.RouteList), (QList<int>{refs[1], refs[2]}));
   w.MapPage->setCurrentIndex(1);  // level 5: 5 hundredths a pixel
   w.CenterOn(Ox + 600, Oy + 300);
@@ -432,7 +478,7 @@ void RoutePageTest::routeFromTheCursor() {
   w.MainPage->setCurrentWidget(w.RouteSheet);
   Choose(w.EndP, refs[1]);
   w.SelectAt(Ox, Oy);  // where the player stands
-  QTest::mouseClick(w.FromCursorBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FromCursorBtn));
   QCOMPARE(RowTexts(w.RouteList),
            (QStringList{"Start at cursor (60S,60E)", Leg(w, refs[0], 500), Leg(w, refs[1], 1200)}));
   QCOMPARE(RowRefs(w.RouteList), (QList<int>{-1, refs[0], refs[1]}));
@@ -454,7 +500,7 @@ void RoutePageTest::routeFromTheCursor() {
   QCOMPARE(w.Refs.SelItem, -1);
   // Without an end there is nothing to walk to.
   w.Refs.RouteEnd = -1;
-  QTest::mouseClick(w.FromCursorBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FromCursorBtn));
   QCOMPARE(w.Total->text(), QString("End missing"));
   QCOMPARE(w.RouteList->count(), 0);
 }
@@ -468,7 +514,7 @@ void RoutePageTest::doubleClickOnALeg() {
   w.MainPage->setCurrentWidget(w.RouteSheet);
   Choose(w.StartP, refs[0]);
   Choose(w.EndP, refs[1]);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
   QWidget* vp = w.RouteList->viewport();
@@ -482,6 +528,155 @@ void RoutePageTest::doubleClickOnALeg() {
   QVERIFY(qAbs(b.x() - w.View.BoxWidth / 2) <= 1 && qAbs(b.y() - w.View.BoxHeight / 2) <= 1);
   QCOMPARE(w.MainPage->currentWidget(), w.RouteSheet);
   QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), refs[1]);
+}
+
+// The names the boxes offer are taken while the window waits for the player; a keystroke
+// before that finds the places as they are (a place renamed meanwhile by its new name), and
+// after a reload, when the names taken before name no items, it finds nothing until they are
+// taken again, and then what was typed is offered without another key.
+void RoutePageTest::offersFollowTheWorldBeforeTheNamesAreTaken() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  auto* names = w.findChild<PlaceNames*>();
+  QVERIFY(names);
+  QSignalSpy built(names, &PlaceNames::Built);
+  QLineEdit* line = w.EndP->lineEdit();
+  QTest::mouseClick(line, Qt::LeftButton);  // the keyboard comes in: the names are taken
+  QVERIFY(built.wait(10000));
+  QAbstractItemView* popup = w.EndP->findChild<QCompleter*>()->popup();
+  // Beta renamed by a change the window did not make itself.
+  const Node* beta = w.world().Items.Get(RefBeta);
+  w.Doc->Change({.Items = {beta}},
+                [&](WorldDocument::Edit& e) { e.Own(beta).Name = QStringLiteral("Gammon"); });
+  QTest::keyClicks(line, "gammo");
+  QVERIFY(!names->Ready());  // found from the names taken before, and Beta as it is now
+  QVERIFY(popup->isVisible());
+  QCOMPARE(popup->model()->rowCount(), 1);
+  QCOMPARE(popup->model()->index(0, 0).data().toString(), Label(w, RefBeta));
+  QTest::keyClick(popup, Qt::Key_Escape);
+  line->clear();
+  // A reload: nothing at once, then the offers of what was typed.
+  w.ChangeItems([&] { w.Doc->Load(false); });
+  built.clear();
+  QTest::keyClicks(line, "alph");
+  QVERIFY(!popup->isVisible());
+  QVERIFY(built.wait(10000));
+  QVERIFY(popup->isVisible());
+  QCOMPARE(popup->model()->index(0, 0).data().toString(), Label(w, RefAlpha));
+}
+
+// A second Find while the first is still being planned: only the second's route is shown.
+void RoutePageTest::aSecondFindShowsOnlyTheNewestPlan() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const QList<int> refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
+                                        {"P", KindPortal, 100, 0, Ox + 2900, Oy},
+                                        {"B", KindTown, 3000, 0, 0, 0},
+                                        {"C", KindTown, 0, 2000, 0, 0}});
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  HeldPlans held(w);
+  Choose(w.StartP, refs[0]);
+  Choose(w.EndP, refs[2]);
+  QSignalSpy shown(&w, &TMain::RouteShown);
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QCOMPARE(w.Total->text(), QString("Planning..."));
+  Choose(w.EndP, refs[3]);
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(shown.isEmpty());
+  held.Release();
+  QVERIFY(shown.wait(30000));
+  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, refs[3], 2000)});
+  QCOMPARE(w.Total->text(), QString("20km"));
+  // The first plan was searched before the second on the worker's one thread: had it been
+  // handed over, it would have been shown before.
+  QCoreApplication::processEvents();
+  QCOMPARE(shown.count(), 1);
+  QVERIFY(!w.Worker->Busy());
+}
+
+void RoutePageTest::aPlanOfAChangedWorldIsNotShown_data() {
+  QTest::addColumn<bool>("editor");  // deleted on the Edit page; else by the document alone
+  QTest::newRow("the portal deleted on the Edit page") << true;
+  QTest::newRow("the portal taken out by a change the window did not make") << false;
+}
+
+// The route from A to B goes through the portal P; P goes while the plan is under way. The
+// route shown is the walk, planned on the world as it is: never one through P.
+void RoutePageTest::aPlanOfAChangedWorldIsNotShown() {
+  QFETCH(bool, editor);
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  const QList<int> refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
+                                        {"B", KindTown, 3000, 0, 0, 0},
+                                        {"P", KindPortal, 100, 0, Ox + 2900, Oy}});
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  Choose(w.StartP, refs[0]);
+  Choose(w.EndP, refs[1]);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
+  QCOMPARE(RowRefs(w.RouteList), (QList<int>{refs[2], refs[1]}));
+  HeldPlans held(w);
+  QSignalSpy shown(&w, &TMain::RouteShown);
+  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QCOMPARE(w.Total->text(), QString("Planning..."));
+  if (editor) {
+    w.SelectItem(refs[2]);
+    ShowPage(w, w.EditSheet);
+    m.Dialogs->QueueYesNo(true);
+    QTest::mouseClick(w.ExplorerButton1, Qt::LeftButton);
+    ShowPage(w, w.RouteSheet);
+  } else {
+    TakeWorldItem(w, refs[2]);
+  }
+  QCOMPARE(RefNamed(w, "P"), -1);
+  held.Release();
+  QVERIFY(shown.wait(30000));
+  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, refs[1], 3000)});
+  QCOMPARE(RowRefs(w.RouteList), QList<int>{refs[1]});
+  QCOMPARE(w.Total->text(), QString("30km"));
+  QCOMPARE(shown.count(), 1);
+}
+
+// The boxes' choices are every item listed, which in the largest worlds are a million: a
+// change of the window's font (as at the end of the program), a choice's text typed out whole
+// and taken with Return, and another typed before the drop-down opens read the texts of a few
+// rows only, never of each.
+void RoutePageTest::routeBoxesNeverMeasureEveryChoice() {
+  SampleFolder folder;
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  ActivateWindow(w);
+  w.MainPage->setCurrentWidget(w.RouteSheet);
+  CountingChoices choices(w);
+  for (QComboBox* box : {w.StartP, w.EndP}) box->setModel(&choices);
+  QCoreApplication::processEvents();
+  choices.Asked = 0;
+  QFont larger = w.font();
+  larger.setPointSize(larger.pointSize() + 3);
+  w.setFont(larger);
+  QCoreApplication::processEvents();
+  QVERIFY2(choices.Asked <= 100, qPrintable(QString::number(choices.Asked)));
+  // A choice's text typed out whole, and Return: the box takes that place.
+  choices.Asked = 0;
+  QTest::mouseClick(w.EndP->lineEdit(), Qt::LeftButton);
+  QTest::keyClicks(w.EndP->lineEdit(), Label(w, RefBeta));
+  QTest::keyClick(w.EndP->lineEdit(), Qt::Key_Return);
+  QCOMPARE(w.Refs.RouteEnd, RefBeta);
+  QVERIFY2(choices.Asked <= 100, qPrintable(QString::number(choices.Asked)));
+  // Another typed, and the drop-down opened: the keyboard leaves the line for the list.
+  choices.Asked = 0;
+  w.EndP->lineEdit()->selectAll();
+  QTest::keyClicks(w.EndP->lineEdit(), Label(w, RefAlpha));
+  QTest::keyClick(w.EndP, Qt::Key_Down, Qt::AltModifier);
+  QVERIFY(w.EndP->view()->isVisible());
+  QCoreApplication::processEvents();
+  QVERIFY2(choices.Asked <= 100, qPrintable(QString::number(choices.Asked)));
+  w.EndP->hidePopup();
+  for (QComboBox* box : {w.StartP, w.EndP}) box->setModel(w.RouteChoices);
 }
 
 REGISTER_TEST(RoutePageTest);

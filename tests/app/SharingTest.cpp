@@ -115,7 +115,7 @@ void SharingTest::noRouteNoCopy() {
   w.EndP->lineEdit()->selectAll();
   QTest::keyClick(w.EndP->lineEdit(), Qt::Key_Delete);
   QTest::keyClick(w.EndP, Qt::Key_Return);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(w.Total->text(), QString("End missing"));
   QGuiApplication::clipboard()->setText("something else");
   w.RouteList->setFocus();

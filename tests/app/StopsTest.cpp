@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -29,11 +28,7 @@
 namespace {
 
 // Find, then the worker's plan: the window answers meanwhile, so the test waits for its word.
-bool FindWithStops(TMain& w) {
-  QSignalSpy planned(w.Worker, &RouteWorker::Planned);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
-  return planned.wait(20000);
-}
+bool FindWithStops(TMain& w) { return ClickForRoute(w, w.FindBtn); }
 
 // The value of key in the settings file's text ends with tail.
 bool IniEndsWith(const QByteArray& ini, const char* key, const char* tail) {
@@ -79,9 +74,7 @@ void StopsTest::stopsInTheOrderListedAndTheBest() {
   QVERIFY(MenuEntry(w.ListMenu, "Remove Stop"));
   w.ListMenu->hide();
 
-  QSignalSpy planned(w.Worker, &RouteWorker::Planned);
   QVERIFY(FindRoute(w, "A", "B"));
-  QVERIFY(planned.wait(20000));
   QCOMPARE(w.Total->text(), QString("55.24km"));
   const QStringList rows = RowTexts(w.RouteList);
   QCOMPARE(rows.value(0), "To stop 1, L: " + Label(w, RefNamed(w, "P")) + " 10km");
@@ -154,7 +147,7 @@ void StopsTest::aStopThatGoesIsDropped() {
            QString("Not found in the world any more, so removed: stop L (50S,90E)."));
   ShowPage(w, w.RouteSheet);
   QVERIFY(!w.StopsPanel->isVisible());
-  // Without stops, Find plans at once, as it always did.
+  // Without stops the route is planned as any route is.
   QVERIFY(FindRoute(w, "A", "B"));
   QVERIFY(!w.Worker->Busy());
   QCOMPARE(w.Total->text(), QString("17.07km"));

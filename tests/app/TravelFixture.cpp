@@ -44,8 +44,7 @@ bool FindRoute(TMain& w, const QString& start, const QString& end) {
   ShowPage(w, w.RouteSheet);
   for (const auto& [box, name] : {std::pair{w.StartP, start}, std::pair{w.EndP, end}})
     if (!PickChoice(box, box->findData(RefNamed(w, name)))) return false;
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
-  return true;
+  return ClickForRoute(w, w.FindBtn);
 }
 
 void RightClickMap(TMain& w, QPoint at) {

@@ -33,7 +33,8 @@ struct TravelWindow {
 };
 std::unique_ptr<TravelWindow> OpenOnTravelPlaces();
 
-// On the Route page: start and end picked in their drop-downs by name, then Find.
+// On the Route page: start and end picked in their drop-downs by name, then Find, and the wait
+// for the plan shown.
 bool FindRoute(TMain& w, const QString& start, const QString& end);
 
 // A right click at view pixel at of the map area: the map menu opens there.

@@ -177,7 +177,7 @@ void TravelTest::avoidedPortals() {
   QVERIFY(MenuEntry(w.ListMenu, "Avoid in Routes")->isChecked());
   QVERIFY(ClickMenuEntry(w.ListMenu, "Avoid in Routes"));
   QCOMPARE(w.AvoidedLabel->text(), QString("0 portals avoided"));
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(RowTexts(w.RouteList), (QStringList{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")}));
   // Avoided again, and Clear lets routes take it.
   QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
@@ -195,13 +195,13 @@ void TravelTest::avoidedPortals() {
   // An end that only an avoided portal is cannot be reached.
   QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
   QVERIFY(PickChoice(w.EndP, w.EndP->findData(p)));
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(w.Total->text(), QString("End unreachable"));
   QCOMPARE(w.RouteList->count(), 0);
 }
 
-// The route shown follows the options at once, without Find: avoiding its portal, taking the
-// portal back, clearing the avoided portals.
+// The route shown follows the options without Find, planned again at once: avoiding its
+// portal, taking the portal back, clearing the avoided portals.
 void TravelTest::shownRouteFollowsTheOptions() {
   auto t = OpenOnTravelPlaces();
   TMain& w = t->W();
@@ -209,14 +209,26 @@ void TravelTest::shownRouteFollowsTheOptions() {
   FindAToB(w);
   const QStringList throughP{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")};
   QCOMPARE(RowTexts(w.RouteList), throughP);
-  QVERIFY(MapMenuChoice(w, 7000, 6000, "Avoid in Routes>" + Label(w, p)));
-  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
-  QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
-  QCOMPARE(RowTexts(w.RouteList), throughP);
-  QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
-  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
+  {
+    RouteWait planned(w);
+    QVERIFY(MapMenuChoice(w, 7000, 6000, "Avoid in Routes>" + Label(w, p)));
+    QVERIFY(planned.Shown());
+    QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
+  }
+  {
+    RouteWait planned(w);
+    QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
+    QVERIFY(planned.Shown());
+    QCOMPARE(RowTexts(w.RouteList), throughP);
+  }
+  {
+    RouteWait planned(w);
+    QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
+    QVERIFY(planned.Shown());
+    QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
+  }
   ShowPage(w, w.RouteSheet);
-  QTest::mouseClick(w.ClearAvoidedBtn, Qt::LeftButton);
+  QVERIFY(ClickForRoute(w, w.ClearAvoidedBtn));
   QCOMPARE(RowTexts(w.RouteList), throughP);
 }
 

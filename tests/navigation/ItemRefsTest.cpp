@@ -79,6 +79,59 @@ class ItemRefsTest : public QObject {
     QCOMPARE(dropped.count(), 1);
   }
 
+  void wholeTextsMatchedAsEveryRowsTextWould_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");  // the rows of that text, whatever their case
+    QTest::newRow("a row's text") << "Mill (1S,1E)" << 1;
+    QTest::newRow("in other case") << "mILL (1s,1e)" << 1;
+    QTest::newRow("two rows of one text in other cases") << "mill (4S,4E)" << 2;
+    QTest::newRow("a name holding a bracket") << "Fort (old) (2S,2E)" << 1;
+    QTest::newRow("the name alone") << "Mill" << 0;
+    QTest::newRow("the place alone") << "(1S,1E)" << 0;
+    QTest::newRow("a row of no name") << " (3S,3E)" << 1;
+    QTest::newRow("a name beyond Latin-1") << QString::fromUtf8("\u017Buraw (5S,5E)") << 1;
+    QTest::newRow("blanks around it") << " Mill (1S,1E) " << 0;
+    QTest::newRow("the start of one") << "Mill (1S" << 0;
+    QTest::newRow("empty") << "" << 0;
+  }
+
+  // The choices' model finds a whole text without making every row's text: what it finds is
+  // what the plain search through each row's text finds, for each way of matching the boxes
+  // ask, from any row, wrapping or not.
+  void wholeTextsMatchedAsEveryRowsTextWould() {
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    QTemporaryDir dir;
+    const auto doc = DocumentOf(dir.path(), {{12, "Mill", KindTown, 100, 100, 0},
+                                             {13, "Fort (old)", KindTown, 200, 200, 0},
+                                             {14, "", KindOther, 300, 300, 0},
+                                             {15, "MILL", KindTown, 400, 400, 0},
+                                             {16, "mill", KindTown, 400, 400, 0},
+                                             {17, "Crane", KindTown, 500, 500, 0}});
+    const Node* crane = doc->Data().Items.Get(5);
+    doc->Change({.Items = {crane}}, [&](WorldDocument::Edit& e) {
+      e.Own(crane).Name = QString::fromUtf8("\u017Buraw");
+    });
+    ItemListModel choices(*doc);
+    std::vector<ItemId> ids;
+    for (int ref = 0; ref < 6; ++ref) ids.push_back(doc->IdOf(ref));
+    choices.SetIds(ids);
+    QCOMPARE(
+        choices.match(choices.index(0), Qt::DisplayRole, text, -1, Qt::MatchFixedString).size(),
+        rows);
+    for (const Qt::MatchFlags flags :
+         {Qt::MatchFlags(Qt::MatchFixedString), Qt::MatchFixedString | Qt::MatchCaseSensitive,
+          Qt::MatchFlags(Qt::MatchExactly), Qt::MatchFixedString | Qt::MatchWrap}) {
+      for (const int from : {0, 4}) {
+        for (const int hits : {1, -1}) {
+          const QModelIndex start = choices.index(from);
+          QCOMPARE(choices.match(start, Qt::DisplayRole, text, hits, flags),
+                   choices.QAbstractListModel::match(start, Qt::DisplayRole, text, hits, flags));
+        }
+      }
+    }
+  }
+
   void removedItemIsCleared() {
     QTemporaryDir dir;
     const auto doc = DocumentOf(dir.path(), {Mill, Gate, Well});

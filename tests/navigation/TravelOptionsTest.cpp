@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 #include "TestEntries.h"
 #include "TestMain.h"
@@ -62,7 +64,7 @@ class TravelOptionsTest : public QObject {
     Before b;
     World& w = b.W;
     TravelOptions& t = b.T;
-    t.UseRecalls = true;
+    t.SetUseRecalls(true);
     QCOMPARE(t.AddRecallPoint(w, 4), TravelOptions::Result::Kept);
     QCOMPARE(t.AddRecallPoint(w, 0), TravelOptions::Result::Kept);
     QCOMPARE(t.AvoidPortal(w, 1), TravelOptions::Result::Kept);
@@ -72,7 +74,7 @@ class TravelOptionsTest : public QObject {
     QCOMPARE(file.value("Avoid1"), QString("22,1,200,200,db,Gate, North"));
     QCOMPARE(file.value("Recall1"), QString("5001,2,500,500,user,Camp"));
     TravelOptions read = ReadBack(file);
-    QVERIFY(read.UseRecalls);
+    QVERIFY(read.UseRecalls());
     QVERIFY(RefsOf(read.RecallPoints()).empty());  // not found before the world is loaded
     // Written before the world is loaded, the entries stay as they were read.
     QCOMPARE(ValuesOf(read, w), file);
@@ -251,7 +253,7 @@ class TravelOptionsTest : public QObject {
                                       {"Recall1", text},
                                       {"Recall2", "5001,2,500,500,user,Camp"},
                                       {"Recall3", "5001,2,500,500,user,Camp"}});
-    QVERIFY(t.UseRecalls);
+    QVERIFY(t.UseRecalls());
     QCOMPARE(t.Renew(w), QString());
     QCOMPARE(RefsOf(t.RecallPoints()), (std::vector<ItemRef>{4}));  // the copy read once
     // The unreadable slot is cleared when the options are written.
@@ -288,7 +290,7 @@ class TravelOptionsTest : public QObject {
     Before b;
     World& w = b.W;
     TravelOptions& t = b.T;
-    QVERIFY(!t.BestOrder && !t.Directions);
+    QVERIFY(!t.BestOrder() && !t.Directions());
     for (const ItemRef ref : {3, 0, 4, 2}) QCOMPARE(t.AddStop(w, ref), TravelOptions::Result::Kept);
     QCOMPARE(t.AddStop(w, 0), TravelOptions::Result::AlreadyKept);
     QCOMPARE(t.AddStop(w, 99), TravelOptions::Result::NotAllowed);
@@ -302,8 +304,8 @@ class TravelOptionsTest : public QObject {
     QCOMPARE(RefsOf(t.Stops()), (std::vector<ItemRef>{4, 2, 1, 3}));
     QVERIFY(!t.ReorderStops({0, 0, 1, 2}));
     QVERIFY(t.RemoveStop(2));
-    t.BestOrder = true;
-    t.Directions = true;
+    t.SetBestOrder(true);
+    t.SetDirections(true);
     const Values file = ValuesOf(t, w);
     QCOMPARE(file.value("BestOrder"), QString("1"));
     QCOMPARE(file.value("Directions"), QString("1"));
@@ -312,11 +314,11 @@ class TravelOptionsTest : public QObject {
     QCOMPARE(file.value("Stop3"), QString("24,0,400,400,db,Mill"));
     QVERIFY(file.contains("Stop4") && file.value("Stop4").isEmpty());
     TravelOptions read = ReadBack(file);
-    QVERIFY(read.BestOrder && read.Directions);
+    QVERIFY(read.BestOrder() && read.Directions());
     QCOMPARE(read.Renew(w), QString());
     QCOMPARE(RefsOf(read.Stops()), (std::vector<ItemRef>{4, 1, 3}));
-    QCOMPARE(read.StopItems(w), (std::vector<const Node*>{w.Items.Get(4), w.Items.Get(1),
-                                                         w.Items.Get(3)}));
+    QCOMPARE(read.StopItems(w),
+             (std::vector<const Node*>{w.Items.Get(4), w.Items.Get(1), w.Items.Get(3)}));
     // The middle stop gone: the others close up, and the player is told.
     Values without = file;
     without.remove("Stop4");
@@ -329,6 +331,53 @@ class TravelOptionsTest : public QObject {
     QVERIFY(ValuesOf(again, w).value("Stop3").isEmpty());
     QCOMPARE(again.AddStop(w, 0), TravelOptions::Result::Kept);
     QCOMPARE(RefsOf(again.Stops()), (std::vector<ItemRef>{3, 2, 0}));
+  }
+
+  // Each change is told once with what it touched, and a call that changes nothing (an item
+  // kept already, a full list, a flag set as it was, a move to no place) tells nothing, so
+  // that the window writes the file and replans only for a real change.
+  void toldOfEachChange() {
+    Before b;
+    World& w = b.W;
+    TravelOptions& t = b.T;
+    using C = TravelOptions::Change;
+    std::vector<C> told;
+    t.OnChanged([&told](C what) { told.push_back(what); });
+    const auto after = [&](const std::function<void()>& call) {
+      told.clear();
+      call();
+      return told;
+    };
+    using Told = std::vector<C>;
+    QCOMPARE(after([&] { t.SetUseRecalls(true); }), Told{C::Recalls});
+    QCOMPARE(after([&] { t.SetUseRecalls(true); }), Told{});
+    QCOMPARE(after([&] { t.AddRecallPoint(w, 0); }), Told{C::Recalls});
+    QCOMPARE(after([&] { t.AddRecallPoint(w, 0); }), Told{});
+    QCOMPARE(after([&] { t.RemoveRecallPoint(0); }), Told{C::Recalls});
+    QCOMPARE(after([&] { t.RemoveRecallPoint(0); }), Told{});
+    QCOMPARE(after([&] { t.AvoidPortal(w, 1); }), Told{C::Avoided});
+    QCOMPARE(after([&] { t.AvoidPortal(w, 3); }), Told{});  // a town
+    QCOMPARE(after([&] { t.StopAvoiding(2); }), Told{});
+    QCOMPARE(after([&] { t.ClearAvoided(); }), Told{C::Avoided});
+    QCOMPARE(after([&] { t.ClearAvoided(); }), Told{});
+    QCOMPARE(after([&] {
+               t.AddStop(w, 3);
+               t.AddStop(w, 4);
+             }),
+             (Told{C::Stops, C::Stops}));
+    QCOMPARE(after([&] { t.MoveStop(0, 1); }), Told{C::Stops});
+    QCOMPARE(after([&] { t.MoveStop(0, 2); }), Told{});
+    QCOMPARE(after([&] { t.ReorderStops({1, 0}); }), Told{C::StopsOrdered});
+    QCOMPARE(after([&] { t.RemoveStop(3); }), Told{C::Stops});
+    QCOMPARE(after([&] { t.SetBestOrder(true); }), Told{C::BestOrder});
+    QCOMPARE(after([&] { t.SetDirections(true); }), Told{C::Directions});
+    QCOMPARE(after([&] { t.SetDirections(true); }), Told{});
+    QCOMPARE(after([&] { t.Capture(w); }), Told{});
+    QCOMPARE(after([&] { t.Follow(w); }), Told{C::Items});
+    QCOMPARE(after([&] { t.Renew(w); }), Told{C::Items});
+    QCOMPARE(after([&] { t.ReadSettings([](const QString&) { return std::nullopt; }); }), Told{});
+    for (int i = 0; i < TravelOptions::MaxRecallPoints; ++i) t.AddRecallPoint(w, i);
+    QCOMPARE(after([&] { QCOMPARE(t.AddRecallPoint(w, 5), TravelOptions::Result::Full); }), Told{});
   }
 
   // Every key written is one the settings file knows as the program's own.
