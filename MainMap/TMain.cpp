@@ -36,7 +36,6 @@
 #include "platform/WidgetDialogs.h"
 #include "ui_EditPage.h"
 #include "ui_RoutePage.h"
-#include "ui_SearchPage.h"
 #include "ui_SourcePage.h"
 #include "update/DatabaseDownload.h"
 #include "world/OffThread.h"
@@ -117,10 +116,6 @@ void TMain::FormCreate() {
   RowPainter = std::make_unique<ItemRowDelegate>([this](int ref) { return RowIcon(ref); });
   Session = new EditSession(*Doc, Refs, *Dlg, this);
   NearbyItemsList = std::make_unique<NearbyList>(*Doc);
-  Searcher.Follow(*Doc);
-  Searcher.SortAsListed = [this](std::vector<int>& hits) {
-    return NearbyItemsList->SortAsListed(hits);
-  };
   NearbySlices = new QTimer(this);
   NearbySlices->setSingleShot(true);
   NearbySlices->setInterval(0);

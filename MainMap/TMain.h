@@ -21,7 +21,6 @@
 #include "mapview/Icons.h"
 #include "mapview/ViewGeometry.h"
 #include "navigation/ItemRefs.h"
-#include "navigation/KeywordSearch.h"
 #include "navigation/NearbyRows.h"
 #include "navigation/RouteListing.h"
 #include "navigation/RoutePlanner.h"
@@ -55,13 +54,13 @@ class ItemRowDelegate;
 class ItemRowModel;
 class MapCanvas;
 class RouteWorker;
+class SearchPage;
 class TManageMarkersD;
 struct HandoffAnswer;
 struct RoutePlan;
 namespace Ui {
 class SourcePage;
 class RoutePage;
-class SearchPage;
 class EditPage;
 }  // namespace Ui
 
@@ -170,8 +169,6 @@ class TMain : public QMainWindow {
   // Undo and Redo of the Edit menu: the files written back byte for byte.
   void UndoClick();
   void RedoClick();
-  // Fills Results for a search text; the selected row stays selected when still listed.
-  void RunSearch(const QString& text);
   void Updatedatafiles1Click();
 
   // --- Controls (objectName = the member's name) ---
@@ -180,7 +177,7 @@ class TMain : public QMainWindow {
   QTabWidget* MainPage = nullptr;
   QWidget* SourceTab = nullptr;  // the Map page (the first page of MainPage)
   QWidget* RouteSheet = nullptr;
-  QWidget* SearchSheet = nullptr;
+  SearchPage* SearchSheet = nullptr;
   QWidget* EditSheet = nullptr;
   QSplitter* BoxSplit = nullptr;
   QFrame* BoxPanel = nullptr;  // the map column: the tabs with the zoom buttons, the canvas
@@ -218,9 +215,6 @@ class TMain : public QMainWindow {
   QCheckBox* BestOrder = nullptr;
   // Plans the routes with stops off the interface thread; says Planned when one is shown.
   RouteWorker* Worker = nullptr;
-  // Search page
-  QLineEdit* SearchStr = nullptr;
-  ItemListView* Results = nullptr;
   // Edit page
   QWidget* Panel9 = nullptr;
   QToolButton* SaveBtn = nullptr;
@@ -239,7 +233,6 @@ class TMain : public QMainWindow {
   QPlainTextEdit* NodeDesc = nullptr;
   // The models of the lists: the items each lists, by their document numbers.
   ItemListModel* NearbyModel = nullptr;
-  ItemListModel* ResultsModel = nullptr;
   ItemListModel* RouteModel = nullptr;
   ItemListModel* RouteChoices = nullptr;  // the choices of StartP and EndP
   ItemRowModel* RecallModel = nullptr;    // the rows of RecallList (RecallRows)
@@ -341,9 +334,8 @@ class TMain : public QMainWindow {
   void AddMarkerClick(const QAction* entry);
   void AddMarker1Click();
   void Gotolastmarker1Click();
-  // Search page: leaving SearchStr, and Enter in it (SearchStrKeyPress: the key is swallowed).
-  void SearchStrExit();
-  void ResultsDblClick();
+  // A double click in Results: the map centred on the selected item, the Map page shown.
+  void ShowResultOnMap();
   // Route page: a pick in a route box's drop-down (the same entry again too); Return in it or
   // leaving it takes its text when that names a choice.
   void StartPChange(int choice);
@@ -404,7 +396,6 @@ class TMain : public QMainWindow {
   void BuildPages();
   void BuildMenus();
   void BuildRoutePage();
-  void BuildSearchPage();
   void BuildEditPage();
   void BuildMarkersMenu();
   void BuildDetailFilesMenu();
@@ -494,7 +485,6 @@ class TMain : public QMainWindow {
   // The notebook's pages, one form each.
   std::unique_ptr<Ui::SourcePage> MapForm;
   std::unique_ptr<Ui::RoutePage> RouteForm;
-  std::unique_ptr<Ui::SearchPage> SearchForm;
   std::unique_ptr<Ui::EditPage> EditForm;
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;
@@ -525,15 +515,10 @@ class TMain : public QMainWindow {
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
   std::unique_ptr<ItemRowDelegate> RowPainter;
   std::unique_ptr<NearbyList> NearbyItemsList;
-  QTimer* NearbySlices = nullptr;    // the next slice of the Nearby list under way
-  bool NearbyDue = false;            // a page that shows the list was hidden when it was asked for
-  std::vector<ItemId> NearbyPinned;  // listed in the next Nearby list (see AddNearbyRow)
-  QTimer* NearbyPreparation = nullptr;  // makes the Nearby rows' texts and order while idle
-  WorldRect NearbyRect{-1, 0, 0, 0};    // NearbyMinX.. at the last rebuild of the Nearby list
-  ItemSearch Searcher;
-  // The searcher's texts for the world as it is (the searcher hears of every change).
-  void PrepareSearch();
-  QString SearchedText;  // the text of the results shown (empty: none)
+  QTimer* NearbySlices = nullptr;     // the next slice of the Nearby list under way
+  bool NearbyDue = false;             // a page that shows the list was hidden when it was asked for
+  std::vector<ItemId> NearbyPinned;   // listed in the next Nearby list (see AddNearbyRow)
+  WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
   RoutePlanner Planner;
   int DownloadStallMs = 60000;  // a transfer silent this long fails
   bool FirstShow = true;

@@ -10,6 +10,7 @@
 #include "MainMap/MapCanvas.h"
 #include "MainMap/MapInput.h"
 #include "MainMap/Measurement.h"
+#include "MainMap/SearchPage.h"
 #include "MainMap/TMain.h"
 #include "editing/MapEditText.h"
 #include "mapview/HitTest.h"
@@ -23,7 +24,7 @@ void TMain::BuildContextMenus() {
   MapMenu->setSeparatorsCollapsible(false);
   ListMenu = new QMenu(this);
   ListMenu->setObjectName(QStringLiteral("ListMenu"));
-  for (ItemListView* list : {Nearby, RouteList, Results, RecallList, StopList}) {
+  for (ItemListView* list : {Nearby, RouteList, SearchSheet->ResultList(), RecallList, StopList}) {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint at) {
       ListMenuPopup(list, at);
@@ -163,7 +164,7 @@ void TMain::MainPageChange() {
   if (page == RouteSheet) {
     StartP->setFocus();
   } else if (page == SearchSheet) {
-    SearchStr->setFocus();
+    SearchSheet->FocusKeywords(false);
   } else if (page == EditSheet) {
     // Changes left pending on the page come back with it; they are stored at the next change
     // of the selection. Otherwise the page shows the selected item.

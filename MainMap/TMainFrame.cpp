@@ -23,6 +23,7 @@
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
 #include "MainMap/TMain.h"
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
@@ -33,7 +34,6 @@
 #include "platform/Hints.h"
 #include "ui_EditPage.h"
 #include "ui_RoutePage.h"
-#include "ui_SearchPage.h"
 #include "ui_SourcePage.h"
 
 namespace {
@@ -182,8 +182,10 @@ void TMain::BuildPages() {
       page(QStringLiteral("Map"), MapForm, [] { return std::make_unique<Ui::SourcePage>(); });
   RouteSheet =
       page(QStringLiteral("Route"), RouteForm, [] { return std::make_unique<Ui::RoutePage>(); });
-  SearchSheet =
-      page(QStringLiteral("Search"), SearchForm, [] { return std::make_unique<Ui::SearchPage>(); });
+  SearchSheet = new SearchPage(
+      *Doc, RowPainter.get(),
+      [this](std::vector<int>& hits) { return NearbyItemsList->SortAsListed(hits); }, MainPage);
+  MainPage->addTab(SearchSheet, QStringLiteral("Search"));
   EditSheet =
       page(QStringLiteral("Edit"), EditForm, [] { return std::make_unique<Ui::EditPage>(); });
   MainPage->setObjectName(QStringLiteral("MainPage"));
@@ -196,23 +198,21 @@ void TMain::BuildPages() {
   StartP = RouteForm->StartP;
   EndP = RouteForm->EndP;
   RouteList = RouteForm->RouteList;
-  Results = SearchForm->Results;
   MainPage->setCurrentIndex(0);
 
   // What the forms cannot say: the panels' window colour, the name in the highlight colour,
   // the shared row painter, and the models over the rows kept in Refs (one list of route
   // choices behind both boxes).
-  for (QFrame* panel : {MapForm->Panel3, MapForm->Panel4, RouteForm->Panel6, SearchForm->Panel8})
+  for (QFrame* panel : {MapForm->Panel3, MapForm->Panel4, RouteForm->Panel6})
     panel->setBackgroundRole(QPalette::Base);
   Loc->setForegroundRole(QPalette::Highlight);
   NearbyModel = new ItemListModel(*Doc, this);
-  ResultsModel = new ItemListModel(*Doc, this);
   // A route with a stop gone is no route: the list goes as a whole, and so does its copy.
   RouteModel = new ItemListModel(*Doc, this, RouteRowText, true);
   connect(RouteModel, &ItemListModel::RowsDropped, this, [this] { RouteCopy.clear(); });
   RouteChoices = new ItemListModel(*Doc, this);
-  const std::pair<ItemListView*, ItemListModel*> lists[] = {
-      {Nearby, NearbyModel}, {RouteList, RouteModel}, {Results, ResultsModel}};
+  const std::pair<ItemListView*, ItemListModel*> lists[] = {{Nearby, NearbyModel},
+                                                            {RouteList, RouteModel}};
   for (const auto& [list, model] : lists) {
     list->setModel(model);
     list->setItemDelegate(RowPainter.get());
@@ -235,7 +235,12 @@ void TMain::BuildPages() {
   connect(Nearby, &QListView::clicked, this, [this] { NearbyClick(Nearby); });
   connect(Nearby, &QListView::doubleClicked, this, [this] { NearbyDblClick(); });
   BuildRoutePage();
-  BuildSearchPage();
+  connect(SearchSheet, &SearchPage::ResultClicked, this,
+          [this] { NearbyClick(SearchSheet->ResultList()); });
+  connect(SearchSheet, &SearchPage::ResultOpened, this, [this] { ShowResultOnMap(); });
+  connect(SearchSheet, &SearchPage::Searched, this, [this] { UpdateCount(); });
+  connect(SearchSheet, &SearchPage::Message, this,
+          [this](const QString& text) { statusBar()->showMessage(text); });
   BuildEditPage();
   // What the map draws depends on the page (the route, the vertices of the edited item).
   connect(MainPage, &QTabWidget::currentChanged, this, [this] { MainPageChange(); });
@@ -257,8 +262,6 @@ void TMain::NameControls() {
       {EndP, "End of the route"},
       {RouteList, "Route"},
       {RecallList, "Recall points"},
-      {SearchStr, "Search for keywords or a date"},
-      {Results, "Search results"},
       {NodeName, "Name"},
       {NodeSrcY, "Latitude (N/S), or a /loc location"},
       {NodeSrcX, "Longitude (E/W)"},

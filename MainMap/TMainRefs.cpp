@@ -9,6 +9,7 @@
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
+#include "MainMap/SearchPage.h"
 #include "MainMap/TMain.h"
 #include "navigation/ItemListModel.h"
 
@@ -20,10 +21,9 @@ RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
   std::vector<ItemKey> stops;
   for (const ListRow& r : route)
     stops.push_back(r.Id != 0 ? KeyOfRef(world(), Doc->RefOf(r.Id)) : ItemKey{});
-  const QString searched = SearchedText;
   const RenewedRefs renewed = Session->ChangeItems(change);
   RenewRoute(route, stops);
-  if (!searched.isEmpty()) RunSearch(searched);
+  SearchSheet->RenewSearch();
   return renewed;
 }
 
@@ -107,17 +107,6 @@ void TMain::WorldReloaded() {
   // small steps while the player does nothing, so that no click waits for it; then the search's
   // folded texts, so that the Search page opens at once. Not before the map is on the screen:
   // the start is not to wait for it.
-  if (!NearbyPreparation) {
-    NearbyPreparation = new QTimer(this);
-    NearbyPreparation->setInterval(0);
-    connect(NearbyPreparation, &QTimer::timeout, this, [this] {
-      if (Closing) {
-        NearbyPreparation->stop();
-      } else if (NearbyItemsList->Prepare(20000)) {
-        NearbyPreparation->stop();
-        PrepareSearch();
-      }
-    });
-  }
-  if (Canvas->MapShown()) NearbyPreparation->start();
+  SearchSheet->SetIdleWork([this] { return Closing || NearbyItemsList->Prepare(20000); });
+  if (Canvas->MapShown()) SearchSheet->PrepareWhileIdle();
 }

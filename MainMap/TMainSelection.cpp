@@ -13,6 +13,7 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/NotReacting.h"
+#include "MainMap/SearchPage.h"
 #include "MainMap/TMain.h"
 #include "mapview/HitTest.h"
 #include "navigation/CursorInput.h"
@@ -168,7 +169,7 @@ void TMain::ShowNearbyItems() {
 ItemListView* TMain::CurrentItemList() const {
   QWidget* page = MainPage->currentWidget();
   if (page == RouteSheet) return RouteList;
-  if (page == SearchSheet) return Results;
+  if (page == SearchSheet) return SearchSheet->ResultList();
   if (page == SourceTab) return Nearby;
   return nullptr;
 }

@@ -15,8 +15,10 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
 #include "TestMain.h"
 
 namespace {
@@ -49,7 +51,7 @@ QWidget* BoxOf(TMain& w, Box box) {
     case Box::EndP:
       return w.EndP;
     case Box::SearchStr:
-      return w.SearchStr;
+      return KeywordsBox(w);
     case Box::NodeName:
       return w.NodeName;
     case Box::Map:
@@ -113,7 +115,8 @@ void CommandKeysTest::ctrlA() {
   ActivateWindow(w);
   w.SelectItem(RefAlpha);  // the Edit page's boxes hold its texts
   QWidget* target = BoxOf(w, Box(box));
-  for (QWidget* page : {w.SourceTab, w.RouteSheet, w.SearchSheet, w.EditSheet})
+  for (QWidget* page :
+       std::initializer_list<QWidget*>{w.SourceTab, w.RouteSheet, w.SearchSheet, w.EditSheet})
     if (page->isAncestorOf(target)) w.MainPage->setCurrentWidget(page);
   QLineEdit* line = LineOf(target);
   QWidget* clicked = line ? static_cast<QWidget*>(line) : target;

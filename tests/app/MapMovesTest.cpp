@@ -21,10 +21,12 @@
 #include <QWheelEvent>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "MainMap/ElidedLabel.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
 #include "TestMain.h"
 #include "world/Coords.h"
 
@@ -340,9 +342,9 @@ void MapMovesTest::listKeysSelect() {
   QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), ref);
   // The Results list does the same.
   w.MainPage->setCurrentWidget(w.SearchSheet);
-  w.RunSearch("a");  // Alpha, beta, Flag, Gate
-  w.Results->setCurrentRow(0);
-  QTest::keyClick(w.Results, Qt::Key_Down);
+  w.SearchSheet->RunSearch("a");  // Alpha, beta, Flag, Gate
+  ResultList(w)->setCurrentRow(0);
+  QTest::keyClick(ResultList(w), Qt::Key_Down);
   QCOMPARE(w.Refs.SelItem, int(RefBeta));
 }
 

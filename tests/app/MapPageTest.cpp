@@ -21,6 +21,7 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/HitTest.h"
@@ -67,7 +68,7 @@ void MapPageTest::mapPageControlsAtTheirPlaces() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  for (QWidget* page : {w.SourceTab, w.RouteSheet, w.SearchSheet}) {
+  for (QWidget* page : std::initializer_list<QWidget*>{w.SourceTab, w.RouteSheet, w.SearchSheet}) {
     w.MainPage->setCurrentWidget(page);
     QCoreApplication::processEvents();
   }

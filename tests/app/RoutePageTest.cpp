@@ -21,6 +21,7 @@
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/RouteDrawing.h"
