@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
@@ -34,7 +35,6 @@
 #include "platform/RegularFile.h"
 #include "platform/SettingsKeys.h"
 #include "platform/WidgetDialogs.h"
-#include "ui_EditPage.h"
 #include "ui_RoutePage.h"
 #include "ui_SourcePage.h"
 #include "update/DatabaseDownload.h"
@@ -314,7 +314,7 @@ void TMain::closeEvent(QCloseEvent* event) {
 }
 
 void TMain::FormCloseQuery() {
-  if (Session->Modified()) EditorSave();
+  if (Session->Modified()) EditSheet->EditorSave();
   SaveSettings();
   SavePlacement(*this, *Ini, PlacementSection);
   // Maximised or not: the lists keep their width, the map column takes the rest.

@@ -47,6 +47,7 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 class DatabaseDownload;
+class EditPage;
 class HelpWindow;
 class ItemListModel;
 class ItemListView;
@@ -61,7 +62,6 @@ struct RoutePlan;
 namespace Ui {
 class SourcePage;
 class RoutePage;
-class EditPage;
 }  // namespace Ui
 
 class TMain : public QMainWindow {
@@ -132,11 +132,8 @@ class TMain : public QMainWindow {
   // Makes the next ShowNearby rebuild even on an unchanged zoomed view: for operations that
   // remove items, whose later rows would otherwise keep references that no longer fit.
   void ForgetNearbyView() { NearbyRect = WorldRect{-1, 0, 0, 0}; }
-  // The item editor: fill the Edit page from the selected item, store it into its item. A map
-  // edit at MouseX, MouseY: the operation code is entry's data (a map menu entry), or a drag
-  // step without an entry.
-  void EditorSave();
-  void EditorLoad();
+  // A map edit of the Edit page's item at MouseX, MouseY: the operation code is entry's data (a
+  // map menu entry), or a drag step without an entry.
   void MapEdit(const QAction* entry = nullptr);
 
   // --- Event handlers ---
@@ -149,9 +146,6 @@ class TMain : public QMainWindow {
   // The handler of every entry of the Show menu (All, None and each kind), not only Towns.
   void TownBtnClick(QAction* entry, Qt::KeyboardModifiers modifiers);
   void Options1Click();
-  void SaveBtnClick();
-  void NewBtnClick();
-  void ExplorerButton1Click();  // Delete
   // Detail files
   void File1Click();
   void NewDetailFile1Click();
@@ -178,7 +172,7 @@ class TMain : public QMainWindow {
   QWidget* SourceTab = nullptr;  // the Map page (the first page of MainPage)
   QWidget* RouteSheet = nullptr;
   SearchPage* SearchSheet = nullptr;
-  QWidget* EditSheet = nullptr;
+  EditPage* EditSheet = nullptr;
   QSplitter* BoxSplit = nullptr;
   QFrame* BoxPanel = nullptr;  // the map column: the tabs with the zoom buttons, the canvas
   QWidget* TabPanel = nullptr;
@@ -215,22 +209,6 @@ class TMain : public QMainWindow {
   QCheckBox* BestOrder = nullptr;
   // Plans the routes with stops off the interface thread; says Planned when one is shown.
   RouteWorker* Worker = nullptr;
-  // Edit page
-  QWidget* Panel9 = nullptr;
-  QToolButton* SaveBtn = nullptr;
-  QToolButton* CancelBtn = nullptr;
-  QToolButton* NewBtn = nullptr;
-  QToolButton* ExplorerButton1 = nullptr;  // Delete
-  QLabel* DetailLbl = nullptr;
-  QLabel* DetailFile = nullptr;
-  QLineEdit* NodeName = nullptr;
-  QLineEdit* NodeSrcY = nullptr;
-  QLineEdit* NodeSrcX = nullptr;
-  QLabel* NodeImage = nullptr;
-  QLineEdit* NodeDestY = nullptr;
-  QLineEdit* NodeDestX = nullptr;
-  QComboBox* NodeKindList = nullptr;
-  QPlainTextEdit* NodeDesc = nullptr;
   // The models of the lists: the items each lists, by their document numbers.
   ItemListModel* NearbyModel = nullptr;
   ItemListModel* RouteModel = nullptr;
@@ -318,11 +296,6 @@ class TMain : public QMainWindow {
   void Overview1Click();
   void TownBackgroundColor1Click();
   void BuildingColor1Click();
-  // Item editor
-  void NodeKindListChange();
-  void CancelBtnClick();
-  void NodeSrcYExit();  // also Enter in the box
-  void NodeDestYExit();
   void SetRoutePoint(int ref, RouteRole role);
   void CenterHere();
   void CenterOnItem(int ref);
@@ -396,7 +369,6 @@ class TMain : public QMainWindow {
   void BuildPages();
   void BuildMenus();
   void BuildRoutePage();
-  void BuildEditPage();
   void BuildMarkersMenu();
   void BuildDetailFilesMenu();
   void BuildEditMenu();
@@ -414,7 +386,6 @@ class TMain : public QMainWindow {
   QSize WithinScreen(const QSize& wished) const;
   // The lists' width that the player left at the last close, when there is one.
   void RestoreListWidth();
-  void LayOutEditPage();
   // The one answer to every change of the edit session: the renewed references, the rows whose
   // texts changed, the page's boxes, the Save and Cancel buttons, the current plan, the item an
   // undo step concerns, and the map.
@@ -422,7 +393,6 @@ class TMain : public QMainWindow {
   void ShowRenewedRefs(const RenewedRefs& renewed);
   // After a load the Nearby rows of all items are prepared while the player does nothing.
   void WorldReloaded();
-  void ShowEditorTexts();
   void ShowHistoryStep(int focus);
   // The Nearby list (and the route boxes' choices, of the same items) is made in slices while
   // the window goes on answering; once made, it is shown. A page that shows neither gets them
@@ -485,7 +455,6 @@ class TMain : public QMainWindow {
   // The notebook's pages, one form each.
   std::unique_ptr<Ui::SourcePage> MapForm;
   std::unique_ptr<Ui::RoutePage> RouteForm;
-  std::unique_ptr<Ui::EditPage> EditForm;
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;
   QPixmap CursorPicture;

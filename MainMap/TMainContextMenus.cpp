@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/MapInput.h"
@@ -169,8 +170,8 @@ void TMain::MainPageChange() {
     // Changes left pending on the page come back with it; they are stored at the next change
     // of the selection. Otherwise the page shows the selected item.
     if (!Session->Modified() || Refs.EditorItem != Refs.SelItem) {
-      if (Session->Modified()) EditorSave();
-      EditorLoad();
+      if (Session->Modified()) EditSheet->EditorSave();
+      EditSheet->EditorLoad();
     }
   }
   UpdateCount();

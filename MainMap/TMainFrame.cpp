@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
@@ -32,7 +33,6 @@
 #include "platform/CommandKeys.h"
 #include "platform/EditEvents.h"
 #include "platform/Hints.h"
-#include "ui_EditPage.h"
 #include "ui_RoutePage.h"
 #include "ui_SourcePage.h"
 
@@ -186,8 +186,10 @@ void TMain::BuildPages() {
       *Doc, RowPainter.get(),
       [this](std::vector<int>& hits) { return NearbyItemsList->SortAsListed(hits); }, MainPage);
   MainPage->addTab(SearchSheet, QStringLiteral("Search"));
-  EditSheet =
-      page(QStringLiteral("Edit"), EditForm, [] { return std::make_unique<Ui::EditPage>(); });
+  EditSheet = new EditPage(
+      *Session, Refs, Selection, Reacting,
+      [this](int kind) -> const QPixmap& { return KindPixmap(kind); }, MainPage);
+  MainPage->addTab(EditSheet, QStringLiteral("Edit"));
   MainPage->setObjectName(QStringLiteral("MainPage"));
   Lat = MapForm->Lat;
   Long = MapForm->Long;
@@ -241,7 +243,14 @@ void TMain::BuildPages() {
   connect(SearchSheet, &SearchPage::Searched, this, [this] { UpdateCount(); });
   connect(SearchSheet, &SearchPage::Message, this,
           [this](const QString& text) { statusBar()->showMessage(text); });
-  BuildEditPage();
+  connect(EditSheet, &EditPage::ItemStored, this, [this] { SelectItem(Refs.SelItem); });
+  connect(EditSheet, &EditPage::ItemMade, this, [this](int made) {
+    SelectItem(made);
+    AddNearbyRow(made);
+  });
+  connect(EditSheet, &EditPage::ItemDeleted, this,
+          [this] { SelectAt(Selection.CursorX, Selection.CursorY); });
+  EditSheet->EditorLoad();
   // What the map draws depends on the page (the route, the vertices of the edited item).
   connect(MainPage, &QTabWidget::currentChanged, this, [this] { MainPageChange(); });
 }
@@ -262,14 +271,6 @@ void TMain::NameControls() {
       {EndP, "End of the route"},
       {RouteList, "Route"},
       {RecallList, "Recall points"},
-      {NodeName, "Name"},
-      {NodeSrcY, "Latitude (N/S), or a /loc location"},
-      {NodeSrcX, "Longitude (E/W)"},
-      {NodeDestY, "Destination latitude (N/S), or a /loc location"},
-      {NodeDestX, "Destination longitude (E/W)"},
-      {NodeImage, "Kind of the edited item"},
-      {NodeKindList, "Kind"},
-      {NodeDesc, "Notes"},
   };
   for (const auto& [control, name] : names) control->setAccessibleName(QString::fromLatin1(name));
   Canvas->MouseBox->setAccessibleDescription(

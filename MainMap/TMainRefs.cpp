@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/SearchPage.h"
@@ -56,9 +57,8 @@ void TMain::SessionChanged(const SessionChange& change) {
   // runs itself.
   KeepTravelOptions(change.Renewed.has_value());
   if (change.Renewed) ShowRenewedRefs(*change.Renewed);
-  if (change.Texts) ShowEditorTexts();
-  SaveBtn->setEnabled(Session->Modified());
-  CancelBtn->setEnabled(Session->Modified());
+  if (change.Texts) EditSheet->ShowEditorTexts();
+  EditSheet->ShowModified();
   if (change.Plan) ShowDetailFile();
   if (change.FromHistory) ShowHistoryStep(change.Focus);
   if (change.Map && Canvas) RefreshMap();
@@ -92,7 +92,7 @@ void TMain::ShowHistoryStep(int focus) {
     Nearby->setCurrentRow(Nearby->RowOfRef(focus));
   } else {
     ShowNearby();
-    if (MainPage->currentWidget() == EditSheet) EditorLoad();
+    if (MainPage->currentWidget() == EditSheet) EditSheet->EditorLoad();
     RefreshMap();
   }
 }

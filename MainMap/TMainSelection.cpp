@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "MainMap/BoxText.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
@@ -28,7 +29,7 @@ void TMain::ShowCursor() {
 
 void TMain::ShowItem(int ref) {
   if (!world().ItemByRef(ref, true)) return;
-  if (Session->Modified()) EditorSave();
+  if (Session->Modified()) EditSheet->EditorSave();
   // Saving may change the lists: look the item up again.
   const Node* n = world().ItemByRef(ref, true);
   if (!n) return;
@@ -43,7 +44,7 @@ void TMain::ShowItem(int ref) {
   CurImage->clear();
   CurImage->setPixmap(KindPixmap(n->Kind));
   Nearby->setCurrentRow(Nearby->RowOfRef(ref));
-  if (MainPage->currentWidget() == EditSheet) EditorLoad();
+  if (MainPage->currentWidget() == EditSheet) EditSheet->EditorLoad();
 }
 
 void TMain::SelectItem(int ref) {
@@ -80,10 +81,10 @@ void TMain::SelectAt(int x, int y) {
     ShowItem(found);
     Selection.EditPoint = editPoint;
   } else {
-    if (Session->Modified()) EditorSave();
+    if (Session->Modified()) EditSheet->EditorSave();
     Refs.SelItem = -1;
     ClearDetails();
-    if (MainPage->currentWidget() == EditSheet) EditorLoad();
+    if (MainPage->currentWidget() == EditSheet) EditSheet->EditorLoad();
   }
   ShowNearby();
   RefreshMap();

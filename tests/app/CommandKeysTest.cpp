@@ -16,6 +16,7 @@
 
 #include "AppFixture.h"
 #include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/SearchPage.h"
@@ -53,7 +54,7 @@ QWidget* BoxOf(TMain& w, Box box) {
     case Box::SearchStr:
       return KeywordsBox(w);
     case Box::NodeName:
-      return w.NodeName;
+      return NodeNameOf(w);
     case Box::Map:
       return w.Canvas->MouseBox;
     case Box::Nearby:
@@ -156,26 +157,26 @@ void CommandKeysTest::ctrlZ() {
   ActivateWindow(w);
   w.SelectItem(RefMemo);
   w.MainPage->setCurrentWidget(w.EditSheet);
-  const QString notes = w.NodeDesc->toPlainText();
+  const QString notes = w.EditSheet->NotesText();
   const QByteArray user = ReadInFolder(folder, "User.dat");
-  w.NodeDesc->setFocus();
-  w.NodeDesc->moveCursor(QTextCursor::End);
-  QTest::keyClicks(w.NodeDesc, " more");
+  NodeDescOf(w)->setFocus();
+  NodeDescOf(w)->moveCursor(QTextCursor::End);
+  QTest::keyClicks(NodeDescOf(w), " more");
   if (saved) {
-    QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(SaveBtnOf(w), Qt::LeftButton);
     QCOMPARE(w.Session->History()->Count(), 1);
-    w.NodeDesc->setFocus();  // where the keyboard stays after Save
+    NodeDescOf(w)->setFocus();  // where the keyboard stays after Save
   }
-  QTest::keyClick(w.NodeDesc, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(NodeDescOf(w), Qt::Key_Z, Qt::ControlModifier);
   if (saved) {
     // The window's Undo: the stored change is taken back, file and all.
     QCOMPARE(w.Session->History()->DoneCount(), 0);
     QCOMPARE(ReadInFolder(folder, "User.dat"), user);
-    QCOMPARE(w.NodeDesc->toPlainText(), notes);
+    QCOMPARE(w.EditSheet->NotesText(), notes);
   } else {
     // The box's own undo: nothing was stored, nothing goes into the history.
     QCOMPARE(w.Session->History()->Count(), 0);
-    QVERIFY(w.NodeDesc->toPlainText().size() < (notes + " more").size());
+    QVERIFY(w.EditSheet->NotesText().size() < (notes + " more").size());
   }
 }
 

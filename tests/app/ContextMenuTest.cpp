@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
 #include "mapview/ViewGeometry.h"
@@ -118,8 +120,9 @@ void ContextMenuTest::editPageEntries_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("captions");
   QTest::addColumn<QStringList>("entries");
-  const QStringList fixed{"-", "Center map on this location", "*Add marker here", "Copy Location",
-                          "Copy Link", "Measure"};
+  const QStringList fixed{
+      "-",      "Center map on this location", "*Add marker here", "Copy Location", "Copy Link",
+      "Measure"};
   QTest::newRow("Road") << "Road" << false
                         << QStringList{"Move item here", "Move point here", "Add point to Road"} +
                                fixed;
@@ -145,7 +148,7 @@ void ContextMenuTest::editPageEntries() {
   TMain& w = *m.Main;
   w.MainPage->setCurrentWidget(w.EditSheet);
   w.SelectItem(RefHall);  // a plan item offers every kind
-  w.NodeKindList->setCurrentIndex(w.NodeKindList->findText(kind));
+  NodeKindListOf(w)->setCurrentIndex(NodeKindListOf(w)->findText(kind));
   w.Options.ShowCaptions = captions;
   w.MapMenuPopup();
   QCOMPARE(Layout(w.MapMenu), entries);
@@ -215,10 +218,10 @@ void ContextMenuTest::listMenu() {
   QCOMPARE(w.Refs.SelItem, int(RefBeta));
   QCOMPARE(w.Selection.CursorX, -5000);
   QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefBeta));
-  QCOMPARE(Layout(w.ListMenu),
-           (QStringList{"Set beta (30S,50W) as Start", "Set beta (30S,50W) as End",
-                        "Center map on beta (30S,50W)", "-", "Add as Stop",
-                        "Use as Recall Point"}));
+  QCOMPARE(
+      Layout(w.ListMenu),
+      (QStringList{"Set beta (30S,50W) as Start", "Set beta (30S,50W) as End",
+                   "Center map on beta (30S,50W)", "-", "Add as Stop", "Use as Recall Point"}));
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
   EntryNamed(w.ListMenu, "Center map on beta (30S,50W)")->trigger();
@@ -290,7 +293,7 @@ void ContextMenuTest::pageChanges() {
   QVERIFY(QTest::qWaitForWindowActive(&w));
   w.SelectItem(RefAlpha);
   w.MainPage->setCurrentWidget(w.EditSheet);
-  QCOMPARE(w.NodeName->text(), QString("Alpha"));
+  QCOMPARE(w.EditSheet->NameText(), QString("Alpha"));
   QVERIFY(w.CountPanel->text().isEmpty());
   w.MainPage->setCurrentWidget(w.RouteSheet);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.StartP));

@@ -2,7 +2,11 @@
 // The window's controls by their names, for the tests that drive them as a player does; the
 // pages' state is read through the pages themselves.
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -18,3 +22,24 @@ T* Control(const QWidget& window, const char* name) {
 
 inline QLineEdit* KeywordsBox(const QWidget& w) { return Control<QLineEdit>(w, "SearchStr"); }
 inline ItemListView* ResultList(const QWidget& w) { return Control<ItemListView>(w, "Results"); }
+
+// The Edit page's controls.
+inline QWidget* Panel9Of(const QWidget& w) { return Control<QWidget>(w, "Panel9"); }
+inline QToolButton* SaveBtnOf(const QWidget& w) { return Control<QToolButton>(w, "SaveBtn"); }
+inline QToolButton* CancelBtnOf(const QWidget& w) { return Control<QToolButton>(w, "CancelBtn"); }
+inline QToolButton* NewBtnOf(const QWidget& w) { return Control<QToolButton>(w, "NewBtn"); }
+inline QToolButton* ExplorerButton1Of(const QWidget& w) {
+  return Control<QToolButton>(w, "ExplorerButton1");
+}
+inline QLabel* DetailLblOf(const QWidget& w) { return Control<QLabel>(w, "DetailLbl"); }
+inline QLabel* DetailFileOf(const QWidget& w) { return Control<QLabel>(w, "DetailFile"); }
+inline QLineEdit* NodeNameOf(const QWidget& w) { return Control<QLineEdit>(w, "NodeName"); }
+inline QLineEdit* NodeSrcYOf(const QWidget& w) { return Control<QLineEdit>(w, "NodeSrcY"); }
+inline QLineEdit* NodeSrcXOf(const QWidget& w) { return Control<QLineEdit>(w, "NodeSrcX"); }
+inline QLabel* NodeImageOf(const QWidget& w) { return Control<QLabel>(w, "NodeImage"); }
+inline QLineEdit* NodeDestYOf(const QWidget& w) { return Control<QLineEdit>(w, "NodeDestY"); }
+inline QLineEdit* NodeDestXOf(const QWidget& w) { return Control<QLineEdit>(w, "NodeDestX"); }
+inline QComboBox* NodeKindListOf(const QWidget& w) { return Control<QComboBox>(w, "NodeKindList"); }
+inline QPlainTextEdit* NodeDescOf(const QWidget& w) {
+  return Control<QPlainTextEdit>(w, "NodeDesc");
+}

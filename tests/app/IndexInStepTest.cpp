@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
 #include "editing/MapEditText.h"
@@ -39,7 +41,7 @@ void Make(TMain& w, ScriptedDialogs& dialogs, Change change) {
   switch (change) {
     case Change::New:
       w.SelectAt(400, 300);
-      w.NewBtnClick();
+      w.EditSheet->NewBtnClick();
       break;
     case Change::Move:
       w.SelectItem(RefCrypt);
@@ -49,13 +51,13 @@ void Make(TMain& w, ScriptedDialogs& dialogs, Change change) {
       break;
     case Change::Rename:
       w.SelectItem(RefCrypt);
-      w.NodeName->setText("Deep Crypt");
-      w.EditorSave();
+      NodeNameOf(w)->setText("Deep Crypt");
+      w.EditSheet->EditorSave();
       break;
     case Change::Delete:
       w.SelectItem(RefAlpha);
       dialogs.QueueYesNo(true);
-      w.ExplorerButton1Click();
+      w.EditSheet->ExplorerButton1Click();
       break;
     case Change::AddMarker:
       w.Session->AddMarker("Camp", 600, -200);

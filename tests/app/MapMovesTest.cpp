@@ -22,6 +22,7 @@
 
 #include "AppFixture.h"
 #include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ElidedLabel.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"

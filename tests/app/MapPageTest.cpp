@@ -18,6 +18,7 @@
 #include <QToolTip>
 
 #include "AppFixture.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"

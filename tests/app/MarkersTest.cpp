@@ -15,6 +15,8 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
@@ -59,9 +61,9 @@ void MarkersAppTest::markersMenu() {
   QCOMPARE(w.Markers2->objectName(), QString("Markers2"));
   QStringList captions;
   for (QAction* a : w.Markers2->actions()) captions << (a->isSeparator() ? "-" : a->text());
-  QCOMPARE(captions, (QStringList{"&New Marker", "&Add Marker Here", "-", "Goto last &marker",
-                                  "Go&to Marker", "Mana&ge Markers...", "-",
-                                  "&Remove All Markers"}));
+  QCOMPARE(captions,
+           (QStringList{"&New Marker", "&Add Marker Here", "-", "Goto last &marker", "Go&to Marker",
+                        "Mana&ge Markers...", "-", "&Remove All Markers"}));
   QCOMPARE(w.AddMarker1->shortcut(), QKeySequence("Ctrl+A"));
   QCOMPARE(w.AddMarkerHere1->shortcut(), QKeySequence("Ctrl+M"));
   QCOMPARE(w.Gotolastmarker1->shortcut(), QKeySequence("Ctrl+G"));
@@ -319,13 +321,13 @@ void MarkersAppTest::removeAllKeepsEveryOtherReference() {
   w.MapPage->setCurrentIndex(1);
   w.MainPage->setCurrentWidget(w.EditSheet);
   w.SelectAt(-100, -100);
-  w.NewBtnClick();  // a world item after the markers
+  w.EditSheet->NewBtnClick();  // a world item after the markers
   const int made = w.Refs.SelItem;
   QCOMPARE(made, w.world().Items.Count() - 1);
   w.Refs.RouteEnd = made;
   w.Refs.RouteStart = RefNamed(w, "Post");
-  w.NodeName->setText("Late");
-  w.NodeDesc->setPlainText("typed before the removal");
+  NodeNameOf(w)->setText("Late");
+  NodeDescOf(w)->setPlainText("typed before the removal");
   QVERIFY(w.Session->Modified());
   w.RemoveAllMarkers1Click();
   const int late = RefNamed(w, "Late");
@@ -335,7 +337,7 @@ void MarkersAppTest::removeAllKeepsEveryOtherReference() {
   QCOMPARE(w.Refs.RouteEnd, late);
   QCOMPARE(w.Refs.RouteStart, -1);  // a removed marker
   QCOMPARE(w.Refs.SelItem, late);   // the new item lies at the cursor
-  QCOMPARE(w.NodeName->text(), QString("Late"));
+  QCOMPARE(w.EditSheet->NameText(), QString("Late"));
   QCOMPARE(RowsNamingOthers(w), QStringList());
 }
 

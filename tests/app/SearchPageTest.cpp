@@ -11,6 +11,7 @@
 
 #include "AppFixture.h"
 #include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/SearchPage.h"
 #include "TestMain.h"
@@ -232,8 +233,8 @@ void SearchPageTest::searchFollowsEveryStoredChange() {
   QCOMPARE(w.SearchSheet->ResultRefs(), QList<int>{RefAlpha});
   w.SelectItem(RefAlpha);
   w.MainPage->setCurrentWidget(w.EditSheet);
-  w.NodeName->setText("Omega");
-  w.EditorSave();
+  NodeNameOf(w)->setText("Omega");
+  w.EditSheet->EditorSave();
   w.SearchSheet->RunSearch("omega");
   QCOMPARE(w.SearchSheet->ResultRefs(), QList<int>{RefAlpha});
   w.SearchSheet->RunSearch("alpha");
@@ -242,9 +243,9 @@ void SearchPageTest::searchFollowsEveryStoredChange() {
   w.SearchSheet->RunSearch("alpha");
   QCOMPARE(w.SearchSheet->ResultRefs(), QList<int>{RefAlpha});
   w.SelectAt(-100, -100);
-  w.NewBtnClick();
-  w.NodeName->setText("Fresh Well");
-  w.EditorSave();
+  w.EditSheet->NewBtnClick();
+  NodeNameOf(w)->setText("Fresh Well");
+  w.EditSheet->EditorSave();
   w.SearchSheet->RunSearch("fresh well");
   QCOMPARE(RowTexts(ResultList(w)).size(), 1);
 }

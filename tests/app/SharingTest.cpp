@@ -24,6 +24,7 @@
 
 #include "AppFixture.h"
 #include "FileSizeLimit.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/OverviewInset.h"
 #include "TestMain.h"
@@ -144,7 +145,7 @@ void SharingTest::copyLocationIsTheSpotRightClicked() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   w.SelectAt(4560, -1230);  // the cursor elsewhere
-  for (QWidget* page : {w.SourceTab, w.EditSheet}) {
+  for (QWidget* page : std::initializer_list<QWidget*>{w.SourceTab, w.EditSheet}) {
     ShowPage(w, page);
     const QPoint at = ViewPixelOf(w, -5000, 3000) + QPoint(2, 1);
     RightClickMap(w, at);
@@ -193,8 +194,8 @@ void SharingTest::handedLocations_data() {
   QTest::addColumn<QString>("status");  // a part of the status bar's message; empty: none
   QTest::newRow("link") << "vorlith:12.3N,45.6W" << true << true << "";
   QTest::newRow("readout") << "(a0a00024, x: 130.0, y: 10.0)" << true << true << "";
-  QTest::newRow("link that does not read") << "vorlith:12.3N" << false << false
-                                           << "holds no location";
+  QTest::newRow("link that does not read")
+      << "vorlith:12.3N" << false << false << "holds no location";
   QTest::newRow("words") << "meet me at the mill" << false << false << "";
   QTest::newRow("nothing") << "" << true << false << "";
 }

@@ -19,6 +19,8 @@
 #include <QToolTip>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "TestMain.h"
@@ -286,7 +288,7 @@ void TravelTest::renewedWithTheItems() {
                       w.Nearby->RowRect(w.Nearby->RowOfRef(RefNamed(w, name))).center());
     ShowPage(w, w.EditSheet);
     t->M.Dialogs->QueueYesNo(true);
-    QTest::mouseClick(w.ExplorerButton1, Qt::LeftButton);
+    QTest::mouseClick(ExplorerButton1Of(w), Qt::LeftButton);
     QCOMPARE(RefNamed(w, name), -1);
     ShowPage(w, w.SourceTab);
   };
@@ -304,9 +306,9 @@ void TravelTest::renewedWithTheItems() {
     QTest::mouseClick(w.Nearby->viewport(), Qt::LeftButton, Qt::NoModifier,
                       w.Nearby->RowRect(w.Nearby->RowOfRef(RefNamed(w, "L"))).center());
     ShowPage(w, w.EditSheet);
-    w.NodeName->selectAll();
-    QTest::keyClicks(w.NodeName, "Lodge");
-    QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+    NodeNameOf(w)->selectAll();
+    QTest::keyClicks(NodeNameOf(w), "Lodge");
+    QTest::mouseClick(SaveBtnOf(w), Qt::LeftButton);
     QCOMPARE(RefNamed(w, "L"), -1);
     ShowPage(w, w.SourceTab);
     deleteItem("Alpha");
