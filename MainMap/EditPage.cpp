@@ -1,6 +1,7 @@
 // The Edit page, the item editor.
 #include "MainMap/EditPage.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "MainMap/NotReacting.h"
 #include "editing/EditPictures.h"
 #include "editing/EditSession.h"
+#include "editing/MapEditText.h"
 #include "mapview/DisplayOptions.h"
 #include "navigation/ItemRefs.h"
 #include "platform/CommandKeys.h"
@@ -20,11 +22,13 @@
 #include "ui_EditPage.h"
 #include "world/Node.h"
 
-EditPage::EditPage(EditSession& session, const ItemRefs& refs, const SelectionState& selection,
-                   bool& reacting, std::function<const QPixmap&(int)> kindPixmap, QWidget* parent)
+EditPage::EditPage(EditSession& session, const WorldDocument& doc, const ItemRefs& refs,
+                   const SelectionState& selection, bool& reacting,
+                   std::function<const QPixmap&(int)> kindPixmap, QWidget* parent)
     : QWidget(parent),
       Form(std::make_unique<Ui::EditPage>()),
       Session(session),
+      Doc(doc),
       Refs(refs),
       Selection(selection),
       Reacting(reacting),
@@ -217,3 +221,21 @@ void EditPage::ExplorerButton1Click() {
 void EditPage::NodeSrcYExit() { Session.ReadLocationBox(EditorField::SrcY); }
 
 void EditPage::NodeDestYExit() { Session.ReadLocationBox(EditorField::DestY); }
+
+void EditPage::MapEdit(const QAction* entry, int x, int y) {
+  const int code = entry ? entry->data().toInt() : DragEditOp(Selection.EditPoint);
+  switch (Session.MapEdit(code, Selection.EditPoint, x, y, entry == nullptr)) {
+    case EditSession::MapEditOutcome::Done:
+      break;
+    case EditSession::MapEditOutcome::NoItem:
+      emit Message(QStringLiteral("Select an item to edit it on the map."), 4000);
+      break;
+    case EditSession::MapEditOutcome::Refused:
+      if (const Node* item = Doc.Data().ItemByRef(Refs.EditorItem, true))
+        emit Message(QStringLiteral(
+                         "The shape of %1 holds as many points as a shape can: it is not changed.")
+                         .arg(item->Name),
+                     6000);
+      break;
+  }
+}

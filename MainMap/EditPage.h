@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QPixmap;
 class EditSession;
+class WorldDocument;
 class DetailNode;
 struct ItemRefs;
 struct SelectionState;
@@ -22,8 +24,9 @@ class EditPage : public QWidget {
  public:
   // reacting: the window's flag that the change handlers are to answer (see NotReacting);
   // kindPixmap: the icon of a kind.
-  EditPage(EditSession& session, const ItemRefs& refs, const SelectionState& selection,
-           bool& reacting, std::function<const QPixmap&(int)> kindPixmap, QWidget* parent);
+  EditPage(EditSession& session, const WorldDocument& doc, const ItemRefs& refs,
+           const SelectionState& selection, bool& reacting,
+           std::function<const QPixmap&(int)> kindPixmap, QWidget* parent);
   ~EditPage() override;
 
   // --- Operations ---
@@ -35,6 +38,10 @@ class EditPage : public QWidget {
   void ShowModified();
   // The name of the plan new items go to above the boxes, nothing without one.
   void ShowPlan(const DetailNode* plan);
+
+  // A map edit of the page's item at x, y: the operation code is entry's data (a map menu
+  // entry), or a drag step without an entry.
+  void MapEdit(const QAction* entry, int x, int y);
 
   // --- Read-outs ---
   QString NameText() const;
@@ -50,9 +57,10 @@ class EditPage : public QWidget {
   void ExplorerButton1Click();  // Delete
 
  signals:
-  void ItemStored();       // the page's texts went into the selected item
-  void ItemMade(int ref);  // a new item at the cursor, to be selected and listed
-  void ItemDeleted();      // the selected item is gone
+  void ItemStored();                          // the page's texts went into the selected item
+  void ItemMade(int ref);                     // a new item at the cursor, to be selected and listed
+  void ItemDeleted();                         // the selected item is gone
+  void Message(const QString& text, int ms);  // for the status bar
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -65,6 +73,7 @@ class EditPage : public QWidget {
 
   std::unique_ptr<Ui::EditPage> Form;
   EditSession& Session;
+  const WorldDocument& Doc;
   const ItemRefs& Refs;
   const SelectionState& Selection;
   bool& Reacting;

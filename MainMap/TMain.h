@@ -132,9 +132,6 @@ class TMain : public QMainWindow {
   // Makes the next ShowNearby rebuild even on an unchanged zoomed view: for operations that
   // remove items, whose later rows would otherwise keep references that no longer fit.
   void ForgetNearbyView() { NearbyRect = WorldRect{-1, 0, 0, 0}; }
-  // A map edit of the Edit page's item at MouseX, MouseY: the operation code is entry's data (a
-  // map menu entry), or a drag step without an entry.
-  void MapEdit(const QAction* entry = nullptr);
 
   // --- Event handlers ---
   void ZoomInBtnClick();

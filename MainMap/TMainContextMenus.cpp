@@ -46,7 +46,8 @@ void TMain::MapMenuPopup() {
     auto edit = [&](const QString& caption, int code) {
       QAction* entry = MapMenu->addAction(caption);
       entry->setData(code);
-      connect(entry, &QAction::triggered, this, [this, entry] { MapEdit(entry); });
+      connect(entry, &QAction::triggered, this,
+              [this, entry] { EditSheet->MapEdit(entry, MouseX, MouseY); });
     };
     edit(QStringLiteral("Move item here"), EditOpMoveItem);
     if (HasShape(kind)) edit(QStringLiteral("Move point here"), EditOpMovePoint);

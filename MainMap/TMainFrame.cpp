@@ -187,7 +187,7 @@ void TMain::BuildPages() {
       [this](std::vector<int>& hits) { return NearbyItemsList->SortAsListed(hits); }, MainPage);
   MainPage->addTab(SearchSheet, QStringLiteral("Search"));
   EditSheet = new EditPage(
-      *Session, Refs, Selection, Reacting,
+      *Session, *Doc, Refs, Selection, Reacting,
       [this](int kind) -> const QPixmap& { return KindPixmap(kind); }, MainPage);
   MainPage->addTab(EditSheet, QStringLiteral("Edit"));
   MainPage->setObjectName(QStringLiteral("MainPage"));
@@ -250,6 +250,8 @@ void TMain::BuildPages() {
   });
   connect(EditSheet, &EditPage::ItemDeleted, this,
           [this] { SelectAt(Selection.CursorX, Selection.CursorY); });
+  connect(EditSheet, &EditPage::Message, this,
+          [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); });
   EditSheet->EditorLoad();
   // What the map draws depends on the page (the route, the vertices of the edited item).
   connect(MainPage, &QTabWidget::currentChanged, this, [this] { MainPageChange(); });

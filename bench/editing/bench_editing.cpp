@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   w.MouseY = b->SrcY;
   const Timing drag = MedianMs(200, [&](int i) {
     w.MouseX += (i % 20 < 10) ? 1 : -1;
-    w.MapEdit();
+    w.EditSheet->MapEdit(nullptr, w.MouseX, w.MouseY);
     w.Canvas->Drawer->repaint();
   });
   std::printf(
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   const Timing paint = MedianMs(100, [&](int) { w.Canvas->Drawer->repaint(); });
   const Timing edit = MedianMs(100, [&](int i) {
     w.MouseX += (i % 20 < 10) ? 1 : -1;
-    w.MapEdit();
+    w.EditSheet->MapEdit(nullptr, w.MouseX, w.MouseY);
   });
   std::printf("MapEdit with its store, no repaint: %.3f ms (fastest %.3f)\n", edit.Median,
               edit.Min);
