@@ -79,16 +79,9 @@ void SearchPage::RenewSearch() {
 
 int SearchPage::ResultCount() const { return Results->count(); }
 
-QList<int> SearchPage::ResultRefs() const {
-  QList<int> refs;
-  for (int i = 0; i < Results->count(); ++i) refs.push_back(Results->RefAt(i));
-  return refs;
-}
+QList<int> SearchPage::ResultRefs() const { return Results->Refs(); }
 
-int SearchPage::ChosenItem() const {
-  const int row = Results->currentRow();
-  return row < 0 ? -1 : Results->RefAt(row);
-}
+int SearchPage::ChosenItem() const { return Results->ChosenRef(); }
 
 void SearchPage::FocusKeywords(bool selectAll) {
   SearchStr->setFocus(selectAll ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);

@@ -56,11 +56,11 @@ class ItemRowModel;
 class MapCanvas;
 class RouteWorker;
 class SearchPage;
+class SourcePage;
 class TManageMarkersD;
 struct HandoffAnswer;
 struct RoutePlan;
 namespace Ui {
-class SourcePage;
 class RoutePage;
 }  // namespace Ui
 
@@ -136,7 +136,6 @@ class TMain : public QMainWindow {
   // --- Event handlers ---
   void ZoomInBtnClick();
   void MapPageChange(int tab);
-  void LatExit();
   void NearbyClick(ItemListView* list);
   void NearbyDblClick();
   void View1Click();
@@ -166,7 +165,7 @@ class TMain : public QMainWindow {
   QWidget* Toolbar = nullptr;
   QFrame* Panel1 = nullptr;
   QTabWidget* MainPage = nullptr;
-  QWidget* SourceTab = nullptr;  // the Map page (the first page of MainPage)
+  SourcePage* SourceTab = nullptr;  // the Map page (the first page of MainPage)
   QWidget* RouteSheet = nullptr;
   SearchPage* SearchSheet = nullptr;
   EditPage* EditSheet = nullptr;
@@ -179,13 +178,6 @@ class TMain : public QMainWindow {
   QLabel* CountPanel = nullptr;    // second status panel: number of listed items
   QLabel* PointerPanel = nullptr;  // third status panel: the pointer's location
   QLabel* MeasurePanel = nullptr;  // in the first panel: the way from the cursor to the pointer
-  // Map page
-  QLineEdit* Lat = nullptr;
-  QLineEdit* Long = nullptr;
-  QLabel* CurImage = nullptr;
-  QLabel* Loc = nullptr;
-  QTextEdit* SourceMemo = nullptr;
-  ItemListView* Nearby = nullptr;
   // Route page
   QComboBox* StartP = nullptr;
   QComboBox* EndP = nullptr;
@@ -207,7 +199,6 @@ class TMain : public QMainWindow {
   // Plans the routes with stops off the interface thread; says Planned when one is shown.
   RouteWorker* Worker = nullptr;
   // The models of the lists: the items each lists, by their document numbers.
-  ItemListModel* NearbyModel = nullptr;
   ItemListModel* RouteModel = nullptr;
   ItemListModel* RouteChoices = nullptr;  // the choices of StartP and EndP
   ItemRowModel* RecallModel = nullptr;    // the rows of RecallList (RecallRows)
@@ -401,7 +392,6 @@ class TMain : public QMainWindow {
   // The rows of the route shown again after a reload (which numbers every item anew): each
   // found again by its keys, or the route is gone.
   void RenewRoute(const ListRows& before, const std::vector<ItemKey>& stops);
-  void ClearDetails();
   ItemListView* CurrentItemList() const;
   // The Options menu: flips an option or lets the user pick a colour, writes it at once
   // under key and repaints.
@@ -450,7 +440,7 @@ class TMain : public QMainWindow {
   const QPixmap* RowIcon(int ref) const;
 
   // The notebook's pages, one form each.
-  std::unique_ptr<Ui::SourcePage> MapForm;
+  ItemListView* Nearby = nullptr;  // the Map page's list, which the other pages' lists follow
   std::unique_ptr<Ui::RoutePage> RouteForm;
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;

@@ -12,6 +12,7 @@
 #include "MainMap/MapInput.h"
 #include "MainMap/Measurement.h"
 #include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "editing/MapEditText.h"
 #include "mapview/HitTest.h"

@@ -1,6 +1,6 @@
 // TMain: what follows the map's moves and gestures: the Nearby list once the view has rested,
 // the selection at a click, the status panel, the edit steps of a drag, the map menu; and the
-// keys of the lists and pages (Ctrl+F goes to the search, Enter in Long, the lists' keys).
+// keys of the lists and pages (Ctrl+F goes to the search, the lists' keys).
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
@@ -46,8 +46,6 @@ void TMain::BuildMapMoves() {
     MainPage->setCurrentWidget(SearchSheet);
     SearchSheet->FocusKeywords(true);
   });
-  // Enter in the second location box does what it does in the first.
-  OnEnter(Long, [this] { LatExit(); });
   for (ItemListView* list : {Nearby, RouteList, SearchSheet->ResultList(), RecallList})
     connect(list, &ItemListView::RowChosenByKey, this, [this, list] { NearbyClick(list); });
   BuildClipboardFollow();

@@ -11,6 +11,7 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/ItemListModel.h"
 
@@ -72,7 +73,7 @@ void TMain::ShowRenewedRefs(const RenewedRefs& renewed) {
   ForgetNearbyView();
   if (renewed.SelItem) {
     if (Refs.SelItem < 0) {
-      ClearDetails();
+      SourceTab->ClearDetails();
     } else {
       Nearby->setCurrentRow(Nearby->RowOfRef(Refs.SelItem));
     }

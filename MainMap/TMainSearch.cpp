@@ -7,6 +7,7 @@
 
 #include "MainMap/ItemListView.h"
 #include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 
 void TMain::ShowResultOnMap() {

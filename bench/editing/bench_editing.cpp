@@ -25,6 +25,7 @@
 #include "MainMap/EditPage.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "MainMap/TManageMarkersD.h"
 #include "markers/MarkerList.h"

@@ -30,6 +30,7 @@
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/KeywordSearch.h"
 #include "navigation/RoutePlanner.h"

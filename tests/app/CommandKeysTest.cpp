@@ -20,6 +20,7 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 
 namespace {
@@ -44,9 +45,9 @@ enum class Box { Lat, Long, StartP, EndP, SearchStr, NodeName, Map, Nearby };
 QWidget* BoxOf(TMain& w, Box box) {
   switch (box) {
     case Box::Lat:
-      return w.Lat;
+      return LatOf(w);
     case Box::Long:
-      return w.Long;
+      return LongOf(w);
     case Box::StartP:
       return w.StartP;
     case Box::EndP:
@@ -58,7 +59,7 @@ QWidget* BoxOf(TMain& w, Box box) {
     case Box::Map:
       return w.Canvas->MouseBox;
     case Box::Nearby:
-      return w.Nearby->viewport();
+      return NearbyOf(w)->viewport();
   }
   return nullptr;
 }
@@ -122,7 +123,7 @@ void CommandKeysTest::ctrlA() {
   QLineEdit* line = LineOf(target);
   QWidget* clicked = line ? static_cast<QWidget*>(line) : target;
   QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-  QVERIFY(clicked->hasFocus() || (box == int(Box::Nearby) && w.Nearby->hasFocus()));
+  QVERIFY(clicked->hasFocus() || (box == int(Box::Nearby) && NearbyOf(w)->hasFocus()));
   if (line) line->end(false);
   QTest::keyClicks(QApplication::focusWidget(), typed);
   if (taken) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
 #include <QtGlobal>
 
 #include "MainMap/ItemListView.h"
+#include "navigation/ItemListModel.h"
 
 // The control of window named name; a test without it cannot run, and stops.
 template <class T = QWidget>
@@ -42,4 +44,15 @@ inline QLineEdit* NodeDestXOf(const QWidget& w) { return Control<QLineEdit>(w, "
 inline QComboBox* NodeKindListOf(const QWidget& w) { return Control<QComboBox>(w, "NodeKindList"); }
 inline QPlainTextEdit* NodeDescOf(const QWidget& w) {
   return Control<QPlainTextEdit>(w, "NodeDesc");
+}
+
+// The Map page's controls.
+inline ItemListView* NearbyOf(const QWidget& w) { return Control<ItemListView>(w, "Nearby"); }
+inline QLineEdit* LatOf(const QWidget& w) { return Control<QLineEdit>(w, "Lat"); }
+inline QLineEdit* LongOf(const QWidget& w) { return Control<QLineEdit>(w, "Long"); }
+inline QLabel* LocOf(const QWidget& w) { return Control<QLabel>(w, "Loc"); }
+inline QLabel* CurImageOf(const QWidget& w) { return Control<QLabel>(w, "CurImage"); }
+// The model behind Nearby, for the tests that put rows of their own into it.
+inline ItemListModel* NearbyModelOf(const QWidget& w) {
+  return dynamic_cast<ItemListModel*>(NearbyOf(w)->model());
 }

@@ -15,6 +15,7 @@
 #include "EditBoxes.h"
 #include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 #include "world/Coords.h"
@@ -183,14 +184,14 @@ void EditPageTest::notesOfADatabaseItemMakeOneRecord() {
   QVERIFY(user.contains("!1,Old Mill,Town,5N,5E,0S,0E,Grinds wheat\r\nand barley\r\n"));
   QVERIFY(!w.EditSheet->CanStore());
   // The details panel shows what was stored.
-  QCOMPARE(w.SourceMemo->toPlainText(), QString("Grinds wheat\nand barley"));
+  QCOMPARE(w.SourceTab->SelectedNotes(), QString("Grinds wheat\nand barley"));
   // A second change updates that record; the Nearby row takes the new name at once.
   NodeNameOf(w)->setText("Old Water Mill");
   w.EditSheet->EditorSave();
   user = ReadInFolder(e->Folder, "User.dat");
   QCOMPARE(CountLines(user, "!1,"), 1);
   QVERIFY(user.contains("!1,Old Water Mill,Town,5N,5E,0S,0E,Grinds wheat"));
-  QCOMPARE(w.Nearby->TextAt(w.Nearby->RowOfRef(mill)), QString("Old Water Mill (5N,5E)"));
+  QCOMPARE(NearbyOf(w)->TextAt(NearbyOf(w)->RowOfRef(mill)), QString("Old Water Mill (5N,5E)"));
 }
 
 // Typing taken back (Backspace, or Ctrl+Z, the box's own undo) leaves the page as it was
@@ -293,8 +294,8 @@ void EditPageTest::newItem() {
   QCOMPARE(NodeKindListOf(w)->currentText(), inPlan ? QString("Building") : QString("Other"));
   QVERIFY(NodeNameOf(w)->hasFocus() || QApplication::focusWidget() == nullptr);
   ShowPage(w, w.SourceTab);  // the Nearby list lists the new item, selected
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), w.Refs.SelItem);
-  QCOMPARE(w.Nearby->TextAt(w.Nearby->currentRow()), QString("<new> (3.5N,2.5E)"));
+  QCOMPARE(w.SourceTab->ChosenItem(), w.Refs.SelItem);
+  QCOMPARE(NearbyOf(w)->TextAt(NearbyOf(w)->currentRow()), QString("<new> (3.5N,2.5E)"));
   const QByteArray written = ReadInFolder(e->Folder, inPlan ? "town.map" : "User.dat");
   QVERIFY(written.contains(",<new>," + QByteArray(inPlan ? "Building" : "Other") +
                            ",3.5N,2.5E,0S,0E,\r\n"));
@@ -314,7 +315,8 @@ void EditPageTest::deleteDatabaseItem() {
   QCOMPARE(RefNamed(w, "Old Mill"), -1);
   QVERIFY(ReadInFolder(e->Folder, "User.dat").contains("!1,Old Mill,Town,5N,5E,0S,0E,delete\r\n"));
   // What now lies at the cursor is selected; the lists name no item that is gone.
-  for (int i = 0; i < w.Nearby->count(); ++i) QVERIFY(w.Nearby->TextAt(i) != "Old Mill (5N,5E)");
+  for (int i = 0; i < w.SourceTab->NearbyCount(); ++i)
+    QVERIFY(NearbyOf(w)->TextAt(i) != "Old Mill (5N,5E)");
   w.close();
   e->M.Main.reset();
   OpenedMain again = OpenMain(e->Folder);

@@ -10,6 +10,7 @@
 #include "Controls.h"
 #include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "editing/MapEditText.h"
 #include "mapview/HitTest.h"
@@ -78,7 +79,7 @@ void CheckAgainstTheWalk(TMain& w, const char* when) {
   ShowPage(w, w.SourceTab);
   w.ForgetNearbyView();
   w.ShowNearby();
-  QVERIFY2(RowTexts(w.Nearby) == NearbyTextsOfTheView(w), when);
+  QVERIFY2(w.SourceTab->NearbyTexts() == NearbyTextsOfTheView(w), when);
   ShowPage(w, page);
   QVERIFY2(Paint(w, true) == Paint(w, false), when);
   for (const QPoint at : {QPoint(0, 0), QPoint(200, 100), QPoint(700, 900), QPoint(600, -200),

@@ -30,7 +30,7 @@ const QByteArray kMarkers = "!1,Pin,Marker,3S,3W,0S,0E,\r\n!2,Post,Marker,1S,1W,
 // Opens the markers list with its keys, as a player does, and gives it the keyboard.
 TManageMarkersD* OpenList(TMain& w) {
   ActivateWindow(w);
-  w.Nearby->setFocus();
+  NearbyOf(w)->setFocus();
   QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
   TManageMarkersD* d = w.MarkersList;
   if (!d || !d->isVisible()) return nullptr;
@@ -120,7 +120,7 @@ void ManageMarkersTest::menuEntryOpensTheList() {
   m.Dialogs->QueueText(QStringLiteral("Camp"));
   w.SelectAt(4560, -1230);
   ActivateWindow(w);
-  w.Nearby->setFocus();
+  NearbyOf(w)->setFocus();
   QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
   QCOMPARE(Rows(d).last(), QString("Camp | 12.3N, 45.6E"));
   // Closed and opened again: the same window, where it was.

@@ -17,11 +17,13 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/RouteDrawing.h"
@@ -187,7 +189,7 @@ void RoutePageTest::controlsAtTheirPlaces() {
   // The route from the cursor has its own button below.
   QVERIFY(w.FromCursorBtn->mapTo(w.RouteSheet, QPoint(0, 0)).y() >= 95);
   QCOMPARE(w.findChild<QWidget*>("RzLabel2")->property("text").toString(), QString("Route "));
-  QCOMPARE(w.RouteList->itemDelegate(), w.Nearby->itemDelegate());
+  QCOMPARE(w.RouteList->itemDelegate(), NearbyOf(w)->itemDelegate());
 }
 
 void RoutePageTest::routes_data() {
@@ -482,7 +484,7 @@ void RoutePageTest::doubleClickOnALeg() {
   const QPoint b = ViewPixelOf(w, Ox + 2000, Oy);
   QVERIFY(qAbs(b.x() - w.View.BoxWidth / 2) <= 1 && qAbs(b.y() - w.View.BoxHeight / 2) <= 1);
   QCOMPARE(w.MainPage->currentWidget(), w.RouteSheet);
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), refs[1]);
+  QCOMPARE(w.SourceTab->ChosenItem(), refs[1]);
 }
 
 REGISTER_TEST(RoutePageTest);

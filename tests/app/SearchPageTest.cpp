@@ -14,6 +14,7 @@
 #include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 
 namespace {
@@ -82,7 +83,7 @@ void SearchPageTest::controlsAtTheirPlaces() {
   QCOMPARE(w.findChild<QWidget*>("RzLabel3")->property("text").toString(),
            QString("Search Results "));
   // The results are painted by the rows' painter of the other lists.
-  QCOMPARE(ResultList(w)->itemDelegate(), w.Nearby->itemDelegate());
+  QCOMPARE(ResultList(w)->itemDelegate(), NearbyOf(w)->itemDelegate());
   QCOMPARE(ResultList(w)->statusTip(),
            QString("Items matching search keywords.  Click to select on map."));
 }
@@ -200,9 +201,9 @@ void SearchPageTest::doubleClickGoesBackToTheMap() {
   QCOMPARE(w.MainPage->currentWidget(), w.SourceTab);
   const QPoint flag = ViewPixelOf(w, 4000, -4000);
   QVERIFY(qAbs(flag.x() - w.View.BoxWidth / 2) <= 1 && qAbs(flag.y() - w.View.BoxHeight / 2) <= 1);
-  QVERIFY(RowRefs(w.Nearby).contains(RefFlag));  // the Nearby list shows the new view
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefFlag));  // with the item marked
-  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(w.Nearby->count()));
+  QVERIFY(w.SourceTab->NearbyRefs().contains(RefFlag));  // the Nearby list shows the new view
+  QCOMPARE(w.SourceTab->ChosenItem(), int(RefFlag));     // with the item marked
+  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(w.SourceTab->NearbyCount()));
 }
 
 void SearchPageTest::ctrlFSelectsTheKeywords() {

@@ -23,10 +23,12 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "FileSizeLimit.h"
 #include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/OverviewInset.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "navigation/LocationCode.h"
@@ -132,10 +134,10 @@ void PasteIntoLat(TMain& w, const QString& text) {
   QGuiApplication::clipboard()->setText(text);
   ShowPage(w, w.SourceTab);
   ActivateWindow(w);
-  QTest::mouseClick(w.Lat, Qt::LeftButton);
-  QTest::keyClick(w.Lat, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w.Lat, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(w.Lat, Qt::Key_Return);
+  QTest::mouseClick(LatOf(w), Qt::LeftButton);
+  QTest::keyClick(LatOf(w), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(LatOf(w), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(LatOf(w), Qt::Key_Return);
 }
 
 // The spot right-clicked, as "Center map on this location" takes it, not the cursor; on the
@@ -158,8 +160,8 @@ void SharingTest::copyLocationIsTheSpotRightClicked() {
     PasteIntoLat(w, copied);
     QCOMPARE(w.Selection.CursorX, x);
     QCOMPARE(w.Selection.CursorY, y);
-    QCOMPARE(w.Lat->text(), FormatLat(y));
-    QCOMPARE(w.Long->text(), FormatLong(x));
+    QCOMPARE(w.SourceTab->LatText(), FormatLat(y));
+    QCOMPARE(w.SourceTab->LongText(), FormatLong(x));
     w.SelectAt(4560, -1230);
   }
 }

@@ -17,6 +17,7 @@
 #include "Controls.h"
 #include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 
 namespace {
@@ -140,7 +141,7 @@ void UndoTest::everyChangeComesBackByteForByte() {
     // The item is shown again, as it was.
     QCOMPARE(w.Refs.SelItem, RefNamed(w, item));
     QCOMPARE(w.EditSheet->NameText(), item);
-    QCOMPARE(w.Loc->text(), Label(w, w.Refs.SelItem));
+    QCOMPARE(w.SourceTab->SelectedText(), Label(w, w.Refs.SelItem));
   }
   QCOMPARE(w.Redo1->text(), "Redo" + undoText.mid(4));
 
@@ -218,7 +219,7 @@ void UndoTest::undoneDeleteShowsTheItemAgain() {
   QVERIFY(w.ItemByRef(RefBeta, true) == beta);  // the very item, in its place
   QCOMPARE(w.EditSheet->NameText(), QString("beta"));
   ShowPage(w, w.SourceTab);
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefBeta));
+  QCOMPARE(w.SourceTab->ChosenItem(), int(RefBeta));
   QCOMPARE(beta->Desc, QString());
 }
 
