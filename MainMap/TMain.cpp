@@ -34,6 +34,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsKeys.h"
+#include "platform/SettingsRecord.h"
 #include "platform/WidgetDialogs.h"
 #include "ui_RoutePage.h"
 #include "ui_SourcePage.h"
@@ -187,37 +188,32 @@ void TMain::LoadMapImage() {
   ShowProgress(100);
 }
 
-void TMain::LoadSettings() {
+SettingsRecord TMain::SettingsFields() {
   namespace K = SettingsKey;
-  SettingsStore& ini = *Ini;
-  Options.ShowGrid = ReadIniBool(ini, K::Section, K::Grid, false);
-  Options.ShowPortalLines = ReadIniBool(ini, K::Section, K::PortalLines, true);
-  Options.ShowCaptions = ReadIniBool(ini, K::Section, K::Captions, false);
-  Options.ShowOverview = ReadIniBool(ini, K::Section, K::Overview, true);
-  Options.TownColor = ReadIniInt(ini, K::Section, K::Backcolor, DefaultTownColor);
-  Options.BuildingColor = ReadIniInt(ini, K::Section, K::Buildingcolor, DefaultBuildingColor);
-  DBURL = ReadIniString(ini, K::Section, K::DBURL, DefaultDBURL);
-  ProxyServer = ReadIniString(ini, K::Section, K::ProxyServer, QString());
-  ProxyPort = ReadIniInt(ini, K::Section, K::ProxyPort, 1080);
-  FollowClipboard = ReadIniBool(ini, K::Section, K::FollowClipboard, false);
+  SettingsRecord fields(K::Section);
+  fields.Flag(K::Grid, Options.ShowGrid, false)
+      .Flag(K::PortalLines, Options.ShowPortalLines, true)
+      .Flag(K::Captions, Options.ShowCaptions, false)
+      .Flag(K::Overview, Options.ShowOverview, true)
+      .Number(K::Backcolor, Options.TownColor, DefaultTownColor)
+      .Number(K::Buildingcolor, Options.BuildingColor, DefaultBuildingColor)
+      .Text(K::DBURL, DBURL, DefaultDBURL)
+      .Text(K::ProxyServer, ProxyServer, QString())
+      .Number(K::ProxyPort, ProxyPort, 1080)
+      .Flag(K::FollowClipboard, FollowClipboard, false);
+  return fields;
+}
+
+void TMain::LoadSettings() {
+  SettingsFields().Read(*Ini);
   // The entries find their items once the world is loaded (FormShow).
   const QString travel(TravelOptions::Section);
+  SettingsStore& ini = *Ini;
   Travel.ReadSettings([&ini, &travel](const QString& key) { return ini.Value(travel, key); });
 }
 
 void TMain::SaveSettings() {
-  namespace K = SettingsKey;
-  SettingsStore& ini = *Ini;
-  WriteIniBool(ini, K::Section, K::Grid, Options.ShowGrid);
-  WriteIniBool(ini, K::Section, K::PortalLines, Options.ShowPortalLines);
-  WriteIniBool(ini, K::Section, K::Captions, Options.ShowCaptions);
-  WriteIniBool(ini, K::Section, K::Overview, Options.ShowOverview);
-  WriteIniInt(ini, K::Section, K::Backcolor, Options.TownColor);
-  WriteIniInt(ini, K::Section, K::Buildingcolor, Options.BuildingColor);
-  WriteIniString(ini, K::Section, K::DBURL, DBURL);
-  WriteIniString(ini, K::Section, K::ProxyServer, ProxyServer);
-  WriteIniInt(ini, K::Section, K::ProxyPort, ProxyPort);
-  WriteIniBool(ini, K::Section, K::FollowClipboard, FollowClipboard);
+  SettingsFields().Write(*Ini);
   WriteTravelSettings();
 }
 

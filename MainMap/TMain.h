@@ -27,6 +27,7 @@
 #include "navigation/RouteStops.h"
 #include "navigation/TravelOptions.h"
 #include "platform/Dialogs.h"
+#include "platform/SettingsRecord.h"
 #include "platform/SettingsStore.h"
 #include "world/SpatialIndex.h"
 #include "world/WorldDocument.h"
@@ -260,6 +261,8 @@ class TMain : public QMainWindow {
  private:
   // --- Handlers and operations that only the window's own controls and wiring call ---
   void LoadMapImage();
+  // The settings of the section "Settings" and the fields that hold them.
+  SettingsRecord SettingsFields();
   void LoadSettings();
   void SaveSettings();
   void ShowCursor();
