@@ -218,21 +218,26 @@ void TMain::SaveSettings() {
 }
 
 void TMain::SetInitialSize() {
-  // The map area must show the whole picture at FitLevel. Before the window is shown Qt
-  // has not laid out its children, so the frame around Box is added up here and measured
-  // again (FitMapArea) once the window is on the screen.
-  const int scale = LevelScale[View.FitLevel];
-  const QSize map(View.MapWidth * 1000 / scale, View.MapHeight * 1000 / scale);
-  const int panelFrame = 2 * BoxPanel->frameWidth();
-  const int boxFrame = 2 * Canvas->Box->frameWidth();
-  const int h = menuBar()->sizeHint().height() + Toolbar->height() + TabPanel->height() +
-                panelFrame + boxFrame + map.height() + statusBar()->sizeHint().height();
-  const int m = map.width() + boxFrame + panelFrame;
-  resize(WithinScreen(QSize(std::max(609, m + 300), h)));
-  BoxSplit->setSizes({width() - m - BoxSplit->handleWidth(), m});
+  FitToPicture();
+  const QSize map = Canvas->sizeHint();
   View.BoxWidth = map.width();
   View.BoxHeight = map.height();
   Canvas->Buffer = QImage();
+}
+
+void TMain::FitToPicture() {
+  // The map area must show the whole picture at FitLevel: the map column asks for that (the
+  // canvas's size hint, the tabs above it, the frame; as wide as the canvas, as the tab strip
+  // gives way), the lists beside it at least 300 pixels, the menu and status bars theirs.
+  const int m = Canvas->sizeHint().width() + 2 * BoxPanel->frameWidth();
+  const int h = menuBar()->sizeHint().height() + Toolbar->height() + BoxPanel->sizeHint().height() +
+                statusBar()->sizeHint().height();
+  const QSize fits = WithinScreen(QSize(std::max(609, m + 300), h));
+  resize(fits);
+  // Where the screen leaves the window narrower than wished, the lists give way, not the map
+  // (the splitter would otherwise give the loss to the map column, which takes a window's
+  // growth).
+  BoxSplit->setSizes({fits.width() - m - BoxSplit->handleWidth(), m});
 }
 
 QSize TMain::WithinScreen(const QSize& wished) const {
@@ -246,27 +251,10 @@ QSize TMain::WithinScreen(const QSize& wished) const {
 }
 
 void TMain::FitMapArea() {
-  // Now that the window has its frame, the frame too must lie within the screen.
-  resize(WithinScreen(size()));
-  const int scale = LevelScale[View.FitLevel];
-  const QSize map(View.MapWidth * 1000 / scale, View.MapHeight * 1000 / scale);
-  for (int pass = 0; pass < 3; ++pass) {
-    QCoreApplication::sendPostedEvents();
-    const QSize now = Canvas->Box->contentsRect().size();
-    if (now == map) break;
-    const int m = map.width() + (Canvas->Box->width() - now.width()) +
-                  (BoxPanel->width() - BoxPanel->contentsRect().width());
-    const int w = std::max(width(), m + 300);
-    const QSize wished(w, height() + map.height() - now.height());
-    const QSize fits = WithinScreen(wished);
-    resize(fits);
-    QCoreApplication::sendPostedEvents();
-    // Where the screen leaves the window narrower than wished, the lists give way, not the map
-    // (the splitter would otherwise give the loss to the map column, which takes a window's
-    // growth).
-    BoxSplit->setSizes({BoxSplit->width() - m - BoxSplit->handleWidth(), m});
-    if (fits != wished) break;  // a picture larger than the screen: the area as the window fits
-  }
+  // Now that the window has its frame, the frame too must lie within the screen; the layouts
+  // place the map area at once, so that what follows measures the area the player sees.
+  FitToPicture();
+  layout()->activate();
   Canvas->LayoutBoxChildren();
 }
 

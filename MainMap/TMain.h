@@ -373,6 +373,8 @@ class TMain : public QMainWindow {
   void NameControls();
   void SetInitialSize();
   void FitMapArea();
+  // The window's size for the whole picture at FitLevel, within the screen.
+  void FitToPicture();
   // A size of the window that the screen's available area holds.
   QSize WithinScreen(const QSize& wished) const;
   // The lists' width that the player left at the last close, when there is one.
