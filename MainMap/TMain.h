@@ -1,10 +1,11 @@
 #pragma once
 // The main window: the frame, the notebook of pages (Map, Route, Search, Edit), the map area
-// (MapCanvas) with its tabs and zoom buttons, and the menus. It holds the widgets, the world
-// and the state the player works with, and wires them together: the Edit page's state and
-// every stored change are the edit session's (editing/EditSession), the map's moves and
-// gestures the canvas's, the logic of the lists, the search and the routes navigation/'s. Its
-// handlers are short forwarders into those.
+// (MapCanvas) with its tabs and zoom buttons, and the menus. It holds the world and the state
+// the player works with, and wires the pages together: the Map, Search and Edit pages are
+// widgets of their own (SourcePage, SearchPage, EditPage) with their controls and handlers,
+// which say what the player asked for and show what the window hands them; the Edit page's
+// state and every stored change are the edit session's (editing/EditSession), the map's moves
+// and gestures the canvas's, the logic of the lists, the search and the routes navigation/'s.
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -37,14 +38,11 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabBar;
 class QTabWidget;
-class QTextEdit;
 class QTimer;
 class QToolButton;
 class DatabaseDownload;
