@@ -54,6 +54,18 @@ QString ItemListView::TextAt(int row) const {
   return (*rows)[static_cast<size_t>(row)].Text;
 }
 
+QList<int> ItemListView::Refs() const {
+  QList<int> refs;
+  for (int i = 0; i < count(); ++i) refs.push_back(RefAt(i));
+  return refs;
+}
+
+QStringList ItemListView::Texts() const {
+  QStringList texts;
+  for (int i = 0; i < count(); ++i) texts.push_back(TextAt(i));
+  return texts;
+}
+
 int ItemListView::RowOfRef(int ref) const {
   if (const ItemListModel* list = ListOf(model())) return list->RowOfRef(ref);
   const ItemRows* rows = RowsOf(model());

@@ -5,8 +5,10 @@
 // Up/Down, Home, End, and the first letters of a name, which jump to its row) choose the row as a
 // click does: the list tells so with RowChosenByKey.
 
+#include <QList>
 #include <QListView>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class ItemListView : public QListView {
@@ -22,6 +24,11 @@ class ItemListView : public QListView {
   void setCurrentRow(int row);
   int RefAt(int row) const;  // the row's ItemRef, -1 for no row
   QString TextAt(int row) const;
+  // Every row's reference and text, in row order.
+  QList<int> Refs() const;
+  QStringList Texts() const;
+  // The reference of the highlighted row, -1 without one.
+  int ChosenRef() const { return RefAt(currentRow()); }
   int RowOfRef(int ref) const;  // first row of ref, -1
   QRect RowRect(int row) const;
   // Row under a point of the viewport; -1 below the last row.

@@ -232,6 +232,14 @@ QSize MapCanvas::ScrollStep(bool page) const {
               : QSize(HScroll->singleStep(), VScroll->singleStep());
 }
 
+QSize MapCanvas::sizeHint() const {
+  const int scale = LevelScale[V.FitLevel];
+  if (scale <= 0) return QWidget::sizeHint();
+  return QSize(V.MapWidth * 1000 / scale, V.MapHeight * 1000 / scale) +
+         QSize(VScroll->isVisibleTo(this) ? VScroll->width() : 0,
+               HScrollPanel->isVisibleTo(this) ? HScrollPanel->height() : 0);
+}
+
 // --- Commands ---
 
 QSize MapCanvas::AreaWithoutBars() const {

@@ -128,6 +128,9 @@ class MapCanvas : public QWidget, public MapViewport {
   QPoint WorldAt(QPoint at) const override;
   QPoint ScrollPos() const override;
   QSize ScrollStep(bool page) const override;
+  // What the map area asks of the layout: the whole picture at the fitting level (FitLevel),
+  // and the bars that show.
+  QSize sizeHint() const override;
   void RepaintOverlay() override;
 
   const ViewState& View() const override { return V; }

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
@@ -33,10 +34,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsKeys.h"
+#include "platform/SettingsRecord.h"
 #include "platform/WidgetDialogs.h"
-#include "ui_EditPage.h"
 #include "ui_RoutePage.h"
-#include "ui_SearchPage.h"
 #include "ui_SourcePage.h"
 #include "update/DatabaseDownload.h"
 #include "world/OffThread.h"
@@ -117,10 +117,6 @@ void TMain::FormCreate() {
   RowPainter = std::make_unique<ItemRowDelegate>([this](int ref) { return RowIcon(ref); });
   Session = new EditSession(*Doc, Refs, *Dlg, this);
   NearbyItemsList = std::make_unique<NearbyList>(*Doc);
-  Searcher.Follow(*Doc);
-  Searcher.SortAsListed = [this](std::vector<int>& hits) {
-    return NearbyItemsList->SortAsListed(hits);
-  };
   NearbySlices = new QTimer(this);
   NearbySlices->setSingleShot(true);
   NearbySlices->setInterval(0);
@@ -192,56 +188,56 @@ void TMain::LoadMapImage() {
   ShowProgress(100);
 }
 
-void TMain::LoadSettings() {
+SettingsRecord TMain::SettingsFields() {
   namespace K = SettingsKey;
-  SettingsStore& ini = *Ini;
-  Options.ShowGrid = ReadIniBool(ini, K::Section, K::Grid, false);
-  Options.ShowPortalLines = ReadIniBool(ini, K::Section, K::PortalLines, true);
-  Options.ShowCaptions = ReadIniBool(ini, K::Section, K::Captions, false);
-  Options.ShowOverview = ReadIniBool(ini, K::Section, K::Overview, true);
-  Options.TownColor = ReadIniInt(ini, K::Section, K::Backcolor, DefaultTownColor);
-  Options.BuildingColor = ReadIniInt(ini, K::Section, K::Buildingcolor, DefaultBuildingColor);
-  DBURL = ReadIniString(ini, K::Section, K::DBURL, DefaultDBURL);
-  ProxyServer = ReadIniString(ini, K::Section, K::ProxyServer, QString());
-  ProxyPort = ReadIniInt(ini, K::Section, K::ProxyPort, 1080);
-  FollowClipboard = ReadIniBool(ini, K::Section, K::FollowClipboard, false);
+  SettingsRecord fields(K::Section);
+  fields.Flag(K::Grid, Options.ShowGrid, false)
+      .Flag(K::PortalLines, Options.ShowPortalLines, true)
+      .Flag(K::Captions, Options.ShowCaptions, false)
+      .Flag(K::Overview, Options.ShowOverview, true)
+      .Number(K::Backcolor, Options.TownColor, DefaultTownColor)
+      .Number(K::Buildingcolor, Options.BuildingColor, DefaultBuildingColor)
+      .Text(K::DBURL, DBURL, DefaultDBURL)
+      .Text(K::ProxyServer, ProxyServer, QString())
+      .Number(K::ProxyPort, ProxyPort, 1080)
+      .Flag(K::FollowClipboard, FollowClipboard, false);
+  return fields;
+}
+
+void TMain::LoadSettings() {
+  SettingsFields().Read(*Ini);
   // The entries find their items once the world is loaded (FormShow).
   const QString travel(TravelOptions::Section);
+  SettingsStore& ini = *Ini;
   Travel.ReadSettings([&ini, &travel](const QString& key) { return ini.Value(travel, key); });
 }
 
 void TMain::SaveSettings() {
-  namespace K = SettingsKey;
-  SettingsStore& ini = *Ini;
-  WriteIniBool(ini, K::Section, K::Grid, Options.ShowGrid);
-  WriteIniBool(ini, K::Section, K::PortalLines, Options.ShowPortalLines);
-  WriteIniBool(ini, K::Section, K::Captions, Options.ShowCaptions);
-  WriteIniBool(ini, K::Section, K::Overview, Options.ShowOverview);
-  WriteIniInt(ini, K::Section, K::Backcolor, Options.TownColor);
-  WriteIniInt(ini, K::Section, K::Buildingcolor, Options.BuildingColor);
-  WriteIniString(ini, K::Section, K::DBURL, DBURL);
-  WriteIniString(ini, K::Section, K::ProxyServer, ProxyServer);
-  WriteIniInt(ini, K::Section, K::ProxyPort, ProxyPort);
-  WriteIniBool(ini, K::Section, K::FollowClipboard, FollowClipboard);
+  SettingsFields().Write(*Ini);
   WriteTravelSettings();
 }
 
 void TMain::SetInitialSize() {
-  // The map area must show the whole picture at FitLevel. Before the window is shown Qt
-  // has not laid out its children, so the frame around Box is added up here and measured
-  // again (FitMapArea) once the window is on the screen.
-  const int scale = LevelScale[View.FitLevel];
-  const QSize map(View.MapWidth * 1000 / scale, View.MapHeight * 1000 / scale);
-  const int panelFrame = 2 * BoxPanel->frameWidth();
-  const int boxFrame = 2 * Canvas->Box->frameWidth();
-  const int h = menuBar()->sizeHint().height() + Toolbar->height() + TabPanel->height() +
-                panelFrame + boxFrame + map.height() + statusBar()->sizeHint().height();
-  const int m = map.width() + boxFrame + panelFrame;
-  resize(WithinScreen(QSize(std::max(609, m + 300), h)));
-  BoxSplit->setSizes({width() - m - BoxSplit->handleWidth(), m});
+  FitToPicture();
+  const QSize map = Canvas->sizeHint();
   View.BoxWidth = map.width();
   View.BoxHeight = map.height();
   Canvas->Buffer = QImage();
+}
+
+void TMain::FitToPicture() {
+  // The map area must show the whole picture at FitLevel: the map column asks for that (the
+  // canvas's size hint, the tabs above it, the frame; as wide as the canvas, as the tab strip
+  // gives way), the lists beside it at least 300 pixels, the menu and status bars theirs.
+  const int m = Canvas->sizeHint().width() + 2 * BoxPanel->frameWidth();
+  const int h = menuBar()->sizeHint().height() + Toolbar->height() + BoxPanel->sizeHint().height() +
+                statusBar()->sizeHint().height();
+  const QSize fits = WithinScreen(QSize(std::max(609, m + 300), h));
+  resize(fits);
+  // Where the screen leaves the window narrower than wished, the lists give way, not the map
+  // (the splitter would otherwise give the loss to the map column, which takes a window's
+  // growth).
+  BoxSplit->setSizes({fits.width() - m - BoxSplit->handleWidth(), m});
 }
 
 QSize TMain::WithinScreen(const QSize& wished) const {
@@ -255,27 +251,10 @@ QSize TMain::WithinScreen(const QSize& wished) const {
 }
 
 void TMain::FitMapArea() {
-  // Now that the window has its frame, the frame too must lie within the screen.
-  resize(WithinScreen(size()));
-  const int scale = LevelScale[View.FitLevel];
-  const QSize map(View.MapWidth * 1000 / scale, View.MapHeight * 1000 / scale);
-  for (int pass = 0; pass < 3; ++pass) {
-    QCoreApplication::sendPostedEvents();
-    const QSize now = Canvas->Box->contentsRect().size();
-    if (now == map) break;
-    const int m = map.width() + (Canvas->Box->width() - now.width()) +
-                  (BoxPanel->width() - BoxPanel->contentsRect().width());
-    const int w = std::max(width(), m + 300);
-    const QSize wished(w, height() + map.height() - now.height());
-    const QSize fits = WithinScreen(wished);
-    resize(fits);
-    QCoreApplication::sendPostedEvents();
-    // Where the screen leaves the window narrower than wished, the lists give way, not the map
-    // (the splitter would otherwise give the loss to the map column, which takes a window's
-    // growth).
-    BoxSplit->setSizes({BoxSplit->width() - m - BoxSplit->handleWidth(), m});
-    if (fits != wished) break;  // a picture larger than the screen: the area as the window fits
-  }
+  // Now that the window has its frame, the frame too must lie within the screen; the layouts
+  // place the map area at once, so that what follows measures the area the player sees.
+  FitToPicture();
+  layout()->activate();
   Canvas->LayoutBoxChildren();
 }
 
@@ -319,7 +298,7 @@ void TMain::closeEvent(QCloseEvent* event) {
 }
 
 void TMain::FormCloseQuery() {
-  if (Session->Modified()) EditorSave();
+  if (Session->Modified()) EditSheet->EditorSave();
   SaveSettings();
   SavePlacement(*this, *Ini, PlacementSection);
   // Maximised or not: the lists keep their width, the map column takes the rest.

@@ -1,10 +1,11 @@
 #pragma once
 // The main window: the frame, the notebook of pages (Map, Route, Search, Edit), the map area
-// (MapCanvas) with its tabs and zoom buttons, and the menus. It holds the widgets, the world
-// and the state the player works with, and wires them together: the Edit page's state and
-// every stored change are the edit session's (editing/EditSession), the map's moves and
-// gestures the canvas's, the logic of the lists, the search and the routes navigation/'s. Its
-// handlers are short forwarders into those.
+// (MapCanvas) with its tabs and zoom buttons, and the menus. It holds the world and the state
+// the player works with, and wires the pages together: the Map, Search and Edit pages are
+// widgets of their own (SourcePage, SearchPage, EditPage) with their controls and handlers,
+// which say what the player asked for and show what the window hands them; the Edit page's
+// state and every stored change are the edit session's (editing/EditSession), the map's moves
+// and gestures the canvas's, the logic of the lists, the search and the routes navigation/'s.
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -21,13 +22,13 @@
 #include "mapview/Icons.h"
 #include "mapview/ViewGeometry.h"
 #include "navigation/ItemRefs.h"
-#include "navigation/KeywordSearch.h"
 #include "navigation/NearbyRows.h"
 #include "navigation/RouteListing.h"
 #include "navigation/RoutePlanner.h"
 #include "navigation/RouteStops.h"
 #include "navigation/TravelOptions.h"
 #include "platform/Dialogs.h"
+#include "platform/SettingsRecord.h"
 #include "platform/SettingsStore.h"
 #include "world/SpatialIndex.h"
 #include "world/WorldDocument.h"
@@ -37,17 +38,15 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabBar;
 class QTabWidget;
-class QTextEdit;
 class QTimer;
 class QToolButton;
 class DatabaseDownload;
+class EditPage;
 class HelpWindow;
 class ItemListModel;
 class ItemListView;
@@ -55,14 +54,13 @@ class ItemRowDelegate;
 class ItemRowModel;
 class MapCanvas;
 class RouteWorker;
+class SearchPage;
+class SourcePage;
 class TManageMarkersD;
 struct HandoffAnswer;
 struct RoutePlan;
 namespace Ui {
-class SourcePage;
 class RoutePage;
-class SearchPage;
-class EditPage;
 }  // namespace Ui
 
 class TMain : public QMainWindow {
@@ -133,26 +131,16 @@ class TMain : public QMainWindow {
   // Makes the next ShowNearby rebuild even on an unchanged zoomed view: for operations that
   // remove items, whose later rows would otherwise keep references that no longer fit.
   void ForgetNearbyView() { NearbyRect = WorldRect{-1, 0, 0, 0}; }
-  // The item editor: fill the Edit page from the selected item, store it into its item. A map
-  // edit at MouseX, MouseY: the operation code is entry's data (a map menu entry), or a drag
-  // step without an entry.
-  void EditorSave();
-  void EditorLoad();
-  void MapEdit(const QAction* entry = nullptr);
 
   // --- Event handlers ---
   void ZoomInBtnClick();
   void MapPageChange(int tab);
-  void LatExit();
   void NearbyClick(ItemListView* list);
   void NearbyDblClick();
   void View1Click();
   // The handler of every entry of the Show menu (All, None and each kind), not only Towns.
   void TownBtnClick(QAction* entry, Qt::KeyboardModifiers modifiers);
   void Options1Click();
-  void SaveBtnClick();
-  void NewBtnClick();
-  void ExplorerButton1Click();  // Delete
   // Detail files
   void File1Click();
   void NewDetailFile1Click();
@@ -170,18 +158,16 @@ class TMain : public QMainWindow {
   // Undo and Redo of the Edit menu: the files written back byte for byte.
   void UndoClick();
   void RedoClick();
-  // Fills Results for a search text; the selected row stays selected when still listed.
-  void RunSearch(const QString& text);
   void Updatedatafiles1Click();
 
   // --- Controls (objectName = the member's name) ---
   QWidget* Toolbar = nullptr;
   QFrame* Panel1 = nullptr;
   QTabWidget* MainPage = nullptr;
-  QWidget* SourceTab = nullptr;  // the Map page (the first page of MainPage)
+  SourcePage* SourceTab = nullptr;  // the Map page (the first page of MainPage)
   QWidget* RouteSheet = nullptr;
-  QWidget* SearchSheet = nullptr;
-  QWidget* EditSheet = nullptr;
+  SearchPage* SearchSheet = nullptr;
+  EditPage* EditSheet = nullptr;
   QSplitter* BoxSplit = nullptr;
   QFrame* BoxPanel = nullptr;  // the map column: the tabs with the zoom buttons, the canvas
   QWidget* TabPanel = nullptr;
@@ -191,13 +177,6 @@ class TMain : public QMainWindow {
   QLabel* CountPanel = nullptr;    // second status panel: number of listed items
   QLabel* PointerPanel = nullptr;  // third status panel: the pointer's location
   QLabel* MeasurePanel = nullptr;  // in the first panel: the way from the cursor to the pointer
-  // Map page
-  QLineEdit* Lat = nullptr;
-  QLineEdit* Long = nullptr;
-  QLabel* CurImage = nullptr;
-  QLabel* Loc = nullptr;
-  QTextEdit* SourceMemo = nullptr;
-  ItemListView* Nearby = nullptr;
   // Route page
   QComboBox* StartP = nullptr;
   QComboBox* EndP = nullptr;
@@ -218,28 +197,7 @@ class TMain : public QMainWindow {
   QCheckBox* BestOrder = nullptr;
   // Plans the routes off the interface thread; says Planned when it hands one over.
   RouteWorker* Worker = nullptr;
-  // Search page
-  QLineEdit* SearchStr = nullptr;
-  ItemListView* Results = nullptr;
-  // Edit page
-  QWidget* Panel9 = nullptr;
-  QToolButton* SaveBtn = nullptr;
-  QToolButton* CancelBtn = nullptr;
-  QToolButton* NewBtn = nullptr;
-  QToolButton* ExplorerButton1 = nullptr;  // Delete
-  QLabel* DetailLbl = nullptr;
-  QLabel* DetailFile = nullptr;
-  QLineEdit* NodeName = nullptr;
-  QLineEdit* NodeSrcY = nullptr;
-  QLineEdit* NodeSrcX = nullptr;
-  QLabel* NodeImage = nullptr;
-  QLineEdit* NodeDestY = nullptr;
-  QLineEdit* NodeDestX = nullptr;
-  QComboBox* NodeKindList = nullptr;
-  QPlainTextEdit* NodeDesc = nullptr;
   // The models of the lists: the items each lists, by their document numbers.
-  ItemListModel* NearbyModel = nullptr;
-  ItemListModel* ResultsModel = nullptr;
   ItemListModel* RouteModel = nullptr;
   ItemListModel* RouteChoices = nullptr;  // the choices of StartP and EndP
   ItemRowModel* RecallModel = nullptr;    // the rows of RecallList (RecallRows)
@@ -305,6 +263,8 @@ class TMain : public QMainWindow {
  private:
   // --- Handlers and operations that only the window's own controls and wiring call ---
   void LoadMapImage();
+  // The settings of the section "Settings" and the fields that hold them.
+  SettingsRecord SettingsFields();
   void LoadSettings();
   void SaveSettings();
   void ShowCursor();
@@ -329,11 +289,6 @@ class TMain : public QMainWindow {
   void Overview1Click();
   void TownBackgroundColor1Click();
   void BuildingColor1Click();
-  // Item editor
-  void NodeKindListChange();
-  void CancelBtnClick();
-  void NodeSrcYExit();  // also Enter in the box
-  void NodeDestYExit();
   void SetRoutePoint(int ref, RouteRole role);
   void CenterHere();
   void CenterOnItem(int ref);
@@ -345,9 +300,8 @@ class TMain : public QMainWindow {
   void AddMarkerClick(const QAction* entry);
   void AddMarker1Click();
   void Gotolastmarker1Click();
-  // Search page: leaving SearchStr, and Enter in it (SearchStrKeyPress: the key is swallowed).
-  void SearchStrExit();
-  void ResultsDblClick();
+  // A double click in Results: the map centred on the selected item, the Map page shown.
+  void ShowResultOnMap();
   // Route page: a pick in a route box's drop-down (the same entry again too); Return in it or
   // leaving it takes its text when that names a choice.
   void StartPChange(int choice);
@@ -408,8 +362,6 @@ class TMain : public QMainWindow {
   void BuildPages();
   void BuildMenus();
   void BuildRoutePage();
-  void BuildSearchPage();
-  void BuildEditPage();
   void BuildMarkersMenu();
   void BuildDetailFilesMenu();
   void BuildEditMenu();
@@ -423,11 +375,12 @@ class TMain : public QMainWindow {
   void NameControls();
   void SetInitialSize();
   void FitMapArea();
+  // The window's size for the whole picture at FitLevel, within the screen.
+  void FitToPicture();
   // A size of the window that the screen's available area holds.
   QSize WithinScreen(const QSize& wished) const;
   // The lists' width that the player left at the last close, when there is one.
   void RestoreListWidth();
-  void LayOutEditPage();
   // The one answer to every change of the edit session: the renewed references, the rows whose
   // texts changed, the page's boxes, the Save and Cancel buttons, the current plan, the item an
   // undo step concerns, and the map.
@@ -435,7 +388,6 @@ class TMain : public QMainWindow {
   void ShowRenewedRefs(const RenewedRefs& renewed);
   // After a load the Nearby rows of all items are prepared while the player does nothing.
   void WorldReloaded();
-  void ShowEditorTexts();
   void ShowHistoryStep(int focus);
   // The Nearby list (and the route boxes' choices, of the same items) is made in slices while
   // the window goes on answering; once made, it is shown. A page that shows neither gets them
@@ -447,7 +399,6 @@ class TMain : public QMainWindow {
   // The rows of the route shown again after a reload (which numbers every item anew): each
   // found again by its keys, or the route is gone.
   void RenewRoute(const ListRows& before, const std::vector<ItemKey>& stops);
-  void ClearDetails();
   ItemListView* CurrentItemList() const;
   // The Options menu: flips an option or lets the user pick a colour, writes it at once
   // under key and repaints.
@@ -499,10 +450,8 @@ class TMain : public QMainWindow {
   const QPixmap* RowIcon(int ref) const;
 
   // The notebook's pages, one form each.
-  std::unique_ptr<Ui::SourcePage> MapForm;
+  ItemListView* Nearby = nullptr;  // the Map page's list, which the other pages' lists follow
   std::unique_ptr<Ui::RoutePage> RouteForm;
-  std::unique_ptr<Ui::SearchPage> SearchForm;
-  std::unique_ptr<Ui::EditPage> EditForm;
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;
   QPixmap CursorPicture;
@@ -535,15 +484,10 @@ class TMain : public QMainWindow {
   LoadObserver* LoadProgress = nullptr;  // not owned; may be null
   std::unique_ptr<ItemRowDelegate> RowPainter;
   std::unique_ptr<NearbyList> NearbyItemsList;
-  QTimer* NearbySlices = nullptr;    // the next slice of the Nearby list under way
-  bool NearbyDue = false;            // a page that shows the list was hidden when it was asked for
-  std::vector<ItemId> NearbyPinned;  // listed in the next Nearby list (see AddNearbyRow)
-  QTimer* NearbyPreparation = nullptr;  // makes the Nearby rows' texts and order while idle
-  WorldRect NearbyRect{-1, 0, 0, 0};    // NearbyMinX.. at the last rebuild of the Nearby list
-  ItemSearch Searcher;
-  // The searcher's texts for the world as it is (the searcher hears of every change).
-  void PrepareSearch();
-  QString SearchedText;         // the text of the results shown (empty: none)
+  QTimer* NearbySlices = nullptr;     // the next slice of the Nearby list under way
+  bool NearbyDue = false;             // a page that shows the list was hidden when it was asked for
+  std::vector<ItemId> NearbyPinned;   // listed in the next Nearby list (see AddNearbyRow)
+  WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
   int DownloadStallMs = 60000;  // a transfer silent this long fails
   bool FirstShow = true;
   bool Closing = false;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/ItemRefs.h"
 #include "navigation/LocationCode.h"
@@ -31,8 +32,7 @@ void TMain::ClipboardChanged(const QString& text) {
   if (!OwnClipboardText.isEmpty() && text == OwnClipboardText) return;
   const std::optional<QString> lat = FindLocationCode(text);
   if (!lat) return;
-  Lat->setText(*lat);
-  LatExit();
+  SourceTab->EnterLocation(*lat, false);
   // A route end chosen: the rest of the way from where the player now stands.
   if (world().ItemByRef(Refs.RouteEnd, false)) FromCursorBtnClick();
 }

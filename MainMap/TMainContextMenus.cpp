@@ -6,10 +6,13 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/MapInput.h"
 #include "MainMap/Measurement.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "editing/MapEditText.h"
 #include "mapview/HitTest.h"
@@ -23,7 +26,7 @@ void TMain::BuildContextMenus() {
   MapMenu->setSeparatorsCollapsible(false);
   ListMenu = new QMenu(this);
   ListMenu->setObjectName(QStringLiteral("ListMenu"));
-  for (ItemListView* list : {Nearby, RouteList, Results, RecallList, StopList}) {
+  for (ItemListView* list : {Nearby, RouteList, SearchSheet->ResultList(), RecallList, StopList}) {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint at) {
       ListMenuPopup(list, at);
@@ -44,7 +47,8 @@ void TMain::MapMenuPopup() {
     auto edit = [&](const QString& caption, int code) {
       QAction* entry = MapMenu->addAction(caption);
       entry->setData(code);
-      connect(entry, &QAction::triggered, this, [this, entry] { MapEdit(entry); });
+      connect(entry, &QAction::triggered, this,
+              [this, entry] { EditSheet->MapEdit(entry, MouseX, MouseY); });
     };
     edit(QStringLiteral("Move item here"), EditOpMoveItem);
     if (HasShape(kind)) edit(QStringLiteral("Move point here"), EditOpMovePoint);
@@ -163,13 +167,13 @@ void TMain::MainPageChange() {
   if (page == RouteSheet) {
     StartP->setFocus();
   } else if (page == SearchSheet) {
-    SearchStr->setFocus();
+    SearchSheet->FocusKeywords(false);
   } else if (page == EditSheet) {
     // Changes left pending on the page come back with it; they are stored at the next change
     // of the selection. Otherwise the page shows the selected item.
     if (!Session->Modified() || Refs.EditorItem != Refs.SelItem) {
-      if (Session->Modified()) EditorSave();
-      EditorLoad();
+      if (Session->Modified()) EditSheet->EditorSave();
+      EditSheet->EditorLoad();
     }
   }
   UpdateCount();

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/TMain.h"
 #include "editing/EditPictures.h"
 #include "editing/TSelectFileD.h"
@@ -81,14 +82,8 @@ void TMain::CloseDetailFile1Click() {
 
 void TMain::ShowDetailFile() {
   const DetailNode* plan = world().DetailFiles.Get(Refs.CurDetail);
-  if (!plan) {
-    DetailLbl->hide();
-    DetailFile->hide();
-    return;
-  }
-  DetailFile->setText(plan->FileName);
-  DetailLbl->show();
-  DetailFile->show();
+  EditSheet->ShowPlan(plan);
+  if (!plan) return;
   // The plan's items are shown and picked on the "Detailed" tab (MapPageChange runs).
   if (MapPage->currentIndex() != 2) MapPage->setCurrentIndex(2);
 }

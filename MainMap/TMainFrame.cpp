@@ -19,11 +19,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowDelegate.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "mapview/MapFonts.h"
 #include "mapview/Rulers.h"
@@ -32,10 +35,7 @@
 #include "platform/CommandKeys.h"
 #include "platform/EditEvents.h"
 #include "platform/Hints.h"
-#include "ui_EditPage.h"
 #include "ui_RoutePage.h"
-#include "ui_SearchPage.h"
-#include "ui_SourcePage.h"
 
 namespace {
 
@@ -179,41 +179,33 @@ void TMain::BuildPages() {
     MainPage->addTab(w, caption);
     return w;
   };
-  SourceTab =
-      page(QStringLiteral("Map"), MapForm, [] { return std::make_unique<Ui::SourcePage>(); });
+  SourceTab = new SourcePage(*Doc, RowPainter.get(), Selection, MainPage);
+  MainPage->addTab(SourceTab, QStringLiteral("Map"));
   RouteSheet =
       page(QStringLiteral("Route"), RouteForm, [] { return std::make_unique<Ui::RoutePage>(); });
-  SearchSheet =
-      page(QStringLiteral("Search"), SearchForm, [] { return std::make_unique<Ui::SearchPage>(); });
-  EditSheet =
-      page(QStringLiteral("Edit"), EditForm, [] { return std::make_unique<Ui::EditPage>(); });
+  SearchSheet = new SearchPage(
+      *Doc, RowPainter.get(),
+      [this](std::vector<int>& hits) { return NearbyItemsList->SortAsListed(hits); }, MainPage);
+  MainPage->addTab(SearchSheet, QStringLiteral("Search"));
+  EditSheet = new EditPage(
+      *Session, *Doc, Refs, Selection, Reacting,
+      [this](int kind) -> const QPixmap& { return KindPixmap(kind); }, MainPage);
+  MainPage->addTab(EditSheet, QStringLiteral("Edit"));
   MainPage->setObjectName(QStringLiteral("MainPage"));
-  Lat = MapForm->Lat;
-  Long = MapForm->Long;
-  CurImage = MapForm->CurImage;
-  Loc = MapForm->Loc;
-  SourceMemo = MapForm->SourceMemo;
-  Nearby = MapForm->Nearby;
+  Nearby = SourceTab->NearbyList();
   StartP = RouteForm->StartP;
   EndP = RouteForm->EndP;
   RouteList = RouteForm->RouteList;
-  Results = SearchForm->Results;
   MainPage->setCurrentIndex(0);
 
-  // What the forms cannot say: the panels' window colour, the name in the highlight colour,
-  // the shared row painter, and the models over the rows kept in Refs (one list of route
-  // choices behind both boxes).
-  for (QFrame* panel : {MapForm->Panel3, MapForm->Panel4, RouteForm->Panel6, SearchForm->Panel8})
-    panel->setBackgroundRole(QPalette::Base);
-  Loc->setForegroundRole(QPalette::Highlight);
-  NearbyModel = new ItemListModel(*Doc, this);
-  ResultsModel = new ItemListModel(*Doc, this);
+  // What the forms cannot say: the panel's window colour, the shared row painter, and the
+  // models over the rows kept in Refs (one list of route choices behind both boxes).
+  RouteForm->Panel6->setBackgroundRole(QPalette::Base);
   // A route with a stop gone is no route: the list goes as a whole, and so does its copy.
   RouteModel = new ItemListModel(*Doc, this, RouteRowText, true);
   connect(RouteModel, &ItemListModel::RowsDropped, this, [this] { RouteCopy.clear(); });
   RouteChoices = new ItemListModel(*Doc, this);
-  const std::pair<ItemListView*, ItemListModel*> lists[] = {
-      {Nearby, NearbyModel}, {RouteList, RouteModel}, {Results, ResultsModel}};
+  const std::pair<ItemListView*, ItemListModel*> lists[] = {{RouteList, RouteModel}};
   for (const auto& [list, model] : lists) {
     list->setModel(model);
     list->setItemDelegate(RowPainter.get());
@@ -227,24 +219,31 @@ void TMain::BuildPages() {
     if (auto* choices = qobject_cast<QListView*>(box->view())) choices->setUniformItemSizes(true);
   }
 
-  // LatExit for leaving either box; LatKeyPress: Enter in Lat takes the typed location.
-  // Leaving boxes that still show the cursor takes nothing new: a click on the map (which then
-  // takes the keyboard) or another page must not select at the cursor again and scroll back.
-  auto leave = [this] {
-    if (Lat->text() != FormatLat(Selection.CursorY) ||
-        Long->text() != FormatLong(Selection.CursorX))
-      LatExit();
-  };
-  OnExit(Lat, leave);
-  OnExit(Long, leave);
-  OnEnter(Lat, [this] { LatExit(); });
-  // Ctrl+A selects their text, but once Return took a location it adds a marker there.
-  for (QLineEdit* box : {Lat, Long}) MarkLocationBox(box);
-  connect(Nearby, &QListView::clicked, this, [this] { NearbyClick(Nearby); });
-  connect(Nearby, &QListView::doubleClicked, this, [this] { NearbyDblClick(); });
+  connect(SourceTab, &SourcePage::LocationChosen, this, [this](int x, int y) {
+    if (!ViewRect(View).Contains(x, y)) CenterOn(x, y);
+    SelectAt(x, y);
+  });
+  connect(SourceTab, &SourcePage::Message, this,
+          [this](const QString& text) { statusBar()->showMessage(text); });
+  connect(SourceTab, &SourcePage::NearbyClicked, this, [this] { NearbyClick(Nearby); });
+  connect(SourceTab, &SourcePage::NearbyOpened, this, [this] { NearbyDblClick(); });
   BuildRoutePage();
-  BuildSearchPage();
-  BuildEditPage();
+  connect(SearchSheet, &SearchPage::ResultClicked, this,
+          [this] { NearbyClick(SearchSheet->ResultList()); });
+  connect(SearchSheet, &SearchPage::ResultOpened, this, [this] { ShowResultOnMap(); });
+  connect(SearchSheet, &SearchPage::Searched, this, [this] { UpdateCount(); });
+  connect(SearchSheet, &SearchPage::Message, this,
+          [this](const QString& text) { statusBar()->showMessage(text); });
+  connect(EditSheet, &EditPage::ItemStored, this, [this] { SelectItem(Refs.SelItem); });
+  connect(EditSheet, &EditPage::ItemMade, this, [this](int made) {
+    SelectItem(made);
+    AddNearbyRow(made);
+  });
+  connect(EditSheet, &EditPage::ItemDeleted, this,
+          [this] { SelectAt(Selection.CursorX, Selection.CursorY); });
+  connect(EditSheet, &EditPage::Message, this,
+          [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); });
+  EditSheet->EditorLoad();
   // What the map draws depends on the page (the route, the vertices of the edited item).
   connect(MainPage, &QTabWidget::currentChanged, this, [this] { MainPageChange(); });
 }
@@ -256,25 +255,10 @@ void TMain::NameControls() {
       {Canvas->MouseBox, "Map"},
       {Canvas->HScroll, "Map, west to east"},
       {Canvas->VScroll, "Map, north to south"},
-      {Lat, "Latitude (N/S), or a /loc location"},
-      {Long, "Longitude (E/W)"},
-      {CurImage, "Kind of the selected item"},
-      {SourceMemo, "Notes of the selected item"},
-      {Nearby, "Items in view"},
       {StartP, "Start of the route"},
       {EndP, "End of the route"},
       {RouteList, "Route"},
       {RecallList, "Recall points"},
-      {SearchStr, "Search for keywords or a date"},
-      {Results, "Search results"},
-      {NodeName, "Name"},
-      {NodeSrcY, "Latitude (N/S), or a /loc location"},
-      {NodeSrcX, "Longitude (E/W)"},
-      {NodeDestY, "Destination latitude (N/S), or a /loc location"},
-      {NodeDestX, "Destination longitude (E/W)"},
-      {NodeImage, "Kind of the edited item"},
-      {NodeKindList, "Kind"},
-      {NodeDesc, "Notes"},
   };
   for (const auto& [control, name] : names) control->setAccessibleName(QString::fromLatin1(name));
   Canvas->MouseBox->setAccessibleDescription(

@@ -1,6 +1,6 @@
 // TMain: what follows the map's moves and gestures: the Nearby list once the view has rested,
 // the selection at a click, the status panel, the edit steps of a drag, the map menu; and the
-// keys of the lists and pages (Ctrl+F goes to the search, Enter in Long, the lists' keys).
+// keys of the lists and pages (Ctrl+F goes to the search, the lists' keys).
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
@@ -10,6 +10,7 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/MapInput.h"
+#include "MainMap/SearchPage.h"
 #include "MainMap/TMain.h"
 #include "platform/EditEvents.h"
 
@@ -19,7 +20,7 @@ void TMain::BuildMapMoves() {
   });
   // What waits for the map to be shown (the Nearby rows and the search prepared while idle).
   connect(Canvas, &MapCanvas::FirstShown, this, [this] {
-    if (NearbyPreparation && !Closing) NearbyPreparation->start();
+    if (!Closing) SearchSheet->PrepareWhileIdle();
   });
   MapInput* input = Canvas->Input;
   connect(input, &MapInput::PressedAt, this,
@@ -43,12 +44,9 @@ void TMain::BuildMapMoves() {
   auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
   connect(find, &QShortcut::activated, this, [this] {
     MainPage->setCurrentWidget(SearchSheet);
-    SearchStr->setFocus(Qt::ShortcutFocusReason);
-    SearchStr->selectAll();
+    SearchSheet->FocusKeywords(true);
   });
-  // Enter in the second location box does what it does in the first.
-  OnEnter(Long, [this] { LatExit(); });
-  for (ItemListView* list : {Nearby, RouteList, Results, RecallList})
+  for (ItemListView* list : {Nearby, RouteList, SearchSheet->ResultList(), RecallList})
     connect(list, &ItemListView::RowChosenByKey, this, [this, list] { NearbyClick(list); });
   BuildClipboardFollow();
 }

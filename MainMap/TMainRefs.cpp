@@ -7,8 +7,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/ItemListModel.h"
 
@@ -20,10 +23,9 @@ RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
   std::vector<ItemKey> stops;
   for (const ListRow& r : route)
     stops.push_back(r.Id != 0 ? KeyOfRef(world(), Doc->RefOf(r.Id)) : ItemKey{});
-  const QString searched = SearchedText;
   const RenewedRefs renewed = Session->ChangeItems(change);
   RenewRoute(route, stops);
-  if (!searched.isEmpty()) RunSearch(searched);
+  SearchSheet->RenewSearch();
   return renewed;
 }
 
@@ -56,9 +58,8 @@ void TMain::SessionChanged(const SessionChange& change) {
   // runs itself.
   KeepTravelOptions(change.Renewed.has_value());
   if (change.Renewed) ShowRenewedRefs(*change.Renewed);
-  if (change.Texts) ShowEditorTexts();
-  SaveBtn->setEnabled(Session->Modified());
-  CancelBtn->setEnabled(Session->Modified());
+  if (change.Texts) EditSheet->ShowEditorTexts();
+  EditSheet->ShowModified();
   if (change.Plan) ShowDetailFile();
   if (change.FromHistory) ShowHistoryStep(change.Focus);
   if (change.Map && Canvas) RefreshMap();
@@ -72,7 +73,7 @@ void TMain::ShowRenewedRefs(const RenewedRefs& renewed) {
   ForgetNearbyView();
   if (renewed.SelItem) {
     if (Refs.SelItem < 0) {
-      ClearDetails();
+      SourceTab->ClearDetails();
     } else {
       Nearby->setCurrentRow(Nearby->RowOfRef(Refs.SelItem));
     }
@@ -92,7 +93,7 @@ void TMain::ShowHistoryStep(int focus) {
     Nearby->setCurrentRow(Nearby->RowOfRef(focus));
   } else {
     ShowNearby();
-    if (MainPage->currentWidget() == EditSheet) EditorLoad();
+    if (MainPage->currentWidget() == EditSheet) EditSheet->EditorLoad();
     RefreshMap();
   }
 }
@@ -107,17 +108,6 @@ void TMain::WorldReloaded() {
   // small steps while the player does nothing, so that no click waits for it; then the search's
   // folded texts, so that the Search page opens at once. Not before the map is on the screen:
   // the start is not to wait for it.
-  if (!NearbyPreparation) {
-    NearbyPreparation = new QTimer(this);
-    NearbyPreparation->setInterval(0);
-    connect(NearbyPreparation, &QTimer::timeout, this, [this] {
-      if (Closing) {
-        NearbyPreparation->stop();
-      } else if (NearbyItemsList->Prepare(20000)) {
-        NearbyPreparation->stop();
-        PrepareSearch();
-      }
-    });
-  }
-  if (Canvas->MapShown()) NearbyPreparation->start();
+  SearchSheet->SetIdleWork([this] { return Closing || NearbyItemsList->Prepare(20000); });
+  if (Canvas->MapShown()) SearchSheet->PrepareWhileIdle();
 }

@@ -9,10 +9,13 @@
 #include <QTimer>
 
 #include "MainMap/BoxText.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListFill.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/NotReacting.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "mapview/HitTest.h"
 #include "navigation/CursorInput.h"
@@ -20,14 +23,13 @@
 #include "navigation/LocationCode.h"
 
 void TMain::ShowCursor() {
-  Lat->setText(FormatLat(Selection.CursorY));
-  Long->setText(FormatLong(Selection.CursorX));
+  SourceTab->ShowCursor();
   ShowPointerDistance();
 }
 
 void TMain::ShowItem(int ref) {
   if (!world().ItemByRef(ref, true)) return;
-  if (Session->Modified()) EditorSave();
+  if (Session->Modified()) EditSheet->EditorSave();
   // Saving may change the lists: look the item up again.
   const Node* n = world().ItemByRef(ref, true);
   if (!n) return;
@@ -37,12 +39,9 @@ void TMain::ShowItem(int ref) {
   Refs.SelItem = ref;
   View.CenterX = n->SrcX;
   View.CenterY = n->SrcY;
-  Loc->setText(n->LabelText());
-  SourceMemo->setPlainText(MemoText(n->Desc));
-  CurImage->clear();
-  CurImage->setPixmap(KindPixmap(n->Kind));
-  Nearby->setCurrentRow(Nearby->RowOfRef(ref));
-  if (MainPage->currentWidget() == EditSheet) EditorLoad();
+  SourceTab->ShowDetails(*n, KindPixmap(n->Kind));
+  SourceTab->SelectNearbyRow(ref);
+  if (MainPage->currentWidget() == EditSheet) EditSheet->EditorLoad();
 }
 
 void TMain::SelectItem(int ref) {
@@ -60,12 +59,6 @@ void TMain::SelectItem(int ref) {
   RefreshMap();
 }
 
-void TMain::ClearDetails() {
-  Loc->clear();
-  SourceMemo->clear();
-  CurImage->clear();
-}
-
 void TMain::SelectAt(int x, int y) {
   Selection.CursorX = x;
   Selection.CursorY = y;
@@ -79,10 +72,10 @@ void TMain::SelectAt(int x, int y) {
     ShowItem(found);
     Selection.EditPoint = editPoint;
   } else {
-    if (Session->Modified()) EditorSave();
+    if (Session->Modified()) EditSheet->EditorSave();
     Refs.SelItem = -1;
-    ClearDetails();
-    if (MainPage->currentWidget() == EditSheet) EditorLoad();
+    SourceTab->ClearDetails();
+    if (MainPage->currentWidget() == EditSheet) EditSheet->EditorLoad();
   }
   ShowNearby();
   RefreshMap();
@@ -128,7 +121,6 @@ void TMain::ContinueNearby() {
 
 void TMain::ShowNearbyItems() {
   const NearbyItems& items = NearbyItemsList->Result();
-  const ListPlace kept = NoteListPlace(*Nearby);
   for (QWidget* w :
        {static_cast<QWidget*>(Nearby), static_cast<QWidget*>(StartP), static_cast<QWidget*>(EndP)})
     w->setUpdatesEnabled(false);
@@ -148,7 +140,7 @@ void TMain::ShowNearbyItems() {
     listed.insert(at, pinned);
   }
   NearbyPinned.clear();
-  ShowRows(*Nearby, *NearbyModel, std::move(listed), kept);
+  SourceTab->ShowNearbyRows(std::move(listed));
   if (RouteChoices->SetIds(items.RouteChoices)) {
     // No entry is chosen after a refill: picking any entry, the first included, is a change.
     StartP->setCurrentIndex(-1);
@@ -160,15 +152,14 @@ void TMain::ShowNearbyItems() {
   EndP->setEditText(endText);
   StartP->setEditText(startText);
   // The item selected meanwhile is the one the list shows selected.
-  if (Refs.SelItem >= 0 && Nearby->currentRow() < 0)
-    Nearby->setCurrentRow(Nearby->RowOfRef(Refs.SelItem));
+  if (Refs.SelItem >= 0) SourceTab->SelectNearbyRow(Refs.SelItem, true);
   UpdateCount();
 }
 
 ItemListView* TMain::CurrentItemList() const {
   QWidget* page = MainPage->currentWidget();
   if (page == RouteSheet) return RouteList;
-  if (page == SearchSheet) return Results;
+  if (page == SearchSheet) return SearchSheet->ResultList();
   if (page == SourceTab) return Nearby;
   return nullptr;
 }
@@ -178,25 +169,10 @@ void TMain::UpdateCount() {
   CountPanel->setText(list ? QStringLiteral("%1 items").arg(list->count()) : QString());
 }
 
-void TMain::LatExit() {
-  const LocationReading read = ReadLocationBoxes(Lat->text(), Long->text());
-  // A text that cannot be read moves nothing, and the status bar says why.
-  if (!read.Location) {
-    statusBar()->showMessage(read.Problem);
-    return;
-  }
-  const int x = read.Location->X;
-  const int y = read.Location->Y;
-  if (!ViewRect(View).Contains(x, y)) CenterOn(x, y);
-  SelectAt(x, y);
-}
-
 bool TMain::GoToLocationText(const QString& text) {
   const std::optional<QString> location = ReadHandedLocation(text).BoxText;
   if (!location) return false;
-  Lat->setText(*location);
-  Long->clear();
-  LatExit();
+  SourceTab->EnterLocation(*location, true);
   return true;
 }
 

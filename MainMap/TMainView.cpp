@@ -2,6 +2,7 @@
 // answered in world terms.
 #include <QLabel>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/MapInput.h"
 #include "MainMap/TMain.h"
@@ -42,5 +43,5 @@ void TMain::ShowPointerDistance() {
 void TMain::MapDragStep(int x, int y) {
   MouseX = x;
   MouseY = y;
-  MapEdit();
+  EditSheet->MapEdit(nullptr, x, y);
 }

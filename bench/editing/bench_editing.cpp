@@ -22,10 +22,12 @@
 #include <functional>
 #include <vector>
 
+#include "MainMap/EditPage.h"
 #include "MainMap/MapCanvas.h"
-#include "MainMap/TManageMarkersD.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
+#include "MainMap/TManageMarkersD.h"
 #include "markers/MarkerList.h"
 #include "platform/ScriptedDialogs.h"
 #include "world/Coords.h"
@@ -105,8 +107,11 @@ int main(int argc, char** argv) {
     if (!w.world().Items.Get(i)->UserMade && w.world().Items.Get(i)->Kind != KindMarker) place = i;
   w.SelectItem(place);
   const Timing save = MedianMs(
-      200, [&](int) { w.EditorSave(); },
-      [&](int i) { w.NodeDesc->setPlainText(QStringLiteral("Notes, version %1").arg(i)); });
+      200, [&](int) { w.EditSheet->EditorSave(); },
+      [&](int i) {
+        w.findChild<QPlainTextEdit*>("NodeDesc")
+            ->setPlainText(QStringLiteral("Notes, version %1").arg(i));
+      });
   std::printf(
       "EditorSave of a database item, User.dat of %d records (goal <= 5 ms): median "
       "%.3f ms, fastest %.3f ms\n",
@@ -129,7 +134,7 @@ int main(int argc, char** argv) {
   w.MouseY = b->SrcY;
   const Timing drag = MedianMs(200, [&](int i) {
     w.MouseX += (i % 20 < 10) ? 1 : -1;
-    w.MapEdit();
+    w.EditSheet->MapEdit(nullptr, w.MouseX, w.MouseY);
     w.Canvas->Drawer->repaint();
   });
   std::printf(
@@ -146,7 +151,7 @@ int main(int argc, char** argv) {
   const Timing paint = MedianMs(100, [&](int) { w.Canvas->Drawer->repaint(); });
   const Timing edit = MedianMs(100, [&](int i) {
     w.MouseX += (i % 20 < 10) ? 1 : -1;
-    w.MapEdit();
+    w.EditSheet->MapEdit(nullptr, w.MouseX, w.MouseY);
   });
   std::printf("MapEdit with its store, no repaint: %.3f ms (fastest %.3f)\n", edit.Median,
               edit.Min);
@@ -158,7 +163,8 @@ int main(int argc, char** argv) {
   // An import of 10,000 markers through the markers list, and its undo.
   std::vector<MarkerSpot> many;
   for (int i = 0; i < 10000; ++i)
-    many.push_back({QStringLiteral("Camp %1").arg(i), (i * 37) % 20000 - 10000, (i * 91) % 20000 - 10000});
+    many.push_back(
+        {QStringLiteral("Camp %1").arg(i), (i * 37) % 20000 - 10000, (i * 91) % 20000 - 10000});
   const QString list = dir.filePath("friends.txt");
   {
     QFile file(list);
@@ -190,8 +196,7 @@ int main(int argc, char** argv) {
   whole = whole && w.world().Items.Count() == before + 10000;
   std::sort(undos.begin(), undos.end());
   // The reference: the same Markers.dat of 10,000 markers written alone.
-  const Timing saved =
-      MedianMs(9, [&](int) { written([](World& d) { d.SaveMarkers(); }); });
+  const Timing saved = MedianMs(9, [&](int) { written([](World& d) { d.SaveMarkers(); }); });
   std::printf(
       "import of 10,000 markers through the markers list, one undo step (goal < 1000 ms): "
       "median %.3f ms, fastest %.3f ms%s; its undo: median %.3f ms; SaveMarkers of the same "

@@ -13,6 +13,7 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/TMain.h"
+#include "navigation/ItemListModel.h"
 #include "navigation/NearbyRows.h"
 #include "platform/ScriptedDialogs.h"
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   // "Full" tab with every kind shown: every world item is listed.
   main.TownBtnClick(main.All1, Qt::NoModifier);
   QApplication::processEvents();
-  const int rows = main.Nearby->count();
+  const int rows = main.findChild<ItemListView*>("Nearby")->count();
   std::printf("world of %s: %d items, %d listed, %d route choices\n", argv[1],
               main.world().Items.Count(), rows, main.StartP->count());
   if (rows < 1000) {
@@ -42,16 +43,16 @@ int main(int argc, char** argv) {
   // The reference: a list widget of the Nearby list's size in a window of its own, filled
   // with the very texts Nearby shows.
   QStringList texts;
-  for (int i = 0; i < rows; ++i) texts << main.Nearby->TextAt(i);
+  for (int i = 0; i < rows; ++i) texts << main.findChild<ItemListView*>("Nearby")->TextAt(i);
   QWidget window;
   auto* reference = new QListWidget(&window);
-  reference->resize(main.Nearby->size());
+  reference->resize(main.findChild<ItemListView*>("Nearby")->size());
   window.show();
   QApplication::processEvents();
 
   auto emptyBoth = [&] {
     // A list that shows other rows before: the refill cannot keep any of them.
-    main.NearbyModel->Clear();
+    dynamic_cast<ItemListModel*>(main.findChild<ItemListView*>("Nearby")->model())->Clear();
     main.RouteChoices->Clear();
     reference->clear();
     QApplication::processEvents();

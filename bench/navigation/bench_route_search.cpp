@@ -30,6 +30,8 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/KeywordSearch.h"
 #include "navigation/RoutePlanner.h"
@@ -324,17 +326,17 @@ size_t PlainSearch(const std::vector<std::string>& texts, const QString& keyword
 Stats Search(QTextStream& out, TMain& main, const QString& text) {
   std::vector<double> ms;
   for (int rep = 0; rep < 31; ++rep) {
-    main.RunSearch(QString());  // an empty list first, so that every run fills it anew
+    main.SearchSheet->RunSearch(QString());  // an empty list first, so that every run fills it anew
     QElapsedTimer t;
     t.start();
-    main.RunSearch(text);
+    main.SearchSheet->RunSearch(text);
     ms.push_back(Millis(t));
   }
   const Stats s = StatsOf(ms);
   out << QString("RunSearch \"%1\" over %2 items: %3 rows, median %4 ms, min %5 ms\n")
              .arg(text)
              .arg(main.world().Items.Count())
-             .arg(main.Results->count())
+             .arg(main.SearchSheet->ResultCount())
              .arg(s.Median, 0, 'f', 3)
              .arg(s.Min, 0, 'f', 3);
   out.flush();
@@ -469,12 +471,12 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const double open = Millis(t);
     t.restart();
-    main.RunSearch(query);
+    main.SearchSheet->RunSearch(query);
     const double first = Millis(t);
     out << QString("opening the Search page (the searcher prepared): %1 ms\n").arg(open, 0, 'f', 3);
     out << QString("first RunSearch then: %1 ms, %2 rows\n")
                .arg(first, 0, 'f', 3)
-               .arg(main.Results->count());
+               .arg(main.SearchSheet->ResultCount());
     // The page alone: away and back, the searcher prepared already and nothing changed.
     main.MainPage->setCurrentWidget(main.SourceTab);
     QApplication::processEvents();
@@ -493,7 +495,7 @@ int main(int argc, char** argv) {
   const Stats search = Search(out, main, query);
   PrintTableLine("search",
                  Format("%.1f ms (\"%s\", %d rows, list filled; Find alone %.1f ms)", search.Median,
-                        qPrintable(query), main.Results->count(), find.Project.Median),
+                        qPrintable(query), main.SearchSheet->ResultCount(), find.Project.Median),
                  Format("plain find loop %.1f ms: %.1fx (Find alone %.2fx)", find.Reference.Median,
                         search.Median / std::max(find.Reference.Median, 1e-6), find.MedianRatio()));
   Search(out, main, QStringLiteral("shop \"open from\" dawn"));

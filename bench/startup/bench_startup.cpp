@@ -24,8 +24,9 @@
 #include "../support/ProcessStats.h"
 #include "../support/TableLine.h"
 #include "MainMap/ItemListView.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/MapCanvas.h"
+#include "MainMap/PaintBox.h"
+#include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "platform/WidgetDialogs.h"
 #include "shell/Splash.h"
@@ -129,7 +130,7 @@ int ChildVorlith(int argc, char** argv, const QString& folder, long long startNs
             "cpu_ms %.1f\n",
             ms, PeakKb(), splashPaints.Count, static_cast<int>(progress.Steps.size()),
             progress.LoadedMs, appMs, splashMs, constructedMs, progress.InSplashMs,
-            main.Nearby->count(), ProcessorMs());
+            main.SourceTab->NearbyCount(), ProcessorMs());
         if (verbose)
           for (const auto& [text, at] : progress.Steps)
             std::printf("  step %-24s at %8.1f ms\n", qPrintable(text), at);

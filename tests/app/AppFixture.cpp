@@ -12,8 +12,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SourcePage.h"
 #include "TestSystem.h"
 #include "mapview/Colors.h"
 #include "world/Coords.h"
@@ -95,17 +97,9 @@ QImage GrabMap(TMain& m) {
   return m.Canvas->Drawer->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QStringList RowTexts(const ItemListView* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->TextAt(i);
-  return texts;
-}
+QStringList RowTexts(const ItemListView* list) { return list->Texts(); }
 
-QList<int> RowRefs(const ItemListView* list) {
-  QList<int> refs;
-  for (int i = 0; i < list->count(); ++i) refs << list->RefAt(i);
-  return refs;
-}
+QList<int> RowRefs(const ItemListView* list) { return list->Refs(); }
 
 QList<int> ChoiceRefs(const QComboBox* box) {
   QList<int> refs;
@@ -151,9 +145,9 @@ bool ExistsInFolder(const SampleFolder& folder, const QString& name) {
 
 QStringList RowsNamingOthers(TMain& m) {
   QStringList wrong;
-  for (int i = 0; i < m.Nearby->count(); ++i) {
-    const Node* n = m.ItemByRef(m.Nearby->RefAt(i), true);
-    if (!n || n->LabelText() != m.Nearby->TextAt(i)) wrong << m.Nearby->TextAt(i);
+  for (int i = 0; i < m.SourceTab->NearbyCount(); ++i) {
+    const Node* n = m.ItemByRef(NearbyOf(m)->RefAt(i), true);
+    if (!n || n->LabelText() != NearbyOf(m)->TextAt(i)) wrong << NearbyOf(m)->TextAt(i);
   }
   return wrong;
 }

@@ -15,8 +15,12 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 
 namespace {
@@ -41,21 +45,21 @@ enum class Box { Lat, Long, StartP, EndP, SearchStr, NodeName, Map, Nearby };
 QWidget* BoxOf(TMain& w, Box box) {
   switch (box) {
     case Box::Lat:
-      return w.Lat;
+      return LatOf(w);
     case Box::Long:
-      return w.Long;
+      return LongOf(w);
     case Box::StartP:
       return w.StartP;
     case Box::EndP:
       return w.EndP;
     case Box::SearchStr:
-      return w.SearchStr;
+      return KeywordsBox(w);
     case Box::NodeName:
-      return w.NodeName;
+      return NodeNameOf(w);
     case Box::Map:
       return w.Canvas->MouseBox;
     case Box::Nearby:
-      return w.Nearby->viewport();
+      return NearbyOf(w)->viewport();
   }
   return nullptr;
 }
@@ -113,12 +117,13 @@ void CommandKeysTest::ctrlA() {
   ActivateWindow(w);
   w.SelectItem(RefAlpha);  // the Edit page's boxes hold its texts
   QWidget* target = BoxOf(w, Box(box));
-  for (QWidget* page : {w.SourceTab, w.RouteSheet, w.SearchSheet, w.EditSheet})
+  for (QWidget* page :
+       std::initializer_list<QWidget*>{w.SourceTab, w.RouteSheet, w.SearchSheet, w.EditSheet})
     if (page->isAncestorOf(target)) w.MainPage->setCurrentWidget(page);
   QLineEdit* line = LineOf(target);
   QWidget* clicked = line ? static_cast<QWidget*>(line) : target;
   QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-  QVERIFY(clicked->hasFocus() || (box == int(Box::Nearby) && w.Nearby->hasFocus()));
+  QVERIFY(clicked->hasFocus() || (box == int(Box::Nearby) && NearbyOf(w)->hasFocus()));
   if (line) line->end(false);
   QTest::keyClicks(QApplication::focusWidget(), typed);
   if (taken) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -153,26 +158,26 @@ void CommandKeysTest::ctrlZ() {
   ActivateWindow(w);
   w.SelectItem(RefMemo);
   w.MainPage->setCurrentWidget(w.EditSheet);
-  const QString notes = w.NodeDesc->toPlainText();
+  const QString notes = w.EditSheet->NotesText();
   const QByteArray user = ReadInFolder(folder, "User.dat");
-  w.NodeDesc->setFocus();
-  w.NodeDesc->moveCursor(QTextCursor::End);
-  QTest::keyClicks(w.NodeDesc, " more");
+  NodeDescOf(w)->setFocus();
+  NodeDescOf(w)->moveCursor(QTextCursor::End);
+  QTest::keyClicks(NodeDescOf(w), " more");
   if (saved) {
-    QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(SaveBtnOf(w), Qt::LeftButton);
     QCOMPARE(w.Session->History()->Count(), 1);
-    w.NodeDesc->setFocus();  // where the keyboard stays after Save
+    NodeDescOf(w)->setFocus();  // where the keyboard stays after Save
   }
-  QTest::keyClick(w.NodeDesc, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(NodeDescOf(w), Qt::Key_Z, Qt::ControlModifier);
   if (saved) {
     // The window's Undo: the stored change is taken back, file and all.
     QCOMPARE(w.Session->History()->DoneCount(), 0);
     QCOMPARE(ReadInFolder(folder, "User.dat"), user);
-    QCOMPARE(w.NodeDesc->toPlainText(), notes);
+    QCOMPARE(w.EditSheet->NotesText(), notes);
   } else {
     // The box's own undo: nothing was stored, nothing goes into the history.
     QCOMPARE(w.Session->History()->Count(), 0);
-    QVERIFY(w.NodeDesc->toPlainText().size() < (notes + " more").size());
+    QVERIFY(w.EditSheet->NotesText().size() < (notes + " more").size());
   }
 }
 

@@ -9,7 +9,10 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "mapview/ViewGeometry.h"
 #include "world/Coords.h"
@@ -118,8 +121,9 @@ void ContextMenuTest::editPageEntries_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("captions");
   QTest::addColumn<QStringList>("entries");
-  const QStringList fixed{"-", "Center map on this location", "*Add marker here", "Copy Location",
-                          "Copy Link", "Measure"};
+  const QStringList fixed{
+      "-",      "Center map on this location", "*Add marker here", "Copy Location", "Copy Link",
+      "Measure"};
   QTest::newRow("Road") << "Road" << false
                         << QStringList{"Move item here", "Move point here", "Add point to Road"} +
                                fixed;
@@ -145,7 +149,7 @@ void ContextMenuTest::editPageEntries() {
   TMain& w = *m.Main;
   w.MainPage->setCurrentWidget(w.EditSheet);
   w.SelectItem(RefHall);  // a plan item offers every kind
-  w.NodeKindList->setCurrentIndex(w.NodeKindList->findText(kind));
+  NodeKindListOf(w)->setCurrentIndex(NodeKindListOf(w)->findText(kind));
   w.Options.ShowCaptions = captions;
   w.MapMenuPopup();
   QCOMPARE(Layout(w.MapMenu), entries);
@@ -208,17 +212,17 @@ void ContextMenuTest::listMenu() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  const int row = RowRefs(w.Nearby).indexOf(RefBeta);
-  const QPoint at = w.Nearby->RowRect(row).center();
-  w.ListMenuPopup(w.Nearby, at);
+  const int row = w.SourceTab->NearbyRefs().indexOf(RefBeta);
+  const QPoint at = NearbyOf(w)->RowRect(row).center();
+  w.ListMenuPopup(NearbyOf(w), at);
   // The row is selected at once, before anything is chosen.
   QCOMPARE(w.Refs.SelItem, int(RefBeta));
   QCOMPARE(w.Selection.CursorX, -5000);
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefBeta));
-  QCOMPARE(Layout(w.ListMenu),
-           (QStringList{"Set beta (30S,50W) as Start", "Set beta (30S,50W) as End",
-                        "Center map on beta (30S,50W)", "-", "Add as Stop",
-                        "Use as Recall Point"}));
+  QCOMPARE(w.SourceTab->ChosenItem(), int(RefBeta));
+  QCOMPARE(
+      Layout(w.ListMenu),
+      (QStringList{"Set beta (30S,50W) as Start", "Set beta (30S,50W) as End",
+                   "Center map on beta (30S,50W)", "-", "Add as Stop", "Use as Recall Point"}));
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
   EntryNamed(w.ListMenu, "Center map on beta (30S,50W)")->trigger();
@@ -232,11 +236,11 @@ void ContextMenuTest::listMenuBelowTheRowsIsEmpty() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   w.SelectAt(-9000, 9000);
-  const QRect last = w.Nearby->RowRect(w.Nearby->count() - 1);
-  w.ListMenuPopup(w.Nearby, last.center() + QPoint(0, last.height() * 2));
+  const QRect last = NearbyOf(w)->RowRect(w.SourceTab->NearbyCount() - 1);
+  w.ListMenuPopup(NearbyOf(w), last.center() + QPoint(0, last.height() * 2));
   QVERIFY(w.ListMenu->isEmpty());
   QCOMPARE(w.Refs.SelItem, -1);
-  QCOMPARE(w.Nearby->currentRow(), -1);
+  QCOMPARE(NearbyOf(w)->currentRow(), -1);
 }
 
 void ContextMenuTest::portalDestinationEntry_data() {
@@ -258,15 +262,15 @@ void ContextMenuTest::portalDestinationEntry() {
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(1000, 500);
   w.ShowNearby();
-  const int row = RowRefs(w.Nearby).indexOf(RefGate);
-  w.ListMenuPopup(w.Nearby, w.Nearby->RowRect(row).center());
+  const int row = w.SourceTab->NearbyRefs().indexOf(RefGate);
+  w.ListMenuPopup(NearbyOf(w), NearbyOf(w)->RowRect(row).center());
   const QString caption = "Go to portal destination (" + QString(dest) + ")";
   QCOMPARE(EntryNamed(w.ListMenu, caption) != nullptr, offered);
   if (!offered) return;
   EntryNamed(w.ListMenu, caption)->trigger();
   QCOMPARE(w.View.CenterX, -3000);
   QCOMPARE(w.View.CenterY, -2000);
-  QVERIFY(RowRefs(w.Nearby).indexOf(RefGate) < 0);  // the list shows the new view
+  QVERIFY(w.SourceTab->NearbyRefs().indexOf(RefGate) < 0);  // the list shows the new view
 }
 
 void ContextMenuTest::planItemRowsGetNoEntries() {
@@ -275,9 +279,9 @@ void ContextMenuTest::planItemRowsGetNoEntries() {
   TMain& w = *m.Main;
   w.SelectAt(100, 100);
   w.MapPage->setCurrentIndex(2);
-  const int row = RowRefs(w.Nearby).indexOf(RefHall);
+  const int row = w.SourceTab->NearbyRefs().indexOf(RefHall);
   QVERIFY(row >= 0);
-  w.ListMenuPopup(w.Nearby, w.Nearby->RowRect(row).center());
+  w.ListMenuPopup(NearbyOf(w), NearbyOf(w)->RowRect(row).center());
   QCOMPARE(w.Refs.SelItem, int(RefHall));  // selected all the same
   QVERIFY(w.ListMenu->isEmpty());
 }
@@ -290,12 +294,12 @@ void ContextMenuTest::pageChanges() {
   QVERIFY(QTest::qWaitForWindowActive(&w));
   w.SelectItem(RefAlpha);
   w.MainPage->setCurrentWidget(w.EditSheet);
-  QCOMPARE(w.NodeName->text(), QString("Alpha"));
+  QCOMPARE(w.EditSheet->NameText(), QString("Alpha"));
   QVERIFY(w.CountPanel->text().isEmpty());
   w.MainPage->setCurrentWidget(w.RouteSheet);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.StartP));
   w.MainPage->setCurrentWidget(w.SourceTab);
-  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(w.Nearby->count()));
+  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(w.SourceTab->NearbyCount()));
 }
 
 REGISTER_TEST(ContextMenuTest);

@@ -12,6 +12,8 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "TestMain.h"
 #include "editing/TSelectFileD.h"
 
@@ -95,12 +97,12 @@ void DetailFilesTest::newDetailFile() {
   QCOMPARE(w.Refs.CurDetail, 1);
   const DetailNode* plan = w.world().DetailFiles.Get(1);
   QCOMPARE(plan->BaseId, 20000);
-  QVERIFY(w.DetailLbl->isVisible() && w.DetailFile->isVisible());
-  QCOMPARE(w.DetailFile->text(), QString("Town1.map"));
+  QVERIFY(DetailLblOf(w)->isVisible() && DetailFileOf(w)->isVisible());
+  QCOMPARE(DetailFileOf(w)->text(), QString("Town1.map"));
   QCOMPARE(w.MapPage->currentIndex(), 2);
   QVERIFY(w.View.ShowDetails);  // MapPageChange ran
   // The next New puts a Building into it, one above its BaseId.
-  w.NewBtnClick();
+  w.EditSheet->NewBtnClick();
   const Node* n = w.ItemByRef(w.Refs.SelItem, true);
   QCOMPARE(int(n->Kind), int(KindBuilding));
   QCOMPARE(n->Id, 20001);
@@ -119,7 +121,7 @@ void DetailFilesTest::aNameThatIsTakenDestroysNothing() {
   QCOMPARE(ReadInFolder(folder, "town.map"), town);
   QCOMPARE(w.world().DetailFiles.Count(), 1);
   QCOMPARE(w.Refs.CurDetail, -1);
-  QVERIFY(w.DetailLbl->isHidden());
+  QVERIFY(DetailLblOf(w)->isHidden());
   QCOMPARE(m.Dialogs->Messages.size(), 1);
   QVERIFY(m.Dialogs->Messages.first().contains("already exists"));
 }
@@ -134,7 +136,7 @@ void DetailFilesTest::cancelledNameMakesNoPlan() {
   m.Dialogs->QueueText(std::nullopt);
   w.NewDetailFile1Click();
   QCOMPARE(w.Refs.CurDetail, -1);
-  QVERIFY(w.DetailLbl->isHidden() && w.DetailFile->isHidden());
+  QVERIFY(DetailLblOf(w)->isHidden() && DetailFileOf(w)->isHidden());
   QCOMPARE(w.world().DetailFiles.Count(), 1);
   QCOMPARE(w.world().NextDetailBase, 20000);  // the next plan takes the same BaseId
   QVERIFY(m.Dialogs->Messages.isEmpty());
@@ -171,14 +173,14 @@ void DetailFilesTest::openDetailFile() {
   QCOMPARE(w.Refs.CurDetail, current);
   if (current == 1) {
     QCOMPARE(w.world().LastDetailId, 20000 + 1);  // its BaseId + its item count
-    QCOMPARE(w.DetailFile->text(), QString("town.map"));
+    QCOMPARE(DetailFileOf(w)->text(), QString("town.map"));
     QCOMPARE(w.MapPage->currentIndex(), 2);
   } else if (current == 2) {
     QCOMPARE(m.Dialogs->Prompts, QStringList{"Save Details|Name of detail file:|"});
-    QCOMPARE(w.DetailFile->text(), QString("Fresh.map"));
+    QCOMPARE(DetailFileOf(w)->text(), QString("Fresh.map"));
   } else {
     QCOMPARE(w.world().LastDetailId, 12345);
-    QVERIFY(w.DetailLbl->isHidden());
+    QVERIFY(DetailLblOf(w)->isHidden());
   }
 }
 
@@ -192,10 +194,10 @@ void DetailFilesTest::closeDetailFile() {
   const QByteArray town = ReadInFolder(folder, "town.map");
   w.CloseDetailFile1Click();
   QCOMPARE(w.Refs.CurDetail, -1);
-  QVERIFY(w.DetailLbl->isHidden() && w.DetailFile->isHidden());
+  QVERIFY(DetailLblOf(w)->isHidden() && DetailFileOf(w)->isHidden());
   QCOMPARE(ReadInFolder(folder, "town.map"), town);  // nothing is written
   QCOMPARE(w.world().DetailFiles.Count(), 1);        // and the plan stays loaded
-  w.NewBtnClick();
+  w.EditSheet->NewBtnClick();
   QVERIFY(w.world().Items.IndexOf(w.ItemByRef(w.Refs.SelItem, true)) >= 0);  // a world item
 }
 

@@ -11,8 +11,11 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "EditBoxes.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestFolder.h"
 #include "TestMain.h"
 #include "world/Coords.h"
@@ -96,17 +99,18 @@ void EditPageTest::controlsAtTheirPlaces() {
   QCoreApplication::processEvents();
   auto* control = w.EditSheet->findChild<QWidget*>(name);
   QVERIFY(control);
-  const QWidget* panel = name.endsWith("Btn") || name == "ExplorerButton1" ? w.Panel9 : w.EditSheet;
+  const QWidget* panel =
+      name.endsWith("Btn") || name == "ExplorerButton1" ? Panel9Of(w) : w.EditSheet;
   QCOMPARE(control->mapTo(panel, QPoint(0, 0)), at.topLeft());
   if (at.width() > 0) QCOMPARE(control->width(), at.width());
   if (at.height() > 0) QCOMPARE(control->height(), at.height());
   // The name, the kind list and the notes stretch with the page; the tool bar spans it.
   const int page = w.EditSheet->width();
-  QCOMPARE(w.Panel9->geometry(), QRect(0, 0, page, 23));
-  QCOMPARE(w.NodeName->geometry().right(), page - 2);
-  QCOMPARE(w.NodeKindList->geometry().right(), page - 2);
-  QCOMPARE(w.NodeDesc->geometry().right(), page - 3);
-  QCOMPARE(w.NodeDesc->geometry().bottom(), w.EditSheet->height() - 2);
+  QCOMPARE(Panel9Of(w)->geometry(), QRect(0, 0, page, 23));
+  QCOMPARE(NodeNameOf(w)->geometry().right(), page - 2);
+  QCOMPARE(NodeKindListOf(w)->geometry().right(), page - 2);
+  QCOMPARE(NodeDescOf(w)->geometry().right(), page - 3);
+  QCOMPARE(NodeDescOf(w)->geometry().bottom(), w.EditSheet->height() - 2);
 }
 
 void EditPageTest::hintsAndPictures() {
@@ -117,29 +121,29 @@ void EditPageTest::hintsAndPictures() {
     const char* Tip;
     const char* Status;
   } hints[] = {
-      {w.SaveBtn, "", "Save changes to current item"},
-      {w.CancelBtn, "", "Cancel changes to item"},
-      {w.NewBtn, "", "Create a new item on map"},
-      {w.ExplorerButton1, "", "Delete this item from map"},
-      {w.NodeName, "", "Name of this item"},
-      {w.NodeSrcY, "", "Latitute (N/S) of item (or /loc location)"},
-      {w.NodeSrcX, "Longitude (E/W) of item", "Longitude (E/W) of item"},
-      {w.NodeDestY, "", "Destination Latitude (N/S) of portal (or /loc location)"},
-      {w.NodeDestX, "", "Destination Longitude (E/W) of portal"},
-      {w.NodeKindList, "", "Type of item"},
-      {w.NodeDesc, "", "Description or notes about item"},
+      {SaveBtnOf(w), "", "Save changes to current item"},
+      {CancelBtnOf(w), "", "Cancel changes to item"},
+      {NewBtnOf(w), "", "Create a new item on map"},
+      {ExplorerButton1Of(w), "", "Delete this item from map"},
+      {NodeNameOf(w), "", "Name of this item"},
+      {NodeSrcYOf(w), "", "Latitute (N/S) of item (or /loc location)"},
+      {NodeSrcXOf(w), "Longitude (E/W) of item", "Longitude (E/W) of item"},
+      {NodeDestYOf(w), "", "Destination Latitude (N/S) of portal (or /loc location)"},
+      {NodeDestXOf(w), "", "Destination Longitude (E/W) of portal"},
+      {NodeKindListOf(w), "", "Type of item"},
+      {NodeDescOf(w), "", "Description or notes about item"},
   };
   for (const auto& h : hints) {
     QCOMPARE(h.Control->toolTip(), QString(h.Tip));
     QCOMPARE(h.Control->statusTip(), QString(h.Status));
   }
-  for (QToolButton* b : {w.SaveBtn, w.CancelBtn, w.NewBtn, w.ExplorerButton1})
+  for (QToolButton* b : {SaveBtnOf(w), CancelBtnOf(w), NewBtnOf(w), ExplorerButton1Of(w)})
     QVERIFY(!b->icon().isNull());
-  QCOMPARE(w.ExplorerButton1->text(), QString("Delete"));
-  QVERIFY(w.DetailLbl->isHidden() && w.DetailFile->isHidden());
-  QCOMPARE(w.DetailLbl->text(), QString("File:"));
-  QCOMPARE(w.DetailFile->text(), QString("none"));
-  QVERIFY(!w.SaveBtn->isEnabled() && !w.CancelBtn->isEnabled());
+  QCOMPARE(ExplorerButton1Of(w)->text(), QString("Delete"));
+  QVERIFY(DetailLblOf(w)->isHidden() && DetailFileOf(w)->isHidden());
+  QCOMPARE(DetailLblOf(w)->text(), QString("File:"));
+  QCOMPARE(DetailFileOf(w)->text(), QString("none"));
+  QVERIFY(!w.EditSheet->CanStore() && !CancelBtnOf(w)->isEnabled());
 }
 
 void EditPageTest::selectingFillsThePage() {
@@ -151,21 +155,21 @@ void EditPageTest::selectingFillsThePage() {
   Press(w, gate.x(), gate.y());
   QCOMPARE(w.Refs.SelItem, RefNamed(w, "Gate"));
   QCOMPARE(w.Refs.EditorItem, w.Refs.SelItem);
-  QCOMPARE(w.NodeName->text(), QString("Gate"));
-  QCOMPARE(w.NodeSrcY->text(), QString("5S"));
-  QCOMPARE(w.NodeSrcX->text(), QString("10E"));
-  QCOMPARE(w.NodeDestY->text(), QString("20N"));
-  QCOMPARE(w.NodeDestX->text(), QString("30W"));
-  QCOMPARE(w.NodeKindList->count(), 9);
-  QCOMPARE(w.NodeKindList->currentText(), QString("Portal"));
-  QVERIFY(!w.NodeImage->pixmap().isNull());
-  QVERIFY(!w.SaveBtn->isEnabled() && !w.CancelBtn->isEnabled() && !w.Session->Modified());
-  QTest::keyClicks(w.NodeName, "s");
-  QVERIFY(w.SaveBtn->isEnabled() && w.CancelBtn->isEnabled() && w.Session->Modified());
+  QCOMPARE(w.EditSheet->NameText(), QString("Gate"));
+  QCOMPARE(NodeSrcYOf(w)->text(), QString("5S"));
+  QCOMPARE(NodeSrcXOf(w)->text(), QString("10E"));
+  QCOMPARE(NodeDestYOf(w)->text(), QString("20N"));
+  QCOMPARE(NodeDestXOf(w)->text(), QString("30W"));
+  QCOMPARE(NodeKindListOf(w)->count(), 9);
+  QCOMPARE(NodeKindListOf(w)->currentText(), QString("Portal"));
+  QVERIFY(!NodeImageOf(w)->pixmap().isNull());
+  QVERIFY(!w.EditSheet->CanStore() && !CancelBtnOf(w)->isEnabled() && !w.Session->Modified());
+  QTest::keyClicks(NodeNameOf(w), "s");
+  QVERIFY(w.EditSheet->CanStore() && CancelBtnOf(w)->isEnabled() && w.Session->Modified());
   // Cancel shows the stored values again.
-  QTest::mouseClick(w.CancelBtn, Qt::LeftButton);
-  QCOMPARE(w.NodeName->text(), QString("Gate"));
-  QVERIFY(!w.SaveBtn->isEnabled() && !w.Session->Modified());
+  QTest::mouseClick(CancelBtnOf(w), Qt::LeftButton);
+  QCOMPARE(w.EditSheet->NameText(), QString("Gate"));
+  QVERIFY(!w.EditSheet->CanStore() && !w.Session->Modified());
 }
 
 void EditPageTest::notesOfADatabaseItemMakeOneRecord() {
@@ -173,21 +177,21 @@ void EditPageTest::notesOfADatabaseItemMakeOneRecord() {
   TMain& w = e->W();
   const int mill = RefNamed(w, "Old Mill");
   w.SelectItem(mill);
-  w.NodeDesc->setPlainText("Grinds wheat\nand barley");
-  QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  NodeDescOf(w)->setPlainText("Grinds wheat\nand barley");
+  QTest::mouseClick(SaveBtnOf(w), Qt::LeftButton);
   QByteArray user = ReadInFolder(e->Folder, "User.dat");
   QCOMPARE(CountLines(user, "!1,"), 1);
   QVERIFY(user.contains("!1,Old Mill,Town,5N,5E,0S,0E,Grinds wheat\r\nand barley\r\n"));
-  QVERIFY(!w.SaveBtn->isEnabled());
+  QVERIFY(!w.EditSheet->CanStore());
   // The details panel shows what was stored.
-  QCOMPARE(w.SourceMemo->toPlainText(), QString("Grinds wheat\nand barley"));
+  QCOMPARE(w.SourceTab->SelectedNotes(), QString("Grinds wheat\nand barley"));
   // A second change updates that record; the Nearby row takes the new name at once.
-  w.NodeName->setText("Old Water Mill");
-  w.EditorSave();
+  NodeNameOf(w)->setText("Old Water Mill");
+  w.EditSheet->EditorSave();
   user = ReadInFolder(e->Folder, "User.dat");
   QCOMPARE(CountLines(user, "!1,"), 1);
   QVERIFY(user.contains("!1,Old Water Mill,Town,5N,5E,0S,0E,Grinds wheat"));
-  QCOMPARE(w.Nearby->TextAt(w.Nearby->RowOfRef(mill)), QString("Old Water Mill (5N,5E)"));
+  QCOMPARE(NearbyOf(w)->TextAt(NearbyOf(w)->RowOfRef(mill)), QString("Old Water Mill (5N,5E)"));
 }
 
 // Typing taken back (Backspace, or Ctrl+Z, the box's own undo) leaves the page as it was
@@ -208,19 +212,19 @@ void EditPageTest::savingWithoutAChangeWritesNothing() {
   ActivateWindow(w);
   const QByteArray user = ReadInFolder(e->Folder, "User.dat");
   w.SelectItem(RefNamed(w, "Old Mill"));
-  QWidget* box = notes ? static_cast<QWidget*>(w.NodeDesc) : w.NodeName;
-  QTest::mouseClick(notes ? w.NodeDesc->viewport() : box, Qt::LeftButton);
+  QWidget* box = notes ? static_cast<QWidget*>(NodeDescOf(w)) : NodeNameOf(w);
+  QTest::mouseClick(notes ? NodeDescOf(w)->viewport() : box, Qt::LeftButton);
   QTest::keyClicks(box, "x");
-  QVERIFY(w.Session->Modified() && w.SaveBtn->isEnabled() && w.CancelBtn->isEnabled());
+  QVERIFY(w.Session->Modified() && w.EditSheet->CanStore() && CancelBtnOf(w)->isEnabled());
   if (undo)
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
   else
     QTest::keyClick(box, Qt::Key_Backspace);
-  QCOMPARE(w.NodeName->text(), QString("Old Mill"));
+  QCOMPARE(w.EditSheet->NameText(), QString("Old Mill"));
   QVERIFY(!w.Session->Modified());
-  QVERIFY(!w.SaveBtn->isEnabled() && !w.CancelBtn->isEnabled());
+  QVERIFY(!w.EditSheet->CanStore() && !CancelBtnOf(w)->isEnabled());
   QCOMPARE(w.Session->History()->Count(), 0);  // the box's undo, not the window's
-  w.EditorSave();
+  w.EditSheet->EditorSave();
   QCOMPARE(ReadInFolder(e->Folder, "User.dat"), user);
 }
 
@@ -250,17 +254,17 @@ void EditPageTest::kindChoices() {
   w.MainPage->setCurrentWidget(w.EditSheet);
   const int ref = RefNamed(w, item);
   w.SelectItem(ref);
-  if (w.NodeKindList->currentText() != choice) {
-    w.NodeKindList->setCurrentIndex(w.NodeKindList->findText(choice));
+  if (NodeKindListOf(w)->currentText() != choice) {
+    NodeKindListOf(w)->setCurrentIndex(NodeKindListOf(w)->findText(choice));
     QVERIFY(w.Session->Modified());
   }
-  QCOMPARE(w.NodeKindList->currentText(), choice);
-  w.NodeDesc->setPlainText("kind chosen");
-  w.SaveBtnClick();
+  QCOMPARE(NodeKindListOf(w)->currentText(), choice);
+  NodeDescOf(w)->setPlainText("kind chosen");
+  w.EditSheet->SaveBtnClick();
   QCOMPARE(int(w.ItemByRef(ref, true)->Kind), kind);
   QVERIFY(ReadInFolder(folder, file).contains("," + KindName(kind).toLatin1() + ","));
   if (kind == KindMarker) {
-    QCOMPARE(w.NodeKindList->count(), 1);
+    QCOMPARE(NodeKindListOf(w)->count(), 1);
     QCOMPARE(w.Session->LastMarker().X, -300);  // storing a marker makes it the last one
   }
 }
@@ -278,7 +282,7 @@ void EditPageTest::newItem() {
   w.SelectAt(250, -350);  // the cursor: 3.5N 2.5E
   if (inPlan) w.Refs.CurDetail = 0;
   const int lastId = inPlan ? w.world().LastDetailId : w.world().LastId;
-  QTest::mouseClick(w.NewBtn, Qt::LeftButton);
+  QTest::mouseClick(NewBtnOf(w), Qt::LeftButton);
   const Node* n = w.ItemByRef(w.Refs.SelItem, true);
   QVERIFY(n);
   QCOMPARE(n->Name, QString("<new>"));
@@ -286,12 +290,12 @@ void EditPageTest::newItem() {
   QCOMPARE(n->SrcY, -350);
   QCOMPARE(int(n->Kind), inPlan ? int(KindBuilding) : int(KindOther));
   QCOMPARE(n->Id, lastId + 1);
-  QCOMPARE(w.NodeName->text(), QString("<new>"));
-  QCOMPARE(w.NodeKindList->currentText(), inPlan ? QString("Building") : QString("Other"));
-  QVERIFY(w.NodeName->hasFocus() || QApplication::focusWidget() == nullptr);
+  QCOMPARE(w.EditSheet->NameText(), QString("<new>"));
+  QCOMPARE(NodeKindListOf(w)->currentText(), inPlan ? QString("Building") : QString("Other"));
+  QVERIFY(NodeNameOf(w)->hasFocus() || QApplication::focusWidget() == nullptr);
   ShowPage(w, w.SourceTab);  // the Nearby list lists the new item, selected
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), w.Refs.SelItem);
-  QCOMPARE(w.Nearby->TextAt(w.Nearby->currentRow()), QString("<new> (3.5N,2.5E)"));
+  QCOMPARE(w.SourceTab->ChosenItem(), w.Refs.SelItem);
+  QCOMPARE(NearbyOf(w)->TextAt(NearbyOf(w)->currentRow()), QString("<new> (3.5N,2.5E)"));
   const QByteArray written = ReadInFolder(e->Folder, inPlan ? "town.map" : "User.dat");
   QVERIFY(written.contains(",<new>," + QByteArray(inPlan ? "Building" : "Other") +
                            ",3.5N,2.5E,0S,0E,\r\n"));
@@ -303,15 +307,16 @@ void EditPageTest::deleteDatabaseItem() {
   const int mill = RefNamed(w, "Old Mill");
   w.SelectItem(mill);
   e->M.Dialogs->QueueYesNo(false);
-  QTest::mouseClick(w.ExplorerButton1, Qt::LeftButton);
+  QTest::mouseClick(ExplorerButton1Of(w), Qt::LeftButton);
   QCOMPARE(e->M.Dialogs->Questions, QStringList{"Delete Old Mill ?"});
   QCOMPARE(RefNamed(w, "Old Mill"), mill);  // No changes nothing
   e->M.Dialogs->QueueYesNo(true);
-  QTest::mouseClick(w.ExplorerButton1, Qt::LeftButton);
+  QTest::mouseClick(ExplorerButton1Of(w), Qt::LeftButton);
   QCOMPARE(RefNamed(w, "Old Mill"), -1);
   QVERIFY(ReadInFolder(e->Folder, "User.dat").contains("!1,Old Mill,Town,5N,5E,0S,0E,delete\r\n"));
   // What now lies at the cursor is selected; the lists name no item that is gone.
-  for (int i = 0; i < w.Nearby->count(); ++i) QVERIFY(w.Nearby->TextAt(i) != "Old Mill (5N,5E)");
+  for (int i = 0; i < w.SourceTab->NearbyCount(); ++i)
+    QVERIFY(NearbyOf(w)->TextAt(i) != "Old Mill (5N,5E)");
   w.close();
   e->M.Main.reset();
   OpenedMain again = OpenMain(e->Folder);
@@ -326,13 +331,13 @@ void EditPageTest::deleteTheUsersItemAndTheLastMarker() {
   w.MainPage->setCurrentWidget(w.EditSheet);
   w.SelectItem(RefNamed(w, "Crypt"));
   m.Dialogs->QueueYesNo(true);
-  w.ExplorerButton1Click();
+  w.EditSheet->ExplorerButton1Click();
   QVERIFY(!ReadInFolder(folder, "User.dat").contains("Crypt"));
   // The marker at the last-marker location: going there is no longer offered.
   w.SelectItem(RefNamed(w, "Pin"));
   QCOMPARE(w.Session->LastMarker().X, -300);
   m.Dialogs->QueueYesNo(true);
-  w.ExplorerButton1Click();
+  w.EditSheet->ExplorerButton1Click();
   QCOMPARE(ReadInFolder(folder, "Markers.dat"), QByteArray());
   w.Markers2Click();
   QVERIFY(!w.Gotolastmarker1->isEnabled());
@@ -366,14 +371,14 @@ void EditPageTest::locationReadout() {
   auto e = OpenOnEditPage();
   TMain& w = e->W();
   w.SelectItem(RefNamed(w, "Gate"));
-  QLineEdit* y = destination ? w.NodeDestY : w.NodeSrcY;
-  QLineEdit* x = destination ? w.NodeDestX : w.NodeSrcX;
+  QLineEdit* y = destination ? NodeDestYOf(w) : NodeSrcYOf(w);
+  QLineEdit* x = destination ? NodeDestXOf(w) : NodeSrcXOf(w);
   const QString before = x->text();
   y->setText(typed);
   if (enter) {
     QTest::keyClick(y, Qt::Key_Return);
   } else {
-    LeaveBox(y, w.NodeName);
+    LeaveBox(y, NodeNameOf(w));
   }
   QCOMPARE(y->text(), lat.isEmpty() ? typed : lat);
   QCOMPARE(x->text(), lng.isEmpty() ? before : lng);
@@ -388,19 +393,19 @@ void EditPageTest::pendingTextWithNoItemReachesNone() {
   const QByteArray user = ReadInFolder(e->Folder, "User.dat");
   w.SelectAt(-9000, 9000);  // nothing there
   QCOMPARE(w.Refs.EditorItem, -1);
-  QTest::keyClicks(w.NodeName, "Stray");
-  w.NodeDesc->setPlainText("stray notes");
+  QTest::keyClicks(NodeNameOf(w), "Stray");
+  NodeDescOf(w)->setPlainText("stray notes");
   w.SelectItem(RefNamed(w, "Crypt"));
   QCOMPARE(w.ItemByRef(w.Refs.SelItem, true)->Name, QString("Crypt"));
-  QCOMPARE(w.NodeName->text(), QString("Crypt"));
+  QCOMPARE(w.EditSheet->NameText(), QString("Crypt"));
   QCOMPARE(ReadInFolder(e->Folder, "User.dat"), user);
   // The same with the Edit page left in between.
   w.SelectAt(-9000, 9000);
-  QTest::keyClicks(w.NodeName, "Stray");
+  QTest::keyClicks(NodeNameOf(w), "Stray");
   w.MainPage->setCurrentWidget(w.SourceTab);
   w.SelectItem(RefNamed(w, "Memo"));
   w.MainPage->setCurrentWidget(w.EditSheet);
-  QCOMPARE(w.NodeName->text(), QString("Memo"));
+  QCOMPARE(w.EditSheet->NameText(), QString("Memo"));
   QCOMPARE(ReadInFolder(e->Folder, "User.dat"), user);
 }
 
@@ -409,11 +414,11 @@ void EditPageTest::pendingChangesOutliveLeavingThePage() {
   TMain& w = e->W();
   const int crypt = RefNamed(w, "Crypt");
   w.SelectItem(crypt);
-  w.NodeDesc->setPlainText("bones");
+  NodeDescOf(w)->setPlainText("bones");
   w.MainPage->setCurrentWidget(w.SourceTab);
   w.MainPage->setCurrentWidget(w.EditSheet);
-  QCOMPARE(w.NodeDesc->toPlainText(), QString("bones"));  // still there, still pending
-  QVERIFY(w.Session->Modified() && w.SaveBtn->isEnabled());
+  QCOMPARE(w.EditSheet->NotesText(), QString("bones"));  // still there, still pending
+  QVERIFY(w.Session->Modified() && w.EditSheet->CanStore());
   // Off the page, the next selection stores them into the item they were made for.
   w.MainPage->setCurrentWidget(w.SourceTab);
   w.SelectItem(RefNamed(w, "Alpha"));
@@ -425,7 +430,7 @@ void EditPageTest::closingStoresPendingChanges() {
   auto e = OpenOnEditPage();
   TMain& w = e->W();
   w.SelectItem(RefNamed(w, "Old Mill"));
-  w.NodeDesc->setPlainText("stored at closing");
+  NodeDescOf(w)->setPlainText("stored at closing");
   w.close();
   QVERIFY(ReadInFolder(e->Folder, "User.dat").contains(",stored at closing\r\n"));
   QVERIFY(ExistsInFolder(e->Folder, "vorlith.ini"));
@@ -435,9 +440,9 @@ void EditPageTest::namesWithCommasAreStoredAsTheyLoad() {
   auto e = OpenOnEditPage();
   TMain& w = e->W();
   w.SelectItem(RefNamed(w, "Crypt"));
-  w.NodeName->setText("Crypt, old");
-  w.SaveBtnClick();
-  QCOMPARE(w.NodeName->text(), QString("Crypt; old"));  // the page shows what is stored
+  NodeNameOf(w)->setText("Crypt, old");
+  w.EditSheet->SaveBtnClick();
+  QCOMPARE(w.EditSheet->NameText(), QString("Crypt; old"));  // the page shows what is stored
   QVERIFY(ReadInFolder(e->Folder, "User.dat").contains(",Crypt; old,Dungeon,"));
   w.close();
   e->M.Main.reset();

@@ -23,6 +23,7 @@
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/HitTest.h"
@@ -261,7 +262,7 @@ void FrameTest::missingPictureIsReportedAndMapShowsBackground() {
   // Items are still drawn: the town "beta" is a white mark on black.
   const QPoint beta = ViewPixelOf(w, -5000, 3000);
   QCOMPARE(At(img, beta.x(), beta.y()), Rgb(ColorWhite));
-  QCOMPARE(w.Nearby->count(), 3);
+  QCOMPARE(w.SourceTab->NearbyCount(), 3);
 }
 
 void FrameTest::showMenu_data() {
@@ -292,7 +293,7 @@ void FrameTest::showMenu() {
   w.TownBtnClick(action, shift ? Qt::ShiftModifier : Qt::NoModifier);
   QCOMPARE(uint(w.Options.ShowKinds), after);
   // The list follows at once.
-  for (int ref : RowRefs(w.Nearby)) QVERIFY(KindShown(after, w.ItemByRef(ref, true)->Kind));
+  for (int ref : w.SourceTab->NearbyRefs()) QVERIFY(KindShown(after, w.ItemByRef(ref, true)->Kind));
 }
 
 void FrameTest::showMenuCheckMarks() {

@@ -7,7 +7,10 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "editing/MapEditText.h"
 #include "mapview/HitTest.h"
@@ -39,7 +42,7 @@ void Make(TMain& w, ScriptedDialogs& dialogs, Change change) {
   switch (change) {
     case Change::New:
       w.SelectAt(400, 300);
-      w.NewBtnClick();
+      w.EditSheet->NewBtnClick();
       break;
     case Change::Move:
       w.SelectItem(RefCrypt);
@@ -49,13 +52,13 @@ void Make(TMain& w, ScriptedDialogs& dialogs, Change change) {
       break;
     case Change::Rename:
       w.SelectItem(RefCrypt);
-      w.NodeName->setText("Deep Crypt");
-      w.EditorSave();
+      NodeNameOf(w)->setText("Deep Crypt");
+      w.EditSheet->EditorSave();
       break;
     case Change::Delete:
       w.SelectItem(RefAlpha);
       dialogs.QueueYesNo(true);
-      w.ExplorerButton1Click();
+      w.EditSheet->ExplorerButton1Click();
       break;
     case Change::AddMarker:
       w.Session->AddMarker("Camp", 600, -200);
@@ -76,7 +79,7 @@ void CheckAgainstTheWalk(TMain& w, const char* when) {
   ShowPage(w, w.SourceTab);
   w.ForgetNearbyView();
   w.ShowNearby();
-  QVERIFY2(RowTexts(w.Nearby) == NearbyTextsOfTheView(w), when);
+  QVERIFY2(w.SourceTab->NearbyTexts() == NearbyTextsOfTheView(w), when);
   ShowPage(w, page);
   QVERIFY2(Paint(w, true) == Paint(w, false), when);
   for (const QPoint at : {QPoint(0, 0), QPoint(200, 100), QPoint(700, 900), QPoint(600, -200),

@@ -7,7 +7,9 @@
 #include <QTextEdit>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 
 class ItemRefsAppTest : public QObject {
@@ -22,18 +24,18 @@ class ItemRefsAppTest : public QObject {
     w.Refs.RouteStart = RefCrypt;
     w.Refs.RouteEnd = RefGate;
     const QString label = Label(w, RefBeta);
-    const int rows = w.Nearby->count();
+    const int rows = w.SourceTab->NearbyCount();
     const RenewedRefs done = w.ChangeItems([&] { TakeWorldItem(w, RefAlpha); });
     QVERIFY(done.SelItem);
     QCOMPARE(w.Refs.SelItem, RefBeta - 1);
     QCOMPARE(Label(w, w.Refs.SelItem), label);
-    QCOMPARE(w.Loc->text(), label);
+    QCOMPARE(w.SourceTab->SelectedText(), label);
     QCOMPARE(w.Refs.RouteStart, RefCrypt - 1);
     QCOMPARE(w.Refs.RouteEnd, RefGate - 1);
     // The Alpha row is gone; the highlighted row is still the one of beta.
-    QCOMPARE(w.Nearby->count(), rows - 1);
-    QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), RefBeta - 1);
-    QVERIFY(!RowTexts(w.Nearby).contains(QStringLiteral("Alpha (0S,0E)")));
+    QCOMPARE(w.SourceTab->NearbyCount(), rows - 1);
+    QCOMPARE(w.SourceTab->ChosenItem(), RefBeta - 1);
+    QVERIFY(!w.SourceTab->NearbyTexts().contains(QStringLiteral("Alpha (0S,0E)")));
     QCOMPARE(RowsNamingOthers(w), QStringList());
   }
 
@@ -46,9 +48,9 @@ class ItemRefsAppTest : public QObject {
     w.ChangeItems([&] { TakeWorldItem(w, RefGate); });
     QCOMPARE(w.Refs.SelItem, -1);
     QCOMPARE(w.Refs.RouteEnd, -1);
-    QVERIFY(w.Loc->text().isEmpty());
-    QVERIFY(w.SourceMemo->toPlainText().isEmpty());
-    QCOMPARE(w.Nearby->currentRow(), -1);
+    QVERIFY(w.SourceTab->SelectedText().isEmpty());
+    QVERIFY(w.SourceTab->SelectedNotes().isEmpty());
+    QCOMPARE(NearbyOf(w)->currentRow(), -1);
   }
 
   void reloadKeepsTheSelectedItem() {
@@ -77,11 +79,11 @@ class ItemRefsAppTest : public QObject {
     OpenedMain m = OpenMain(folder);
     TMain& w = *m.Main;
     w.MapPage->setCurrentIndex(1);
-    QVERIFY(RowRefs(w.Nearby).contains(RefCrypt));
+    QVERIFY(w.SourceTab->NearbyRefs().contains(RefCrypt));
     w.ChangeItems([&] { TakeWorldItem(w, RefCrypt); });
     w.ShowNearby();
     QCOMPARE(RowsNamingOthers(w), QStringList());
-    QVERIFY(!RowTexts(w.Nearby).contains(QStringLiteral("Crypt (1S,2E)")));
+    QVERIFY(!w.SourceTab->NearbyTexts().contains(QStringLiteral("Crypt (1S,2E)")));
   }
 };
 

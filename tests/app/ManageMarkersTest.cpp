@@ -14,6 +14,8 @@
 #include <QTreeView>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/TManageMarkersD.h"
 #include "TestMain.h"
@@ -28,7 +30,7 @@ const QByteArray kMarkers = "!1,Pin,Marker,3S,3W,0S,0E,\r\n!2,Post,Marker,1S,1W,
 // Opens the markers list with its keys, as a player does, and gives it the keyboard.
 TManageMarkersD* OpenList(TMain& w) {
   ActivateWindow(w);
-  w.Nearby->setFocus();
+  NearbyOf(w)->setFocus();
   QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
   TManageMarkersD* d = w.MarkersList;
   if (!d || !d->isVisible()) return nullptr;
@@ -57,7 +59,8 @@ void ClickRow(TManageMarkersD* d, int row) {
 QStringList WithoutIds(const QByteArray& file) {
   QStringList records;
   for (const QByteArray& line : file.split('\n'))
-    if (line.startsWith('!')) records << QString::fromLatin1(line.mid(line.indexOf(',') + 1).trimmed());
+    if (line.startsWith('!'))
+      records << QString::fromLatin1(line.mid(line.indexOf(',') + 1).trimmed());
   return records;
 }
 
@@ -117,7 +120,7 @@ void ManageMarkersTest::menuEntryOpensTheList() {
   m.Dialogs->QueueText(QStringLiteral("Camp"));
   w.SelectAt(4560, -1230);
   ActivateWindow(w);
-  w.Nearby->setFocus();
+  NearbyOf(w)->setFocus();
   QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
   QCOMPARE(Rows(d).last(), QString("Camp | 12.3N, 45.6E"));
   // Closed and opened again: the same window, where it was.
@@ -185,7 +188,7 @@ void ManageMarkersTest::exportRemoveAllImport() {
 void ManageMarkersTest::importFiles_data() {
   QTest::addColumn<QByteArray>("bytes");  // the file's; empty with folder: a folder in its place
   QTest::addColumn<bool>("folder");
-  QTest::addColumn<int>("answer");       // to the question: -1 none is asked, 0 No, 1 Yes
+  QTest::addColumn<int>("answer");         // to the question: -1 none is asked, 0 No, 1 Yes
   QTest::addColumn<QStringList>("added");  // names of the markers added
   QTest::addColumn<QString>("said");       // in the message or the dialog's note
   const QByteArray bad = "Camp, 12.3N, 45.6W\nno comma\nHill, 1N\nFort, a0a00024\n";
@@ -197,14 +200,15 @@ void ManageMarkersTest::importFiles_data() {
   QTest::newRow("only bad lines") << QByteArray("a\nb\n") << false << -1 << QStringList{}
                                   << "holds no line that names a marker (line 1";
   QTest::newRow("duplicates only, and a bad line")
-      << QByteArray("Pin, 3S, 3W\nPost, 1S, 1W\nPin, 3S, 3W\nzz\n") << false << -1
-      << QStringList{} << "3 markers were already there";
-  QTest::newRow("UTF-16 without its mark") << QByteArray("C\0a\0m\0p\0,\0 \0001\0N\0,\0 \0001\0W\0", 24)
-                                           << false << -1 << QStringList{} << "holds no text";
+      << QByteArray("Pin, 3S, 3W\nPost, 1S, 1W\nPin, 3S, 3W\nzz\n") << false << -1 << QStringList{}
+      << "3 markers were already there";
+  QTest::newRow("UTF-16 without its mark")
+      << QByteArray("C\0a\0m\0p\0,\0 \0001\0N\0,\0 \0001\0W\0", 24) << false << -1 << QStringList{}
+      << "holds no text";
   QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false << -1
                              << QStringList{} << "holds no text";
-  QTest::newRow("a folder in the file's place") << QByteArray() << true << -1 << QStringList{}
-                                                << "cannot be read";
+  QTest::newRow("a folder in the file's place")
+      << QByteArray() << true << -1 << QStringList{} << "cannot be read";
 }
 
 void ManageMarkersTest::importFiles() {
@@ -309,7 +313,7 @@ void ManageMarkersTest::renameStoresThePendingPageFirst() {
   TMain& w = *m.Main;
   ShowPage(w, w.EditSheet);
   w.SelectItem(RefMemo);
-  w.NodeName->setText("Memo kept");
+  NodeNameOf(w)->setText("Memo kept");
   QVERIFY(w.Session->Modified());
   TManageMarkersD* d = OpenList(w);
   QVERIFY(d);
@@ -322,7 +326,7 @@ void ManageMarkersTest::renameStoresThePendingPageFirst() {
   QVERIFY(!w.Session->Modified());
   ClickRow(d, 2);
   m.Dialogs->QueueYesNo(true);
-  w.NodeName->setText("Memo again");
+  NodeNameOf(w)->setText("Memo again");
   Click(d->RemoveBtn);
   QCOMPARE(RefNamed(w, "Gate post"), -1);
   QVERIFY(ReadInFolder(folder, "User.dat").contains(",Memo again,"));
@@ -353,7 +357,8 @@ void ManageMarkersTest::largeImportIsOneStep() {
   TMain& w = t.W();
   QVERIFY(d);
   std::vector<MarkerSpot> many;
-  for (int i = 0; i < 10000; ++i) many.push_back({QStringLiteral("M%1").arg(i), i - 5000, 40 - i % 80});
+  for (int i = 0; i < 10000; ++i)
+    many.push_back({QStringLiteral("M%1").arg(i), i - 5000, 40 - i % 80});
   QTemporaryDir dir;
   const QString path = Write(dir, "many.txt", MarkerListBytes(many));
   const int steps = w.Session->History()->Pushes();

@@ -18,9 +18,12 @@
 #include <QToolTip>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/HitTest.h"
@@ -83,7 +86,7 @@ void MapAreaTest::mapTabs() {
   QCOMPARE(w.Canvas->HScrollPanel->isVisibleTo(&w), level != w.View.FitLevel);
   QCOMPARE(w.Canvas->VScroll->isVisibleTo(&w), level != w.View.FitLevel);
   // Detail items are listed only on the tabs that show them.
-  QCOMPARE(RowRefs(w.Nearby).contains(RefHall), details);
+  QCOMPARE(w.SourceTab->NearbyRefs().contains(RefHall), details);
 }
 
 void MapAreaTest::zoomButtonsStopAtTheLimits() {
@@ -262,16 +265,16 @@ void MapAreaTest::clickSelectsOrClears() {
   const int cy = ScreenToY(w.View, v.y());
   QCOMPARE(w.Selection.CursorX, cx);
   QCOMPARE(w.Selection.CursorY, cy);
-  QCOMPARE(w.Lat->text(), FormatLat(cy));
-  QCOMPARE(w.Long->text(), FormatLong(cx));
+  QCOMPARE(w.SourceTab->LatText(), FormatLat(cy));
+  QCOMPARE(w.SourceTab->LongText(), FormatLong(cx));
   if (selected >= 0) {
-    QCOMPARE(w.Loc->text(), Label(w, selected));
-    QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), selected);
-    QVERIFY(!w.CurImage->pixmap().isNull());
+    QCOMPARE(w.SourceTab->SelectedText(), Label(w, selected));
+    QCOMPARE(w.SourceTab->ChosenItem(), selected);
+    QVERIFY(!CurImageOf(w)->pixmap().isNull());
   } else {
-    QVERIFY(w.Loc->text().isEmpty());
-    QVERIFY(w.SourceMemo->toPlainText().isEmpty());
-    QVERIFY(w.CurImage->pixmap().isNull());
+    QVERIFY(w.SourceTab->SelectedText().isEmpty());
+    QVERIFY(w.SourceTab->SelectedNotes().isEmpty());
+    QVERIFY(CurImageOf(w)->pixmap().isNull());
   }
 }
 

@@ -4,8 +4,10 @@
 // picture does not reach; the other tabs scroll wherever their picture does not fit, after any
 // resize, maximise, restore or drag of the splitter.
 #include <QApplication>
+#include <QBuffer>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -119,6 +121,8 @@ class MapColumnTest : public QObject {
   void barsFollowMaximiseRestoreAndTheSplitter_data();
   void barsFollowMaximiseRestoreAndTheSplitter();
   void listWidthKeptAcrossARestart();
+  void startFitsThePictureOrTheScreen_data();
+  void startFitsThePictureOrTheScreen();
 };
 
 void MapColumnTest::mapColumnAtWindowSizes_data() {
@@ -222,6 +226,72 @@ void MapColumnTest::listWidthKeptAcrossARestart() {
   TMain& w = *again.Main;
   QCOMPARE(w.BoxSplit->sizes()[0], list);
   CheckWholeWorld(w);
+}
+
+void MapColumnTest::startFitsThePictureOrTheScreen_data() {
+  QTest::addColumn<QSize>("picture");
+  // -1: the screen is too small for the picture at the fitting level; 0: the map area is the
+  // picture's size; 1: the window's least size (the pages') leaves more room around it.
+  QTest::addColumn<int>("room");
+  QTest::newRow("square") << QSize(2048, 2048) << 0;
+  QTest::newRow("wide") << QSize(3200, 1200) << 1;
+  QTest::newRow("small") << QSize(800, 600) << 1;
+  QTest::newRow("taller than the screen") << QSize(1600, 6000) << -1;
+  QTest::newRow("wider than the screen") << QSize(6400, 800) << -1;
+}
+
+// At the start the map area shows the whole picture at the fitting level, pixel for pixel, when
+// the screen holds it; otherwise the window takes the screen and the map the whole world. The
+// window lies within the screen, the lists keep room, and a maximise and restore come back to
+// the same map area.
+void MapColumnTest::startFitsThePictureOrTheScreen() {
+  QFETCH(QSize, picture);
+  QFETCH(int, room);
+  SampleFolder folder(Picture::None);
+  {
+    QImage img(picture, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, PicturePixel(x, y));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && img.save(&buffer, "BMP"));
+    WriteInFolder(folder, "velmarch.bmp", bytes);
+  }
+  OpenedMain m = OpenMain(folder);
+  TMain& w = *m.Main;
+  QVERIFY(m.Dialogs->Messages.isEmpty());
+  const QRect screen = w.screen()->availableGeometry();
+  QVERIFY2(screen.contains(w.frameGeometry()),
+           qPrintable(
+               QString("%1 x %2").arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
+  const int scale = LevelScale[w.View.FitLevel];
+  const QSize atFit(picture.width() * 1000 / scale, picture.height() * 1000 / scale);
+  const QSize area = w.Canvas->Box->contentsRect().size();
+  QVERIFY(!w.Canvas->HScrollPanel->isVisibleTo(&w) && !w.Canvas->VScroll->isVisibleTo(&w));
+  if (room == 0) {
+    QCOMPARE(area, atFit);
+    QCOMPARE(w.View.Scale, scale);
+  } else if (room > 0) {
+    // As wide as the picture, the pages' height: the picture at its level in the middle.
+    QCOMPARE(area.width(), atFit.width());
+    QVERIFY(area.height() > atFit.height());
+    QCOMPARE(w.View.Scale, scale);
+  } else {
+    QVERIFY(area.width() < atFit.width() || area.height() < atFit.height());
+    QVERIFY(w.BoxSplit->sizes()[0] >= w.Panel1->minimumSizeHint().width());
+  }
+  // What the map shows: the whole picture, its corners where the geometry puts them.
+  const QRect pic = PictureRect(w.View);
+  QVERIFY(QRect(QPoint(0, 0), area).contains(pic));
+  const QImage shown = GrabMap(w);
+  for (const QPoint at : {pic.topLeft(), pic.bottomRight()})
+    QCOMPARE(At(shown, at.x(), at.y()), PictureAt(w, at.x(), at.y()));
+  w.showMaximized();
+  QTRY_VERIFY(w.isMaximized());
+  QTRY_VERIFY(screen.contains(w.frameGeometry()));
+  w.showNormal();
+  QTRY_VERIFY(!w.isMaximized() && w.Canvas->Box->contentsRect().size() == area);
+  QCOMPARE(PictureRect(w.View), pic);
 }
 
 REGISTER_TEST(MapColumnTest);

@@ -15,6 +15,8 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/PaintBox.h"
 #include "TestMain.h"
 #include "editing/MapEditText.h"
@@ -81,7 +83,7 @@ void MapEditTest::dragOfABuildingsCorner() {
   QCOMPARE(hall->Desc, "=1.5S,1E " + corner2 + " 2S,1.5E");
   QCOMPARE(hall->SrcX, 100);  // the location stays
   QCOMPARE(hall->SrcY, 200);
-  QCOMPARE(w.NodeDesc->toPlainText(), hall->Desc);
+  QCOMPARE(w.EditSheet->NotesText(), hall->Desc);
   QVERIFY(!w.Session->Modified());
   QCOMPARE(ReadInFolder(folder, "town.map"),
            "!10001,Hall,Building,2S,1E,0S,0E,=1.5S,1E " + corner2.toLatin1() + " 2S,1.5E\r\n");
@@ -124,16 +126,16 @@ void MapEditTest::dragMovesTheItemBeingEditedOnly() {
   QCOMPARE(w.Refs.SelItem, int(RefAlpha));
   const QByteArray alphaLine = ",Alpha,Town,0S,0E,0S,0E,";
   QVERIFY(ReadInFolder(folder, "User.dat").contains(alphaLine));
-  QTest::mouseClick(w.NewBtn, Qt::LeftButton);
+  QTest::mouseClick(NewBtnOf(w), Qt::LeftButton);
   const int made = w.Refs.SelItem;
   QVERIFY(made != int(RefAlpha) && made >= 0);
   QCOMPARE(w.Refs.EditorItem, made);
-  QTest::keyClicks(w.NodeName, "Spa");
-  if (saved) QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+  QTest::keyClicks(NodeNameOf(w), "Spa");
+  if (saved) QTest::mouseClick(SaveBtnOf(w), Qt::LeftButton);
   Drag(w, spot, {spot + QPoint(10, 0), spot + QPoint(20, 10)});
   QCOMPARE(w.Refs.SelItem, made);
   QCOMPARE(w.Refs.EditorItem, made);
-  QCOMPARE(w.NodeName->text(), QString("Spa"));
+  QCOMPARE(w.EditSheet->NameText(), QString("Spa"));
   const Node* alpha = w.ItemByRef(RefAlpha, true);
   QCOMPARE(alpha->SrcX, 0);
   QCOMPARE(alpha->SrcY, 0);
@@ -165,7 +167,7 @@ void MapEditTest::dragOfAPortalsDestination() {
   QCOMPARE(n->DestX, x);
   QCOMPARE(n->DestY, y);
   QCOMPARE(n->SrcX, 1000);
-  QCOMPARE(w.NodeDestX->text(), FormatLong(x));
+  QCOMPARE(NodeDestXOf(w)->text(), FormatLong(x));
   QVERIFY(ReadInFolder(folder, "User.dat")
               .contains(",Gate,Portal,5S,10E," + FormatLat(y).toLatin1() + "," +
                         FormatLong(x).toLatin1() + ","));
@@ -233,8 +235,8 @@ void MapEditTest::mapMenuEdits() {
   const int ref = RefNamed(w, item);
   w.SelectItem(ref);
   if (!kind.isEmpty()) {
-    w.NodeKindList->setCurrentIndex(w.NodeKindList->findText(kind));
-    w.EditorSave();
+    NodeKindListOf(w)->setCurrentIndex(NodeKindListOf(w)->findText(kind));
+    w.EditSheet->EditorSave();
   }
   QVERIFY2(ChooseMapEntry(w, 120, 160, entry), qPrintable(entry));
   const Node* n = w.ItemByRef(ref, true);
@@ -266,7 +268,7 @@ void MapEditTest::onlyTheSelectedItemChanges() {
   const QPoint empty = ViewPixelOf(w, 130, 190);  // inside the hall, far from its points
   Drag(w, empty, {empty + QPoint(10, 10), empty + QPoint(20, 20)});
   QCOMPARE(w.Refs.SelItem, -1);
-  QVERIFY(w.NodeName->text().isEmpty() && w.NodeSrcX->text().isEmpty());
+  QVERIFY(w.EditSheet->NameText().isEmpty() && NodeSrcXOf(w)->text().isEmpty());
   QVERIFY(!w.Session->Modified());
   QCOMPARE(ReadInFolder(folder, "town.map"), plan);
   QCOMPARE(ReadInFolder(folder, "User.dat"), user);

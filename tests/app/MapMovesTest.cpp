@@ -21,10 +21,14 @@
 #include <QWheelEvent>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ElidedLabel.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "world/Coords.h"
 
@@ -249,7 +253,7 @@ void MapMovesTest::clickAfterTheBoxesDoesNotScrollBack() {
   QVERIFY(QTest::qWaitForWindowActive(&w));
   w.MapPage->setCurrentIndex(1);
   w.SelectAt(0, 0);
-  w.Lat->setFocus();
+  LatOf(w)->setFocus();
   QCoreApplication::processEvents();
   w.Canvas->PanTo(w.Canvas->HScroll->value() + 900,
                   w.Canvas->VScroll->value() - 900);  // the cursor is out of view
@@ -264,10 +268,10 @@ void MapMovesTest::clickAfterTheBoxesDoesNotScrollBack() {
   QCOMPARE(w.Selection.CursorX, world.x());
   QCOMPARE(w.Selection.CursorY, world.y());
   // A location typed into the boxes is still taken when they are left.
-  w.Lat->setFocus();
+  LatOf(w)->setFocus();
   QCoreApplication::processEvents();
-  w.Lat->setText("30S");
-  w.Long->setText("50W");
+  LatOf(w)->setText("30S");
+  LongOf(w)->setText("50W");
   w.Canvas->MouseBox->setFocus(Qt::MouseFocusReason);
   QCOMPARE(w.Selection.CursorX, -5000);
 }
@@ -305,7 +309,7 @@ void MapMovesTest::keysZoomAndScroll() {
   QTest::keyClick(w.Canvas->MouseBox, Qt::Key_Minus);
   QCOMPARE(w.View.ZoomLevel, level - 1);
   // Keys typed into a box stay there.
-  QTest::keyClick(w.Lat, Qt::Key_Minus);
+  QTest::keyClick(LatOf(w), Qt::Key_Minus);
   QCOMPARE(w.View.ZoomLevel, level - 1);
 }
 
@@ -328,21 +332,21 @@ void MapMovesTest::listKeysSelect() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   w.TownBtnClick(w.All1, Qt::NoModifier);  // Alpha, beta, Crypt, Flag, Gate
-  QCOMPARE(w.Nearby->count(), 5);
-  QWidget* vp = w.Nearby->viewport();
-  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, w.Nearby->RowRect(1).center());
+  QCOMPARE(w.SourceTab->NearbyCount(), 5);
+  QWidget* vp = NearbyOf(w)->viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, NearbyOf(w)->RowRect(1).center());
   QCOMPARE(w.Refs.SelItem, int(RefBeta));
-  QTest::keyClick(w.Nearby, Qt::Key(key));
-  const int ref = RowRefs(w.Nearby).at(row);
+  QTest::keyClick(NearbyOf(w), Qt::Key(key));
+  const int ref = w.SourceTab->NearbyRefs().at(row);
   QCOMPARE(w.Refs.SelItem, ref);  // selected as by a click: the details and the cursor follow
-  QCOMPARE(w.Loc->text(), Label(w, ref));
+  QCOMPARE(w.SourceTab->SelectedText(), Label(w, ref));
   QCOMPARE(w.Selection.CursorX, w.ItemByRef(ref, true)->SrcX);
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), ref);
+  QCOMPARE(w.SourceTab->ChosenItem(), ref);
   // The Results list does the same.
   w.MainPage->setCurrentWidget(w.SearchSheet);
-  w.RunSearch("a");  // Alpha, beta, Flag, Gate
-  w.Results->setCurrentRow(0);
-  QTest::keyClick(w.Results, Qt::Key_Down);
+  w.SearchSheet->RunSearch("a");  // Alpha, beta, Flag, Gate
+  ResultList(w)->setCurrentRow(0);
+  QTest::keyClick(ResultList(w), Qt::Key_Down);
   QCOMPARE(w.Refs.SelItem, int(RefBeta));
 }
 
@@ -350,13 +354,13 @@ void MapMovesTest::enterInLong() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  w.Lat->setText("30S");
-  w.Long->setText("50W");
-  QTest::keyClick(w.Long, Qt::Key_Return);
+  LatOf(w)->setText("30S");
+  LongOf(w)->setText("50W");
+  QTest::keyClick(LongOf(w), Qt::Key_Return);
   QCOMPARE(w.Selection.CursorX, -5000);
   QCOMPARE(w.Selection.CursorY, 3000);
   QCOMPARE(w.Refs.SelItem, int(RefBeta));
-  QCOMPARE(w.Long->text(), QString("50W"));  // nothing typed
+  QCOMPARE(w.SourceTab->LongText(), QString("50W"));  // nothing typed
 }
 
 void MapMovesTest::clipboardLocation() {
@@ -386,7 +390,7 @@ void MapMovesTest::clipboardLocation() {
   QCoreApplication::processEvents();
   QCOMPARE(w.Selection.CursorX, at.X);
   QCOMPARE(w.Selection.CursorY, at.Y);
-  QCOMPARE(w.Lat->text(), FormatLat(at.Y));
+  QCOMPARE(w.SourceTab->LatText(), FormatLat(at.Y));
   // A bare code too; text without a location moves nothing.
   clipboard->setText("7f7f0001");
   QCoreApplication::processEvents();
@@ -413,19 +417,19 @@ void MapMovesTest::nearbyFollowsScrolling() {
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
   w.ShowNearby();
-  QVERIFY(RowRefs(w.Nearby).contains(RefAlpha));
-  QVERIFY(!RowRefs(w.Nearby).contains(RefFlag));
+  QVERIFY(w.SourceTab->NearbyRefs().contains(RefAlpha));
+  QVERIFY(!w.SourceTab->NearbyRefs().contains(RefFlag));
   const QPoint flag = WorldToMap(w.View, 4000, -4000);
   w.Canvas->HScroll->setValue(flag.x() - w.View.BoxWidth / 2);  // as the user drags the bars
   w.Canvas->VScroll->setValue(flag.y() - w.View.BoxHeight / 2);
-  QVERIFY(!RowRefs(w.Nearby).contains(RefFlag));  // not at once: the view may move on
-  QTRY_VERIFY_WITH_TIMEOUT(RowRefs(w.Nearby).contains(RefFlag), 2000);
-  QVERIFY(!RowRefs(w.Nearby).contains(RefAlpha));
+  QVERIFY(!w.SourceTab->NearbyRefs().contains(RefFlag));  // not at once: the view may move on
+  QTRY_VERIFY_WITH_TIMEOUT(w.SourceTab->NearbyRefs().contains(RefFlag), 2000);
+  QVERIFY(!w.SourceTab->NearbyRefs().contains(RefAlpha));
   // Dragging the map too.
   const QPoint c(w.View.BoxWidth / 2, w.View.BoxHeight / 2);
   const QPoint dx = WorldToMap(w.View, 4000, -4000) - WorldToMap(w.View, 0, 0);
   Drag(w, Qt::MiddleButton, c, c + dx);
-  QTRY_VERIFY_WITH_TIMEOUT(RowRefs(w.Nearby).contains(RefAlpha), 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(w.SourceTab->NearbyRefs().contains(RefAlpha), 2000);
   // And the user's splitter: a wider map shows a town that lay just beyond its right edge.
   const QPoint beyond = WorldAt(w, QPoint(w.View.BoxWidth + 40, w.View.BoxHeight / 2));
   auto town = std::make_unique<Node>();
@@ -435,10 +439,10 @@ void MapMovesTest::nearbyFollowsScrolling() {
   const int edge = AddWorldItem(w, std::move(town));
   w.ForgetNearbyView();
   w.ShowNearby();
-  QVERIFY(!RowRefs(w.Nearby).contains(edge));
+  QVERIFY(!w.SourceTab->NearbyRefs().contains(edge));
   const QList<int> sizes = w.BoxSplit->sizes();
   w.BoxSplit->setSizes({sizes[0] - 120, sizes[1] + 120});
-  QTRY_VERIFY_WITH_TIMEOUT(RowRefs(w.Nearby).contains(edge), 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(w.SourceTab->NearbyRefs().contains(edge), 2000);
 }
 
 // A long name is cut short in the details panel, whole in its tool tip, and the panels keep
@@ -459,20 +463,20 @@ void MapMovesTest::longNameIsCutShort() {
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   QCOMPARE(w.BoxSplit->sizes(), sizes);
-  QCOMPARE(w.Loc->text(), Label(w, ref));
-  auto* loc = qobject_cast<ElidedLabel*>(w.Loc);
+  QCOMPARE(w.SourceTab->SelectedText(), Label(w, ref));
+  auto* loc = qobject_cast<ElidedLabel*>(LocOf(w));
   QVERIFY(loc && loc->IsElided());
-  const QImage shown = w.Loc->grab().toImage();
+  const QImage shown = LocOf(w)->grab().toImage();
   QVERIFY(!shown.isNull());
-  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), w.Loc->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(w.Loc, &help);
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), LocOf(w)->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(LocOf(w), &help);
   QTRY_VERIFY(QToolTip::isVisible());
   QCOMPARE(QToolTip::text(), Label(w, ref));
   QToolTip::hideText();
   // A short name needs no tool tip.
   w.SelectItem(RefAlpha);
   QVERIFY(!loc->IsElided());
-  QApplication::sendEvent(w.Loc, &help);
+  QApplication::sendEvent(LocOf(w), &help);
   QVERIFY(!QToolTip::isVisible() || QToolTip::text() != Label(w, RefAlpha));
 }
 
@@ -560,12 +564,12 @@ void MapMovesTest::nearbyFollowsTheGoToCommands() {
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(-5000, 3000);
   w.SelectAt(-5000, 3000);  // Beta
-  const QStringList before = RowTexts(w.Nearby);
+  const QStringList before = w.SourceTab->NearbyTexts();
   QVERIFY(before.contains(Label(w, RefBeta)));
   QVERIFY(!before.contains(Label(w, RefFlag)));
   switch (command) {
     case 0:
-      w.Nearby->setFocus();
+      NearbyOf(w)->setFocus();
       QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
       break;
     case 1:
@@ -575,12 +579,12 @@ void MapMovesTest::nearbyFollowsTheGoToCommands() {
       break;
     case 2: {
       w.MapPage->setCurrentIndex(0);  // Full: Flag is listed, to open the menu on
-      const int row = w.Nearby->RowOfRef(RefFlag);
-      w.ListMenuPopup(w.Nearby, w.Nearby->visualRect(w.NearbyModel->index(row)).center());
+      const int row = NearbyOf(w)->RowOfRef(RefFlag);
+      w.ListMenuPopup(NearbyOf(w), NearbyOf(w)->visualRect(NearbyModelOf(w)->index(row)).center());
       w.MapPage->setCurrentIndex(1);
       w.CenterOn(-5000, 3000);
       w.SelectAt(-5000, 3000);
-      QVERIFY(!RowTexts(w.Nearby).contains(Label(w, RefFlag)));
+      QVERIFY(!w.SourceTab->NearbyTexts().contains(Label(w, RefFlag)));
       QAction* centre = nullptr;
       for (QAction* a : w.ListMenu->actions())
         if (a->text().startsWith("Center map on Flag")) centre = a;
@@ -591,14 +595,14 @@ void MapMovesTest::nearbyFollowsTheGoToCommands() {
     case 3: {
       // A row at the edge of the view: the double click centres the map on it.
       w.CenterOn(4000 - 1100, -4000 - 1000);
-      QVERIFY(RowTexts(w.Nearby).contains(Label(w, RefFlag)));
-      QWidget* vp = w.Nearby->viewport();
-      const int row = w.Nearby->RowOfRef(RefFlag);
-      w.Nearby->scrollTo(w.NearbyModel->index(row));
-      const QPoint at = w.Nearby->RowRect(row).center();
+      QVERIFY(w.SourceTab->NearbyTexts().contains(Label(w, RefFlag)));
+      QWidget* vp = NearbyOf(w)->viewport();
+      const int row = NearbyOf(w)->RowOfRef(RefFlag);
+      NearbyOf(w)->scrollTo(NearbyModelOf(w)->index(row));
+      const QPoint at = NearbyOf(w)->RowRect(row).center();
       QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
       QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at);
-      const QPoint again = w.Nearby->RowRect(w.Nearby->RowOfRef(RefFlag)).center();
+      const QPoint again = NearbyOf(w)->RowRect(NearbyOf(w)->RowOfRef(RefFlag)).center();
       QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, again);
       QMouseEvent dc(QEvent::MouseButtonDblClick, QPointF(again), vp->mapToGlobal(QPointF(again)),
                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -608,8 +612,8 @@ void MapMovesTest::nearbyFollowsTheGoToCommands() {
     }
   }
   QCOMPARE(QPoint(w.View.CenterX, w.View.CenterY), QPoint(4000, -4000));
-  QVERIFY(RowTexts(w.Nearby).contains(Label(w, RefFlag)));
-  QCOMPARE(RowTexts(w.Nearby), NearbyTextsOfTheView(w));
+  QVERIFY(w.SourceTab->NearbyTexts().contains(Label(w, RefFlag)));
+  QCOMPARE(w.SourceTab->NearbyTexts(), NearbyTextsOfTheView(w));
 }
 
 REGISTER_TEST(MapMovesTest);

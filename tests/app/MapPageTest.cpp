@@ -18,9 +18,13 @@
 #include <QToolTip>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/HitTest.h"
@@ -67,7 +71,7 @@ void MapPageTest::mapPageControlsAtTheirPlaces() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  for (QWidget* page : {w.SourceTab, w.RouteSheet, w.SearchSheet}) {
+  for (QWidget* page : std::initializer_list<QWidget*>{w.SourceTab, w.RouteSheet, w.SearchSheet}) {
     w.MainPage->setCurrentWidget(page);
     QCoreApplication::processEvents();
   }
@@ -110,22 +114,22 @@ void MapPageTest::typedLocation() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   w.MapPage->setCurrentIndex(2);  // zoomed in: the location may lie outside the view
-  w.Long->setText(lng);
-  w.Lat->setText(lat);
+  LongOf(w)->setText(lng);
+  LatOf(w)->setText(lat);
   if (enter) {
-    QTest::keyClick(w.Lat, Qt::Key_Return);
-    QCOMPARE(w.Lat->text(), FormatLat(y));  // Enter typed nothing into the box
+    QTest::keyClick(LatOf(w), Qt::Key_Return);
+    QCOMPARE(w.SourceTab->LatText(), FormatLat(y));  // Enter typed nothing into the box
   } else {
     // Leaving the box for the other one.
     w.activateWindow();
-    w.Lat->setFocus();
+    LatOf(w)->setFocus();
     QCoreApplication::processEvents();
-    w.Long->setFocus(Qt::TabFocusReason);
+    LongOf(w)->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
   }
   QCOMPARE(w.Selection.CursorX, x);
   QCOMPARE(w.Selection.CursorY, y);
-  QCOMPARE(w.Long->text(), FormatLong(x));
+  QCOMPARE(w.SourceTab->LongText(), FormatLong(x));
   // The map was centred there first, so the location is now in view.
   QVERIFY(w.View.ViewMinX <= x && x <= w.View.ViewMaxX);
   QVERIFY(w.View.ViewMinY <= y && y <= w.View.ViewMaxY);
@@ -161,24 +165,24 @@ void MapPageTest::typedWithTheKeys() {
   ActivateWindow(w);
   w.SelectAt(300, 400);
   if (!lng.isEmpty()) {
-    QTest::mouseClick(w.Long, Qt::LeftButton);
-    QTest::keyClick(w.Long, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.Long, lng);
+    QTest::mouseClick(LongOf(w), Qt::LeftButton);
+    QTest::keyClick(LongOf(w), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LongOf(w), lng);
   }
-  QTest::mouseClick(w.Lat, Qt::LeftButton);
-  QTest::keyClick(w.Lat, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(w.Lat, lat);
-  QTest::keyClick(w.Lat, Qt::Key_Return);
+  QTest::mouseClick(LatOf(w), Qt::LeftButton);
+  QTest::keyClick(LatOf(w), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(LatOf(w), lat);
+  QTest::keyClick(LatOf(w), Qt::Key_Return);
   if (moves) {
     QCOMPARE(w.Selection.CursorX, x);
     QCOMPARE(w.Selection.CursorY, y);
-    QCOMPARE(w.Lat->text(), FormatLat(y));
-    QCOMPARE(w.Long->text(), FormatLong(x));
+    QCOMPARE(w.SourceTab->LatText(), FormatLat(y));
+    QCOMPARE(w.SourceTab->LongText(), FormatLong(x));
   } else {
     QCOMPARE(w.Selection.CursorX, 300);
     QCOMPARE(w.Selection.CursorY, 400);
     QVERIFY(!w.statusBar()->currentMessage().isEmpty());
-    QCOMPARE(w.Lat->text(), lat);  // left as typed, to be mended
+    QCOMPARE(w.SourceTab->LatText(), lat);  // left as typed, to be mended
   }
 }
 
@@ -187,8 +191,8 @@ void MapPageTest::nearbyListsShownItemsSorted() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   // Full tab, first start: towns and markers only, alphabetical without regard to case.
-  QCOMPARE(RowRefs(w.Nearby), QList<int>({RefAlpha, RefBeta, RefFlag}));
-  QCOMPARE(RowTexts(w.Nearby).first(), Label(w, RefAlpha));
+  QCOMPARE(w.SourceTab->NearbyRefs(), QList<int>({RefAlpha, RefBeta, RefFlag}));
+  QCOMPARE(w.SourceTab->NearbyTexts().first(), Label(w, RefAlpha));
   QCOMPARE(w.CountPanel->text(), QString("3 items"));
   QCOMPARE(ChoiceRefs(w.StartP), QList<int>({RefAlpha, RefBeta, RefFlag}));
   QCOMPARE(ChoiceRefs(w.EndP), ChoiceRefs(w.StartP));
@@ -202,7 +206,7 @@ void MapPageTest::nearbyListsShownItemsSorted() {
   w.StartP->setEditText("my start");
   w.TownBtnClick(w.All1, Qt::NoModifier);
   QCOMPARE(w.StartP->currentText(), QString("my start"));
-  QCOMPARE(RowRefs(w.Nearby),
+  QCOMPARE(w.SourceTab->NearbyRefs(),
            QList<int>({RefAlpha, RefBeta, RefCrypt, RefFlag, RefGate}));  // notes hidden
   QCOMPARE(w.CountPanel->text(), QString("5 items"));
 }
@@ -213,7 +217,7 @@ void MapPageTest::nearbyListsEveryKindWhenZoomed() {
   TMain& w = *m.Main;
   w.SelectAt(100, 100);
   w.MapPage->setCurrentIndex(2);  // Detailed, centred near the plan
-  const QList<int> refs = RowRefs(w.Nearby);
+  const QList<int> refs = w.SourceTab->NearbyRefs();
   QVERIFY(refs.contains(RefCrypt));  // hidden on "Full", listed here
   QVERIFY(refs.contains(RefMemo));
   QVERIFY(refs.contains(RefHall));
@@ -221,14 +225,14 @@ void MapPageTest::nearbyListsEveryKindWhenZoomed() {
   QVERIFY(!refs.contains(RefBeta));                  // out of view
   QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(refs.size()));
   // Without a change of the view, a second call leaves the list alone.
-  w.NearbyModel->Clear();
+  NearbyModelOf(w)->Clear();
   w.CountPanel->setText("untouched");
   w.ShowNearby();
-  QCOMPARE(w.Nearby->count(), 0);
+  QCOMPARE(w.SourceTab->NearbyCount(), 0);
   QCOMPARE(w.CountPanel->text(), QString("untouched"));
   w.ForgetNearbyView();  // as after a removal of items
   w.ShowNearby();
-  QCOMPARE(RowRefs(w.Nearby), refs);
+  QCOMPARE(w.SourceTab->NearbyRefs(), refs);
 }
 
 void MapPageTest::nearbyKeepsSelectionDistance() {
@@ -245,18 +249,18 @@ void MapPageTest::nearbyKeepsSelectionDistance() {
   }
   w.ShowNearby();
   const int row = 40;
-  w.Nearby->setCurrentRow(row);
-  w.Nearby->verticalScrollBar()->setValue(35);
-  const int ref = w.Nearby->RefAt(row);
+  NearbyOf(w)->setCurrentRow(row);
+  NearbyOf(w)->verticalScrollBar()->setValue(35);
+  const int ref = NearbyOf(w)->RefAt(row);
   w.TownBtnClick(w.All1, Qt::NoModifier);  // rebuild with more rows before it
-  const int newRow = w.Nearby->currentRow();
+  const int newRow = NearbyOf(w)->currentRow();
   QVERIFY(newRow > row);
-  QCOMPARE(w.Nearby->RefAt(newRow), ref);
-  QCOMPARE(w.Nearby->verticalScrollBar()->value(), newRow - 5);
+  QCOMPARE(NearbyOf(w)->RefAt(newRow), ref);
+  QCOMPARE(NearbyOf(w)->verticalScrollBar()->value(), newRow - 5);
   // Once the item has left the list, nothing is selected and the list shows its top.
   w.TownBtnClick(w.KindEntries.at(2), Qt::NoModifier);  // portals only
-  QCOMPARE(w.Nearby->currentRow(), -1);
-  QCOMPARE(w.Nearby->verticalScrollBar()->value(), 0);
+  QCOMPARE(NearbyOf(w)->currentRow(), -1);
+  QCOMPARE(NearbyOf(w)->verticalScrollBar()->value(), 0);
 }
 
 void MapPageTest::nearbyClickAndDoubleClick() {
@@ -266,25 +270,25 @@ void MapPageTest::nearbyClickAndDoubleClick() {
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(4000, -4000);
   w.SelectAt(3800, -3600);  // the cursor lies off the flag; the list is rebuilt for the view
-  QVERIFY(RowRefs(w.Nearby).contains(RefFlag));
-  w.Nearby->setCurrentRow(RowRefs(w.Nearby).indexOf(RefFlag));
-  w.NearbyClick(w.Nearby);
+  QVERIFY(w.SourceTab->NearbyRefs().contains(RefFlag));
+  NearbyOf(w)->setCurrentRow(w.SourceTab->NearbyRefs().indexOf(RefFlag));
+  w.NearbyClick(NearbyOf(w));
   QCOMPARE(w.Refs.SelItem, int(RefFlag));
   QCOMPARE(w.Selection.CursorX, 4000);  // a row click moves the cursor onto the item
   QCOMPARE(w.Selection.CursorY, -4000);
   QCOMPARE(w.Session->LastMarker().X, 4000);  // and makes a marker the last one
-  QCOMPARE(w.Lat->text(), QString("40N"));
+  QCOMPARE(w.SourceTab->LatText(), QString("40N"));
   w.CenterOn(0, 0);
   w.NearbyDblClick();
   QCOMPARE(w.View.CenterX, 4000);
   const QPoint flag = ViewPixelOf(w, 4000, -4000);
   QVERIFY(qAbs(flag.x() - w.View.BoxWidth / 2) <= 1);
   // A row whose item is gone does nothing.
-  ListRows stale = w.NearbyModel->Rows();
+  ListRows stale = NearbyModelOf(w)->Rows();
   stale.push_back(ListRow{.Id = 999999});
-  w.NearbyModel->SetRows(stale);
-  w.Nearby->setCurrentRow(w.Nearby->count() - 1);
-  w.NearbyClick(w.Nearby);
+  NearbyModelOf(w)->SetRows(stale);
+  NearbyOf(w)->setCurrentRow(w.SourceTab->NearbyCount() - 1);
+  w.NearbyClick(NearbyOf(w));
   QCOMPARE(w.Refs.SelItem, int(RefFlag));
 }
 
@@ -297,15 +301,15 @@ void MapPageTest::nearbyDoubleClickByMouse() {
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(1000, 1000);
   w.ShowNearby();
-  const int row = RowRefs(w.Nearby).indexOf(RefGate);
+  const int row = w.SourceTab->NearbyRefs().indexOf(RefGate);
   QVERIFY(row >= 0);
-  QWidget* vp = w.Nearby->viewport();
-  const QPoint at = w.Nearby->RowRect(row).center();
+  QWidget* vp = NearbyOf(w)->viewport();
+  const QPoint at = NearbyOf(w)->RowRect(row).center();
   QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
   QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at);
   QCOMPARE(w.Refs.SelItem, int(RefGate));
-  const QList<int> listed = RowRefs(w.Nearby);
-  const QPoint again = w.Nearby->RowRect(listed.indexOf(RefGate)).center();
+  const QList<int> listed = w.SourceTab->NearbyRefs();
+  const QPoint again = NearbyOf(w)->RowRect(listed.indexOf(RefGate)).center();
   w.Refs.SelItem = -1;  // a second selection would set it again
   // The second press comes with the double click, as the platform delivers them.
   QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, again);
@@ -313,8 +317,8 @@ void MapPageTest::nearbyDoubleClickByMouse() {
                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(vp, &dc);
   QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, again);
-  QCOMPARE(w.Refs.SelItem, -1);         // the double click selects nothing again
-  QCOMPARE(RowRefs(w.Nearby), listed);  // and rebuilds nothing
+  QCOMPARE(w.Refs.SelItem, -1);                 // the double click selects nothing again
+  QCOMPARE(w.SourceTab->NearbyRefs(), listed);  // and rebuilds nothing
   const QPoint gate = ViewPixelOf(w, 1000, 500);
   QVERIFY(qAbs(gate.x() - w.View.BoxWidth / 2) <= 1 && qAbs(gate.y() - w.View.BoxHeight / 2) <= 1);
 }

@@ -17,9 +17,11 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "MainMap/Measurement.h"
 #include "MainMap/OverviewInset.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "mapview/Colors.h"
@@ -101,7 +103,7 @@ void MapToolsTest::measuringLeavesCursorAndFiles() {
   Press(w, alpha.x(), alpha.y());
   QCOMPARE(w.Refs.SelItem, int(RefAlpha));
   const QPoint cursor(w.Selection.CursorX, w.Selection.CursorY);
-  const QString lat = w.Lat->text();
+  const QString lat = w.SourceTab->LatText();
   const QImage before = GrabMap(w);
   const QStringList files = FolderState(folder);
 
@@ -131,7 +133,7 @@ void MapToolsTest::measuringLeavesCursorAndFiles() {
   // Nothing moved the cursor, changed the selection or reached a file.
   QCOMPARE(QPoint(w.Selection.CursorX, w.Selection.CursorY), cursor);
   QCOMPARE(w.Refs.SelItem, int(RefAlpha));
-  QCOMPARE(w.Lat->text(), lat);
+  QCOMPARE(w.SourceTab->LatText(), lat);
   QVERIFY(!w.Session->Modified());
   // The map menu offers to clear it; Escape does.
   RightClickMap(w, a + QPoint(0, 100));
@@ -162,10 +164,10 @@ void MapToolsTest::theStatusBarReadsTheWayFromTheCursor() {
   QCOMPARE(w.MeasurePanel->text(), QString("At the cursor"));
   QCOMPARE(w.PointerPanel->text(), PointerText(WorldAt(w, spot).x(), WorldAt(w, spot).y()));
   // The cursor moved from the location box while the pointer rests on the map: read out anew.
-  w.Lat->setText(FormatLat(w.Selection.CursorY - 600));
-  w.Long->setText(FormatLong(w.Selection.CursorX));
-  w.Lat->setFocus();
-  QTest::keyClick(w.Lat, Qt::Key_Return);
+  LatOf(w)->setText(FormatLat(w.Selection.CursorY - 600));
+  LongOf(w)->setText(FormatLong(w.Selection.CursorX));
+  LatOf(w)->setFocus();
+  QTest::keyClick(LatOf(w), Qt::Key_Return);
   QCOMPARE(w.MeasurePanel->text(), QString("6 km S of the cursor"));
   // Off the map, nothing is read out.
   QEvent leave(QEvent::Leave);
@@ -255,7 +257,7 @@ void MapToolsTest::overviewMovesTheView() {
   QVERIFY(settled.wait(2000));
   QCOMPARE(settled.size(), settles + 1);
   // The Nearby list follows the view that rested.
-  QCOMPARE(RowTexts(w.Nearby), NearbyTextsOfTheView(w));
+  QCOMPARE(w.SourceTab->NearbyTexts(), NearbyTextsOfTheView(w));
   // The cursor stays where it was.
   QCOMPARE(QPoint(w.Selection.CursorX, w.Selection.CursorY), QPoint(0, 0));
 }

@@ -15,7 +15,10 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "markers/TAddMarkD.h"
@@ -59,9 +62,9 @@ void MarkersAppTest::markersMenu() {
   QCOMPARE(w.Markers2->objectName(), QString("Markers2"));
   QStringList captions;
   for (QAction* a : w.Markers2->actions()) captions << (a->isSeparator() ? "-" : a->text());
-  QCOMPARE(captions, (QStringList{"&New Marker", "&Add Marker Here", "-", "Goto last &marker",
-                                  "Go&to Marker", "Mana&ge Markers...", "-",
-                                  "&Remove All Markers"}));
+  QCOMPARE(captions,
+           (QStringList{"&New Marker", "&Add Marker Here", "-", "Goto last &marker", "Go&to Marker",
+                        "Mana&ge Markers...", "-", "&Remove All Markers"}));
   QCOMPARE(w.AddMarker1->shortcut(), QKeySequence("Ctrl+A"));
   QCOMPARE(w.AddMarkerHere1->shortcut(), QKeySequence("Ctrl+M"));
   QCOMPARE(w.Gotolastmarker1->shortcut(), QKeySequence("Ctrl+G"));
@@ -95,7 +98,7 @@ void MarkersAppTest::removeAllOnlyWithMarkers() {
   };
   QVERIFY(!opened());
   m.Dialogs->QueueText(QStringLiteral("Camp"));
-  w.Nearby->setFocus();
+  NearbyOf(w)->setFocus();
   QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
   QVERIFY(RefNamed(w, "Camp") >= 0);
   QVERIFY(opened());
@@ -113,23 +116,23 @@ void MarkersAppTest::nearbyMarksOnlyTheSelection() {
   ActivateWindow(w);
   w.SelectAt(-7500, 7500);  // nothing there
   QCOMPARE(w.Refs.SelItem, -1);
-  QVERIFY(w.Loc->text().isEmpty());
+  QVERIFY(w.SourceTab->SelectedText().isEmpty());
   m.Dialogs->QueueText(QStringLiteral("Camp"));
-  QTest::mouseClick(w.Nearby->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    QPoint(5, w.Nearby->viewport()->height() - 2));  // below the rows
+  QTest::mouseClick(NearbyOf(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(5, NearbyOf(w)->viewport()->height() - 2));  // below the rows
   QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
   QVERIFY(RefNamed(w, "Camp") >= 0);
   // The prompt took the keyboard and gives it back.
-  w.Lat->setFocus(Qt::OtherFocusReason);
-  w.Nearby->setFocus(Qt::ActiveWindowFocusReason);
-  QVERIFY(w.Loc->text().isEmpty());
-  QCOMPARE(w.Nearby->currentIndex().row(), -1);
-  QVERIFY(w.Nearby->selectionModel()->selectedIndexes().isEmpty());
+  LatOf(w)->setFocus(Qt::OtherFocusReason);
+  NearbyOf(w)->setFocus(Qt::ActiveWindowFocusReason);
+  QVERIFY(w.SourceTab->SelectedText().isEmpty());
+  QCOMPARE(NearbyOf(w)->currentIndex().row(), -1);
+  QVERIFY(NearbyOf(w)->selectionModel()->selectedIndexes().isEmpty());
   // A row chosen is marked and shown in the panel.
-  QTest::keyClick(w.Nearby, Qt::Key_Down);
-  QVERIFY(w.Nearby->currentRow() >= 0);
-  QCOMPARE(w.Refs.SelItem, w.Nearby->RefAt(w.Nearby->currentRow()));
-  QVERIFY(!w.Loc->text().isEmpty());
+  QTest::keyClick(NearbyOf(w), Qt::Key_Down);
+  QVERIFY(NearbyOf(w)->currentRow() >= 0);
+  QCOMPARE(w.Refs.SelItem, w.SourceTab->ChosenItem());
+  QVERIFY(!w.SourceTab->SelectedText().isEmpty());
 }
 
 void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor_data() {
@@ -148,11 +151,11 @@ void MarkersAppTest::ctrlMAddsAMarkerAtTheCursor() {
   w.SelectAt(4560, -1230);  // 12.3N, 45.6E
   m.Dialogs->QueueText(answered ? std::optional<QString>(name) : std::nullopt);
   ActivateWindow(w);
-  w.Nearby->setFocus();
+  NearbyOf(w)->setFocus();
   QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
   QCOMPARE(m.Dialogs->Prompts, QStringList{"Add Marker|Name of marker:|Marker"});
   const QString row = name + " (12.3N,45.6E)";
-  QVERIFY(RowTexts(w.Nearby).contains(row));
+  QVERIFY(w.SourceTab->NearbyTexts().contains(row));
   QCOMPARE(Label(w, RefNamed(w, name)), row);
   QCOMPARE(ReadInFolder(folder, "Markers.dat"),
            "!5007," + name.toLatin1() + ",Marker,12.3N,45.6E,0S,0E,\r\n");
@@ -191,12 +194,12 @@ void MarkersAppTest::newMarkerDialog() {
   ActivateWindow(w);
   const int items = w.world().Items.Count();
   if (!loc.isEmpty()) {
-    QTest::mouseClick(w.Lat, Qt::LeftButton);
-    QTest::keyClick(w.Lat, Qt::Key_A, Qt::ControlModifier);  // selects the box's text
-    QTest::keyClicks(w.Lat, loc);
-    QTest::keyClick(w.Lat, Qt::Key_Return);
+    QTest::mouseClick(LatOf(w), Qt::LeftButton);
+    QTest::keyClick(LatOf(w), Qt::Key_A, Qt::ControlModifier);  // selects the box's text
+    QTest::keyClicks(LatOf(w), loc);
+    QTest::keyClick(LatOf(w), Qt::Key_Return);
   } else {
-    w.Nearby->setFocus();  // the keyboard in a list
+    NearbyOf(w)->setFocus();  // the keyboard in a list
   }
   bool shown = false;
   QTimer::singleShot(0, [&] {
@@ -227,7 +230,7 @@ void MarkersAppTest::newMarkerDialog() {
   const CoordPair p = ParseLocation("(a0a00024, x: 130.0, y: 10.0)");
   QCOMPARE(w.Selection.CursorX, p.X);
   QCOMPARE(w.Selection.CursorY, p.Y);
-  QCOMPARE(w.Lat->text(), FormatLat(p.Y));
+  QCOMPARE(w.SourceTab->LatText(), FormatLat(p.Y));
   QCOMPARE(w.world().Items.Count(), items + 1);
   const Node* marker = w.world().Items.Get(items);
   QCOMPARE(marker->Name, kept);
@@ -266,7 +269,7 @@ void MarkersAppTest::gotoLastMarker() {
   w.Markers2Click();
   QVERIFY(w.Gotolastmarker1->isEnabled());
   ActivateWindow(w);
-  w.Nearby->setFocus();
+  NearbyOf(w)->setFocus();
   QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
   QCOMPARE(w.View.CenterX, -1);
   QCOMPARE(w.View.CenterY, 2000);
@@ -298,7 +301,7 @@ void MarkersAppTest::removeAllWithAMarkerSelected() {
   w.SelectItem(RefNamed(w, "Pin"));
   w.RemoveAllMarkers1->trigger();
   QCOMPARE(w.Refs.SelItem, -1);  // nothing else lies at the cursor
-  QVERIFY(w.Loc->text().isEmpty());
+  QVERIFY(w.SourceTab->SelectedText().isEmpty());
   QCOMPARE(ReadInFolder(folder, "Markers.dat"), QByteArray());
   QCOMPARE(RefNamed(w, "Pin"), -1);
   // User.dat's own marker goes too, from the file as well; the rest of User.dat stays.
@@ -319,13 +322,13 @@ void MarkersAppTest::removeAllKeepsEveryOtherReference() {
   w.MapPage->setCurrentIndex(1);
   w.MainPage->setCurrentWidget(w.EditSheet);
   w.SelectAt(-100, -100);
-  w.NewBtnClick();  // a world item after the markers
+  w.EditSheet->NewBtnClick();  // a world item after the markers
   const int made = w.Refs.SelItem;
   QCOMPARE(made, w.world().Items.Count() - 1);
   w.Refs.RouteEnd = made;
   w.Refs.RouteStart = RefNamed(w, "Post");
-  w.NodeName->setText("Late");
-  w.NodeDesc->setPlainText("typed before the removal");
+  NodeNameOf(w)->setText("Late");
+  NodeDescOf(w)->setPlainText("typed before the removal");
   QVERIFY(w.Session->Modified());
   w.RemoveAllMarkers1Click();
   const int late = RefNamed(w, "Late");
@@ -335,7 +338,7 @@ void MarkersAppTest::removeAllKeepsEveryOtherReference() {
   QCOMPARE(w.Refs.RouteEnd, late);
   QCOMPARE(w.Refs.RouteStart, -1);  // a removed marker
   QCOMPARE(w.Refs.SelItem, late);   // the new item lies at the cursor
-  QCOMPARE(w.NodeName->text(), QString("Late"));
+  QCOMPARE(w.EditSheet->NameText(), QString("Late"));
   QCOMPARE(RowsNamingOthers(w), QStringList());
 }
 

@@ -20,10 +20,14 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/RouteDrawing.h"
@@ -232,7 +236,7 @@ void RoutePageTest::controlsAtTheirPlaces() {
   // The route from the cursor has its own button below.
   QVERIFY(w.FromCursorBtn->mapTo(w.RouteSheet, QPoint(0, 0)).y() >= 95);
   QCOMPARE(w.findChild<QWidget*>("RzLabel2")->property("text").toString(), QString("Route "));
-  QCOMPARE(w.RouteList->itemDelegate(), w.Nearby->itemDelegate());
+  QCOMPARE(w.RouteList->itemDelegate(), NearbyOf(w)->itemDelegate());
 }
 
 void RoutePageTest::routes_data() {
@@ -527,7 +531,7 @@ void RoutePageTest::doubleClickOnALeg() {
   const QPoint b = ViewPixelOf(w, Ox + 2000, Oy);
   QVERIFY(qAbs(b.x() - w.View.BoxWidth / 2) <= 1 && qAbs(b.y() - w.View.BoxHeight / 2) <= 1);
   QCOMPARE(w.MainPage->currentWidget(), w.RouteSheet);
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), refs[1]);
+  QCOMPARE(w.SourceTab->ChosenItem(), refs[1]);
 }
 
 // The names the boxes offer are taken while the window waits for the player; a keystroke
@@ -627,7 +631,7 @@ void RoutePageTest::aPlanOfAChangedWorldIsNotShown() {
     w.SelectItem(refs[2]);
     ShowPage(w, w.EditSheet);
     m.Dialogs->QueueYesNo(true);
-    QTest::mouseClick(w.ExplorerButton1, Qt::LeftButton);
+    QTest::mouseClick(ExplorerButton1Of(w), Qt::LeftButton);
     ShowPage(w, w.RouteSheet);
   } else {
     TakeWorldItem(w, refs[2]);

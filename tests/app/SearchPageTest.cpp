@@ -10,7 +10,11 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SearchPage.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 
 namespace {
@@ -30,8 +34,8 @@ int AddDated(TMain& w, const char* name, const QString& notes, const QDate& day)
 // Types text into SearchStr and presses Enter.
 void Search(TMain& w, const QString& text) {
   w.MainPage->setCurrentWidget(w.SearchSheet);
-  w.SearchStr->setText(text);
-  QTest::keyClick(w.SearchStr, Qt::Key_Return);
+  KeywordsBox(w)->setText(text);
+  QTest::keyClick(KeywordsBox(w), Qt::Key_Return);
 }
 
 }  // namespace
@@ -65,22 +69,22 @@ void SearchPageTest::controlsAtTheirPlaces() {
   auto* label = w.findChild<QLabel*>("Label7");
   QCOMPARE(label->text(), QString("Keywords:"));
   QCOMPARE(label->pos(), QPoint(0, 6));
-  QCOMPARE(w.SearchStr->parentWidget(), panel);
-  QCOMPARE(w.SearchStr->pos(), QPoint(56, 4));
-  QCOMPARE(w.SearchStr->height(), 21);
-  QCOMPARE(w.SearchStr->statusTip(), QString("Enter keywords to search database for"));
-  QVERIFY(w.SearchStr->toolTip().isEmpty());
+  QCOMPARE(KeywordsBox(w)->parentWidget(), panel);
+  QCOMPARE(KeywordsBox(w)->pos(), QPoint(56, 4));
+  QCOMPARE(KeywordsBox(w)->height(), 21);
+  QCOMPARE(KeywordsBox(w)->statusTip(), QString("Enter keywords to search database for"));
+  QVERIFY(KeywordsBox(w)->toolTip().isEmpty());
   // The box stretches with the page and stays whole on it.
-  QCOMPARE(w.SearchStr->geometry().right(), panel->width() - 4);
-  const int before = w.SearchStr->width();
+  QCOMPARE(KeywordsBox(w)->geometry().right(), panel->width() - 4);
+  const int before = KeywordsBox(w)->width();
   w.BoxSplit->setSizes({w.BoxSplit->sizes()[0] + 40, w.BoxSplit->sizes()[1] - 40});
   QCoreApplication::processEvents();
-  QCOMPARE(w.SearchStr->width(), before + 40);
+  QCOMPARE(KeywordsBox(w)->width(), before + 40);
   QCOMPARE(w.findChild<QWidget*>("RzLabel3")->property("text").toString(),
            QString("Search Results "));
   // The results are painted by the rows' painter of the other lists.
-  QCOMPARE(w.Results->itemDelegate(), w.Nearby->itemDelegate());
-  QCOMPARE(w.Results->statusTip(),
+  QCOMPARE(ResultList(w)->itemDelegate(), NearbyOf(w)->itemDelegate());
+  QCOMPARE(ResultList(w)->statusTip(),
            QString("Items matching search keywords.  Click to select on map."));
 }
 
@@ -111,10 +115,10 @@ void SearchPageTest::searches() {
   QCOMPARE(AddDated(w, "Smithy", "anvil and red door", QDate(2000, 3, 14)), 6);
   QCOMPARE(AddDated(w, "Red Inn", "", QDate(1999, 12, 1)), 7);
   Search(w, text);
-  QCOMPARE(RowRefs(w.Results), refs);
-  for (int i = 0; i < w.Results->count(); ++i)
-    QCOMPARE(w.Results->TextAt(i), Label(w, w.Results->RefAt(i)));
-  QCOMPARE(w.SearchStr->text(), text);  // Enter typed nothing
+  QCOMPARE(w.SearchSheet->ResultRefs(), refs);
+  for (int i = 0; i < w.SearchSheet->ResultCount(); ++i)
+    QCOMPARE(ResultList(w)->TextAt(i), Label(w, ResultList(w)->RefAt(i)));
+  QCOMPARE(KeywordsBox(w)->text(), text);  // Enter typed nothing
   QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(refs.size()));
 }
 
@@ -136,12 +140,12 @@ void SearchPageTest::unreadableDateIsTold() {
   TMain& w = *m.Main;
   ActivateWindow(w);
   w.MainPage->setCurrentWidget(w.SearchSheet);
-  QTest::mouseClick(w.SearchStr, Qt::LeftButton);
-  QTest::keyClicks(w.SearchStr, typed);
-  QTest::keyClick(w.SearchStr, Qt::Key_Return);
+  QTest::mouseClick(KeywordsBox(w), Qt::LeftButton);
+  QTest::keyClicks(KeywordsBox(w), typed);
+  QTest::keyClick(KeywordsBox(w), Qt::Key_Return);
   const QString said = w.statusBar()->currentMessage();
   QCOMPARE(said.contains(typed), told);
-  if (told) QCOMPARE(w.Results->count(), 0);
+  if (told) QCOMPARE(w.SearchSheet->ResultCount(), 0);
 }
 
 void SearchPageTest::leavingTheBoxSearches() {
@@ -150,12 +154,12 @@ void SearchPageTest::leavingTheBoxSearches() {
   TMain& w = *m.Main;
   w.MainPage->setCurrentWidget(w.SearchSheet);
   w.activateWindow();
-  w.SearchStr->setFocus();
+  KeywordsBox(w)->setFocus();
   QCoreApplication::processEvents();
-  w.SearchStr->setText("crypt");
-  w.Results->setFocus(Qt::TabFocusReason);
+  KeywordsBox(w)->setText("crypt");
+  ResultList(w)->setFocus(Qt::TabFocusReason);
   QCoreApplication::processEvents();
-  QCOMPARE(RowRefs(w.Results), QList<int>{RefCrypt});
+  QCOMPARE(w.SearchSheet->ResultRefs(), QList<int>{RefCrypt});
 }
 
 void SearchPageTest::selectedResultStays() {
@@ -163,18 +167,18 @@ void SearchPageTest::selectedResultStays() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   Search(w, "a");  // Alpha, beta, Flag, Gate
-  const int row = RowRefs(w.Results).indexOf(RefGate);
-  const QPoint at = w.Results->RowRect(row).center();
-  QTest::mouseClick(w.Results->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  const int row = w.SearchSheet->ResultRefs().indexOf(RefGate);
+  const QPoint at = ResultList(w)->RowRect(row).center();
+  QTest::mouseClick(ResultList(w)->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   QCOMPARE(w.Refs.SelItem, int(RefGate));  // a click selects, as in the other lists
   QCOMPARE(w.Selection.CursorX, 1000);
   Search(w, "te");  // Gate and Memo ("Hidden note"): Gate still listed, now in another row
-  QCOMPARE(RowRefs(w.Results), (QList<int>{RefGate, RefMemo}));
-  QCOMPARE(w.Results->RefAt(w.Results->currentRow()), int(RefGate));
+  QCOMPARE(w.SearchSheet->ResultRefs(), (QList<int>{RefGate, RefMemo}));
+  QCOMPARE(w.SearchSheet->ChosenItem(), int(RefGate));
   Search(w, "alpha");  // gone from the list: nothing selected
-  QCOMPARE(w.Results->currentRow(), -1);
+  QCOMPARE(ResultList(w)->currentRow(), -1);
   Search(w, "g");  // listed again, but it was not selected in the last list
-  QCOMPARE(w.Results->currentRow(), -1);
+  QCOMPARE(ResultList(w)->currentRow(), -1);
 }
 
 void SearchPageTest::doubleClickGoesBackToTheMap() {
@@ -184,8 +188,8 @@ void SearchPageTest::doubleClickGoesBackToTheMap() {
   w.MapPage->setCurrentIndex(1);  // zoomed in, so that the map can be centred
   w.CenterOn(0, 0);
   Search(w, "flag");
-  QWidget* vp = w.Results->viewport();
-  const QPoint at = w.Results->RowRect(0).center();
+  QWidget* vp = ResultList(w)->viewport();
+  const QPoint at = ResultList(w)->RowRect(0).center();
   QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
   QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at);
   QCOMPARE(w.Refs.SelItem, int(RefFlag));
@@ -197,25 +201,25 @@ void SearchPageTest::doubleClickGoesBackToTheMap() {
   QCOMPARE(w.MainPage->currentWidget(), w.SourceTab);
   const QPoint flag = ViewPixelOf(w, 4000, -4000);
   QVERIFY(qAbs(flag.x() - w.View.BoxWidth / 2) <= 1 && qAbs(flag.y() - w.View.BoxHeight / 2) <= 1);
-  QVERIFY(RowRefs(w.Nearby).contains(RefFlag));  // the Nearby list shows the new view
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefFlag));  // with the item marked
-  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(w.Nearby->count()));
+  QVERIFY(w.SourceTab->NearbyRefs().contains(RefFlag));  // the Nearby list shows the new view
+  QCOMPARE(w.SourceTab->ChosenItem(), int(RefFlag));     // with the item marked
+  QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(w.SourceTab->NearbyCount()));
 }
 
 void SearchPageTest::ctrlFSelectsTheKeywords() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  w.SearchStr->setText("old words");
+  KeywordsBox(w)->setText("old words");
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
   QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
   QCOMPARE(w.MainPage->currentWidget(), w.SearchSheet);
-  QCOMPARE(QApplication::focusWidget(), w.SearchStr);
-  QCOMPARE(w.SearchStr->selectedText(), QString("old words"));
+  QCOMPARE(QApplication::focusWidget(), KeywordsBox(w));
+  QCOMPARE(KeywordsBox(w)->selectedText(), QString("old words"));
   // Typing now replaces the keywords.
-  QTest::keyClicks(w.SearchStr, "gate");
-  QCOMPARE(w.SearchStr->text(), QString("gate"));
+  QTest::keyClicks(KeywordsBox(w), "gate");
+  QCOMPARE(KeywordsBox(w)->text(), QString("gate"));
 }
 
 // The window tells the searcher of no change item by item: it relies on the index's version,
@@ -226,25 +230,25 @@ void SearchPageTest::searchFollowsEveryStoredChange() {
   TMain& w = *m.Main;
   w.MainPage->setCurrentWidget(w.SearchSheet);
   QCoreApplication::processEvents();
-  w.RunSearch("alpha");
-  QCOMPARE(RowRefs(w.Results), QList<int>{RefAlpha});
+  w.SearchSheet->RunSearch("alpha");
+  QCOMPARE(w.SearchSheet->ResultRefs(), QList<int>{RefAlpha});
   w.SelectItem(RefAlpha);
   w.MainPage->setCurrentWidget(w.EditSheet);
-  w.NodeName->setText("Omega");
-  w.EditorSave();
-  w.RunSearch("omega");
-  QCOMPARE(RowRefs(w.Results), QList<int>{RefAlpha});
-  w.RunSearch("alpha");
-  QCOMPARE(RowRefs(w.Results), QList<int>());
+  NodeNameOf(w)->setText("Omega");
+  w.EditSheet->EditorSave();
+  w.SearchSheet->RunSearch("omega");
+  QCOMPARE(w.SearchSheet->ResultRefs(), QList<int>{RefAlpha});
+  w.SearchSheet->RunSearch("alpha");
+  QCOMPARE(w.SearchSheet->ResultRefs(), QList<int>());
   w.UndoClick();
-  w.RunSearch("alpha");
-  QCOMPARE(RowRefs(w.Results), QList<int>{RefAlpha});
+  w.SearchSheet->RunSearch("alpha");
+  QCOMPARE(w.SearchSheet->ResultRefs(), QList<int>{RefAlpha});
   w.SelectAt(-100, -100);
-  w.NewBtnClick();
-  w.NodeName->setText("Fresh Well");
-  w.EditorSave();
-  w.RunSearch("fresh well");
-  QCOMPARE(RowTexts(w.Results).size(), 1);
+  w.EditSheet->NewBtnClick();
+  NodeNameOf(w)->setText("Fresh Well");
+  w.EditSheet->EditorSave();
+  w.SearchSheet->RunSearch("fresh well");
+  QCOMPARE(RowTexts(ResultList(w)).size(), 1);
 }
 
 REGISTER_TEST(SearchPageTest);

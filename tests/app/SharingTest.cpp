@@ -23,9 +23,12 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "FileSizeLimit.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/OverviewInset.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "navigation/LocationCode.h"
@@ -131,10 +134,10 @@ void PasteIntoLat(TMain& w, const QString& text) {
   QGuiApplication::clipboard()->setText(text);
   ShowPage(w, w.SourceTab);
   ActivateWindow(w);
-  QTest::mouseClick(w.Lat, Qt::LeftButton);
-  QTest::keyClick(w.Lat, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w.Lat, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(w.Lat, Qt::Key_Return);
+  QTest::mouseClick(LatOf(w), Qt::LeftButton);
+  QTest::keyClick(LatOf(w), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(LatOf(w), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(LatOf(w), Qt::Key_Return);
 }
 
 // The spot right-clicked, as "Center map on this location" takes it, not the cursor; on the
@@ -144,7 +147,7 @@ void SharingTest::copyLocationIsTheSpotRightClicked() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   w.SelectAt(4560, -1230);  // the cursor elsewhere
-  for (QWidget* page : {w.SourceTab, w.EditSheet}) {
+  for (QWidget* page : std::initializer_list<QWidget*>{w.SourceTab, w.EditSheet}) {
     ShowPage(w, page);
     const QPoint at = ViewPixelOf(w, -5000, 3000) + QPoint(2, 1);
     RightClickMap(w, at);
@@ -157,8 +160,8 @@ void SharingTest::copyLocationIsTheSpotRightClicked() {
     PasteIntoLat(w, copied);
     QCOMPARE(w.Selection.CursorX, x);
     QCOMPARE(w.Selection.CursorY, y);
-    QCOMPARE(w.Lat->text(), FormatLat(y));
-    QCOMPARE(w.Long->text(), FormatLong(x));
+    QCOMPARE(w.SourceTab->LatText(), FormatLat(y));
+    QCOMPARE(w.SourceTab->LongText(), FormatLong(x));
     w.SelectAt(4560, -1230);
   }
 }
@@ -193,8 +196,8 @@ void SharingTest::handedLocations_data() {
   QTest::addColumn<QString>("status");  // a part of the status bar's message; empty: none
   QTest::newRow("link") << "vorlith:12.3N,45.6W" << true << true << "";
   QTest::newRow("readout") << "(a0a00024, x: 130.0, y: 10.0)" << true << true << "";
-  QTest::newRow("link that does not read") << "vorlith:12.3N" << false << false
-                                           << "holds no location";
+  QTest::newRow("link that does not read")
+      << "vorlith:12.3N" << false << false << "holds no location";
   QTest::newRow("words") << "meet me at the mill" << false << false << "";
   QTest::newRow("nothing") << "" << true << false << "";
 }

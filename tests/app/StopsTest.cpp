@@ -16,6 +16,7 @@
 #include <QToolTip>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
@@ -62,7 +63,7 @@ void StopsTest::stopsInTheOrderListedAndTheBest() {
   TMain& w = t->W();
   QVERIFY(!w.StopsPanel->isVisible());
   QVERIFY(!w.Directions->isChecked());  // off in a new settings file
-  QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "L"), "Add as Stop"));
+  QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "L"), "Add as Stop"));
   RightClickMap(w, ViewPixelOf(w, 7000, 6000));
   QVERIFY(ClickMenuEntry(w.MapMenu, "Add as Stop>" + Label(w, RefNamed(w, "P"))));
   ShowPage(w, w.RouteSheet);
@@ -105,7 +106,7 @@ void StopsTest::reorderedByDragAndButtons() {
   auto t = OpenOnTravelPlaces();
   TMain& w = t->W();
   for (const char* name : {"L", "P", "A"})
-    QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, name), "Add as Stop"));
+    QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, name), "Add as Stop"));
   ShowPage(w, w.RouteSheet);
   QCOMPARE(StopNames(w), (QStringList{"L", "P", "A"}));
   // The first row dragged below the last.
@@ -137,7 +138,7 @@ void StopsTest::reorderedByDragAndButtons() {
 void StopsTest::aStopThatGoesIsDropped() {
   auto t = OpenOnTravelPlaces();
   TMain& w = t->W();
-  QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "L"), "Add as Stop"));
+  QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "L"), "Add as Stop"));
   WriteInFolder(
       t->Folder, "User.dat",
       ReadInFolder(t->Folder, "User.dat").replace("!+0,L,Lifestone,50S,90E,0S,0E,\r\n", ""));

@@ -19,8 +19,11 @@
 #include <QToolTip>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowDelegate.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "mapview/Colors.h"
@@ -76,7 +79,7 @@ void TravelTest::recallPointsFromTheMenus() {
   QVERIFY(ClickMenuEntry(w.MapMenu, "Remove Recall Point>" + label));
   QCOMPARE(w.RecallList->count(), 0);
   // The list menu offers the one entry that applies.
-  QVERIFY(ListMenuChoice(w, w.Nearby, l, "Use as Recall Point"));
+  QVERIFY(ListMenuChoice(w, NearbyOf(w), l, "Use as Recall Point"));
   QCOMPARE(RowRefs(w.RecallList), QList<int>{l});
   QVERIFY(ListMenuChoice(w, w.RecallList, l, "Remove Recall Point"));
   QCOMPARE(w.RecallList->count(), 0);
@@ -88,8 +91,8 @@ void TravelTest::atMostFiveRecallPoints() {
   TMain& w = t->W();
   QList<int> chosen;
   for (int row = 0; row < 6; ++row) {
-    chosen << w.Nearby->RefAt(row);
-    QVERIFY(ListMenuChoice(w, w.Nearby, chosen.back(), "Use as Recall Point"));
+    chosen << NearbyOf(w)->RefAt(row);
+    QVERIFY(ListMenuChoice(w, NearbyOf(w), chosen.back(), "Use as Recall Point"));
   }
   QCOMPARE(RowRefs(w.RecallList), chosen.mid(0, TravelOptions::MaxRecallPoints));
   QCOMPARE(w.statusBar()->currentMessage(), TravelOptions::FullText(true));
@@ -113,7 +116,7 @@ void TravelTest::routeWithARecall() {
   QFETCH(QString, total);
   auto t = OpenOnTravelPlaces();
   TMain& w = t->W();
-  QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "L"), "Use as Recall Point"));
+  QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "L"), "Use as Recall Point"));
   QVERIFY(!w.UseRecalls->isChecked());
   if (useRecalls) ClickCheckBox(w.UseRecalls);
   QCOMPARE(w.UseRecalls->isChecked(), useRecalls);
@@ -172,7 +175,7 @@ void TravelTest::avoidedPortals() {
   FindAToB(w);
   QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
   // The entry is checked while the portal is avoided; choosing it again takes it back.
-  RightClickList(w.Nearby, w.Nearby->RowRect(w.Nearby->RowOfRef(p)).center());
+  RightClickList(NearbyOf(w), NearbyOf(w)->RowRect(NearbyOf(w)->RowOfRef(p)).center());
   QVERIFY(MenuEntry(w.ListMenu, "Avoid in Routes")->isCheckable());
   QVERIFY(MenuEntry(w.ListMenu, "Avoid in Routes")->isChecked());
   QVERIFY(ClickMenuEntry(w.ListMenu, "Avoid in Routes"));
@@ -180,20 +183,21 @@ void TravelTest::avoidedPortals() {
   QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(RowTexts(w.RouteList), (QStringList{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")}));
   // Avoided again, and Clear lets routes take it.
-  QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
+  QVERIFY(ListMenuChoice(w, NearbyOf(w), p, "Avoid in Routes"));
   QVERIFY(w.Travel.IsAvoided(p));
-  QVERIFY(ListMenuChoice(w, w.Nearby, RefGate, "Avoid in Routes"));
+  QVERIFY(ListMenuChoice(w, NearbyOf(w), RefGate, "Avoid in Routes"));
   QCOMPARE(w.AvoidedLabel->text(), QString("2 portals avoided"));
   QTest::mouseClick(w.ClearAvoidedBtn, Qt::LeftButton);
   QCOMPARE(w.AvoidedLabel->text(), QString("0 portals avoided"));
   QVERIFY(!w.ClearAvoidedBtn->isEnabled());
   QVERIFY(!w.Travel.IsAvoided(p));
   // Towns offer no such entry.
-  RightClickList(w.Nearby, w.Nearby->RowRect(w.Nearby->RowOfRef(RefNamed(w, "A"))).center());
+  RightClickList(NearbyOf(w),
+                 NearbyOf(w)->RowRect(NearbyOf(w)->RowOfRef(RefNamed(w, "A"))).center());
   QVERIFY(!MenuEntry(w.ListMenu, "Avoid in Routes"));
   w.ListMenu->hide();
   // An end that only an avoided portal is cannot be reached.
-  QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
+  QVERIFY(ListMenuChoice(w, NearbyOf(w), p, "Avoid in Routes"));
   QVERIFY(PickChoice(w.EndP, w.EndP->findData(p)));
   QVERIFY(ClickForRoute(w, w.FindBtn));
   QCOMPARE(w.Total->text(), QString("End unreachable"));
@@ -217,13 +221,13 @@ void TravelTest::shownRouteFollowsTheOptions() {
   }
   {
     RouteWait planned(w);
-    QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
+    QVERIFY(ListMenuChoice(w, NearbyOf(w), p, "Avoid in Routes"));
     QVERIFY(planned.Shown());
     QCOMPARE(RowTexts(w.RouteList), throughP);
   }
   {
     RouteWait planned(w);
-    QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
+    QVERIFY(ListMenuChoice(w, NearbyOf(w), p, "Avoid in Routes"));
     QVERIFY(planned.Shown());
     QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
   }
@@ -238,8 +242,8 @@ void TravelTest::keptAcrossARestart() {
   {
     OpenedMain m = OpenShowingAll(folder);
     TMain& w = *m.Main;
-    QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "L"), "Use as Recall Point"));
-    QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "P"), "Avoid in Routes"));
+    QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "L"), "Use as Recall Point"));
+    QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "P"), "Avoid in Routes"));
     ClickCheckBox(w.UseRecalls);
     QVERIFY(ClickMainMenuEntry(w, w.File1, w.Exit1));
   }
@@ -289,16 +293,16 @@ void TravelTest::renewedWithTheItems() {
   QFETCH(QString, told);
   auto t = OpenOnTravelPlaces();
   TMain& w = t->W();
-  QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "L"), "Use as Recall Point"));
-  QVERIFY(ListMenuChoice(w, w.Nearby, RefNamed(w, "P"), "Avoid in Routes"));
+  QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "L"), "Use as Recall Point"));
+  QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "P"), "Avoid in Routes"));
   w.statusBar()->clearMessage();
   // Deleting as the player does: the row picked, the Edit page's Delete, Yes.
   auto deleteItem = [&](const char* name) {
-    QTest::mouseClick(w.Nearby->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      w.Nearby->RowRect(w.Nearby->RowOfRef(RefNamed(w, name))).center());
+    QTest::mouseClick(NearbyOf(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      NearbyOf(w)->RowRect(NearbyOf(w)->RowOfRef(RefNamed(w, name))).center());
     ShowPage(w, w.EditSheet);
     t->M.Dialogs->QueueYesNo(true);
-    QTest::mouseClick(w.ExplorerButton1, Qt::LeftButton);
+    QTest::mouseClick(ExplorerButton1Of(w), Qt::LeftButton);
     QCOMPARE(RefNamed(w, name), -1);
     ShowPage(w, w.SourceTab);
   };
@@ -313,12 +317,12 @@ void TravelTest::renewedWithTheItems() {
   } else if (change == "delete P") {
     deleteItem("P");
   } else if (change == "rename L") {
-    QTest::mouseClick(w.Nearby->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      w.Nearby->RowRect(w.Nearby->RowOfRef(RefNamed(w, "L"))).center());
+    QTest::mouseClick(NearbyOf(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      NearbyOf(w)->RowRect(NearbyOf(w)->RowOfRef(RefNamed(w, "L"))).center());
     ShowPage(w, w.EditSheet);
-    w.NodeName->selectAll();
-    QTest::keyClicks(w.NodeName, "Lodge");
-    QTest::mouseClick(w.SaveBtn, Qt::LeftButton);
+    NodeNameOf(w)->selectAll();
+    QTest::keyClicks(NodeNameOf(w), "Lodge");
+    QTest::mouseClick(SaveBtnOf(w), Qt::LeftButton);
     QCOMPARE(RefNamed(w, "L"), -1);
     ShowPage(w, w.SourceTab);
     deleteItem("Alpha");

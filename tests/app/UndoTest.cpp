@@ -14,7 +14,10 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "Controls.h"
+#include "MainMap/EditPage.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 
 namespace {
@@ -48,8 +51,8 @@ QString Make(TMain& w, ScriptedDialogs& dialogs, Change change) {
   switch (change) {
     case Change::Save:
       w.SelectItem(RefNamed(w, "Old Mill"));
-      w.NodeDesc->setPlainText("changed");
-      w.SaveBtnClick();
+      NodeDescOf(w)->setPlainText("changed");
+      w.EditSheet->SaveBtnClick();
       return "Old Mill";
     case Change::Drag: {
       w.MapPage->setCurrentIndex(3);
@@ -59,21 +62,21 @@ QString Make(TMain& w, ScriptedDialogs& dialogs, Change change) {
       return "Hall";
     }
     case Change::NewWorldItem:
-      w.NewBtnClick();
+      w.EditSheet->NewBtnClick();
       return QString();
     case Change::NewPlanItem:
       w.Refs.CurDetail = 0;
-      w.NewBtnClick();
+      w.EditSheet->NewBtnClick();
       return QString();
     case Change::DeleteDatabase:
       w.SelectItem(RefNamed(w, "Old Mill"));
       dialogs.QueueYesNo(true);
-      w.ExplorerButton1Click();
+      w.EditSheet->ExplorerButton1Click();
       return "Old Mill";
     case Change::DeleteUsers:
       w.SelectItem(RefNamed(w, "Crypt"));
       dialogs.QueueYesNo(true);
-      w.ExplorerButton1Click();
+      w.EditSheet->ExplorerButton1Click();
       return "Crypt";
     case Change::AddMarker:
       dialogs.QueueText(QString("Camp"));
@@ -137,8 +140,8 @@ void UndoTest::everyChangeComesBackByteForByte() {
   if (!item.isEmpty()) {
     // The item is shown again, as it was.
     QCOMPARE(w.Refs.SelItem, RefNamed(w, item));
-    QCOMPARE(w.NodeName->text(), item);
-    QCOMPARE(w.Loc->text(), Label(w, w.Refs.SelItem));
+    QCOMPARE(w.EditSheet->NameText(), item);
+    QCOMPARE(w.SourceTab->SelectedText(), Label(w, w.Refs.SelItem));
   }
   QCOMPARE(w.Redo1->text(), "Redo" + undoText.mid(4));
 
@@ -162,8 +165,8 @@ void UndoTest::editMenu() {
            (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
   w.MainPage->setCurrentWidget(w.EditSheet);
   w.SelectItem(RefAlpha);
-  w.NodeDesc->setPlainText("first");
-  w.EditorSave();
+  NodeDescOf(w)->setPlainText("first");
+  w.EditSheet->EditorSave();
   QCOMPARE(w.Undo1->text(), QString("Undo Save Alpha"));
   // The keys, with the focus off the text boxes (which keep Ctrl+Z for their own typing).
   w.activateWindow();
@@ -186,18 +189,18 @@ void UndoTest::pendingTypingIsTakenBackFirst() {
   TMain& w = *m.Main;
   w.MainPage->setCurrentWidget(w.EditSheet);
   w.SelectItem(RefAlpha);
-  w.NodeDesc->setPlainText("stored");
-  w.EditorSave();
+  NodeDescOf(w)->setPlainText("stored");
+  w.EditSheet->EditorSave();
   const QByteArray stored = ReadInFolder(folder, "User.dat");
-  w.NodeDesc->setPlainText("typed");
+  NodeDescOf(w)->setPlainText("typed");
   QVERIFY(w.Session->Modified());
   w.UndoClick();
-  QCOMPARE(w.NodeDesc->toPlainText(), QString("stored"));
+  QCOMPARE(w.EditSheet->NotesText(), QString("stored"));
   QCOMPARE(ReadInFolder(folder, "User.dat"), stored);
   QVERIFY(!w.Session->Modified());
   QCOMPARE(w.Session->History()->Count(), 2);  // the typing became a step of its own
   w.RedoClick();
-  QCOMPARE(w.NodeDesc->toPlainText(), QString("typed"));
+  QCOMPARE(w.EditSheet->NotesText(), QString("typed"));
   QCOMPARE(w.ItemByRef(RefAlpha, true)->Desc, QString("typed"));
 }
 
@@ -209,14 +212,14 @@ void UndoTest::undoneDeleteShowsTheItemAgain() {
   const Node* beta = w.ItemByRef(RefBeta, true);
   w.SelectItem(RefBeta);
   m.Dialogs->QueueYesNo(true);
-  w.ExplorerButton1Click();
+  w.EditSheet->ExplorerButton1Click();
   QCOMPARE(RefNamed(w, "beta"), -1);
   w.UndoClick();
   QCOMPARE(w.Refs.SelItem, int(RefBeta));
   QVERIFY(w.ItemByRef(RefBeta, true) == beta);  // the very item, in its place
-  QCOMPARE(w.NodeName->text(), QString("beta"));
+  QCOMPARE(w.EditSheet->NameText(), QString("beta"));
   ShowPage(w, w.SourceTab);
-  QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefBeta));
+  QCOMPARE(w.SourceTab->ChosenItem(), int(RefBeta));
   QCOMPARE(beta->Desc, QString());
 }
 
@@ -226,8 +229,8 @@ void UndoTest::aReloadEndsTheHistory() {
   TMain& w = *m.Main;
   w.MainPage->setCurrentWidget(w.EditSheet);
   w.SelectItem(RefAlpha);
-  w.NodeDesc->setPlainText("x");
-  w.EditorSave();
+  NodeDescOf(w)->setPlainText("x");
+  w.EditSheet->EditorSave();
   QCOMPARE(w.Session->History()->Count(), 1);
   // The reload frees every item the history names.
   w.ChangeItems([&] { w.Doc->Load(false); });

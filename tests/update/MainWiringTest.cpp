@@ -13,7 +13,9 @@
 #include <QTimer>
 
 #include "../app/AppFixture.h"
+#include "../app/Controls.h"
 #include "MainMap/ItemListView.h"
+#include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TestServer.h"
 #include "UpdateTestData.h"
@@ -124,7 +126,7 @@ void MainWiringTest::downloadReloadsTheWorld() {
   w.Refs.RouteEnd = RefNamed(w, "Alpha");
   QCOMPARE(Name(w, w.Refs.SelItem), QStringLiteral("beta"));
   QCOMPARE(Name(w, w.Refs.RouteStart), QStringLiteral("Old Mill"));
-  QVERIFY(!RowTexts(w.Nearby).join(u'|').contains("Zephyr Hold"));
+  QVERIFY(!w.SourceTab->NearbyTexts().join(u'|').contains("Zephyr Hold"));
 
   w.Updatedatafiles1->trigger();
   QVERIFY(w.Download->Dialog());
@@ -137,7 +139,7 @@ void MainWiringTest::downloadReloadsTheWorld() {
                        "Places.bak."});
   QCOMPARE(ReadBytes(folder.Path() + "/Places.dat"), NewPlaces());
   // The new town is listed (portals are hidden on the Full tab at first).
-  const QString rows = RowTexts(w.Nearby).join(u'|');
+  const QString rows = w.SourceTab->NearbyTexts().join(u'|');
   QVERIFY2(rows.contains("Zephyr Hold (20N,30E)"), qPrintable(rows));
   QVERIFY(!rows.contains("Old Mill"));
   QCOMPARE(w.world().Items.Count(), 2 + 6);  // the two new places and the user's six items
@@ -145,9 +147,9 @@ void MainWiringTest::downloadReloadsTheWorld() {
   QCOMPARE(Name(w, w.Refs.SelItem), QStringLiteral("beta"));
   QCOMPARE(w.Refs.RouteStart, -1);
   QCOMPARE(Name(w, w.Refs.RouteEnd), QStringLiteral("Alpha"));
-  QCOMPARE(w.Loc->text(), w.ItemByRef(w.Refs.SelItem, true)->LabelText());
-  for (int i = 0; i < w.Nearby->count(); ++i)
-    QVERIFY(w.Nearby->TextAt(i).startsWith(Name(w, w.Nearby->RefAt(i))));
+  QCOMPARE(w.SourceTab->SelectedText(), w.ItemByRef(w.Refs.SelItem, true)->LabelText());
+  for (int i = 0; i < w.SourceTab->NearbyCount(); ++i)
+    QVERIFY(NearbyOf(w)->TextAt(i).startsWith(Name(w, NearbyOf(w)->RefAt(i))));
 }
 
 void MainWiringTest::closingTheWindowStopsTheDownload() {
@@ -235,8 +237,8 @@ void MainWiringTest::locationText_data() {
   QTest::addColumn<int>("x");
   QTest::addColumn<int>("y");
   QTest::newRow("a /loc readout") << "(a0a00024, x: 130.0, y: 10.0)" << true << 2654 << -2636;
-  QTest::newRow("with blanks around") << "  (a0a00024, x: 130.0, y: 10.0) " << true << 2654
-                                      << -2636;
+  QTest::newRow("with blanks around")
+      << "  (a0a00024, x: 130.0, y: 10.0) " << true << 2654 << -2636;
   QTest::newRow("a location code") << "a0a00024" << true << 2650 << -2640;
   QTest::newRow("upper case code") << "A0A00024" << true << 2650 << -2640;
   QTest::newRow("compass text") << "12.3N 45.6E" << true << 4560 << -1230;
@@ -262,7 +264,7 @@ void MainWiringTest::locationText() {
   if (read) {
     QCOMPARE(w.Selection.CursorX, x);
     QCOMPARE(w.Selection.CursorY, y);
-    QCOMPARE(w.Lat->text(), FormatLat(y));  // LatExit shows the cursor it went to
+    QCOMPARE(w.SourceTab->LatText(), FormatLat(y));  // LatExit shows the cursor it went to
   } else {
     QCOMPARE(w.Selection.CursorX, 100);
     QCOMPARE(w.Selection.CursorY, 100);
