@@ -9,8 +9,6 @@
 #include <QTextDocument>
 #include <QToolButton>
 
-#include "MainMap/BoxText.h"
-#include "MainMap/NotReacting.h"
 #include "editing/EditPictures.h"
 #include "editing/EditSession.h"
 #include "editing/MapEditText.h"
@@ -20,6 +18,8 @@
 #include "platform/EditEvents.h"
 #include "platform/Hints.h"
 #include "ui_EditPage.h"
+#include "widgets/BoxText.h"
+#include "widgets/NotReacting.h"
 #include "world/Node.h"
 
 EditPage::EditPage(EditSession& session, const WorldDocument& doc, const ItemRefs& refs,

@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "MainMap/ItemListFill.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowDelegate.h"
-#include "MainMap/ResizeHooks.h"
 #include "navigation/ItemListModel.h"
 #include "platform/EditEvents.h"
 #include "ui_SearchPage.h"
+#include "widgets/ItemListFill.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowDelegate.h"
+#include "widgets/ResizeHooks.h"
 #include "world/WorldDocument.h"
 
 SearchPage::SearchPage(WorldDocument& doc, ItemRowDelegate* rows,

@@ -5,16 +5,16 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-#include "MainMap/BoxText.h"
-#include "MainMap/ItemListFill.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowDelegate.h"
 #include "mapview/DisplayOptions.h"
 #include "navigation/CursorInput.h"
 #include "navigation/ItemListModel.h"
 #include "platform/CommandKeys.h"
 #include "platform/EditEvents.h"
 #include "ui_SourcePage.h"
+#include "widgets/BoxText.h"
+#include "widgets/ItemListFill.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowDelegate.h"
 #include "world/Coords.h"
 #include "world/Node.h"
 

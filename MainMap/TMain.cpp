@@ -19,10 +19,6 @@
 #include <algorithm>
 
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemRowDelegate.h"
-#include "MainMap/ItemRowModel.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
 #include "mapview/MapBuffer.h"
 #include "mapview/MapFonts.h"
 #include "mapview/MapPicture.h"
@@ -39,6 +35,10 @@
 #include "ui_RoutePage.h"
 #include "ui_SourcePage.h"
 #include "update/DatabaseDownload.h"
+#include "widgets/ItemRowDelegate.h"
+#include "widgets/ItemRowModel.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 #include "world/OffThread.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-#include "MainMap/ItemListFill.h"
 #include "editing/EditSession.h"
 #include "mapview/DisplayOptions.h"
 #include "mapview/Icons.h"
@@ -30,6 +29,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsRecord.h"
 #include "platform/SettingsStore.h"
+#include "widgets/ItemListFill.h"
 #include "world/SpatialIndex.h"
 #include "world/WorldDocument.h"
 
@@ -488,7 +488,7 @@ class TMain : public QMainWindow {
   bool NearbyDue = false;             // a page that shows the list was hidden when it was asked for
   std::vector<ItemId> NearbyPinned;   // listed in the next Nearby list (see AddNearbyRow)
   WorldRect NearbyRect{-1, 0, 0, 0};  // NearbyMinX.. at the last rebuild of the Nearby list
-  int DownloadStallMs = 60000;  // a transfer silent this long fails
+  int DownloadStallMs = 60000;        // a transfer silent this long fails
   bool FirstShow = true;
   bool Closing = false;
 };

@@ -7,16 +7,16 @@
 #include <QTabWidget>
 
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/MapInput.h"
-#include "MainMap/Measurement.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "editing/MapEditText.h"
 #include "mapview/HitTest.h"
 #include "markers/MarkerOps.h"
+#include "widgets/ItemListView.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/MapInput.h"
+#include "widgets/Measurement.h"
 #include "world/Coords.h"
 
 void TMain::BuildContextMenus() {

@@ -20,11 +20,6 @@
 #include <QVBoxLayout>
 
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowDelegate.h"
-#include "MainMap/ItemRowModel.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
@@ -36,6 +31,11 @@
 #include "platform/EditEvents.h"
 #include "platform/Hints.h"
 #include "ui_RoutePage.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowDelegate.h"
+#include "widgets/ItemRowModel.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 
 namespace {
 

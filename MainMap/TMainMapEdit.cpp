@@ -1,7 +1,7 @@
 // TMain: a press on the map while the Edit page edits shapes.
-#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "mapview/HitTest.h"
+#include "widgets/MapCanvas.h"
 
 void TMain::EditPressAt(int x, int y) {
   // The item being edited comes first: an item below it on the same spot (a town under a new

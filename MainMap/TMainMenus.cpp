@@ -5,13 +5,13 @@
 #include <QMenuBar>
 #include <QPainter>
 
-#include "platform/Hints.h"
-#include "platform/IniValues.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
-#include "platform/SettingsKeys.h"
 #include "MainMap/TMain.h"
 #include "navigation/ShowKindsRule.h"
+#include "platform/Hints.h"
+#include "platform/IniValues.h"
+#include "platform/SettingsKeys.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 
 namespace {
 

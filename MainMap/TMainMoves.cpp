@@ -7,12 +7,12 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "MainMap/ItemListView.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/MapInput.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/TMain.h"
 #include "platform/EditEvents.h"
+#include "widgets/ItemListView.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/MapInput.h"
 
 void TMain::BuildMapMoves() {
   connect(Canvas, &MapCanvas::ViewSettled, this, [this] {

@@ -8,12 +8,12 @@
 #include <QToolButton>
 
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/MapCanvas.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/ItemListModel.h"
+#include "widgets/ItemListView.h"
+#include "widgets/MapCanvas.h"
 
 RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
   // The travel options and the route's stops name their items as they are now; after the

@@ -8,19 +8,19 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
-#include "MainMap/ItemListFill.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/NotReacting.h"
-#include "MainMap/PlaceCompleter.h"
-#include "MainMap/ResizeHooks.h"
 #include "MainMap/TMain.h"
 #include "mapview/Colors.h"
 #include "navigation/RouteListing.h"
 #include "navigation/RouteWorker.h"
 #include "platform/EditEvents.h"
 #include "ui_RoutePage.h"
+#include "widgets/ItemListFill.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowModel.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/NotReacting.h"
+#include "widgets/PlaceCompleter.h"
+#include "widgets/ResizeHooks.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "MainMap/ItemListView.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
+#include "widgets/ItemListView.h"
 
 void TMain::ShowResultOnMap() {
   // The click before the double click has selected the item and put the cursor on it.

@@ -8,12 +8,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "MainMap/BoxText.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListFill.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/NotReacting.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
@@ -21,6 +16,11 @@
 #include "navigation/CursorInput.h"
 #include "navigation/ListScroll.h"
 #include "navigation/LocationCode.h"
+#include "widgets/BoxText.h"
+#include "widgets/ItemListFill.h"
+#include "widgets/ItemListView.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/NotReacting.h"
 
 void TMain::ShowCursor() {
   SourceTab->ShowCursor();

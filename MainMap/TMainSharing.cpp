@@ -7,10 +7,10 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
-#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "mapview/MapPicture.h"
 #include "platform/Hints.h"
+#include "widgets/MapCanvas.h"
 #include "world/Coords.h"
 
 void TMain::BuildSharing() {
@@ -47,9 +47,8 @@ void TMain::SaveMapPicture1Click() {
   // and the rulers when they are on.
   const QString error = WriteMapPicture(Canvas->Box->grab().toImage(), *path);
   if (!error.isEmpty()) {
-    Dlg->ShowMessage(
-        QStringLiteral("The map picture could not be saved to \"%1\" (%2).")
-            .arg(QDir::toNativeSeparators(*path), error));
+    Dlg->ShowMessage(QStringLiteral("The map picture could not be saved to \"%1\" (%2).")
+                         .arg(QDir::toNativeSeparators(*path), error));
     return;
   }
   statusBar()->showMessage(

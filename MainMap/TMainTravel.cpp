@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowDelegate.h"
-#include "MainMap/ItemRowModel.h"
-#include "MainMap/MapCanvas.h"
 #include "MainMap/TMain.h"
 #include "ui_RoutePage.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowDelegate.h"
+#include "widgets/ItemRowModel.h"
+#include "widgets/MapCanvas.h"
 
 namespace {
 

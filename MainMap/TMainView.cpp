@@ -3,11 +3,11 @@
 #include <QLabel>
 
 #include "MainMap/EditPage.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/MapInput.h"
 #include "MainMap/TMain.h"
 #include "mapview/HitTest.h"
 #include "navigation/MeasureLine.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/MapInput.h"
 
 void TMain::RefreshMap() { Canvas->Refresh(); }
 

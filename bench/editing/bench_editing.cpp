@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "MainMap/EditPage.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "MainMap/TManageMarkersD.h"
 #include "markers/MarkerList.h"
 #include "platform/ScriptedDialogs.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 #include "world/Coords.h"
 
 namespace {

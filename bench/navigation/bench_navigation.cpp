@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "../support/BenchPair.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
 #include "MainMap/TMain.h"
 #include "navigation/ItemListModel.h"
 #include "navigation/NearbyRows.h"
 #include "platform/ScriptedDialogs.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowModel.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -27,15 +27,15 @@
 
 #include "../support/BenchPair.h"
 #include "../support/TableLine.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/KeywordSearch.h"
 #include "navigation/RoutePlanner.h"
 #include "platform/ScriptedDialogs.h"
+#include "widgets/ItemListView.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 #include "world/World.h"
 
 namespace {

@@ -23,15 +23,15 @@
 #include "../support/BenchPair.h"
 #include "../support/ProcessStats.h"
 #include "../support/TableLine.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
 #include "platform/WidgetDialogs.h"
 #include "shell/Splash.h"
 #include "shell/SplashLoadObserver.h"
 #include "shell/SplashParts.h"
+#include "widgets/ItemListView.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <QTest>
 
 #include "Controls.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SourcePage.h"
 #include "TestSystem.h"
 #include "mapview/Colors.h"
+#include "widgets/ItemListView.h"
+#include "widgets/PaintBox.h"
 #include "world/Coords.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "MainMap/MapCanvas.h"
-#include "MainMap/MapInput.h"
 #include "MainMap/TMain.h"
 #include "platform/ScriptedDialogs.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/MapInput.h"
 
 // Items of the small world, in Items order (so the index is the ItemRef).
 enum SampleRef {

@@ -5,11 +5,11 @@
 
 #include <QTemporaryDir>
 
-#include "MainMap/MapCanvas.h"
 #include "mapview/DisplayOptions.h"
 #include "mapview/Icons.h"
 #include "mapview/ViewGeometry.h"
 #include "navigation/ItemRefs.h"
+#include "widgets/MapCanvas.h"
 #include "world/WorldDocument.h"
 
 struct CanvasParts {

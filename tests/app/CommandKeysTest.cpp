@@ -17,11 +17,11 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
+#include "widgets/ItemListView.h"
+#include "widgets/PaintBox.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "mapview/ViewGeometry.h"
+#include "widgets/ItemListView.h"
 #include "world/Coords.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <QtGlobal>
 
-#include "MainMap/ItemListView.h"
 #include "navigation/ItemListModel.h"
+#include "widgets/ItemListView.h"
 
 // The control of window named name; a test without it cannot run, and stops.
 template <class T = QWidget>

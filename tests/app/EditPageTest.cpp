@@ -14,10 +14,10 @@
 #include "Controls.h"
 #include "EditBoxes.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
 #include "MainMap/SourcePage.h"
 #include "TestFolder.h"
 #include "TestMain.h"
+#include "widgets/ItemListView.h"
 #include "world/Coords.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <QTest>
 
 #include "AppFixture.h"
-#include "MainMap/ItemListView.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "navigation/RouteWorker.h"
+#include "widgets/ItemListView.h"
 #include "world/Coords.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "AppFixture.h"
-#include "platform/SettingsKeys.h"
 #include "BmpFiles.h"
-#include "MainMap/PaintBox.h"
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "platform/SettingsKeys.h"
+#include "widgets/PaintBox.h"
 
 namespace {
 
@@ -154,8 +154,10 @@ class HostileFilesTest : public QObject {
     QVERIFY2(m.Dialogs->Messages.isEmpty(), qPrintable(m.Dialogs->Messages.join('\n')));
     QCOMPARE(w.View.MapWidth, 16384);
     const QRect screen = w.screen()->availableGeometry();
-    QVERIFY2(screen.contains(w.frameGeometry()),
-             qPrintable(QString("%1 x %2").arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
+    QVERIFY2(
+        screen.contains(w.frameGeometry()),
+        qPrintable(
+            QString("%1 x %2").arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
     QVERIFY(w.Canvas->Box->contentsRect().width() < 4096);
     w.MapPage->setCurrentIndex(3);                  // level 10
     const int east = -MapOriginX + 16384 * 10 - 1;  // the last picture column

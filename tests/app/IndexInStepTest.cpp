@@ -9,12 +9,12 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "editing/MapEditText.h"
 #include "mapview/HitTest.h"
 #include "mapview/MapPainter.h"
+#include "widgets/ItemListView.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "AppFixture.h"
 #include "Controls.h"
-#include "MainMap/ItemListView.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
+#include "widgets/ItemListView.h"
 
 class ItemRefsAppTest : public QObject {
   Q_OBJECT

@@ -16,11 +16,11 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
 #include "MainMap/TManageMarkersD.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "markers/MarkerOps.h"
+#include "widgets/ItemListView.h"
 #include "world/Coords.h"
 
 namespace {

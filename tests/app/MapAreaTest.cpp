@@ -20,13 +20,13 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/HitTest.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowModel.h"
+#include "widgets/PaintBox.h"
 #include "world/Coords.h"
 
 class MapAreaTest : public QObject {

@@ -16,11 +16,11 @@
 #include <QTest>
 
 #include "AppFixture.h"
-#include "MainMap/PaintBox.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "mapview/Colors.h"
 #include "platform/SettingsKeys.h"
+#include "widgets/PaintBox.h"
 #include "world/Coords.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/PaintBox.h"
 #include "TestMain.h"
 #include "editing/MapEditText.h"
+#include "widgets/PaintBox.h"
 #include "world/Coords.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <QWheelEvent>
 
 #include "CanvasParts.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/MapInput.h"
-#include "MainMap/Measurement.h"
-#include "MainMap/PaintBox.h"
 #include "TestMain.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/MapInput.h"
+#include "widgets/Measurement.h"
+#include "widgets/PaintBox.h"
 #include "world/World.h"
 
 namespace {

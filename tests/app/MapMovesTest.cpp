@@ -23,13 +23,13 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ElidedLabel.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowModel.h"
+#include "widgets/PaintBox.h"
 #include "world/Coords.h"
 
 namespace {

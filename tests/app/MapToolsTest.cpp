@@ -18,9 +18,6 @@
 
 #include "AppFixture.h"
 #include "Controls.h"
-#include "MainMap/Measurement.h"
-#include "MainMap/OverviewInset.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
@@ -28,6 +25,9 @@
 #include "mapview/HitTest.h"
 #include "mapview/MeasureDrawing.h"
 #include "mapview/Overview.h"
+#include "widgets/Measurement.h"
+#include "widgets/OverviewInset.h"
+#include "widgets/PaintBox.h"
 #include "world/Coords.h"
 
 namespace {

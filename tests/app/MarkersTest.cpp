@@ -17,11 +17,11 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "markers/TAddMarkD.h"
+#include "widgets/ItemListView.h"
 #include "world/Coords.h"
 
 namespace {

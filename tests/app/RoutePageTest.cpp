@@ -22,10 +22,6 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
@@ -34,6 +30,10 @@
 #include "navigation/ItemListModel.h"
 #include "navigation/PlaceNames.h"
 #include "navigation/RouteWorker.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowModel.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 #include "world/Coords.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
+#include "widgets/ItemListView.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 
 #include "AppFixture.h"
 #include "Controls.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "mapview/MapFonts.h"
 #include "mapview/RouteDrawing.h"
 #include "navigation/RouteWorker.h"
+#include "widgets/ItemListView.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "MainMap/ItemListView.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
+#include "widgets/ItemListView.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 
 const QByteArray TravelPlaces =
     "!+0,A,Town,60S,60E,0S,0E,\r\n"

@@ -21,13 +21,13 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "MainMap/EditPage.h"
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowDelegate.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "mapview/Colors.h"
 #include "navigation/RouteListing.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowDelegate.h"
 #include "world/Coords.h"
 
 namespace {

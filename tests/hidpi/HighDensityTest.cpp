@@ -12,10 +12,10 @@
 
 #include "AppFixture.h"
 #include "CanvasParts.h"
-#include "MainMap/MapCanvas.h"
-#include "MainMap/PaintBox.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
+#include "widgets/MapCanvas.h"
+#include "widgets/PaintBox.h"
 #include "world/World.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowDelegate.h"
-#include "MainMap/ItemRowModel.h"
 #include "TestMain.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowDelegate.h"
+#include "widgets/ItemRowModel.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 
 #include "../app/AppFixture.h"
 #include "../app/Controls.h"
-#include "MainMap/ItemListView.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TestServer.h"
@@ -24,6 +23,7 @@
 #include "update/HelpWindow.h"
 #include "update/HttpFetch.h"
 #include "update/TAboutD.h"
+#include "widgets/ItemListView.h"
 #include "world/Coords.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "MainMap/ItemRowDelegate.h"
+#include "widgets/ItemRowDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

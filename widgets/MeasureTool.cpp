@@ -1,6 +1,6 @@
-#include "MainMap/MeasureTool.h"
+#include "widgets/MeasureTool.h"
 
-#include "MainMap/Measurement.h"
+#include "widgets/Measurement.h"
 
 void MeasureTool::Click(QPoint at) { Measure.Add(at); }
 

@@ -1,4 +1,4 @@
-#include "MainMap/EditShapesTool.h"
+#include "widgets/EditShapesTool.h"
 
 void EditShapesTool::LeftPress(const MapPointer& e) {
   Last = e.World;

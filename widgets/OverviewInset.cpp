@@ -1,11 +1,11 @@
-#include "MainMap/OverviewInset.h"
+#include "widgets/OverviewInset.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "MainMap/MapViewport.h"
 #include "mapview/Overview.h"
 #include "platform/Hints.h"
+#include "widgets/MapViewport.h"
 
 OverviewInset::OverviewInset(MapViewport& port, QWidget* parent) : QWidget(parent), Port(port) {
   setObjectName(QStringLiteral("Overview"));

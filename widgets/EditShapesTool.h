@@ -2,7 +2,7 @@
 // Editing shapes (the Edit page): a left press selects at once, and its drag edits the item
 // selected, one DragStep at each new world location the pointer reaches.
 
-#include "MainMap/MapTool.h"
+#include "widgets/MapTool.h"
 
 class EditShapesTool : public MapTool {
   Q_OBJECT

@@ -1,10 +1,10 @@
-#include "MainMap/ItemListView.h"
+#include "widgets/ItemListView.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
-#include "MainMap/ItemRowModel.h"
 #include "navigation/ItemListModel.h"
+#include "widgets/ItemRowModel.h"
 
 namespace {
 // The rows behind the view, read directly: a search through a million rows must not go

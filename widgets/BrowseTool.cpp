@@ -1,7 +1,7 @@
-#include "MainMap/BrowseTool.h"
+#include "widgets/BrowseTool.h"
 
-#include "MainMap/MapViewport.h"
-#include "MainMap/Measurement.h"
+#include "widgets/MapViewport.h"
+#include "widgets/Measurement.h"
 
 BrowseTool::BrowseTool(MapViewport& port, Measurement& measure, QObject* parent)
     : MapTool(port, parent), Measure(measure) {}

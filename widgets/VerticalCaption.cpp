@@ -1,4 +1,4 @@
-#include "MainMap/VerticalCaption.h"
+#include "widgets/VerticalCaption.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "MainMap/ElidedLabel.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QHelpEvent>
 #include <QPainter>

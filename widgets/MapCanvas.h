@@ -17,11 +17,11 @@
 #include <memory>
 #include <vector>
 
-#include "MainMap/MapViewport.h"
 #include "mapview/DisplayOptions.h"
 #include "mapview/MapPainter.h"
 #include "mapview/ViewGeometry.h"
 #include "navigation/ItemRefs.h"
+#include "widgets/MapViewport.h"
 #include "world/RouteStep.h"
 
 class QFrame;

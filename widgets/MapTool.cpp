@@ -1,9 +1,9 @@
-#include "MainMap/MapTool.h"
+#include "widgets/MapTool.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "MainMap/MapViewport.h"
+#include "widgets/MapViewport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MainMap/PaintBox.h"
+#include "widgets/PaintBox.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "MainMap/PlaceCompleter.h"
+#include "widgets/PlaceCompleter.h"
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>

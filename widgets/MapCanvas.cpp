@@ -1,4 +1,4 @@
-#include "MainMap/MapCanvas.h"
+#include "widgets/MapCanvas.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -13,9 +13,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "MainMap/MapInput.h"
-#include "MainMap/OverviewInset.h"
-#include "MainMap/PaintBox.h"
 #include "mapview/Colors.h"
 #include "mapview/HitTest.h"
 #include "mapview/MapBuffer.h"
@@ -23,6 +20,9 @@
 #include "mapview/RouteDrawing.h"
 #include "mapview/Rulers.h"
 #include "navigation/ItemListModel.h"
+#include "widgets/MapInput.h"
+#include "widgets/OverviewInset.h"
+#include "widgets/PaintBox.h"
 #include "world/World.h"
 #include "world/WorldDocument.h"
 

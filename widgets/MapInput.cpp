@@ -1,17 +1,17 @@
-#include "MainMap/MapInput.h"
+#include "widgets/MapInput.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "MainMap/BrowseTool.h"
-#include "MainMap/EditShapesTool.h"
-#include "MainMap/MapViewport.h"
-#include "MainMap/MeasureTool.h"
-#include "MainMap/Measurement.h"
-#include "MainMap/PaintBox.h"
 #include "mapview/MeasureDrawing.h"
+#include "widgets/BrowseTool.h"
+#include "widgets/EditShapesTool.h"
+#include "widgets/MapViewport.h"
+#include "widgets/MeasureTool.h"
+#include "widgets/Measurement.h"
+#include "widgets/PaintBox.h"
 
 MapInput::MapInput(MapViewport& port, PaintBox* origin, std::initializer_list<PaintBox*> pointer,
                    QObject* parent)

@@ -1,4 +1,4 @@
-#include "MainMap/ResizeHooks.h"
+#include "widgets/ResizeHooks.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // press, the drag measures instead (Measurement: from the press, or on from the line's last
 // point when pressed there); a Shift click still selects.
 
-#include "MainMap/MapTool.h"
+#include "widgets/MapTool.h"
 
 class Measurement;
 

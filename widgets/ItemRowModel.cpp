@@ -1,4 +1,4 @@
-#include "MainMap/ItemRowModel.h"
+#include "widgets/ItemRowModel.h"
 
 ItemRowModel::ItemRowModel(ItemRows& rows, QObject* parent)
     : QAbstractListModel(parent), Rows_(&rows) {}

@@ -4,7 +4,7 @@
 // does. Nothing is selected: the cursor stays where it is. MapInput ends the tool (Escape,
 // Enter, a double click).
 
-#include "MainMap/BrowseTool.h"
+#include "widgets/BrowseTool.h"
 
 class MeasureTool : public BrowseTool {
   Q_OBJECT

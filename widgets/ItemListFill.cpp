@@ -1,10 +1,10 @@
-#include "MainMap/ItemListFill.h"
+#include "widgets/ItemListFill.h"
 
 #include <QScrollBar>
 
-#include "MainMap/ItemListView.h"
-#include "MainMap/ItemRowModel.h"
 #include "navigation/ListScroll.h"
+#include "widgets/ItemListView.h"
+#include "widgets/ItemRowModel.h"
 
 ListPlace NoteListPlace(const ItemListView& list) {
   const int row = list.currentRow();

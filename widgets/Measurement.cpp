@@ -1,7 +1,7 @@
-#include "MainMap/Measurement.h"
+#include "widgets/Measurement.h"
 
-#include "MainMap/MapViewport.h"
 #include "mapview/ViewGeometry.h"
+#include "widgets/MapViewport.h"
 
 namespace {
 

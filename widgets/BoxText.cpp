@@ -1,4 +1,4 @@
-#include "MainMap/BoxText.h"
+#include "widgets/BoxText.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
