@@ -29,6 +29,7 @@
 #include "mapview/Icons.h"
 #include "mapview/KeptLayer.h"
 #include "mapview/MapFonts.h"
+#include "mapview/PanQueries.h"
 #include "mapview/PixelCanvas.h"
 #include "mapview/ShapeCache.h"
 #include "mapview/StrokeCache.h"
@@ -214,6 +215,7 @@ class MapPainter {
   QPolygon Poly;           // scratch polygon, reserved once
   QList<QLine> GridLines;  // scratch batch of grid lines
   std::vector<int> Found;  // scratch: positions the index gave
+  PanQueries Queries;      // what the index gave for the views painted from the topmost down
   ShapeCache Cache;
   StrokeCache Strokes;  // the pixels of wide roads (pixel path)
   TextCache Texts;      // the rendered captions and labels, and the font's measures
