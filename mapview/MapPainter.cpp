@@ -627,13 +627,21 @@ bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left,
   const std::vector<int>* lines =
       Queries.Find(*s.Index, s.Data.Items, PanQueries::Query::PortalLines, reach);
   if (!lines) return false;
-  const SpatialIndex::Spots& spots = pass.Lists[0].Spots;
+  if (Queries.LastStamp() != LineEndsStamp) {
+    // The lines' ends side by side, read in one sweep at each step of a pan instead of
+    // item by item from the spots.
+    const SpatialIndex::Spots& spots = pass.Lists[0].Spots;
+    LineEnds.clear();
+    for (const int pos : *lines) {
+      const SpatialIndex::Spot& d = spots.At(pos);
+      if (d.DestX != 0 || d.DestY != 0) LineEnds.push_back({pos, d.SrcX, d.SrcY, d.DestX, d.DestY});
+    }
+    LineEndsStamp = Queries.LastStamp();
+  }
   const bool allPortals = KindShown(kinds, KindPortal);
   const ScreenMapping screen(v);
-  for (const int pos : *lines) {
-    const SpatialIndex::Spot& d = spots.At(pos);
-    if (d.DestX == 0 && d.DestY == 0) continue;
-    if (left && s.Data.Items.Get(pos) == left) continue;
+  for (const LineEnd& d : LineEnds) {
+    if (left && s.Data.Items.Get(d.Pos) == left) continue;
     if (!allPortals && !view.Contains(d.DestX, d.DestY) && !view.Contains(d.SrcX, d.SrcY)) continue;
     const QPoint a = screen(d.SrcX, d.SrcY);
     const QPoint b = screen(d.DestX, d.DestY);

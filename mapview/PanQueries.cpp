@@ -63,8 +63,11 @@ const std::vector<int>* PanQueries::Find(const SpatialIndex& index, const pList<
   const bool grow = e.Version == index.Version() && !e.Positions.empty() && e.Box.Meets(box) &&
                     SameSize(e.Asked, box) && e.Positions.size() <= 2 * e.FreshCount + 4096 &&
                     Area(e.Box) <= 3 * Area(box);
-  if (grow && (e.Positions.size() == static_cast<size_t>(list.Count()) || Inside(box, e.Box)))
+  Stamp = 0;
+  if (grow && (e.Positions.size() == static_cast<size_t>(list.Count()) || Inside(box, e.Box))) {
+    Stamp = e.Stamp;
     return &e.Positions;  // nothing to ask: every position, or a box inside what is covered
+  }
   if (grow) {
     // What the kept positions are to cover next: the box, and for portal lines, whose every
     // query costs much the same whatever its size (the long lines meet any box), half a box
@@ -82,9 +85,11 @@ const std::vector<int>* PanQueries::Find(const SpatialIndex& index, const pList<
       if (!Ask(e, parts[k], Part)) {
         e.Positions.clear();
         e.Version = 0;
+        e.Stamp = ++Stamps;
         return nullptr;
       }
       if (Part.empty()) continue;
+      e.Stamp = ++Stamps;
       Merged.clear();
       Merged.reserve(e.Positions.size() + Part.size());
       std::set_union(e.Positions.begin(), e.Positions.end(), Part.begin(), Part.end(),
@@ -92,15 +97,18 @@ const std::vector<int>* PanQueries::Find(const SpatialIndex& index, const pList<
       e.Positions.swap(Merged);
     }
     e.Box = next;
+    Stamp = e.Stamp;
     return &e.Positions;
   }
   if (!Ask(e, box, e.Positions)) {
     e.Version = 0;
+    e.Stamp = ++Stamps;
     return nullptr;
   }
   e.Version = index.Version();
   e.Box = box;
   e.Asked = box;
   e.FreshCount = e.Positions.size();
+  e.Stamp = Stamp = ++Stamps;
   return &e.Positions;
 }

@@ -29,6 +29,9 @@ class PanQueries {
   const std::vector<int>* Find(const SpatialIndex& index, const pList<Node>& list, Query query,
                                const WorldRect& box);
   void Clear() { Kept.clear(); }
+  // A number for the positions the last Find gave, new whenever they differ from what an
+  // earlier Find gave, so that what a caller made of them can be kept as long as it stays.
+  uint64_t LastStamp() const { return Stamp; }
 
   // The parts of box outside from (up to four rectangles, overlapping from by their edge):
   // every location of box that from does not hold lies in one of them.
@@ -44,6 +47,7 @@ class PanQueries {
     WorldRect Asked;         // the box last asked for afresh
     size_t FreshCount = 0;   // what the index gave for the last box asked whole
     uint64_t LastUse = 0;
+    uint64_t Stamp = 0;
     std::vector<int> Positions;
   };
   static constexpr size_t MaxEntries = 8;
@@ -52,4 +56,6 @@ class PanQueries {
   std::vector<int> Part;
   std::vector<int> Merged;
   uint64_t Uses = 0;
+  uint64_t Stamp = 0;
+  uint64_t Stamps = 0;
 };
