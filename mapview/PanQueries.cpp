@@ -62,7 +62,7 @@ const std::vector<int>* PanQueries::Find(const SpatialIndex& index, const pList<
   // The box asked whole last (the kept positions may cover more: Box).
   const bool grow = e.Version == index.Version() && !e.Positions.empty() && e.Box.Meets(box) &&
                     SameSize(e.Asked, box) && e.Positions.size() <= 2 * e.FreshCount + 4096 &&
-                    Area(e.Box) <= 3 * Area(box);
+                    Area(e.Box) <= (query == Query::PortalLines ? 5 : 3) * Area(box);
   Stamp = 0;
   if (grow && (e.Positions.size() == static_cast<size_t>(list.Count()) || Inside(box, e.Box))) {
     Stamp = e.Stamp;
@@ -100,13 +100,20 @@ const std::vector<int>* PanQueries::Find(const SpatialIndex& index, const pList<
     Stamp = e.Stamp;
     return &e.Positions;
   }
-  if (!Ask(e, box, e.Positions)) {
+  // Portal lines half a box around as well: the first step of a pan then needs no query.
+  WorldRect ask = box;
+  if (query == Query::PortalLines) {
+    const int aroundX = Width(box) / 2;
+    const int aroundY = Height(box) / 2;
+    ask = {box.MinX - aroundX, box.MaxX + aroundX, box.MinY - aroundY, box.MaxY + aroundY};
+  }
+  if (!Ask(e, ask, e.Positions)) {
     e.Version = 0;
     e.Stamp = ++Stamps;
     return nullptr;
   }
   e.Version = index.Version();
-  e.Box = box;
+  e.Box = ask;
   e.Asked = box;
   e.FreshCount = e.Positions.size();
   e.Stamp = Stamp = ++Stamps;

@@ -8,7 +8,9 @@
 // Kept positions serve only at the index version they were found at, and only for a box of the
 // same size as the one before (a pan): a zoom, a resize or any change of the world asks afresh.
 // Once a run of pans has grown the kept set well past what one view holds, it is found afresh
-// too, so that the items visited in vain stay few.
+// too, so that the items visited in vain stay few. Portal lines, whose every query costs much
+// the same whatever its size (the long lines meet any box), are asked half a box around the box
+// and half a box ahead of a pan, so that most steps of a pan ask nothing for them.
 #pragma once
 
 #include <cstdint>
