@@ -74,6 +74,7 @@ void MapPainter::Follow(const WorldDocument& doc) {
       });
   QObject::connect(&doc, &WorldDocument::Reloaded, Following.get(), [this] {
     Prep.reset();
+    Queries.Clear();
     DropKeptLayer();
   });
 }
@@ -595,15 +596,17 @@ bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left,
   auto add = [&](const pList<Node>& list) {
     TopDownList l;
     l.List = &list;
+    // A superset of what the index gives for the view: the drawing tests each item anyway.
+    const std::vector<int>* found = nullptr;
     if (!s.Index->SpotsOf(list, l.Spots) ||
-        !s.Index->Find(list, view, SpatialIndex::Reach::Drawn, Found))
+        !(found = Queries.Find(*s.Index, list, PanQueries::Query::Drawn, view)))
       return false;
     if (v.ZoomLevel > 2 && pathsShown && s.Index->PathCount(list) > 0) return false;
-    if (Found.size() == static_cast<size_t>(list.Count())) {
+    if (found->size() == static_cast<size_t>(list.Count())) {
       l.All = true;  // every position, as for a view over the whole world: none copied
     } else {
       l.First = pass.Found.size();
-      pass.Found.insert(pass.Found.end(), Found.begin(), Found.end());
+      pass.Found.insert(pass.Found.end(), found->begin(), found->end());
       l.End = pass.Found.size();
     }
     pass.Lists.push_back(l);
@@ -619,14 +622,26 @@ bool MapPainter::FindTopDown(const MapScene& s, QSize device, const Node* left,
   const WorldRect reach{
       ScreenToX(v, v.HPos - ViewMargin), ScreenToX(v, v.HPos + device.width() + ViewMargin),
       ScreenToY(v, v.VPos - ViewMargin), ScreenToY(v, v.VPos + device.height() + ViewMargin)};
-  if (!s.Index->FindPortalLines(s.Data.Items, reach, Found)) return false;
-  const SpatialIndex::Spots& spots = pass.Lists[0].Spots;
+  // A superset of the lines that meet reach as well: a line is walked only where it crosses
+  // the device, which lies inside reach, so one more changes no pixel.
+  const std::vector<int>* lines =
+      Queries.Find(*s.Index, s.Data.Items, PanQueries::Query::PortalLines, reach);
+  if (!lines) return false;
+  if (Queries.LastStamp() != LineEndsStamp) {
+    // The lines' ends side by side, read in one sweep at each step of a pan instead of
+    // item by item from the spots.
+    const SpatialIndex::Spots& spots = pass.Lists[0].Spots;
+    LineEnds.clear();
+    for (const int pos : *lines) {
+      const SpatialIndex::Spot& d = spots.At(pos);
+      if (d.DestX != 0 || d.DestY != 0) LineEnds.push_back({pos, d.SrcX, d.SrcY, d.DestX, d.DestY});
+    }
+    LineEndsStamp = Queries.LastStamp();
+  }
   const bool allPortals = KindShown(kinds, KindPortal);
   const ScreenMapping screen(v);
-  for (const int pos : Found) {
-    const SpatialIndex::Spot& d = spots.At(pos);
-    if (d.DestX == 0 && d.DestY == 0) continue;
-    if (left && s.Data.Items.Get(pos) == left) continue;
+  for (const LineEnd& d : LineEnds) {
+    if (left && s.Data.Items.Get(d.Pos) == left) continue;
     if (!allPortals && !view.Contains(d.DestX, d.DestY) && !view.Contains(d.SrcX, d.SrcY)) continue;
     const QPoint a = screen(d.SrcX, d.SrcY);
     const QPoint b = screen(d.DestX, d.DestY);

@@ -29,6 +29,7 @@
 #include "mapview/Icons.h"
 #include "mapview/KeptLayer.h"
 #include "mapview/MapFonts.h"
+#include "mapview/PanQueries.h"
 #include "mapview/PixelCanvas.h"
 #include "mapview/ShapeCache.h"
 #include "mapview/StrokeCache.h"
@@ -214,6 +215,17 @@ class MapPainter {
   QPolygon Poly;           // scratch polygon, reserved once
   QList<QLine> GridLines;  // scratch batch of grid lines
   std::vector<int> Found;  // scratch: positions the index gave
+  PanQueries Queries;      // what the index gave for the views painted from the topmost down
+  // The portal lines Queries gave last (LineEndsStamp), with their ends.
+  struct LineEnd {
+    int Pos = 0;
+    int SrcX = 0;
+    int SrcY = 0;
+    int DestX = 0;
+    int DestY = 0;
+  };
+  std::vector<LineEnd> LineEnds;
+  uint64_t LineEndsStamp = 0;
   ShapeCache Cache;
   StrokeCache Strokes;  // the pixels of wide roads (pixel path)
   TextCache Texts;      // the rendered captions and labels, and the font's measures

@@ -8,6 +8,7 @@
 // the map hint, the map menu's items and the Nearby rows (a builder kept between builds) give
 // through the index exactly what they give walking every item.
 #include <QImage>
+#include <algorithm>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include "TestMain.h"
 #include "TestWorld.h"
 #include "mapview/HitTest.h"
+#include "mapview/PanQueries.h"
 #include "navigation/NearbyRows.h"
 
 namespace {
@@ -489,6 +491,73 @@ class IndexComparisonTest : public QObject {
         if (slice == 2 && b.Chance(30)) history += QStringLiteral("(%1) ").arg(Change(b));
       QVERIFY2(rows.Result() == WalkNearby(b.Doc(), f), history.right(300).toUtf8());
     }
+  }
+
+  // Runs of pans as a drag makes them (a few pixels at a time, now one way, now back), with
+  // zooms and changes of the world between them: the painter that keeps its pixels and what
+  // the index gave for the views before (asking it only for the strips a pan uncovers) paints
+  // what a fresh painter paints walking every item, and what it keeps of the index's answers
+  // holds all the index gives for the view.
+  void pannedEqualsWalk_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("worldItems");
+    for (const quint32 seed : {31u, 32u, 33u}) QTest::addRow("seed %u", seed) << seed << 700;
+    for (const quint32 seed : {34u, 35u}) QTest::addRow("crowded, seed %u", seed) << seed << 6000;
+  }
+  void pannedEqualsWalk() {
+    QFETCH(quint32, seed);
+    QFETCH(int, worldItems);
+    Sandbox b(seed);
+    b.Populate(worldItems);
+    MapPainter kept(Icons);
+    kept.Follow(b.Doc());
+    PanQueries queries;
+    int grown = 0;
+    QString history;
+    RandomLook(b);
+    for (int step = 0; step < 90; ++step) {
+      ViewState& v = b.Scene.View;
+      const int what = b.Between(1, 100);
+      if (what <= 6) {
+        history += QStringLiteral("%1: %2; ").arg(step).arg(Change(b));
+      } else if (what <= 10) {
+        RandomLook(b);
+        SetZoomLevel(v, b.Between(1, 7));  // the levels painted from the topmost down
+        ComputeView(v, v.HPos, v.VPos);
+        history += QStringLiteral("%1: look at level %2; ").arg(step).arg(v.ZoomLevel);
+      } else if (what <= 14) {
+        SetZoomLevel(v, std::clamp(v.ZoomLevel + (b.Chance(50) ? 1 : -1), 1, 7));
+        ComputeView(v, v.HPos * 2, v.VPos * 2);
+        history += QStringLiteral("%1: zoom to %2; ").arg(step).arg(v.ZoomLevel);
+      } else {
+        // Mostly along one axis, as far as a fast drag goes between two paints.
+        const int dx = b.Chance(80) ? b.Between(-60, 60) : 0;
+        const int dy = b.Chance(50) ? b.Between(-60, 60) : 0;
+        ComputeView(v, v.HPos + dx, v.VPos + dy);
+        history += QStringLiteral("%1: pan %2,%3; ").arg(step).arg(dx).arg(dy);
+      }
+      const TestScene& k = b.Scene;
+      const QByteArray where = history.right(400).toUtf8();
+      MapPainter fresh(Icons);
+      QVERIFY2(FirstDifference(k.Paint(kept, false, &b.Index()), k.Paint(fresh)).isEmpty(), where);
+
+      const WorldRect view = ViewRect(v);
+      std::vector<int> exact;
+      for (const auto query : {PanQueries::Query::Drawn, PanQueries::Query::PortalLines}) {
+        const std::vector<int>* got = queries.Find(b.Index(), b.W().Items, query, view);
+        QVERIFY(got);
+        QVERIFY(query == PanQueries::Query::Drawn
+                    ? b.Index().Find(b.W().Items, view, SpatialIndex::Reach::Drawn, exact)
+                    : b.Index().FindPortalLines(b.W().Items, view, exact));
+        QVERIFY2(std::is_sorted(got->begin(), got->end()) &&
+                     std::adjacent_find(got->begin(), got->end()) == got->end(),
+                 where);
+        QVERIFY2(std::includes(got->begin(), got->end(), exact.begin(), exact.end()), where);
+        if (got->size() > exact.size()) ++grown;
+      }
+    }
+    // The pans were answered from what was kept, not asked afresh each time.
+    QVERIFY(grown > 10);
   }
 
   // The texts and the order of all world items prepared in small steps, while the world
