@@ -94,14 +94,12 @@ void BoxGrid::Put(int id, const WorldRect& given) {
     // Still in its packed cell: nothing else to do. Loose: it stays loose.
     if (m.Cell < 0 || CellOf(box) == m.Cell) return;
     m.Cell = -1;
-    m.LooseAt = static_cast<int>(Loose.size());
     Loose.push_back(id);
   } else {
     slot = static_cast<int>(Members.size());
     Member m;
     m.Box = box;
     m.Id = id;
-    m.LooseAt = static_cast<int>(Loose.size());
     Members.push_back(m);
     Loose.push_back(id);
   }
@@ -113,9 +111,10 @@ void BoxGrid::Drop(int id) {
   const int slot = Slot[static_cast<size_t>(id)];
   Member& m = Members[static_cast<size_t>(slot)];
   if (m.Cell < 0) {
-    const int last = Loose.back();
-    Loose[static_cast<size_t>(m.LooseAt)] = last;
-    Members[static_cast<size_t>(Slot[static_cast<size_t>(last)])].LooseAt = m.LooseAt;
+    // The loose list is short once the grid is packed (LooseLimit), and the latest are the
+    // likeliest to go again: looked for from its end rather than kept a place per member.
+    const auto at = std::find(Loose.rbegin(), Loose.rend(), id);
+    *at = Loose.back();
     Loose.pop_back();
   }
   // A packed one leaves a stale entry in its cell, which queries skip (its id holds no member
@@ -142,12 +141,15 @@ void BoxGrid::Pack() {
   std::vector<int> fill(CellStart.begin(), CellStart.end() - 1);
   for (size_t i = 0; i < Members.size(); ++i) {
     Members[i].Cell = cells[i];
-    Members[i].LooseAt = -1;
     Packed[static_cast<size_t>(fill[static_cast<size_t>(cells[i])]++)] = Members[i].Id;
   }
   for (Level& l : Levels) {
     const int end = l.FirstCell + l.Columns * l.Rows;
     l.Filed = CellStart[static_cast<size_t>(end)] - CellStart[static_cast<size_t>(l.FirstCell)];
   }
-  Loose.clear();
+  // The first filling put every member in the loose list; from here on it stays short.
+  if (Loose.capacity() > 2 * LooseLimit(Members.size()))
+    std::vector<int>().swap(Loose);
+  else
+    Loose.clear();
 }

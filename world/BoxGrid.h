@@ -47,8 +47,7 @@ class BoxGrid {
  private:
   struct Member {
     WorldRect Box;
-    int Cell = -1;     // the packed cell it is filed in, or -1: in the loose list
-    int LooseAt = -1;  // its place in Loose
+    int Cell = -1;  // the packed cell it is filed in, or -1: in the loose list
     int Id = -1;
   };
   struct Level {
@@ -69,7 +68,7 @@ class BoxGrid {
   std::vector<Member> Members;
   std::vector<int> CellStart;  // packed members of cell c: Packed[CellStart[c] .. CellStart[c+1])
   std::vector<int> Packed;     // ids; a stale one (moved away since) is told by its Cell
-  std::vector<int> Loose;      // ids put since the last packing
+  std::vector<int> Loose;      // ids put since the last packing (short but for the first)
   bool Filling = true;         // from Reset until the first Pack: no packing by itself
 };
 
