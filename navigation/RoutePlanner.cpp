@@ -35,10 +35,6 @@ int RoundedRoot(double d2) { return static_cast<int>(std::sqrt(d2) + 0.5); }
 // across the record files' range stay far below it).
 constexpr int NotReached = 1 << 30;
 
-uint64_t QueueKey(int dist, int node) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(dist)) << 32) | static_cast<uint32_t>(node);
-}
-
 }  // namespace
 
 int WalkCost(int x1, int y1, int x2, int y2) {
@@ -245,6 +241,42 @@ void RouteSearch::Settle(const RouteGraph& g, int i) {
   }
 }
 
+void RouteSearch::Queue(int q) {
+  size_t k;
+  if (HeapAt[q] < 0) {
+    k = Heap.size();
+    Heap.push_back(q);
+  } else {
+    k = static_cast<size_t>(HeapAt[q]);
+  }
+  // Its distance only fell: it can only rise in the heap.
+  while (k > 0) {
+    const size_t up = (k - 1) / 2;
+    if (!Before(q, Heap[up])) break;
+    Heap[k] = Heap[up];
+    HeapAt[Heap[k]] = static_cast<int>(k);
+    k = up;
+  }
+  Heap[k] = q;
+  HeapAt[q] = static_cast<int>(k);
+}
+
+void RouteSearch::SiftDown(size_t k) {
+  const int q = Heap[k];
+  const size_t n = Heap.size();
+  for (;;) {
+    size_t child = 2 * k + 1;
+    if (child >= n) break;
+    if (child + 1 < n && Before(Heap[child + 1], Heap[child])) ++child;
+    if (!Before(Heap[child], q)) break;
+    Heap[k] = Heap[child];
+    HeapAt[Heap[k]] = static_cast<int>(k);
+    k = child;
+  }
+  Heap[k] = q;
+  HeapAt[q] = static_cast<int>(k);
+}
+
 void RouteSearch::Relax(const RouteGraph& g, int p) {
   const int ex = g.ExitX[p];
   const int ey = g.ExitY[p];
@@ -291,8 +323,7 @@ void RouteSearch::Relax(const RouteGraph& g, int p) {
             if (offer < Dist[q]) {
               Dist[q] = offer;
               Prev[q] = p;
-              Heap.push_back(QueueKey(offer, q));
-              std::push_heap(Heap.begin(), Heap.end(), std::greater<>());
+              Queue(q);
             }
           }
         }
@@ -313,6 +344,7 @@ void RouteSearch::Run(const RouteGraph& g, int exitX, int exitY, bool walks,
   Prev.assign(static_cast<size_t>(count), -1);  // -1: reached straight from the start
   Settled.assign(static_cast<size_t>(count), 0);
   Heap.clear();
+  HeapAt.assign(static_cast<size_t>(count), -1);
   for (int i = 0; i < count; ++i) {
     if (i < g.Recalls) {
       Dist[i] = 0;
@@ -323,9 +355,10 @@ void RouteSearch::Run(const RouteGraph& g, int exitX, int exitY, bool walks,
       Dist[i] = NotReached;
       continue;
     }
-    Heap.push_back(QueueKey(Dist[i], i));
+    HeapAt[i] = static_cast<int>(Heap.size());
+    Heap.push_back(i);
   }
-  std::make_heap(Heap.begin(), Heap.end(), std::greater<>());
+  for (size_t k = Heap.size() / 2; k-- > 0;) SiftDown(k);
   Members = g.Members;
   MemberAt = g.MemberAt;
   CellCount = g.CellCount;
@@ -350,11 +383,15 @@ void RouteSearch::Run(const RouteGraph& g, int exitX, int exitY, bool walks,
       if (cancel->load(std::memory_order_relaxed)) break;
       untilCancelCheck = CancelEvery;
     }
-    std::pop_heap(Heap.begin(), Heap.end(), std::greater<>());
-    const uint64_t key = Heap.back();
+    const int i = Heap.front();
+    HeapAt[i] = -1;
+    const int last = Heap.back();
     Heap.pop_back();
-    const int i = static_cast<int>(key & 0xFFFFFFFFu);
-    if (Settled[i] || static_cast<int>(key >> 32) != Dist[i]) continue;  // an older offer
+    if (!Heap.empty()) {
+      Heap.front() = last;
+      HeapAt[last] = 0;
+      SiftDown(0);
+    }
     Settle(g, i);
     // Once a target is settled its predecessor chain is final (settled nodes never change).
     if (wanted[i] && --open == 0) break;

@@ -143,9 +143,13 @@ class RouteSearch {
   std::vector<int> Members, MemberAt, CellCount, CellMax;
   int GlobalMax = 0;  // at least the largest of CellMax
   bool MaxStale = true;
-  // Queue entries: distance in the high half, node in the low half, so that the smallest
-  // key is the nearest node and, of equal distances, the one queued first.
-  std::vector<uint64_t> Heap;
+  // The nodes reached and not yet settled, the nearest first and, of equal distances, the
+  // lowest node; one entry a node (its place in HeapAt, -1 none), moved up when its distance
+  // falls, so that the queue never holds more than the graph's nodes.
+  std::vector<int> Heap, HeapAt;
+  bool Before(int a, int b) const { return Dist[a] < Dist[b] || (Dist[a] == Dist[b] && a < b); }
+  void Queue(int q);  // q is reached, or nearer than before
+  void SiftDown(size_t k);
 };
 
 // Plans routes; keeps its working arrays between plans, so a plan allocates nothing once the

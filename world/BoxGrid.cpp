@@ -19,14 +19,15 @@ void BoxGrid::Reset(const WorldRect& extent, int count, int ids) {
   if (Extent.MaxX < Extent.MinX) Extent.MaxX = Extent.MinX;
   if (Extent.MaxY < Extent.MinY) Extent.MaxY = Extent.MinY;
   Around = WorldRect{1, 0, 1, 0};
-  // Room for some more, so that the first ones put do not move the arrays.
-  const auto room = [](int n) { return static_cast<size_t>(std::max(n, 0)) * 17 / 16 + 64; };
-  Slot.reserve(room(ids));
-  Slot.assign(static_cast<size_t>(std::max(ids, 0)), -1);
-  Members.clear();
-  Members.reserve(room(count));
+  // The states reach as far as the largest id put: a grid that is to hold nobody takes no
+  // room for them. Room for some more, so that the first ones put do not move the array.
+  State.clear();
+  if (count > 0) State.reserve(static_cast<size_t>(std::max(ids, 0)) * 17 / 16 + 64);
   Packed.clear();
+  Packed.shrink_to_fit();
   Loose.clear();
+  Loose.reserve(static_cast<size_t>(std::max(count, 0)));
+  Count = 0;
   Filling = true;
 
   // About four members to a cell of the finest level, at most 1024 cells a side.
@@ -86,45 +87,42 @@ void BoxGrid::Put(int id, const WorldRect& given) {
     Around.MinY = std::min(Around.MinY, box.MinY);
     Around.MaxY = std::max(Around.MaxY, box.MaxY);
   }
-  if (static_cast<size_t>(id) >= Slot.size()) Slot.resize(static_cast<size_t>(id) + 1, -1);
-  int& slot = Slot[static_cast<size_t>(id)];
-  if (slot >= 0) {
-    Member& m = Members[static_cast<size_t>(slot)];
-    m.Box = box;
-    // Still in its packed cell: nothing else to do. Loose: it stays loose.
-    if (m.Cell < 0 || CellOf(box) == m.Cell) return;
-    m.Cell = -1;
-    m.LooseAt = static_cast<int>(Loose.size());
-    Loose.push_back(id);
+  if (static_cast<size_t>(id) >= State.size()) State.resize(static_cast<size_t>(id) + 1, None);
+  int& state = State[static_cast<size_t>(id)];
+  if (state >= 0) {
+    Entry& e = Packed[static_cast<size_t>(state)];
+    // Still in its packed cell: nothing else to do.
+    if (CellOf(box) == CellOf(e.Box)) {
+      e.Box = box;
+      return;
+    }
+    state = LooseAt(Loose.size());
+    Loose.push_back({box, id});
+  } else if (state != None) {
+    // Loose: it stays loose.
+    Loose[LoosePlace(state)].Box = box;
+    return;
   } else {
-    slot = static_cast<int>(Members.size());
-    Member m;
-    m.Box = box;
-    m.Id = id;
-    m.LooseAt = static_cast<int>(Loose.size());
-    Members.push_back(m);
-    Loose.push_back(id);
+    state = LooseAt(Loose.size());
+    Loose.push_back({box, id});
+    ++Count;
   }
-  if (!Filling && Loose.size() > LooseLimit(Members.size())) Pack();
+  if (!Filling && Loose.size() > LooseLimit(static_cast<size_t>(Count))) Pack();
 }
 
 void BoxGrid::Drop(int id) {
   if (!Holds(id)) return;
-  const int slot = Slot[static_cast<size_t>(id)];
-  Member& m = Members[static_cast<size_t>(slot)];
-  if (m.Cell < 0) {
-    const int last = Loose.back();
-    Loose[static_cast<size_t>(m.LooseAt)] = last;
-    Members[static_cast<size_t>(Slot[static_cast<size_t>(last)])].LooseAt = m.LooseAt;
+  int& state = State[static_cast<size_t>(id)];
+  if (state != None && state < 0) {
+    const size_t k = LoosePlace(state);
+    Loose[k] = Loose.back();
+    State[static_cast<size_t>(Loose[k].Id)] = LooseAt(k);
     Loose.pop_back();
   }
-  // A packed one leaves a stale entry in its cell, which queries skip (its id holds no member
-  // in that cell any more) and the next packing drops.
-  const Member moved = Members.back();
-  Members[static_cast<size_t>(slot)] = moved;
-  Slot[static_cast<size_t>(moved.Id)] = slot;
-  Members.pop_back();
-  Slot[static_cast<size_t>(id)] = -1;
+  // A packed one leaves a stale entry in its cell, which queries skip (its id's state names
+  // no entry there any more) and the next packing drops.
+  state = None;
+  --Count;
 }
 
 void BoxGrid::Pack() {
@@ -132,22 +130,33 @@ void BoxGrid::Pack() {
   if (Levels.empty()) return;
   std::fill(CellStart.begin(), CellStart.end(), 0);
   for (Level& l : Levels) l.Filed = 0;
-  std::vector<int> cells(Members.size());
-  for (size_t i = 0; i < Members.size(); ++i) {
-    cells[i] = CellOf(Members[i].Box);
-    ++CellStart[static_cast<size_t>(cells[i]) + 1];
-  }
+  // Every member once: the current packed entries, then the loose ones.
+  auto each = [this](auto&& f) {
+    for (size_t k = 0; k < Packed.size(); ++k)
+      if (Current(k)) f(Packed[k]);
+    for (const Entry& e : Loose) f(e);
+  };
+  each([this](const Entry& e) { ++CellStart[static_cast<size_t>(CellOf(e.Box)) + 1]; });
   for (size_t c = 1; c < CellStart.size(); ++c) CellStart[c] += CellStart[c - 1];
-  Packed.assign(Members.size(), -1);
-  std::vector<int> fill(CellStart.begin(), CellStart.end() - 1);
-  for (size_t i = 0; i < Members.size(); ++i) {
-    Members[i].Cell = cells[i];
-    Members[i].LooseAt = -1;
-    Packed[static_cast<size_t>(fill[static_cast<size_t>(cells[i])]++)] = Members[i].Id;
+  // Exactly as many entries as members, without room to spare: new ones wait loose.
+  std::vector<Entry> packed(static_cast<size_t>(Count));
+  {
+    std::vector<int> fill(CellStart.begin(), CellStart.end() - 1);
+    each([&](const Entry& e) {
+      packed[static_cast<size_t>(fill[static_cast<size_t>(CellOf(e.Box))]++)] = e;
+    });
   }
+  Packed.swap(packed);
+  std::vector<Entry>().swap(packed);
+  for (size_t k = 0; k < Packed.size(); ++k)
+    State[static_cast<size_t>(Packed[k].Id)] = static_cast<int>(k);
   for (Level& l : Levels) {
     const int end = l.FirstCell + l.Columns * l.Rows;
     l.Filed = CellStart[static_cast<size_t>(end)] - CellStart[static_cast<size_t>(l.FirstCell)];
   }
-  Loose.clear();
+  // The first filling put every member in the loose list; from here on it stays short.
+  if (Loose.capacity() > 2 * LooseLimit(static_cast<size_t>(Count)))
+    std::vector<Entry>().swap(Loose);
+  else
+    Loose.clear();
 }

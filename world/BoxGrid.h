@@ -4,9 +4,10 @@
 // The cells come in levels, each twice as coarse as the one below; a box lives at the finest
 // level whose cells are at least as large as the box, in the cell of its top-left corner, so
 // every box is in exactly one cell and a long portal line costs no more than a point. The
-// members filed by the last packing sit in one array, cell after cell; members put or moved
-// since wait in a short loose list until the next packing, so a change costs O(1) and never
-// files a million boxes again.
+// members filed by the last packing sit in one array with their boxes, cell after cell, so
+// that a query reads the cells it looks at front to back; members put or moved since wait in
+// a short loose list until the next packing, so a change costs O(1) and never files a million
+// boxes again.
 #pragma once
 
 #include <algorithm>
@@ -29,9 +30,9 @@ class BoxGrid {
   // after Reset it waits for this call, so that filling a grid files each member once.
   void Pack();
   bool Holds(int id) const {
-    return id >= 0 && id < static_cast<int>(Slot.size()) && Slot[id] >= 0;
+    return id >= 0 && id < static_cast<int>(State.size()) && State[static_cast<size_t>(id)] != None;
   }
-  int Size() const { return static_cast<int>(Members.size()); }
+  int Size() const { return Count; }
   // The smallest box around every box put since Reset (it does not shrink when boxes go).
   const WorldRect& Bounds() const { return Around; }
 
@@ -41,14 +42,14 @@ class BoxGrid {
   // Calls f(id) once for every member, in no set order.
   template <class F>
   void Each(F&& f) const {
-    for (const Member& m : Members) f(m.Id);
+    for (size_t k = 0; k < Packed.size(); ++k)
+      if (Current(k)) f(Packed[k].Id);
+    for (const Entry& e : Loose) f(e.Id);
   }
 
  private:
-  struct Member {
+  struct Entry {
     WorldRect Box;
-    int Cell = -1;     // the packed cell it is filed in, or -1: in the loose list
-    int LooseAt = -1;  // its place in Loose
     int Id = -1;
   };
   struct Level {
@@ -58,6 +59,15 @@ class BoxGrid {
     int FirstCell = 0;  // of this level in CellStart
     int Filed = 0;      // members packed at this level
   };
+  // State of an id: None, k >= 0 (its entry is Packed[k]) or LooseAt(k) (its entry is
+  // Loose[k]). A packed entry whose id's state names another place is stale: the member moved
+  // away or went since the packing, and the next packing drops the entry.
+  static constexpr int None = -1;
+  static int LooseAt(size_t k) { return -2 - static_cast<int>(k); }
+  static size_t LoosePlace(int state) { return static_cast<size_t>(-2 - state); }
+  bool Current(size_t k) const {
+    return State[static_cast<size_t>(Packed[k].Id)] == static_cast<int>(k);
+  }
   int LevelOf(const WorldRect& clamped) const;
   int CellOf(const WorldRect& box) const;  // the cell a box belongs in (all levels counted)
   WorldRect Clamped(const WorldRect& b) const;
@@ -65,21 +75,17 @@ class BoxGrid {
   WorldRect Extent;
   WorldRect Around{1, 0, 1, 0};
   std::vector<Level> Levels;
-  std::vector<int> Slot;  // id -> member, -1 none
-  std::vector<Member> Members;
-  std::vector<int> CellStart;  // packed members of cell c: Packed[CellStart[c] .. CellStart[c+1])
-  std::vector<int> Packed;     // ids; a stale one (moved away since) is told by its Cell
-  std::vector<int> Loose;      // ids put since the last packing
-  bool Filling = true;         // from Reset until the first Pack: no packing by itself
+  std::vector<int> State;      // by id
+  std::vector<int> CellStart;  // packed entries of cell c: Packed[CellStart[c] .. CellStart[c+1])
+  std::vector<Entry> Packed;
+  std::vector<Entry> Loose;  // members put or moved since the last packing
+  int Count = 0;             // members
+  bool Filling = true;       // from Reset until the first Pack: no packing by itself
 };
 
 template <class F>
 void BoxGrid::Query(const WorldRect& q, F&& f) const {
-  if (Members.empty() || !q.Meets(Around)) return;
-  auto test = [&](int id, int cell) {
-    const Member& m = Members[static_cast<size_t>(Slot[static_cast<size_t>(id)])];
-    if (m.Cell == cell && q.Meets(m.Box)) f(id);
-  };
+  if (Count == 0 || !q.Meets(Around)) return;
   if (!Packed.empty()) {
     const WorldRect c = Clamped(q);
     for (const Level& l : Levels) {
@@ -90,15 +96,13 @@ void BoxGrid::Query(const WorldRect& q, F&& f) const {
       const int y0 = std::max(((c.MinY - Extent.MinY) >> l.Shift) - 1, 0);
       const int y1 = std::min((c.MaxY - Extent.MinY) >> l.Shift, l.Rows - 1);
       for (int y = y0; y <= y1; ++y) {
-        const int row = l.FirstCell + y * l.Columns;
-        for (int cell = row + x0; cell <= row + x1; ++cell) {
-          const int* at = Packed.data() + CellStart[static_cast<size_t>(cell)];
-          const int* end = Packed.data() + CellStart[static_cast<size_t>(cell) + 1];
-          for (; at != end; ++at)
-            if (Holds(*at)) test(*at, cell);
-        }
+        const auto row = static_cast<size_t>(l.FirstCell + y * l.Columns);
+        const auto end = static_cast<size_t>(CellStart[row + static_cast<size_t>(x1) + 1]);
+        for (auto k = static_cast<size_t>(CellStart[row + static_cast<size_t>(x0)]); k < end; ++k)
+          if (q.Meets(Packed[k].Box) && Current(k)) f(Packed[k].Id);
       }
     }
   }
-  for (const int id : Loose) test(id, -1);
+  for (const Entry& e : Loose)
+    if (q.Meets(e.Box)) f(e.Id);
 }

@@ -12,7 +12,8 @@ namespace {
 WorldRect PointBox(int x, int y) { return WorldRect{x, x, y, y}; }
 
 bool HasDest(const Node& n) { return n.DestX != 0 || n.DestY != 0; }
-bool IsPath(const Node& n) { return n.Kind == KindRoad || n.Kind == KindLines; }
+bool IsPathKind(int kind) { return kind == KindRoad || kind == KindLines; }
+bool IsPath(const Node& n) { return IsPathKind(n.Kind); }
 bool IsShaped(const Node& n) { return n.Kind == KindBuilding || IsPath(n); }
 bool IsPortalLine(const Node& n) { return n.Kind == KindPortal && HasDest(n); }
 
@@ -88,27 +89,31 @@ constexpr int GridReach = 1 << 16;
 
 }  // namespace
 
-// One indexed list: its items by stable number, and the grids of their points.
+// One indexed list: its items by stable number, and the grids of their points. A number's item
+// and document number are those at its position (list.Get(Pos[id]), UidAt[Pos[id]]), so that
+// a million items cost no pointer and no number more each.
 struct ListIndex {
   const pList<Node>* List = nullptr;
   const DetailNode* Plan = nullptr;  // null: the world's Items
   std::vector<int> ByPos;            // number at each position
   std::vector<uint32_t> UidAt;       // the document's number of the item at each position
-  std::vector<const Node*> Items;    // by number; nullptr: free
-  std::vector<uint32_t> UidOf;       // by number: the document's number of the item
-  std::vector<int> Pos;              // by number
+  std::vector<int> Pos;              // by number; -1: free
   std::vector<int> Free;
   BoxGrid Locations;
-  BoxGrid Ends;             // destinations that are not (0,0)
-  BoxGrid Shapes;           // boxes of the shape points of buildings, roads and lines
-  BoxGrid Lines;            // portal lines (world list only)
-  std::vector<int> Paths;   // numbers of roads and lines items
-  std::vector<int> PathAt;  // by number: place in Paths, -1 none
+  BoxGrid Ends;            // destinations that are not (0,0)
+  BoxGrid Shapes;          // boxes of the shape points of buildings, roads and lines
+  BoxGrid Lines;           // portal lines (world list only)
+  std::vector<int> Paths;  // numbers of roads and lines items, ascending (a few in a world)
+  // By number; a free number keeps a default spot, so that a number is in Paths exactly when
+  // its spot's kind is a road's or lines'.
   std::vector<SpatialIndex::Spot> SpotById;
   uint64_t Since = 0;  // the version at which it was first indexed
 
   bool Holds(const pList<Node>& list) const {
     return &list == List && ByPos.size() == static_cast<size_t>(list.Count());
+  }
+  uint32_t UidOf(int id) const {
+    return UidAt[static_cast<size_t>(Pos[static_cast<size_t>(id)])];
   }
 };
 
@@ -162,27 +167,24 @@ struct SpatialIndex::Impl {
       l.Lines.Put(id, WorldRect{n.SrcX, n.DestX, n.SrcY, n.DestY});
     else
       l.Lines.Drop(id);
-    if (static_cast<size_t>(id) >= l.PathAt.size())
-      l.PathAt.resize(static_cast<size_t>(id) + 1, -1);
     if (static_cast<size_t>(id) >= l.SpotById.size())
       l.SpotById.resize(static_cast<size_t>(id) + 1);
-    l.SpotById[static_cast<size_t>(id)] = SpotOf(n);
-    int& at = l.PathAt[static_cast<size_t>(id)];
-    if (IsPath(n) && at < 0) {
-      at = static_cast<int>(l.Paths.size());
-      l.Paths.push_back(id);
-    } else if (!IsPath(n) && at >= 0) {
+    SpatialIndex::Spot& spot = l.SpotById[static_cast<size_t>(id)];
+    const bool was = IsPathKind(spot.Kind);
+    spot = SpotOf(n);
+    if (IsPath(n) && !was) {
+      // Numbers are mostly filed in ascending order: then the place is the end.
+      l.Paths.insert(l.Paths.empty() || l.Paths.back() < id
+                         ? l.Paths.end()
+                         : std::lower_bound(l.Paths.begin(), l.Paths.end(), id),
+                     id);
+    } else if (!IsPath(n) && was) {
       Unpath(l, id);
     }
   }
   void Unpath(ListIndex& l, int id) {
-    int& at = l.PathAt[static_cast<size_t>(id)];
-    if (at < 0) return;
-    const int last = l.Paths.back();
-    l.Paths[static_cast<size_t>(at)] = last;
-    l.PathAt[static_cast<size_t>(last)] = at;
-    l.Paths.pop_back();
-    at = -1;
+    const auto at = std::lower_bound(l.Paths.begin(), l.Paths.end(), id);
+    if (at != l.Paths.end() && *at == id) l.Paths.erase(at);
   }
 
   // A new number in l for n (filed in the grids and the map).
@@ -192,13 +194,9 @@ struct SpatialIndex::Impl {
       id = l.Free.back();
       l.Free.pop_back();
     } else {
-      id = static_cast<int>(l.Items.size());
-      l.Items.push_back(nullptr);
-      l.UidOf.push_back(0);
+      id = static_cast<int>(l.Pos.size());
       l.Pos.push_back(-1);
     }
-    l.Items[static_cast<size_t>(id)] = n;
-    l.UidOf[static_cast<size_t>(id)] = n->Uid();
     if (n->Uid() >= Where.size())
       Where.resize(std::max<size_t>(n->Uid() + 1, Where.size() * 3 / 2));
     Where[n->Uid()] = Place{listNo, id};
@@ -206,16 +204,18 @@ struct SpatialIndex::Impl {
     ++ItemCount;
     return id;
   }
+  // Takes number id out of l; its position (Pos, UidAt) must still be the one it was filed at.
   void Remove(ListIndex& l, int id) {
-    const uint32_t u = l.UidOf[static_cast<size_t>(id)];
+    const uint32_t u = l.UidOf(id);
     if (u < Where.size() && Where[u].Id == id && Lists[Where[u].List].get() == &l)
       Where[u] = Place{};
     l.Locations.Drop(id);
     l.Ends.Drop(id);
     l.Shapes.Drop(id);
     l.Lines.Drop(id);
-    Unpath(l, id);
-    l.Items[static_cast<size_t>(id)] = nullptr;
+    SpatialIndex::Spot& spot = l.SpotById[static_cast<size_t>(id)];
+    if (IsPathKind(spot.Kind)) Unpath(l, id);
+    spot = SpatialIndex::Spot{};
     l.Pos[static_cast<size_t>(id)] = -1;
     l.Free.push_back(id);
     --ItemCount;
@@ -249,11 +249,7 @@ struct SpatialIndex::Impl {
     for (int i = 0; i < count; ++i) l->UidAt[static_cast<size_t>(i)] = list.Get(i)->Uid();
     // Room for some items more, so that the first ones added do not move every array.
     const auto room = static_cast<size_t>(count) + static_cast<size_t>(count) / 16 + 64;
-    l->Items.reserve(room);
-    l->UidOf.reserve(room);
     l->Pos.reserve(room);
-    l->PathAt.reserve(room);
-    l->PathAt.assign(static_cast<size_t>(count), -1);
     l->SpotById.reserve(room);
     l->SpotById.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -287,9 +283,9 @@ struct SpatialIndex::Impl {
         known.push_back(Lists[k]->Plan);
         continue;
       }
-      // The plan is gone with its items: their addresses may already belong to others.
-      for (size_t id = 0; id < Lists[k]->Items.size(); ++id)
-        if (Lists[k]->Items[id]) Remove(*Lists[k], static_cast<int>(id));
+      // The plan is gone with its items: their addresses may already belong to others, so
+      // only what the index kept of them is read.
+      for (const int id : Lists[k]->ByPos) Remove(*Lists[k], id);
       if (LastFound == Lists[k].get()) LastFound = nullptr;
       Lists[k].reset();
     }
@@ -406,7 +402,6 @@ void SpatialIndex::ListChanged(const pList<Node>& list) {
       l.UidAt[k] = uidAt(k);
       const int id = l.ByPos[k];
       l.Pos[static_cast<size_t>(id)] = static_cast<int>(k);
-      l.Items[static_cast<size_t>(id)] = list.Get(static_cast<int>(k));
     }
   };
   if (head == was && head == now) return;
@@ -544,7 +539,7 @@ ItemRef SpatialIndex::RefOf(const Node* item) const {
 
 int SpatialIndex::IdCount(const pList<Node>& list) const {
   const ListIndex* l = D->Of(list);
-  return l ? static_cast<int>(l->Items.size()) : 0;
+  return l ? static_cast<int>(l->Pos.size()) : 0;
 }
 
 int SpatialIndex::IdAt(const pList<Node>& list, int pos) const {
@@ -561,8 +556,9 @@ int SpatialIndex::PosOf(const pList<Node>& list, int id) const {
 
 const Node* SpatialIndex::ItemOf(const pList<Node>& list, int id) const {
   const ListIndex* l = D->Of(list);
-  if (!l || id < 0 || static_cast<size_t>(id) >= l->Items.size()) return nullptr;
-  return l->Items[static_cast<size_t>(id)];
+  if (!l || !l->Holds(list) || id < 0 || static_cast<size_t>(id) >= l->Pos.size()) return nullptr;
+  const int pos = l->Pos[static_cast<size_t>(id)];
+  return pos >= 0 ? list.Get(pos) : nullptr;
 }
 
 bool SpatialIndex::ChangedSince(const pList<Node>& list, uint64_t since,

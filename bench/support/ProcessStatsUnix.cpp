@@ -18,5 +18,8 @@ double ProcessorMs() {
 
 std::size_t HeapInUseBytes() {
   malloc_trim(0);
-  return mallinfo2().uordblks;
+  // Blocks of 128 KiB and more are mapped on their own and counted apart from the rest: an
+  // index's arrays are such blocks, and leaving them out would count only its small parts.
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
 }
