@@ -35,7 +35,6 @@
 #include "platform/SettingsKeys.h"
 #include "platform/WidgetDialogs.h"
 #include "ui_EditPage.h"
-#include "ui_RoutePage.h"
 #include "ui_SearchPage.h"
 #include "ui_SourcePage.h"
 #include "update/DatabaseDownload.h"
@@ -206,8 +205,7 @@ void TMain::LoadSettings() {
   ProxyPort = ReadIniInt(ini, K::Section, K::ProxyPort, 1080);
   FollowClipboard = ReadIniBool(ini, K::Section, K::FollowClipboard, false);
   // The entries find their items once the world is loaded (FormShow).
-  const QString travel(TravelOptions::Section);
-  Travel.ReadSettings([&ini, &travel](const QString& key) { return ini.Value(travel, key); });
+  RouteSheet->ReadTravelSettings();
 }
 
 void TMain::SaveSettings() {
@@ -223,7 +221,7 @@ void TMain::SaveSettings() {
   WriteIniString(ini, K::Section, K::ProxyServer, ProxyServer);
   WriteIniInt(ini, K::Section, K::ProxyPort, ProxyPort);
   WriteIniBool(ini, K::Section, K::FollowClipboard, FollowClipboard);
-  WriteTravelSettings();
+  RouteSheet->WriteTravelSettings();
 }
 
 void TMain::SetInitialSize() {
@@ -296,7 +294,8 @@ void TMain::FormShow() {
   // closes once the world is ready, after its two seconds.
   const FileResult loaded = Doc->LoadOffThread();
   Loaded = true;
-  KeepTravelOptions(true);  // the kept recall points and avoided portals find their items
+  // The kept recall points and avoided portals find their items.
+  RouteSheet->KeepTravelOptions(true);
   Canvas->SetReady(true);
   View.BoxWidth = Canvas->Box->contentsRect().width();
   View.BoxHeight = Canvas->Box->contentsRect().height();

@@ -33,7 +33,6 @@
 #include "platform/EditEvents.h"
 #include "platform/Hints.h"
 #include "ui_EditPage.h"
-#include "ui_RoutePage.h"
 #include "ui_SearchPage.h"
 #include "ui_SourcePage.h"
 
@@ -104,7 +103,7 @@ void TMain::BuildFrame() {
   panel1Layout->addWidget(MainPage);
 
   BuildMapArea();
-  Canvas->SetRouteRows(RouteModel);
+  Canvas->SetRouteRows(RouteSheet->RouteRowsModel());
   BuildMapMoves();  // the pages' lists and boxes and the map area are there now
   BoxSplit->addWidget(Panel1);
   BoxSplit->addWidget(BoxPanel);
@@ -181,8 +180,8 @@ void TMain::BuildPages() {
   };
   SourceTab =
       page(QStringLiteral("Map"), MapForm, [] { return std::make_unique<Ui::SourcePage>(); });
-  RouteSheet =
-      page(QStringLiteral("Route"), RouteForm, [] { return std::make_unique<Ui::RoutePage>(); });
+  BuildRoutePage();
+  MainPage->addTab(RouteSheet, QStringLiteral("Route"));
   SearchSheet =
       page(QStringLiteral("Search"), SearchForm, [] { return std::make_unique<Ui::SearchPage>(); });
   EditSheet =
@@ -194,39 +193,22 @@ void TMain::BuildPages() {
   Loc = MapForm->Loc;
   SourceMemo = MapForm->SourceMemo;
   Nearby = MapForm->Nearby;
-  StartP = RouteForm->StartP;
-  EndP = RouteForm->EndP;
-  RouteList = RouteForm->RouteList;
   Results = SearchForm->Results;
   MainPage->setCurrentIndex(0);
 
   // What the forms cannot say: the panels' window colour, the name in the highlight colour,
-  // the shared row painter, and the models over the rows kept in Refs (one list of route
-  // choices behind both boxes).
-  for (QFrame* panel : {MapForm->Panel3, MapForm->Panel4, RouteForm->Panel6, SearchForm->Panel8})
+  // the shared row painter, and the models over the rows kept in Refs.
+  for (QFrame* panel : {MapForm->Panel3, MapForm->Panel4, SearchForm->Panel8})
     panel->setBackgroundRole(QPalette::Base);
   Loc->setForegroundRole(QPalette::Highlight);
   NearbyModel = new ItemListModel(*Doc, this);
   ResultsModel = new ItemListModel(*Doc, this);
-  // A route with a stop gone is no route: the list goes as a whole, and so does its copy.
-  RouteModel = new ItemListModel(*Doc, this, RouteRowText, true);
-  connect(RouteModel, &ItemListModel::RowsDropped, this, [this] { RouteCopy.clear(); });
-  RouteChoices = new ItemListModel(*Doc, this);
-  const std::pair<ItemListView*, ItemListModel*> lists[] = {
-      {Nearby, NearbyModel}, {RouteList, RouteModel}, {Results, ResultsModel}};
+  const std::pair<ItemListView*, ItemListModel*> lists[] = {{Nearby, NearbyModel},
+                                                            {Results, ResultsModel}};
   for (const auto& [list, model] : lists) {
     list->setModel(model);
     list->setItemDelegate(RowPainter.get());
   }
-  // The choices are every item listed, a million of them in the largest worlds: neither a box
-  // nor its drop-down ever measures them one by one (every row is as high as the first, and
-  // the box is as wide as the page makes it).
-  for (QComboBox* box : {StartP, EndP}) {
-    box->setModel(RouteChoices);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto* choices = qobject_cast<QListView*>(box->view())) choices->setUniformItemSizes(true);
-  }
-
   // LatExit for leaving either box; LatKeyPress: Enter in Lat takes the typed location.
   // Leaving boxes that still show the cursor takes nothing new: a click on the map (which then
   // takes the keyboard) or another page must not select at the cursor again and scroll back.
@@ -242,7 +224,6 @@ void TMain::BuildPages() {
   for (QLineEdit* box : {Lat, Long}) MarkLocationBox(box);
   connect(Nearby, &QListView::clicked, this, [this] { NearbyClick(Nearby); });
   connect(Nearby, &QListView::doubleClicked, this, [this] { NearbyDblClick(); });
-  BuildRoutePage();
   BuildSearchPage();
   BuildEditPage();
   // What the map draws depends on the page (the route, the vertices of the edited item).
@@ -261,10 +242,6 @@ void TMain::NameControls() {
       {CurImage, "Kind of the selected item"},
       {SourceMemo, "Notes of the selected item"},
       {Nearby, "Items in view"},
-      {StartP, "Start of the route"},
-      {EndP, "End of the route"},
-      {RouteList, "Route"},
-      {RecallList, "Recall points"},
       {SearchStr, "Search for keywords or a date"},
       {Results, "Search results"},
       {NodeName, "Name"},
@@ -280,8 +257,7 @@ void TMain::NameControls() {
   Canvas->MouseBox->setAccessibleDescription(
       QStringLiteral("Click to select, drag to move the map, Shift+drag to measure, right-click "
                      "for the map menu"));
-  // What a drop-down's text box and a list's own scroll bars are, they say by their control.
-  for (QComboBox* box : {StartP, EndP}) box->lineEdit()->setAccessibleName(box->accessibleName());
+  // What a list's own scroll bars are, they say by their list.
   for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
     const QString name = area->accessibleName();
     if (name.isEmpty()) continue;

@@ -48,7 +48,7 @@ void TMain::BuildMapMoves() {
   });
   // Enter in the second location box does what it does in the first.
   OnEnter(Long, [this] { LatExit(); });
-  for (ItemListView* list : {Nearby, RouteList, Results, RecallList})
+  for (ItemListView* list : {Nearby, Results})
     connect(list, &ItemListView::RowChosenByKey, this, [this, list] { NearbyClick(list); });
   BuildClipboardFollow();
 }

@@ -129,11 +129,7 @@ void TMain::ContinueNearby() {
 void TMain::ShowNearbyItems() {
   const NearbyItems& items = NearbyItemsList->Result();
   const ListPlace kept = NoteListPlace(*Nearby);
-  for (QWidget* w :
-       {static_cast<QWidget*>(Nearby), static_cast<QWidget*>(StartP), static_cast<QWidget*>(EndP)})
-    w->setUpdatesEnabled(false);
-  const QString startText = StartP->currentText();
-  const QString endText = EndP->currentText();
+  Nearby->setUpdatesEnabled(false);
   const NotReacting quiet(Reacting);
   std::vector<ItemId> listed = items.Nearby;
   // The new items the player just made are listed where their texts sort.
@@ -149,16 +145,8 @@ void TMain::ShowNearbyItems() {
   }
   NearbyPinned.clear();
   ShowRows(*Nearby, *NearbyModel, std::move(listed), kept);
-  if (RouteChoices->SetIds(items.RouteChoices)) {
-    // No entry is chosen after a refill: picking any entry, the first included, is a change.
-    StartP->setCurrentIndex(-1);
-    EndP->setCurrentIndex(-1);
-  }
-  for (QWidget* w :
-       {static_cast<QWidget*>(Nearby), static_cast<QWidget*>(StartP), static_cast<QWidget*>(EndP)})
-    w->setUpdatesEnabled(true);
-  EndP->setEditText(endText);
-  StartP->setEditText(startText);
+  RouteSheet->ShowChoices(items.RouteChoices);
+  Nearby->setUpdatesEnabled(true);
   // The item selected meanwhile is the one the list shows selected.
   if (Refs.SelItem >= 0 && Nearby->currentRow() < 0)
     Nearby->setCurrentRow(Nearby->RowOfRef(Refs.SelItem));
@@ -167,7 +155,7 @@ void TMain::ShowNearbyItems() {
 
 ItemListView* TMain::CurrentItemList() const {
   QWidget* page = MainPage->currentWidget();
-  if (page == RouteSheet) return RouteList;
+  if (page == RouteSheet) return RouteSheet->RouteRows();
   if (page == SearchSheet) return Results;
   if (page == SourceTab) return Nearby;
   return nullptr;

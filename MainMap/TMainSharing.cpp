@@ -23,12 +23,6 @@ void TMain::BuildSharing() {
   connect(SaveMapPicture1, &QAction::triggered, this, [this] { SaveMapPicture1Click(); });
 }
 
-void TMain::CopyRoute() {
-  if (RouteCopy.isEmpty()) return;
-  CopyText(RouteCopy);
-  statusBar()->showMessage(QStringLiteral("The route is on the clipboard."));
-}
-
 void TMain::CopyLocation(int x, int y) {
   // As the game writes a location: north-south first, in compass notation.
   const QString text = FormatLat(y) + QStringLiteral(", ") + FormatLong(x);
@@ -47,9 +41,8 @@ void TMain::SaveMapPicture1Click() {
   // and the rulers when they are on.
   const QString error = WriteMapPicture(Canvas->Box->grab().toImage(), *path);
   if (!error.isEmpty()) {
-    Dlg->ShowMessage(
-        QStringLiteral("The map picture could not be saved to \"%1\" (%2).")
-            .arg(QDir::toNativeSeparators(*path), error));
+    Dlg->ShowMessage(QStringLiteral("The map picture could not be saved to \"%1\" (%2).")
+                         .arg(QDir::toNativeSeparators(*path), error));
     return;
   }
   statusBar()->showMessage(

@@ -12,6 +12,7 @@
 #include "../support/BenchPair.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/ItemRowModel.h"
+#include "MainMap/RoutePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/NearbyRows.h"
 #include "platform/ScriptedDialogs.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const int rows = main.Nearby->count();
   std::printf("world of %s: %d items, %d listed, %d route choices\n", argv[1],
-              main.world().Items.Count(), rows, main.StartP->count());
+              main.world().Items.Count(), rows,
+              main.findChild<QComboBox*>(QStringLiteral("StartP"))->count());
   if (rows < 1000) {
     std::fprintf(stderr, "too few rows: is %s the benchmark world?\n", argv[1]);
     return 1;
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
   auto emptyBoth = [&] {
     // A list that shows other rows before: the refill cannot keep any of them.
     main.NearbyModel->Clear();
-    main.RouteChoices->Clear();
+    main.findChild<RoutePage*>()->Choices().Clear();
     reference->clear();
     QApplication::processEvents();
   };

@@ -17,6 +17,7 @@
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
 #include "MainMap/PaintBox.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 
 namespace {
@@ -45,9 +46,9 @@ QWidget* BoxOf(TMain& w, Box box) {
     case Box::Long:
       return w.Long;
     case Box::StartP:
-      return w.StartP;
+      return StartPOf(w);
     case Box::EndP:
-      return w.EndP;
+      return EndPOf(w);
     case Box::SearchStr:
       return w.SearchStr;
     case Box::NodeName:
@@ -113,7 +114,8 @@ void CommandKeysTest::ctrlA() {
   ActivateWindow(w);
   w.SelectItem(RefAlpha);  // the Edit page's boxes hold its texts
   QWidget* target = BoxOf(w, Box(box));
-  for (QWidget* page : {w.SourceTab, w.RouteSheet, w.SearchSheet, w.EditSheet})
+  for (QWidget* page :
+       {w.SourceTab, static_cast<QWidget*>(&RouteOf(w)), w.SearchSheet, w.EditSheet})
     if (page->isAncestorOf(target)) w.MainPage->setCurrentWidget(page);
   QLineEdit* line = LineOf(target);
   QWidget* clicked = line ? static_cast<QWidget*>(line) : target;

@@ -10,6 +10,7 @@
 
 #include "AppFixture.h"
 #include "MainMap/ItemListView.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 #include "mapview/ViewGeometry.h"
 #include "world/Coords.h"
@@ -118,8 +119,9 @@ void ContextMenuTest::editPageEntries_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("captions");
   QTest::addColumn<QStringList>("entries");
-  const QStringList fixed{"-", "Center map on this location", "*Add marker here", "Copy Location",
-                          "Copy Link", "Measure"};
+  const QStringList fixed{
+      "-",      "Center map on this location", "*Add marker here", "Copy Location", "Copy Link",
+      "Measure"};
   QTest::newRow("Road") << "Road" << false
                         << QStringList{"Move item here", "Move point here", "Add point to Road"} +
                                fixed;
@@ -168,13 +170,13 @@ void ContextMenuTest::routeEntries() {
   w.MapMenuPopup();
   EntryNamed(w.MapMenu, "Set Birch (20S,21E) as End")->trigger();
   QCOMPARE(w.Refs.RouteEnd, birch);
-  QCOMPARE(w.EndP->currentText(), QString("Birch (20S,21E)"));
+  QCOMPARE(EndPOf(w)->currentText(), QString("Birch (20S,21E)"));
   QCOMPARE(w.Selection.CursorX, -5000);  // the end leaves the cursor and selection alone
   QCOMPARE(w.Refs.SelItem, RefBeta);
   w.MapMenuPopup();
   EntryNamed(w.MapMenu, "Set Ash (20S,20E) as Start")->trigger();
   QCOMPARE(w.Refs.RouteStart, ash);
-  QCOMPARE(w.StartP->currentText(), QString("Ash (20S,20E)"));
+  QCOMPARE(StartPOf(w)->currentText(), QString("Ash (20S,20E)"));
   QCOMPARE(w.Refs.SelItem, ash);  // the start selects it and moves the cursor onto it
   QCOMPARE(w.Selection.CursorX, 2000);
   QCOMPARE(w.Refs.RouteEnd, birch);
@@ -215,10 +217,10 @@ void ContextMenuTest::listMenu() {
   QCOMPARE(w.Refs.SelItem, int(RefBeta));
   QCOMPARE(w.Selection.CursorX, -5000);
   QCOMPARE(w.Nearby->RefAt(w.Nearby->currentRow()), int(RefBeta));
-  QCOMPARE(Layout(w.ListMenu),
-           (QStringList{"Set beta (30S,50W) as Start", "Set beta (30S,50W) as End",
-                        "Center map on beta (30S,50W)", "-", "Add as Stop",
-                        "Use as Recall Point"}));
+  QCOMPARE(
+      Layout(w.ListMenu),
+      (QStringList{"Set beta (30S,50W) as Start", "Set beta (30S,50W) as End",
+                   "Center map on beta (30S,50W)", "-", "Add as Stop", "Use as Recall Point"}));
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
   EntryNamed(w.ListMenu, "Center map on beta (30S,50W)")->trigger();
@@ -292,8 +294,8 @@ void ContextMenuTest::pageChanges() {
   w.MainPage->setCurrentWidget(w.EditSheet);
   QCOMPARE(w.NodeName->text(), QString("Alpha"));
   QVERIFY(w.CountPanel->text().isEmpty());
-  w.MainPage->setCurrentWidget(w.RouteSheet);
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.StartP));
+  w.MainPage->setCurrentWidget(&RouteOf(w));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(StartPOf(w)));
   w.MainPage->setCurrentWidget(w.SourceTab);
   QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(w.Nearby->count()));
 }

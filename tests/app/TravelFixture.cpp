@@ -16,6 +16,7 @@
 #include "MainMap/MapCanvas.h"
 #include "MainMap/PaintBox.h"
 #include "MainMap/TMain.h"
+#include "RouteControls.h"
 
 const QByteArray TravelPlaces =
     "!+0,A,Town,60S,60E,0S,0E,\r\n"
@@ -41,10 +42,10 @@ std::unique_ptr<TravelWindow> OpenOnTravelPlaces() {
 }
 
 bool FindRoute(TMain& w, const QString& start, const QString& end) {
-  ShowPage(w, w.RouteSheet);
-  for (const auto& [box, name] : {std::pair{w.StartP, start}, std::pair{w.EndP, end}})
+  ShowPage(w, &RouteOf(w));
+  for (const auto& [box, name] : {std::pair{StartPOf(w), start}, std::pair{EndPOf(w), end}})
     if (!PickChoice(box, box->findData(RefNamed(w, name)))) return false;
-  return ClickForRoute(w, w.FindBtn);
+  return ClickForRoute(w, FindBtnOf(w));
 }
 
 void RightClickMap(TMain& w, QPoint at) {

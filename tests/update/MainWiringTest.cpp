@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "../app/AppFixture.h"
+#include "../app/RouteControls.h"
 #include "MainMap/ItemListView.h"
 #include "TestMain.h"
 #include "TestServer.h"
@@ -67,7 +68,7 @@ void MainWiringTest::settingsTooLongForAnInteger() {
   QVERIFY(w.Options.ShowGrid);
   QVERIFY(w.Options.ShowCaptions);
   QVERIFY(!w.Options.ShowPortalLines);
-  QVERIFY(w.UseRecalls->isChecked());
+  QVERIFY(UseRecallsOf(w)->isChecked());
   QCOMPARE(w.ProxyPort, 1080);
   QCOMPARE(w.Options.TownColor, 1605144);
   QVERIFY2(m.Dialogs->Messages.isEmpty(), qPrintable(m.Dialogs->Messages.join('\n')));
@@ -235,8 +236,8 @@ void MainWiringTest::locationText_data() {
   QTest::addColumn<int>("x");
   QTest::addColumn<int>("y");
   QTest::newRow("a /loc readout") << "(a0a00024, x: 130.0, y: 10.0)" << true << 2654 << -2636;
-  QTest::newRow("with blanks around") << "  (a0a00024, x: 130.0, y: 10.0) " << true << 2654
-                                      << -2636;
+  QTest::newRow("with blanks around")
+      << "  (a0a00024, x: 130.0, y: 10.0) " << true << 2654 << -2636;
   QTest::newRow("a location code") << "a0a00024" << true << 2650 << -2640;
   QTest::newRow("upper case code") << "A0A00024" << true << 2650 << -2640;
   QTest::newRow("compass text") << "12.3N 45.6E" << true << 4560 << -1230;
