@@ -346,6 +346,24 @@ QString RoutePage::TotalDetail() const { return Total->toolTip(); }
 QString RoutePage::AvoidedText() const { return AvoidedLabel->text(); }
 int RoutePage::RouteRowCount() const { return RouteList->count(); }
 
+QStringList RoutePage::RouteRowTexts() const {
+  QStringList texts;
+  for (int i = 0; i < RouteList->count(); ++i) texts << RouteList->TextAt(i);
+  return texts;
+}
+
+QList<int> RoutePage::RouteRowRefs() const {
+  QList<int> refs;
+  for (int i = 0; i < RouteList->count(); ++i) refs << RouteList->RefAt(i);
+  return refs;
+}
+
+QList<int> RoutePage::RecallRefs() const {
+  QList<int> refs;
+  for (int i = 0; i < RecallList->count(); ++i) refs << RecallList->RefAt(i);
+  return refs;
+}
+
 void RoutePage::RouteListDblClick() {
   // The click before the double click has selected the leg's item and put the cursor on it.
   Host.RouteRowOpened();

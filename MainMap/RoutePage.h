@@ -4,8 +4,10 @@
 // are planned and shown and their place in the settings file. The window is reached through
 // RouteHost alone.
 
+#include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -106,6 +108,10 @@ class RoutePage : public QWidget {
   QString TotalDetail() const;  // Total's tool tip
   QString AvoidedText() const;
   int RouteRowCount() const;
+  QStringList RouteRowTexts() const;
+  QList<int> RouteRowRefs() const;  // CursorRowRef, RecallRowRef or the item's
+  QList<int> RecallRefs() const;    // the recall points as the page lists them
+  int AvoidedCount() const { return Options.AvoidedPortals().Count(); }
   const TravelOptions& Travel() const { return Options; }
   RouteWorker& Worker() const { return *Planner; }
   ItemListModel& Choices() const { return *RouteChoices; }

@@ -107,7 +107,7 @@ void FollowRouteTest::followedAfterTwoClipboardChanges() {
   QVERIFY(PasteAndPlan(w, Readout(PortalX(0) - 100, ChainY)));
   QCOMPARE(w.Selection.CursorX, PortalX(0) - 100);
   QCOMPARE(w.Selection.CursorY, ChainY);
-  QCOMPARE(RowTexts(RouteListOf(w)), ChainRows(w, 0, PortalX(0) - 100, ChainY));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), ChainRows(w, 0, PortalX(0) - 100, ChainY));
   QCOMPARE(RouteOf(w).TotalText(), QString("25km"));
   // The player picks a leg far down the list: End, then up five rows (Step 20).
   QWidget* vp = RouteListOf(w)->viewport();
@@ -121,13 +121,13 @@ void FollowRouteTest::followedAfterTwoClipboardChanges() {
   // Through three portals: the rest of the way from the third one's destination, at once.
   QVERIFY(PasteAndPlan(w, Readout(PortalX(2) + 300, ChainY)));
   QCOMPARE(w.Selection.CursorX, PortalX(2) + 300);
-  QCOMPARE(RowTexts(RouteListOf(w)), ChainRows(w, 3, PortalX(2) + 300, ChainY));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), ChainRows(w, 3, PortalX(2) + 300, ChainY));
   QCOMPARE(RouteOf(w).TotalText(), QString("22km"));
   QCOMPARE(RouteListOf(w)->RefAt(RouteListOf(w)->currentRow()), step20);
   QCOMPARE(RouteListOf(w)->currentRow() - RouteListOf(w)->verticalScrollBar()->value(), height);
   // And once more, past the leg that was selected: the list starts at the top again.
   QVERIFY(PasteAndPlan(w, Readout(PortalX(21) + 300, ChainY)));
-  QCOMPARE(RowTexts(RouteListOf(w)), ChainRows(w, 22, PortalX(21) + 300, ChainY));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), ChainRows(w, 22, PortalX(21) + 300, ChainY));
   QCOMPARE(RouteOf(w).TotalText(), QString("3km"));
   QCOMPARE(RouteListOf(w)->currentRow(), -1);
   QCOMPARE(RouteListOf(w)->verticalScrollBar()->value(), 0);
@@ -137,13 +137,13 @@ void FollowRouteTest::noFollowWithoutAnEndOrTheOption() {
   auto f = OpenFollowing();
   TMain& w = f->W();
   QVERIFY(ClickForRoute(w, FromCursorBtnOf(w)));
-  const QStringList before = RowTexts(RouteListOf(w));
+  const QStringList before = RouteOf(w).RouteRowTexts();
   const QString total = RouteOf(w).TotalText();
   // Following off: nothing moves, nothing is planned (Total would say "Planning...").
   QVERIFY(ClickMainMenuEntry(w, w.Options1, w.FollowClipboard1));
   PasteFromTheGame(Readout(PortalX(5), ChainY));
   QCOMPARE(w.Selection.CursorX, 0);
-  QCOMPARE(RowTexts(RouteListOf(w)), before);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), before);
   QCOMPARE(RouteOf(w).TotalText(), total);
   // Following on without an end: the cursor moves, the route stays as it was.
   QVERIFY(ClickMainMenuEntry(w, w.Options1, w.FollowClipboard1));
@@ -154,7 +154,7 @@ void FollowRouteTest::noFollowWithoutAnEndOrTheOption() {
   QCOMPARE(w.Refs.RouteEnd, -1);
   PasteFromTheGame(Readout(PortalX(6), ChainY));
   QCOMPARE(w.Selection.CursorX, PortalX(6));
-  QCOMPARE(RowTexts(RouteListOf(w)), before);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), before);
   QCOMPARE(RouteOf(w).TotalText(), total);
 }
 
@@ -171,7 +171,7 @@ void FollowRouteTest::ownCopiesAreNotFollowed() {
   auto f = OpenFollowing();
   TMain& w = f->W();
   QVERIFY(PasteAndPlan(w, Readout(PortalX(0) - 100, ChainY)));
-  const QStringList rows = RowTexts(RouteListOf(w));
+  const QStringList rows = RouteOf(w).RouteRowTexts();
   QCOMPARE(rows.size(), Portals + 2);
   if (route) {
     RouteListOf(w)->setFocus();
@@ -187,7 +187,7 @@ void FollowRouteTest::ownCopiesAreNotFollowed() {
   QCoreApplication::processEvents();
   QCOMPARE(w.Selection.CursorX, PortalX(0) - 100);
   QCOMPARE(w.Selection.CursorY, ChainY);
-  QCOMPARE(RowTexts(RouteListOf(w)), rows);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), rows);
   QVERIFY(!RouteOf(w).Worker().Busy());  // nothing planned
   // What the player copies next in the game is followed again.
   PasteFromTheGame(Readout(PortalX(10) + 300, ChainY));

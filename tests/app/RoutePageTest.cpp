@@ -319,10 +319,10 @@ void RoutePageTest::routes() {
   QVERIFY(ClickForRoute(w, FindBtnOf(w)));
   QStringList want;
   for (int i = 0; i < stops.size(); ++i) want << Leg(w, refs[stops[i]], lengths[i]);
-  QCOMPARE(RowTexts(RouteListOf(w)), want);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), want);
   QList<int> wantRefs;
   for (int s : stops) wantRefs << refs[s];
-  QCOMPARE(RowRefs(RouteListOf(w)), wantRefs);
+  QCOMPARE(RouteOf(w).RouteRowRefs(), wantRefs);
   QCOMPARE(RouteOf(w).TotalText(), total);
   QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(stops.size()));
   // A route's Total adds up its rows; a failure says why in its tool tip.
@@ -383,7 +383,7 @@ void RoutePageTest::routeBoxesShowTheEndsFindUses() {
   QCOMPARE(box->currentText(), Label(w, a));
   Choose(start ? EndPOf(w) : StartPOf(w), refs[2]);
   QVERIFY(ClickForRoute(w, FindBtnOf(w)));
-  QCOMPARE(RowTexts(RouteListOf(w)), QStringList{Leg(w, start ? refs[2] : a, 3000)});
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, start ? refs[2] : a, 3000)});
 }
 
 void RoutePageTest::deletedStartOrEndIsMissing_data() {
@@ -409,7 +409,7 @@ void RoutePageTest::deletedStartOrEndIsMissing() {
   Choose(StartPOf(w), refs[1]);
   Choose(EndPOf(w), refs[2]);
   QVERIFY(ClickForRoute(w, FindBtnOf(w)));
-  QCOMPARE(RouteListOf(w)->count(), 1);
+  QCOMPARE(RouteOf(w).RouteRowCount(), 1);
   // Items are deleted as the editor deletes them: inside ChangeItems, which renews or clears
   // every reference. Deleting A (before both) shifts them; deleting B or C clears them.
   w.ChangeItems([&] {
@@ -424,7 +424,7 @@ void RoutePageTest::deletedStartOrEndIsMissing() {
   QCOMPARE(EndPOf(w)->currentText(), deleteEnd ? QString() : Label(w, w.Refs.RouteEnd));
   QVERIFY(ClickForRoute(w, FindBtnOf(w)));
   QCOMPARE(RouteOf(w).TotalText(), total);
-  QCOMPARE(RouteListOf(w)->count(), 0);
+  QCOMPARE(RouteOf(w).RouteRowCount(), 0);
   QVERIFY(!RouteOf(w).TotalDetail().isEmpty());
   // Nothing was chosen at all: the same.
   w.Refs.RouteStart = w.Refs.RouteEnd = -1;
@@ -444,7 +444,7 @@ void RoutePageTest::routeDrawnOnTheRoutePageOnly() {
   Choose(StartPOf(w), refs[0]);
   Choose(EndPOf(w), refs[2]);
   QVERIFY(ClickForRoute(w, FindBtnOf(w)));
-  QCOMPARE(RowRefs(RouteListOf(w)), (QList<int>{refs[1], refs[2]}));
+  QCOMPARE(RouteOf(w).RouteRowRefs(), (QList<int>{refs[1], refs[2]}));
   w.MapPage->setCurrentIndex(1);  // level 5: 5 hundredths a pixel
   w.CenterOn(Ox + 600, Oy + 300);
   // The leg from P's destination (61S,66E) to B (65S,66E) runs straight down: probe its middle.
@@ -480,9 +480,9 @@ void RoutePageTest::routeFromTheCursor() {
   Choose(EndPOf(w), refs[1]);
   w.SelectAt(Ox, Oy);  // where the player stands
   QVERIFY(ClickForRoute(w, FromCursorBtnOf(w)));
-  QCOMPARE(RowTexts(RouteListOf(w)),
+  QCOMPARE(RouteOf(w).RouteRowTexts(),
            (QStringList{"Start at cursor (60S,60E)", Leg(w, refs[0], 500), Leg(w, refs[1], 1200)}));
-  QCOMPARE(RowRefs(RouteListOf(w)), (QList<int>{-1, refs[0], refs[1]}));
+  QCOMPARE(RouteOf(w).RouteRowRefs(), (QList<int>{-1, refs[0], refs[1]}));
   QCOMPARE(RouteOf(w).TotalText(), QString("17km"));
   // The first row is painted with its text, beside the cursor mark.
   RouteListOf(w)->repaint();
@@ -503,7 +503,7 @@ void RoutePageTest::routeFromTheCursor() {
   w.Refs.RouteEnd = -1;
   QVERIFY(ClickForRoute(w, FromCursorBtnOf(w)));
   QCOMPARE(RouteOf(w).TotalText(), QString("End missing"));
-  QCOMPARE(RouteListOf(w)->count(), 0);
+  QCOMPARE(RouteOf(w).RouteRowCount(), 0);
 }
 
 void RoutePageTest::doubleClickOnALeg() {
@@ -590,7 +590,7 @@ void RoutePageTest::aSecondFindShowsOnlyTheNewestPlan() {
   QVERIFY(shown.isEmpty());
   held.Release();
   QVERIFY(shown.wait(30000));
-  QCOMPARE(RowTexts(RouteListOf(w)), QStringList{Leg(w, refs[3], 2000)});
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, refs[3], 2000)});
   QCOMPARE(RouteOf(w).TotalText(), QString("20km"));
   // The first plan was searched before the second on the worker's one thread: had it been
   // handed over, it would have been shown before.
@@ -619,7 +619,7 @@ void RoutePageTest::aPlanOfAChangedWorldIsNotShown() {
   Choose(StartPOf(w), refs[0]);
   Choose(EndPOf(w), refs[1]);
   QVERIFY(ClickForRoute(w, FindBtnOf(w)));
-  QCOMPARE(RowRefs(RouteListOf(w)), (QList<int>{refs[2], refs[1]}));
+  QCOMPARE(RouteOf(w).RouteRowRefs(), (QList<int>{refs[2], refs[1]}));
   HeldPlans held(w);
   QSignalSpy shown(&RouteOf(w), &RoutePage::RouteShown);
   QTest::mouseClick(FindBtnOf(w), Qt::LeftButton);
@@ -636,8 +636,8 @@ void RoutePageTest::aPlanOfAChangedWorldIsNotShown() {
   QCOMPARE(RefNamed(w, "P"), -1);
   held.Release();
   QVERIFY(shown.wait(30000));
-  QCOMPARE(RowTexts(RouteListOf(w)), QStringList{Leg(w, refs[1], 3000)});
-  QCOMPARE(RowRefs(RouteListOf(w)), QList<int>{refs[1]});
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, refs[1], 3000)});
+  QCOMPARE(RouteOf(w).RouteRowRefs(), QList<int>{refs[1]});
   QCOMPARE(RouteOf(w).TotalText(), QString("30km"));
   QCOMPARE(shown.count(), 1);
 }

@@ -86,7 +86,7 @@ void SharingTest::copyRoute() {
   QFETCH(int, way);
   auto t = OpenWithRoute();
   TMain& w = t->W();
-  QCOMPARE(RouteListOf(w)->count(), 2);
+  QCOMPARE(RouteOf(w).RouteRowCount(), 2);
   QGuiApplication::clipboard()->setText("something else");
   if (way == 2) {
     QTest::mouseClick(RouteListOf(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -101,7 +101,7 @@ void SharingTest::copyRoute() {
   QCOMPARE(QGuiApplication::clipboard()->text(), kRouteText);
   // The portal deleted, the route is gone from the list, and there is nothing to copy.
   w.ChangeItems([&] { TakeWorldItem(w, RefNamed(w, "P")); });
-  QCOMPARE(RouteListOf(w)->count(), 0);
+  QCOMPARE(RouteOf(w).RouteRowCount(), 0);
   QGuiApplication::clipboard()->setText("something else");
   RouteListOf(w)->setFocus();
   QTest::keyClick(RouteListOf(w), Qt::Key_C, Qt::ControlModifier);

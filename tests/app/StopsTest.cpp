@@ -77,7 +77,7 @@ void StopsTest::stopsInTheOrderListedAndTheBest() {
 
   QVERIFY(FindRoute(w, "A", "B"));
   QCOMPARE(RouteOf(w).TotalText(), QString("55.24km"));
-  const QStringList rows = RowTexts(RouteListOf(w));
+  const QStringList rows = RouteOf(w).RouteRowTexts();
   QCOMPARE(rows.value(0), "To stop 1, L: " + Label(w, RefNamed(w, "P")) + " 10km");
   QVERIFY(rows.contains("To stop 2, P: " + Label(w, RefNamed(w, "P")) + " 22.36km"));
   QCOMPARE(rows.back(), "To the end, B: " + Label(w, RefNamed(w, "B")) + " 7.07km");
@@ -94,12 +94,12 @@ void StopsTest::stopsInTheOrderListedAndTheBest() {
   // Directions: the same route in the compass's words, kept in the file.
   ClickCheckBox(DirectionsOf(w));
   QVERIFY(ReadInFolder(t->Folder, "vorlith.ini").contains("Directions=1"));
-  QCOMPARE(RowTexts(RouteListOf(w)),
+  QCOMPARE(RouteOf(w).RouteRowTexts(),
            (QStringList{"To stop 1, P: Walk 10km E to P",
                         "To stop 2, L: Through the portal to (65S, 95E)", "Walk 15.81km N to L",
                         "To the end, B: Walk 14.14km SE to B"}));
   ClickCheckBox(DirectionsOf(w));
-  QCOMPARE(RowTexts(RouteListOf(w)).size(), 3);
+  QCOMPARE(RouteOf(w).RouteRowTexts().size(), 3);
 }
 
 void StopsTest::reorderedByDragAndButtons() {
@@ -180,7 +180,7 @@ void StopsTest::routeOnTheMap() {
   QHelpEvent help(QEvent::ToolTip, onWalk, box->mapToGlobal(onWalk));
   QApplication::sendEvent(box, &help);
   QTRY_VERIFY(QToolTip::isVisible());
-  QCOMPARE(QToolTip::text(), RowTexts(RouteListOf(w)).value(0));
+  QCOMPARE(QToolTip::text(), RouteOf(w).RouteRowTexts().value(0));
   QToolTip::hideText();
   // The second row's number in its navy box beside B.
   const QRect number = RouteNumberBox(QFontMetrics(MapFont()), ViewPixelOf(w, 10000, 6000), 2);

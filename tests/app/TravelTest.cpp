@@ -68,7 +68,7 @@ void TravelTest::recallPointsFromTheMenus() {
   // The map menu offers the items under the pointer, each in a submenu of the action.
   QVERIFY(MapMenuChoice(w, 9000, 5000, "Use as Recall Point>" + label));
   QCOMPARE(RowTexts(RecallListOf(w)), QStringList{label});
-  QCOMPARE(RowRefs(RecallListOf(w)), QList<int>{l});
+  QCOMPARE(RouteOf(w).RecallRefs(), QList<int>{l});
   QVERIFY(ReadInFolder(t->Folder, "vorlith.ini").contains(",L\n"));  // written at once
   RightClickMap(w, ViewPixelOf(w, 9000, 5000));
   QVERIFY(!MenuEntry(w.MapMenu, "Use as Recall Point"));
@@ -78,7 +78,7 @@ void TravelTest::recallPointsFromTheMenus() {
   QCOMPARE(RecallListOf(w)->count(), 0);
   // The list menu offers the one entry that applies.
   QVERIFY(ListMenuChoice(w, w.Nearby, l, "Use as Recall Point"));
-  QCOMPARE(RowRefs(RecallListOf(w)), QList<int>{l});
+  QCOMPARE(RouteOf(w).RecallRefs(), QList<int>{l});
   QVERIFY(ListMenuChoice(w, RecallListOf(w), l, "Remove Recall Point"));
   QCOMPARE(RecallListOf(w)->count(), 0);
   QVERIFY(!RouteOf(w).Travel().IsRecallPoint(l));
@@ -92,7 +92,7 @@ void TravelTest::atMostFiveRecallPoints() {
     chosen << w.Nearby->RefAt(row);
     QVERIFY(ListMenuChoice(w, w.Nearby, chosen.back(), "Use as Recall Point"));
   }
-  QCOMPARE(RowRefs(RecallListOf(w)), chosen.mid(0, TravelOptions::MaxRecallPoints));
+  QCOMPARE(RouteOf(w).RecallRefs(), chosen.mid(0, TravelOptions::MaxRecallPoints));
   QCOMPARE(w.statusBar()->currentMessage(), TravelOptions::FullText(true));
   QVERIFY(!RouteOf(w).Travel().IsRecallPoint(chosen.back()));
 }
@@ -120,10 +120,10 @@ void TravelTest::routeWithARecall() {
   QCOMPARE(UseRecallsOf(w)->isChecked(), useRecalls);
   QCOMPARE(ReadInFolder(t->Folder, "vorlith.ini").contains("UseRecalls=1"), useRecalls);
   FindAToB(w);
-  QCOMPARE(RowTexts(RouteListOf(w)), rows);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), rows);
   QCOMPARE(RouteOf(w).TotalText(), total);
   if (!useRecalls) return;
-  QCOMPARE(RowRefs(RouteListOf(w)), (QList<int>{RecallRowRef, RefNamed(w, "B")}));
+  QCOMPARE(RouteOf(w).RouteRowRefs(), (QList<int>{RecallRowRef, RefNamed(w, "B")}));
   // The recall row has its own mark, drawn in the recall's blue; the leg's row has B's icon.
   RouteListOf(w)->repaint();
   const QImage list = RouteListOf(w)->viewport()->grab().toImage();
@@ -171,7 +171,7 @@ void TravelTest::avoidedPortals() {
   QVERIFY(struckThrough());
   QVERIFY(ClearAvoidedBtnOf(w)->isEnabled());
   FindAToB(w);
-  QCOMPARE(RowTexts(RouteListOf(w)), QStringList{Leg(w, "B", "40km")});
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, "B", "40km")});
   // The entry is checked while the portal is avoided; choosing it again takes it back.
   RightClickList(w.Nearby, w.Nearby->RowRect(w.Nearby->RowOfRef(p)).center());
   QVERIFY(MenuEntry(w.ListMenu, "Avoid in Routes")->isCheckable());
@@ -179,7 +179,7 @@ void TravelTest::avoidedPortals() {
   QVERIFY(ClickMenuEntry(w.ListMenu, "Avoid in Routes"));
   QCOMPARE(RouteOf(w).AvoidedText(), QString("0 portals avoided"));
   QVERIFY(ClickForRoute(w, FindBtnOf(w)));
-  QCOMPARE(RowTexts(RouteListOf(w)), (QStringList{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")}));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), (QStringList{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")}));
   // Avoided again, and Clear lets routes take it.
   QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
   QVERIFY(RouteOf(w).Travel().IsAvoided(p));
@@ -198,7 +198,7 @@ void TravelTest::avoidedPortals() {
   QVERIFY(PickChoice(EndPOf(w), EndPOf(w)->findData(p)));
   QVERIFY(ClickForRoute(w, FindBtnOf(w)));
   QCOMPARE(RouteOf(w).TotalText(), QString("End unreachable"));
-  QCOMPARE(RouteListOf(w)->count(), 0);
+  QCOMPARE(RouteOf(w).RouteRowCount(), 0);
 }
 
 // The route shown follows the options without Find, planned again at once: avoiding its
@@ -209,28 +209,28 @@ void TravelTest::shownRouteFollowsTheOptions() {
   const int p = RefNamed(w, "P");
   FindAToB(w);
   const QStringList throughP{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")};
-  QCOMPARE(RowTexts(RouteListOf(w)), throughP);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), throughP);
   {
     RouteWait planned(w);
     QVERIFY(MapMenuChoice(w, 7000, 6000, "Avoid in Routes>" + Label(w, p)));
     QVERIFY(planned.Shown());
-    QCOMPARE(RowTexts(RouteListOf(w)), QStringList{Leg(w, "B", "40km")});
+    QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, "B", "40km")});
   }
   {
     RouteWait planned(w);
     QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
     QVERIFY(planned.Shown());
-    QCOMPARE(RowTexts(RouteListOf(w)), throughP);
+    QCOMPARE(RouteOf(w).RouteRowTexts(), throughP);
   }
   {
     RouteWait planned(w);
     QVERIFY(ListMenuChoice(w, w.Nearby, p, "Avoid in Routes"));
     QVERIFY(planned.Shown());
-    QCOMPARE(RowTexts(RouteListOf(w)), QStringList{Leg(w, "B", "40km")});
+    QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, "B", "40km")});
   }
   ShowPage(w, &RouteOf(w));
   QVERIFY(ClickForRoute(w, ClearAvoidedBtnOf(w)));
-  QCOMPARE(RowTexts(RouteListOf(w)), throughP);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), throughP);
 }
 
 void TravelTest::keptAcrossARestart() {
@@ -253,12 +253,12 @@ void TravelTest::keptAcrossARestart() {
   TMain& w = *again.Main;
   QVERIFY2(again.Dialogs->Messages.isEmpty(), qPrintable(again.Dialogs->Messages.join('\n')));
   QCOMPARE(RefNamed(w, "Zenith"), 0);
-  QCOMPARE(RowRefs(RecallListOf(w)), QList<int>{RefNamed(w, "L")});
+  QCOMPARE(RouteOf(w).RecallRefs(), QList<int>{RefNamed(w, "L")});
   QVERIFY(RouteOf(w).Travel().IsAvoided(RefNamed(w, "P")));
   QVERIFY(UseRecallsOf(w)->isChecked());
   QCOMPARE(RouteOf(w).AvoidedText(), QString("1 portal avoided"));
   FindAToB(w);
-  QCOMPARE(RowTexts(RouteListOf(w)),
+  QCOMPARE(RouteOf(w).RouteRowTexts(),
            (QStringList{"Recall to L (50S,90E) 0km", Leg(w, "B", "14.14km")}));
 }
 
@@ -330,7 +330,7 @@ void TravelTest::renewedWithTheItems() {
     w.ChangeItems([&] { w.Doc->Load(false); });  // as the database download reloads
   }
   QStringList left;
-  for (const int ref : RowRefs(RecallListOf(w))) {
+  for (const int ref : RouteOf(w).RecallRefs()) {
     const Node* n = w.ItemByRef(ref, false);
     left << (n ? QString(n->Name) : QString("no item"));
   }
@@ -338,7 +338,7 @@ void TravelTest::renewedWithTheItems() {
   QCOMPARE(RowTexts(RecallListOf(w)).size(), recalls.size());
   for (const QString& name : recalls) QVERIFY(RouteOf(w).Travel().IsRecallPoint(RefNamed(w, name)));
   QCOMPARE(RouteOf(w).Travel().IsAvoided(RefNamed(w, "P")), avoided);
-  QCOMPARE(RouteOf(w).Travel().AvoidedPortals().Count(), avoided ? 1 : 0);
+  QCOMPARE(RouteOf(w).AvoidedCount(), avoided ? 1 : 0);
   QCOMPARE(w.statusBar()->currentMessage(), told);
   // The file names the same items as the window.
   const QByteArray ini = ReadInFolder(t->Folder, "vorlith.ini");
@@ -361,7 +361,7 @@ void TravelTest::longRouteRowKeepsItsLength() {
                     "Fefysh Upper Halls Of The Western Reach"));
   const int to = RefNamed(w, "Fefysh Upper Halls Of The Western Reach");
   const QString row = Label(w, to) + " " + FormatCoord(WalkCost(6000, 6000, -8260, 6180)) + "km";
-  QCOMPARE(RowTexts(RouteListOf(w)), QStringList{row});
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{row});
   const QRect rect = RouteListOf(w)->RowRect(0);
   const QFontMetrics fm(RouteListOf(w)->font());
   const int room = rect.width() - ItemRowDelegate::IconSize - ItemRowDelegate::TextGap;
