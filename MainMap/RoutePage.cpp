@@ -218,7 +218,11 @@ RoutePage::RoutePage(WorldDocument& doc, ItemRefs& refs, SettingsStore& ini, Ite
     connect(list, &ItemListView::RowChosenByKey, this, [this, list] { Host.ListClicked(list); });
 }
 
-RoutePage::~RoutePage() = default;
+RoutePage::~RoutePage() {
+  // The controls, the models and the worker go first, while the rows, the options and the plans
+  // they show and use still exist.
+  while (!children().isEmpty()) delete children().constFirst();
+}
 
 const World& RoutePage::world() const { return Doc.Data(); }
 
