@@ -32,7 +32,9 @@
 #include "platform/SettingsKeys.h"
 #include "platform/SettingsRecord.h"
 #include "platform/WidgetDialogs.h"
+#include "ui_EditPage.h"
 #include "ui_RoutePage.h"
+#include "ui_SearchPage.h"
 #include "ui_SourcePage.h"
 #include "update/DatabaseDownload.h"
 #include "widgets/ItemRowDelegate.h"
@@ -207,14 +209,12 @@ SettingsRecord TMain::SettingsFields() {
 void TMain::LoadSettings() {
   SettingsFields().Read(*Ini);
   // The entries find their items once the world is loaded (FormShow).
-  const QString travel(TravelOptions::Section);
-  SettingsStore& ini = *Ini;
-  Travel.ReadSettings([&ini, &travel](const QString& key) { return ini.Value(travel, key); });
+  RouteSheet->ReadTravelSettings();
 }
 
 void TMain::SaveSettings() {
   SettingsFields().Write(*Ini);
-  WriteTravelSettings();
+  RouteSheet->WriteTravelSettings();
 }
 
 void TMain::SetInitialSize() {
@@ -275,7 +275,8 @@ void TMain::FormShow() {
   // closes once the world is ready, after its two seconds.
   const FileResult loaded = Doc->LoadOffThread();
   Loaded = true;
-  KeepTravelOptions(true);  // the kept recall points and avoided portals find their items
+  // The kept recall points and avoided portals find their items.
+  RouteSheet->KeepTravelOptions(true);
   Canvas->SetReady(true);
   View.BoxWidth = Canvas->Box->contentsRect().width();
   View.BoxHeight = Canvas->Box->contentsRect().height();

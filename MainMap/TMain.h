@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "MainMap/RoutePage.h"
 #include "editing/EditSession.h"
 #include "mapview/DisplayOptions.h"
 #include "mapview/Icons.h"
@@ -53,15 +54,10 @@ class ItemListView;
 class ItemRowDelegate;
 class ItemRowModel;
 class MapCanvas;
-class RouteWorker;
 class SearchPage;
 class SourcePage;
 class TManageMarkersD;
 struct HandoffAnswer;
-struct RoutePlan;
-namespace Ui {
-class RoutePage;
-}  // namespace Ui
 
 class TMain : public QMainWindow {
   Q_OBJECT
@@ -95,10 +91,7 @@ class TMain : public QMainWindow {
   QString DBURL;
   QString ProxyServer;
   int ProxyPort = 1080;
-  bool FollowClipboard = false;  // "Follow clipboard /loc", off by default
-  // The recall points, whether routes use them, and the portals routes avoid; kept in the
-  // settings file and renewed with every change of the items (see KeepTravelOptions).
-  TravelOptions Travel;
+  bool FollowClipboard = false;    // "Follow clipboard /loc", off by default
   QString NewMarkerName;           // the name typed into the Add Marker dialog
   EditSession* Session = nullptr;  // the Edit page, every stored change, the undo history
   MapCanvas* Canvas = nullptr;     // the map area
@@ -148,7 +141,6 @@ class TMain : public QMainWindow {
   void CloseDetailFile1Click();
   void ShowDetailFile();
   // Context menus
-  enum class RouteRole { Start, End };
   void MapMenuPopup();
   // list: the list the menu opens on; at: the pointer in its viewport.
   void ListMenuPopup(ItemListView* list, QPoint at);
@@ -165,7 +157,6 @@ class TMain : public QMainWindow {
   QFrame* Panel1 = nullptr;
   QTabWidget* MainPage = nullptr;
   SourcePage* SourceTab = nullptr;  // the Map page (the first page of MainPage)
-  QWidget* RouteSheet = nullptr;
   SearchPage* SearchSheet = nullptr;
   EditPage* EditSheet = nullptr;
   QSplitter* BoxSplit = nullptr;
@@ -177,31 +168,6 @@ class TMain : public QMainWindow {
   QLabel* CountPanel = nullptr;    // second status panel: number of listed items
   QLabel* PointerPanel = nullptr;  // third status panel: the pointer's location
   QLabel* MeasurePanel = nullptr;  // in the first panel: the way from the cursor to the pointer
-  // Route page
-  QComboBox* StartP = nullptr;
-  QComboBox* EndP = nullptr;
-  QPushButton* FindBtn = nullptr;
-  QLabel* Total = nullptr;
-  QPushButton* FromCursorBtn = nullptr;
-  ItemListView* RouteList = nullptr;
-  QCheckBox* UseRecalls = nullptr;
-  ItemListView* RecallList = nullptr;
-  QLabel* AvoidedLabel = nullptr;  // "N portals avoided"
-  QPushButton* ClearAvoidedBtn = nullptr;
-  QCheckBox* Directions = nullptr;
-  QWidget* StopsPanel = nullptr;  // shown while there are stops
-  ItemListView* StopList = nullptr;
-  QPushButton* StopUpBtn = nullptr;
-  QPushButton* StopDownBtn = nullptr;
-  QPushButton* RemoveStopBtn = nullptr;
-  QCheckBox* BestOrder = nullptr;
-  // Plans the routes off the interface thread; says Planned when it hands one over.
-  RouteWorker* Worker = nullptr;
-  // The models of the lists: the items each lists, by their document numbers.
-  ItemListModel* RouteModel = nullptr;
-  ItemListModel* RouteChoices = nullptr;  // the choices of StartP and EndP
-  ItemRowModel* RecallModel = nullptr;    // the rows of RecallList (RecallRows)
-  ItemRowModel* StopModel = nullptr;      // the rows of StopList (StopRows)
   // Menus
   QMenu* File1 = nullptr;
   QMenu* Edit1 = nullptr;
@@ -251,10 +217,6 @@ class TMain : public QMainWindow {
   std::unique_ptr<DatabaseDownload> Download;  // the command; one download at a time
   QPointer<HelpWindow> Help;                   // the help viewer while it is open
 
- signals:
-  // RouteList, Total and the map show a plan: a route, or why there is none.
-  void RouteShown();
-
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -302,17 +264,8 @@ class TMain : public QMainWindow {
   void Gotolastmarker1Click();
   // A double click in Results: the map centred on the selected item, the Map page shown.
   void ShowResultOnMap();
-  // Route page: a pick in a route box's drop-down (the same entry again too); Return in it or
-  // leaving it takes its text when that names a choice.
-  void StartPChange(int choice);
-  void EndPChange(int choice);
-  // The route from RouteStart to RouteEnd into RouteList and Total. Without a route Total says
-  // why (what is missing, or an end that cannot be reached) and RouteList is emptied.
-  void FindBtnClick();
-  // The same from the cursor location (where the player stands) to RouteEnd; the first row
-  // says that the route starts at the cursor.
-  void FromCursorBtnClick();
-  void RouteListDblClick();
+  // A route row double-clicked: the map centred on its item, which Nearby shows selected.
+  void CenterOnRouteRow();
   // Map moves and the clipboard.
   void FollowClipboard1Click();
   // A text copied by the player: while FollowClipboard is on, a "/loc" readout or an
@@ -320,26 +273,8 @@ class TMain : public QMainWindow {
   // route end chosen the rest of the way is planned from there (as "From cursor" does). What
   // the window copied itself is no readout of the game and moves nothing.
   void ClipboardChanged(const QString& text);
-  // Travel options: the menu entries' actions on a world item, the Route page's check box and
-  // Clear button. Each change is written to the settings file at once and shown on the page.
-  void UseAsRecallPoint(int ref);
-  void RemoveRecallPoint(int ref);
-  void AvoidInRoutes(int ref, bool avoid);
-  void UseRecallsClick();
-  void ClearAvoidedBtnClick();
-  // Stops on the way: the menus' entries, the Route page's list (its buttons, a row dragged to
-  // another place) and its check boxes.
-  void AddStop(int ref);
-  void RemoveStop(int ref);
-  void MoveStop(int from, int to);
-  void StopUpBtnClick();
-  void StopDownBtnClick();
-  void RemoveStopBtnClick();
-  void BestOrderClick();
-  void DirectionsClick();
-  // Sharing: the route shown as plain text, the cursor's location in compass notation, and a
-  // picture of what the map area shows, written where the player chooses.
-  void CopyRoute();
+  // Sharing: the cursor's location in compass notation, and a picture of what the map area
+  // shows, written where the player chooses (the route's text is the Route page's).
   // The location x, y as Copy Location writes it ("12.3N, 45.6W", which the location box reads).
   void CopyLocation(int x, int y);
   // The link to x, y ("vorlith:12.3N,45.6W"), which opens the spot in a running Vorlith.
@@ -369,7 +304,6 @@ class TMain : public QMainWindow {
   void BuildHelpMenu();
   void BuildMapMoves();
   void BuildClipboardFollow();
-  void BuildTravelControls();
   void BuildSharing();
   // Names for the controls that show no caption, as a screen reader says them.
   void NameControls();
@@ -396,47 +330,11 @@ class TMain : public QMainWindow {
   void ShowNearbyItems();
   // A new item or marker is listed in Nearby, whatever the view lists, until the next list.
   void AddNearbyRow(int ref);
-  // The rows of the route shown again after a reload (which numbers every item anew): each
-  // found again by its keys, or the route is gone.
-  void RenewRoute(const ListRows& before, const std::vector<ItemKey>& stops);
   ItemListView* CurrentItemList() const;
   // The Options menu: flips an option or lets the user pick a colour, writes it at once
   // under key and repaints.
   void ToggleOption(bool& option, QLatin1String key);
   void ChooseOptionColor(int& colour, QLatin1String key);
-  // Route page: the end that role names becomes ref (-1 none), and its box shows it. A route
-  // box's text after Return or leaving it: the choice it names, nothing when empty; any other
-  // text gives way to the end the box had.
-  void SetRouteEnd(RouteRole role, int ref);
-  void TakeRouteBoxText(RouteRole role);
-  void ShowRouteEnds();
-  // The plan into RouteList, Total and the map; start is the item it starts from, or from the
-  // location. pieces: of a route with stops.
-  void ShowRoute(const RoutePlan& plan, const std::vector<RoutePiece>& pieces, const Node* start,
-                 const std::optional<CoordPair>& from, const RouteTotal& total);
-  // Every route, with stops or without: planned by the worker, shown when it is done
-  // (RoutePlanned), unless the world changed meanwhile: then it is planned again.
-  void PlanRoute(const Node* start, const std::optional<CoordPair>& from);
-  void RoutePlanned(const StopsPlan& plan);
-  // What a route's plan rests on changed (the items, the stops, the options): a plan under
-  // way is made again from what there is now, and the route shown is no longer listed anew
-  // from its plan (Directions plans it again).
-  void RouteInputsChanged();
-  // The route shown again, as its plan is (Directions switched), or planned again.
-  void RelistRoute();
-  // The travel options after a change of the items: renewed (items were taken out, put back or
-  // reloaded: each entry is found again or dropped, which the status bar tells) or else
-  // followed as the items are now (a rename or a move by the editor).
-  void KeepTravelOptions(bool renewed);
-  // Every change of the travel options passes here: written to the settings file, shown on
-  // the Route page, and the route shown or under way follows.
-  void TravelChanged(TravelOptions::Change what);
-  void WriteTravelSettings();
-  void ShowTravelOptions();
-  // The map menu's travel entries for the world items under the pointer (refs), and the list
-  // menu's for one item.
-  void AddTravelEntries(QMenu* menu, const std::vector<int>& refs);
-  void AddTravelEntries(QMenu* menu, int ref);
   // The list menu's entries for the item of the row it opened on.
   void ListMenuEntries(int ref);
   // Puts text on the clipboard; the window's own copy is no readout to follow.
@@ -450,34 +348,12 @@ class TMain : public QMainWindow {
   const QPixmap* RowIcon(int ref) const;
 
   // The notebook's pages, one form each.
-  ItemListView* Nearby = nullptr;  // the Map page's list, which the other pages' lists follow
-  std::unique_ptr<Ui::RoutePage> RouteForm;
+  ItemListView* Nearby = nullptr;   // the Map page's list, which the other pages' lists follow
+  RoutePage* RouteSheet = nullptr;  // the Route page
+  class RouteLink;                  // what the Route page asks of the window
+  std::unique_ptr<RouteHost> RouteLinks;
   IconSet Icons;
   std::array<QPixmap, IconCount> IconPixmaps;
-  QPixmap CursorPicture;
-  QPixmap RecallPicture;
-  ItemRows RecallRows;  // the recall points as RecallList shows them
-  ItemRows StopRows;    // the stops as StopList shows them
-  // The route shown, as planned: what it was planned from, so that it can be listed again.
-  struct ShownRoute {
-    bool Valid = false;  // the items it names are still where they were
-    RoutePlan Plan;
-    std::vector<RoutePiece> Pieces;
-    int Start = -1;  // ref of the start item, or
-    std::optional<CoordPair> From;
-    RouteTotal Total;
-  } Shown;
-  // The request the worker plans: where from, the stops as they were given to it, and the
-  // world's revision then (the plan's item positions and the stops hold while it is the same).
-  struct RouteRequest {
-    int Start = -1;
-    std::optional<CoordPair> From;
-    bool WithStops = false;
-    std::vector<const Node*> Stops;
-    uint64_t Revision = 0;
-  } Requested;
-  QString RouteCopy;  // the route shown, as "Copy Route" copies it; empty: none
-  void ReplanShownRoute();
   QString OwnClipboardText;  // what the window last put on the clipboard
   std::unique_ptr<SettingsStore> Ini;
   std::unique_ptr<Dialogs> Dlg;

@@ -34,7 +34,7 @@ void TMain::ClipboardChanged(const QString& text) {
   if (!lat) return;
   SourceTab->EnterLocation(*lat, false);
   // A route end chosen: the rest of the way from where the player now stands.
-  if (world().ItemByRef(Refs.RouteEnd, false)) FromCursorBtnClick();
+  if (world().ItemByRef(Refs.RouteEnd, false)) RouteSheet->FromCursorBtnClick();
 }
 
 void TMain::CopyText(const QString& text) {

@@ -26,7 +26,10 @@ void TMain::BuildContextMenus() {
   MapMenu->setSeparatorsCollapsible(false);
   ListMenu = new QMenu(this);
   ListMenu->setObjectName(QStringLiteral("ListMenu"));
-  for (ItemListView* list : {Nearby, RouteList, SearchSheet->ResultList(), RecallList, StopList}) {
+  std::vector<ItemListView*> lists = RouteSheet->Lists();
+  lists.insert(lists.begin(), Nearby);
+  lists.insert(lists.begin() + 2, SearchSheet->ResultList());
+  for (ItemListView* list : lists) {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint at) {
       ListMenuPopup(list, at);
@@ -71,7 +74,7 @@ void TMain::MapMenuPopup() {
         add(caption, [this, ref, role] { SetRoutePoint(ref, role); })->setIcon(Icons.Icon(n->Kind));
       }
     }
-    AddTravelEntries(MapMenu, offered);
+    RouteSheet->AddTravelEntries(MapMenu, offered);
   }
   MapMenu->addSeparator();
   add(QStringLiteral("Center map on this location"), [this] { CenterHere(); });
@@ -98,10 +101,10 @@ void TMain::ListMenuPopup(ItemListView* list, QPoint at) {
     ListMenuEntries(ref);
   }
   // The route list copies the whole route, from wherever in it the menu opens.
-  if (list == RouteList && !RouteCopy.isEmpty()) {
+  if (list == RouteSheet->RouteRows() && RouteSheet->HasRouteCopy()) {
     if (!ListMenu->isEmpty()) ListMenu->addSeparator();
     connect(ListMenu->addAction(QStringLiteral("Copy Route")), &QAction::triggered, this,
-            [this] { CopyRoute(); });
+            [this] { RouteSheet->CopyRoute(); });
   }
 }
 
@@ -122,14 +125,14 @@ void TMain::ListMenuEntries(int ref) {
     add(QStringLiteral("Go to portal destination (%1,%2)")
             .arg(FormatLat(n->DestY), FormatLong(n->DestX)),
         [this, ref] { GotoDestination(ref); });
-  AddTravelEntries(ListMenu, ref);
+  RouteSheet->AddTravelEntries(ListMenu, ref);
 }
 
 void TMain::SetRoutePoint(int ref, RouteRole role) {
   const Node* n = world().ItemByRef(ref, true);
   if (!n || world().Items.IndexOf(n) < 0) return;
   if (role == RouteRole::Start) SelectItem(ref);
-  SetRouteEnd(role, ref);
+  RouteSheet->SetRouteEnd(role, ref);
 }
 
 void TMain::CenterHere() { CenterOn(MouseX, MouseY); }
@@ -165,7 +168,7 @@ void TMain::MainPageChange() {
   // The lists of the view, asked for while no page showed them.
   if (NearbyDue && (page == SourceTab || page == RouteSheet)) ShowNearby();
   if (page == RouteSheet) {
-    StartP->setFocus();
+    RouteSheet->FocusStart();
   } else if (page == SearchSheet) {
     SearchSheet->FocusKeywords(false);
   } else if (page == EditSheet) {

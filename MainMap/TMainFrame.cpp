@@ -30,7 +30,10 @@
 #include "platform/CommandKeys.h"
 #include "platform/EditEvents.h"
 #include "platform/Hints.h"
+#include "ui_EditPage.h"
 #include "ui_RoutePage.h"
+#include "ui_SearchPage.h"
+#include "ui_SourcePage.h"
 #include "widgets/ItemListView.h"
 #include "widgets/ItemRowDelegate.h"
 #include "widgets/ItemRowModel.h"
@@ -104,7 +107,7 @@ void TMain::BuildFrame() {
   panel1Layout->addWidget(MainPage);
 
   BuildMapArea();
-  Canvas->SetRouteRows(RouteModel);
+  Canvas->SetRouteRows(RouteSheet->RouteRowsModel());
   BuildMapMoves();  // the pages' lists and boxes and the map area are there now
   BoxSplit->addWidget(Panel1);
   BoxSplit->addWidget(BoxPanel);
@@ -171,18 +174,11 @@ void TMain::BuildMapArea() {
 }
 
 void TMain::BuildPages() {
-  // One form per page; each page widget takes its form's name (SourceTab is the Map page).
-  auto page = [this](const QString& caption, auto& form, auto make) {
-    form = make();
-    auto* w = new QWidget(MainPage);
-    form->setupUi(w);
-    MainPage->addTab(w, caption);
-    return w;
-  };
+  // Each page a widget of its own; SourceTab is the Map page.
   SourceTab = new SourcePage(*Doc, RowPainter.get(), Selection, MainPage);
   MainPage->addTab(SourceTab, QStringLiteral("Map"));
-  RouteSheet =
-      page(QStringLiteral("Route"), RouteForm, [] { return std::make_unique<Ui::RoutePage>(); });
+  BuildRoutePage();
+  MainPage->addTab(RouteSheet, QStringLiteral("Route"));
   SearchSheet = new SearchPage(
       *Doc, RowPainter.get(),
       [this](std::vector<int>& hits) { return NearbyItemsList->SortAsListed(hits); }, MainPage);
@@ -193,31 +189,7 @@ void TMain::BuildPages() {
   MainPage->addTab(EditSheet, QStringLiteral("Edit"));
   MainPage->setObjectName(QStringLiteral("MainPage"));
   Nearby = SourceTab->NearbyList();
-  StartP = RouteForm->StartP;
-  EndP = RouteForm->EndP;
-  RouteList = RouteForm->RouteList;
   MainPage->setCurrentIndex(0);
-
-  // What the forms cannot say: the panel's window colour, the shared row painter, and the
-  // models over the rows kept in Refs (one list of route choices behind both boxes).
-  RouteForm->Panel6->setBackgroundRole(QPalette::Base);
-  // A route with a stop gone is no route: the list goes as a whole, and so does its copy.
-  RouteModel = new ItemListModel(*Doc, this, RouteRowText, true);
-  connect(RouteModel, &ItemListModel::RowsDropped, this, [this] { RouteCopy.clear(); });
-  RouteChoices = new ItemListModel(*Doc, this);
-  const std::pair<ItemListView*, ItemListModel*> lists[] = {{RouteList, RouteModel}};
-  for (const auto& [list, model] : lists) {
-    list->setModel(model);
-    list->setItemDelegate(RowPainter.get());
-  }
-  // The choices are every item listed, a million of them in the largest worlds: neither a box
-  // nor its drop-down ever measures them one by one (every row is as high as the first, and
-  // the box is as wide as the page makes it).
-  for (QComboBox* box : {StartP, EndP}) {
-    box->setModel(RouteChoices);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto* choices = qobject_cast<QListView*>(box->view())) choices->setUniformItemSizes(true);
-  }
 
   connect(SourceTab, &SourcePage::LocationChosen, this, [this](int x, int y) {
     if (!ViewRect(View).Contains(x, y)) CenterOn(x, y);
@@ -227,7 +199,6 @@ void TMain::BuildPages() {
           [this](const QString& text) { statusBar()->showMessage(text); });
   connect(SourceTab, &SourcePage::NearbyClicked, this, [this] { NearbyClick(Nearby); });
   connect(SourceTab, &SourcePage::NearbyOpened, this, [this] { NearbyDblClick(); });
-  BuildRoutePage();
   connect(SearchSheet, &SearchPage::ResultClicked, this,
           [this] { NearbyClick(SearchSheet->ResultList()); });
   connect(SearchSheet, &SearchPage::ResultOpened, this, [this] { ShowResultOnMap(); });
@@ -255,17 +226,12 @@ void TMain::NameControls() {
       {Canvas->MouseBox, "Map"},
       {Canvas->HScroll, "Map, west to east"},
       {Canvas->VScroll, "Map, north to south"},
-      {StartP, "Start of the route"},
-      {EndP, "End of the route"},
-      {RouteList, "Route"},
-      {RecallList, "Recall points"},
   };
   for (const auto& [control, name] : names) control->setAccessibleName(QString::fromLatin1(name));
   Canvas->MouseBox->setAccessibleDescription(
       QStringLiteral("Click to select, drag to move the map, Shift+drag to measure, right-click "
                      "for the map menu"));
-  // What a drop-down's text box and a list's own scroll bars are, they say by their control.
-  for (QComboBox* box : {StartP, EndP}) box->lineEdit()->setAccessibleName(box->accessibleName());
+  // What a list's own scroll bars are, they say by their list.
   for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
     const QString name = area->accessibleName();
     if (name.isEmpty()) continue;

@@ -46,7 +46,7 @@ void TMain::BuildMapMoves() {
     MainPage->setCurrentWidget(SearchSheet);
     SearchSheet->FocusKeywords(true);
   });
-  for (ItemListView* list : {Nearby, RouteList, SearchSheet->ResultList(), RecallList})
+  for (ItemListView* list : {Nearby, SearchSheet->ResultList()})
     connect(list, &ItemListView::RowChosenByKey, this, [this, list] { NearbyClick(list); });
   BuildClipboardFollow();
 }

@@ -18,45 +18,18 @@
 RenewedRefs TMain::ChangeItems(const std::function<void()>& change) {
   // The travel options and the route's stops name their items as they are now; after the
   // change they are found again by what they were.
-  Travel.Capture(world());
-  const ListRows route = RouteModel->Rows();
-  std::vector<ItemKey> stops;
-  for (const ListRow& r : route)
-    stops.push_back(r.Id != 0 ? KeyOfRef(world(), Doc->RefOf(r.Id)) : ItemKey{});
+  RouteSheet->NoteRouteItems();
   const RenewedRefs renewed = Session->ChangeItems(change);
-  RenewRoute(route, stops);
+  RouteSheet->RenewRoute();
   SearchSheet->RenewSearch();
   return renewed;
-}
-
-void TMain::RenewRoute(const ListRows& before, const std::vector<ItemKey>& stops) {
-  if (before.empty()) return;
-  ListRows rows;
-  bool whole = true;
-  for (size_t k = 0; k < before.size(); ++k) {
-    ListRow r = before[k];
-    const ItemKey& key = stops[k];
-    if (r.Id == 0) {
-      rows.push_back(r);
-      continue;
-    }
-    const int ref = RefOfKey(world(), key);
-    if (ref < 0) {
-      whole = false;
-      break;
-    }
-    r.Id = Doc->IdOf(ref);
-    rows.push_back(r);
-  }
-  if (!whole) rows.clear();
-  RouteModel->SetRows(std::move(rows));
-  if (RouteModel->Count() == 0) RouteCopy.clear();
 }
 
 void TMain::SessionChanged(const SessionChange& change) {
   // Every change of the items passes here, also the deletes and the undo steps that the session
   // runs itself.
-  KeepTravelOptions(change.Renewed.has_value());
+  // Before the first load the entries read from the settings name no items yet.
+  if (Loaded) RouteSheet->KeepTravelOptions(change.Renewed.has_value());
   if (change.Renewed) ShowRenewedRefs(*change.Renewed);
   if (change.Texts) EditSheet->ShowEditorTexts();
   EditSheet->ShowModified();
@@ -67,7 +40,7 @@ void TMain::SessionChanged(const SessionChange& change) {
 
 void TMain::ShowRenewedRefs(const RenewedRefs& renewed) {
   // The lists follow the document themselves; the route boxes show the ends renewed.
-  if (renewed.RouteEnds) ShowRouteEnds();
+  if (renewed.RouteEnds) RouteSheet->ShowRouteEnds();
   // A zoomed view skips rebuilding an unchanged Nearby list; after a change of items it must
   // not, or rows would stay for items that are gone.
   ForgetNearbyView();

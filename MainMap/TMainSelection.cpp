@@ -121,11 +121,7 @@ void TMain::ContinueNearby() {
 
 void TMain::ShowNearbyItems() {
   const NearbyItems& items = NearbyItemsList->Result();
-  for (QWidget* w :
-       {static_cast<QWidget*>(Nearby), static_cast<QWidget*>(StartP), static_cast<QWidget*>(EndP)})
-    w->setUpdatesEnabled(false);
-  const QString startText = StartP->currentText();
-  const QString endText = EndP->currentText();
+  Nearby->setUpdatesEnabled(false);
   const NotReacting quiet(Reacting);
   std::vector<ItemId> listed = items.Nearby;
   // The new items the player just made are listed where their texts sort.
@@ -141,16 +137,8 @@ void TMain::ShowNearbyItems() {
   }
   NearbyPinned.clear();
   SourceTab->ShowNearbyRows(std::move(listed));
-  if (RouteChoices->SetIds(items.RouteChoices)) {
-    // No entry is chosen after a refill: picking any entry, the first included, is a change.
-    StartP->setCurrentIndex(-1);
-    EndP->setCurrentIndex(-1);
-  }
-  for (QWidget* w :
-       {static_cast<QWidget*>(Nearby), static_cast<QWidget*>(StartP), static_cast<QWidget*>(EndP)})
-    w->setUpdatesEnabled(true);
-  EndP->setEditText(endText);
-  StartP->setEditText(startText);
+  RouteSheet->ShowChoices(items.RouteChoices);
+  Nearby->setUpdatesEnabled(true);
   // The item selected meanwhile is the one the list shows selected.
   if (Refs.SelItem >= 0) SourceTab->SelectNearbyRow(Refs.SelItem, true);
   UpdateCount();
@@ -158,7 +146,7 @@ void TMain::ShowNearbyItems() {
 
 ItemListView* TMain::CurrentItemList() const {
   QWidget* page = MainPage->currentWidget();
-  if (page == RouteSheet) return RouteList;
+  if (page == RouteSheet) return RouteSheet->RouteRows();
   if (page == SearchSheet) return SearchSheet->ResultList();
   if (page == SourceTab) return Nearby;
   return nullptr;

@@ -23,12 +23,6 @@ void TMain::BuildSharing() {
   connect(SaveMapPicture1, &QAction::triggered, this, [this] { SaveMapPicture1Click(); });
 }
 
-void TMain::CopyRoute() {
-  if (RouteCopy.isEmpty()) return;
-  CopyText(RouteCopy);
-  statusBar()->showMessage(QStringLiteral("The route is on the clipboard."));
-}
-
 void TMain::CopyLocation(int x, int y) {
   // As the game writes a location: north-south first, in compass notation.
   const QString text = FormatLat(y) + QStringLiteral(", ") + FormatLong(x);

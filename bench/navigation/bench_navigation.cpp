@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/BenchPair.h"
+#include "MainMap/RoutePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/ItemListModel.h"
 #include "navigation/NearbyRows.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const int rows = main.findChild<ItemListView*>("Nearby")->count();
   std::printf("world of %s: %d items, %d listed, %d route choices\n", argv[1],
-              main.world().Items.Count(), rows, main.StartP->count());
+              main.world().Items.Count(), rows,
+              main.findChild<QComboBox*>(QStringLiteral("StartP"))->count());
   if (rows < 1000) {
     std::fprintf(stderr, "too few rows: is %s the benchmark world?\n", argv[1]);
     return 1;
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
   auto emptyBoth = [&] {
     // A list that shows other rows before: the refill cannot keep any of them.
     dynamic_cast<ItemListModel*>(main.findChild<ItemListView*>("Nearby")->model())->Clear();
-    main.RouteChoices->Clear();
+    main.findChild<RoutePage*>()->Choices().Clear();
     reference->clear();
     QApplication::processEvents();
   };

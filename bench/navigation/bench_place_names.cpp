@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "../support/BenchPair.h"
+#include "MainMap/RoutePage.h"
 #include "MainMap/TMain.h"
 #include "navigation/PlaceNames.h"
 #include "platform/ScriptedDialogs.h"
@@ -94,10 +95,10 @@ int main(int argc, char** argv) {
              settings.filePath(QStringLiteral("vorlith.ini")));
   main.show();
   QApplication::processEvents();
-  main.MainPage->setCurrentWidget(main.RouteSheet);
+  main.MainPage->setCurrentWidget(main.findChild<RoutePage*>());
   QApplication::processEvents();
-  QLineEdit* line = main.EndP->lineEdit();
-  QCompleter* offers = main.EndP->findChild<QCompleter*>();
+  QLineEdit* line = main.findChild<QComboBox*>(QStringLiteral("EndP"))->lineEdit();
+  QCompleter* offers = main.findChild<QComboBox*>(QStringLiteral("EndP"))->findChild<QCompleter*>();
   if (!offers) {
     std::fprintf(stderr, "the End box offers nothing\n");
     return 1;
@@ -166,15 +167,16 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   });
   const double open = TimeMs([&] {
-    main.EndP->showPopup();
+    main.findChild<QComboBox*>(QStringLiteral("EndP"))->showPopup();
     QApplication::processEvents();
   });
-  const bool shown = main.EndP->view()->isVisible();
+  const bool shown = main.findChild<QComboBox*>(QStringLiteral("EndP"))->view()->isVisible();
   const double close = TimeMs([&] {
-    main.EndP->hidePopup();
+    main.findChild<QComboBox*>(QStringLiteral("EndP"))->hidePopup();
     QApplication::processEvents();
   });
-  std::printf("\nThe route boxes with %d choices:\n", main.EndP->count());
+  std::printf("\nThe route boxes with %d choices:\n",
+              main.findChild<QComboBox*>(QStringLiteral("EndP"))->count());
   std::printf("  a label typed out whole, Return   %9.3f ms%s\n", typedOut,
               main.Refs.RouteEnd == WorldRef(middle) ? "" : " (NOT TAKEN)");
   std::printf("  a change of the window's font     %9.3f ms\n", font);

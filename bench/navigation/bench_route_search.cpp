@@ -27,6 +27,7 @@
 
 #include "../support/BenchPair.h"
 #include "../support/TableLine.h"
+#include "MainMap/RoutePage.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
 #include "MainMap/TMain.h"
@@ -506,15 +507,16 @@ int main(int argc, char** argv) {
     // Find Shortest Path on the window between the two towns: what the click holds the
     // interface thread for, and the longest pass of its event loop until the route shows (the
     // loop spun without waiting for events, so that a pass is the time it was held).
-    main.MainPage->setCurrentWidget(main.RouteSheet);
+    main.MainPage->setCurrentWidget(main.findChild<RoutePage*>());
     main.Refs.RouteStart = WorldRef(route.StartPos);
     main.Refs.RouteEnd = WorldRef(route.EndPos);
     QApplication::processEvents();
     bool shown = false;
-    QObject::connect(&main, &TMain::RouteShown, &main, [&shown] { shown = true; });
+    QObject::connect(main.findChild<RoutePage*>(), &RoutePage::RouteShown, &main,
+                     [&shown] { shown = true; });
     QElapsedTimer t;
     t.start();
-    main.FindBtn->click();
+    main.findChild<QPushButton*>(QStringLiteral("FindBtn"))->click();
     const double click = Millis(t);
     double longest = 0;
     while (!shown && t.elapsed() < 60000) {
@@ -529,7 +531,7 @@ int main(int argc, char** argv) {
                "meanwhile %4 ms\n")
                .arg(click, 0, 'f', 2)
                .arg(Millis(t), 0, 'f', 1)
-               .arg(main.RouteList->count())
+               .arg(main.findChild<ItemListView*>(QStringLiteral("RouteList"))->count())
                .arg(longest, 0, 'f', 2);
   }
   return 0;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "MainMap/TMain.h"
+#include "RouteControls.h"
 #include "platform/ScriptedDialogs.h"
 #include "widgets/MapCanvas.h"
 #include "widgets/MapInput.h"
@@ -99,11 +100,11 @@ void Drag(TMain& m, QPoint from, const QList<QPoint>& steps);
 
 class QAbstractButton;
 // Routes are planned off the interface thread: a wait, from when it is made, until the window
-// shows a plan (TMain::RouteShown). A plan that needs no search shows at once, before the
+// shows a plan (the Route page's RouteShown). A plan that needs no search shows at once, before the
 // wait is asked.
 class RouteWait {
  public:
-  explicit RouteWait(TMain& w) : Spy(&w, &TMain::RouteShown) {}
+  explicit RouteWait(TMain& w) : Spy(&RouteOf(w), &RoutePage::RouteShown) {}
   // The window showed a plan since (or does within a long while).
   bool Shown() { return !Spy.isEmpty() || Spy.wait(30000); }
 

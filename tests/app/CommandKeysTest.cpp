@@ -19,6 +19,7 @@
 #include "MainMap/EditPage.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 #include "widgets/ItemListView.h"
 #include "widgets/PaintBox.h"
@@ -49,9 +50,9 @@ QWidget* BoxOf(TMain& w, Box box) {
     case Box::Long:
       return LongOf(w);
     case Box::StartP:
-      return w.StartP;
+      return StartPOf(w);
     case Box::EndP:
-      return w.EndP;
+      return EndPOf(w);
     case Box::SearchStr:
       return KeywordsBox(w);
     case Box::NodeName:
@@ -118,7 +119,7 @@ void CommandKeysTest::ctrlA() {
   w.SelectItem(RefAlpha);  // the Edit page's boxes hold its texts
   QWidget* target = BoxOf(w, Box(box));
   for (QWidget* page :
-       std::initializer_list<QWidget*>{w.SourceTab, w.RouteSheet, w.SearchSheet, w.EditSheet})
+       std::initializer_list<QWidget*>{w.SourceTab, &RouteOf(w), w.SearchSheet, w.EditSheet})
     if (page->isAncestorOf(target)) w.MainPage->setCurrentWidget(page);
   QLineEdit* line = LineOf(target);
   QWidget* clicked = line ? static_cast<QWidget*>(line) : target;

@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "MainMap/EditPage.h"
 #include "MainMap/SourcePage.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 #include "mapview/ViewGeometry.h"
 #include "widgets/ItemListView.h"
@@ -172,13 +173,13 @@ void ContextMenuTest::routeEntries() {
   w.MapMenuPopup();
   EntryNamed(w.MapMenu, "Set Birch (20S,21E) as End")->trigger();
   QCOMPARE(w.Refs.RouteEnd, birch);
-  QCOMPARE(w.EndP->currentText(), QString("Birch (20S,21E)"));
+  QCOMPARE(EndPOf(w)->currentText(), QString("Birch (20S,21E)"));
   QCOMPARE(w.Selection.CursorX, -5000);  // the end leaves the cursor and selection alone
   QCOMPARE(w.Refs.SelItem, RefBeta);
   w.MapMenuPopup();
   EntryNamed(w.MapMenu, "Set Ash (20S,20E) as Start")->trigger();
   QCOMPARE(w.Refs.RouteStart, ash);
-  QCOMPARE(w.StartP->currentText(), QString("Ash (20S,20E)"));
+  QCOMPARE(StartPOf(w)->currentText(), QString("Ash (20S,20E)"));
   QCOMPARE(w.Refs.SelItem, ash);  // the start selects it and moves the cursor onto it
   QCOMPARE(w.Selection.CursorX, 2000);
   QCOMPARE(w.Refs.RouteEnd, birch);
@@ -296,8 +297,8 @@ void ContextMenuTest::pageChanges() {
   w.MainPage->setCurrentWidget(w.EditSheet);
   QCOMPARE(w.EditSheet->NameText(), QString("Alpha"));
   QVERIFY(w.CountPanel->text().isEmpty());
-  w.MainPage->setCurrentWidget(w.RouteSheet);
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.StartP));
+  w.MainPage->setCurrentWidget(&RouteOf(w));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(StartPOf(w)));
   w.MainPage->setCurrentWidget(w.SourceTab);
   QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(w.SourceTab->NearbyCount()));
 }

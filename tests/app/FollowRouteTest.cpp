@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "navigation/RouteWorker.h"
@@ -72,8 +73,8 @@ std::unique_ptr<Followed> OpenFollowing() {
   f->M = OpenMain(f->Folder);
   TMain& w = f->W();
   if (!ClickMainMenuEntry(w, w.Options1, w.FollowClipboard1)) qWarning("no Options entry");
-  ShowPage(w, w.RouteSheet);
-  if (!PickChoice(w.EndP, w.EndP->findData(RefNamed(w, "Ford (7f7f0001)"))))
+  ShowPage(w, &RouteOf(w));
+  if (!PickChoice(EndPOf(w), EndPOf(w)->findData(RefNamed(w, "Ford (7f7f0001)"))))
     qWarning("Ford is no choice");
   return f;
 }
@@ -106,55 +107,55 @@ void FollowRouteTest::followedAfterTwoClipboardChanges() {
   QVERIFY(PasteAndPlan(w, Readout(PortalX(0) - 100, ChainY)));
   QCOMPARE(w.Selection.CursorX, PortalX(0) - 100);
   QCOMPARE(w.Selection.CursorY, ChainY);
-  QCOMPARE(RowTexts(w.RouteList), ChainRows(w, 0, PortalX(0) - 100, ChainY));
-  QCOMPARE(w.Total->text(), QString("25km"));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), ChainRows(w, 0, PortalX(0) - 100, ChainY));
+  QCOMPARE(RouteOf(w).TotalText(), QString("25km"));
   // The player picks a leg far down the list: End, then up five rows (Step 20).
-  QWidget* vp = w.RouteList->viewport();
-  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, w.RouteList->RowRect(1).center());
-  QTest::keyClick(w.RouteList, Qt::Key_End);
-  for (int i = 0; i < 5; ++i) QTest::keyClick(w.RouteList, Qt::Key_Up);
+  QWidget* vp = RouteListOf(w)->viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, RouteListOf(w)->RowRect(1).center());
+  QTest::keyClick(RouteListOf(w), Qt::Key_End);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(RouteListOf(w), Qt::Key_Up);
   const int step20 = RefNamed(w, "Step 20");
-  QCOMPARE(w.RouteList->RefAt(w.RouteList->currentRow()), step20);
-  const int height = w.RouteList->currentRow() - w.RouteList->verticalScrollBar()->value();
-  QVERIFY(w.RouteList->verticalScrollBar()->value() > 3);
+  QCOMPARE(RouteListOf(w)->RefAt(RouteListOf(w)->currentRow()), step20);
+  const int height = RouteListOf(w)->currentRow() - RouteListOf(w)->verticalScrollBar()->value();
+  QVERIFY(RouteListOf(w)->verticalScrollBar()->value() > 3);
   // Through three portals: the rest of the way from the third one's destination, at once.
   QVERIFY(PasteAndPlan(w, Readout(PortalX(2) + 300, ChainY)));
   QCOMPARE(w.Selection.CursorX, PortalX(2) + 300);
-  QCOMPARE(RowTexts(w.RouteList), ChainRows(w, 3, PortalX(2) + 300, ChainY));
-  QCOMPARE(w.Total->text(), QString("22km"));
-  QCOMPARE(w.RouteList->RefAt(w.RouteList->currentRow()), step20);
-  QCOMPARE(w.RouteList->currentRow() - w.RouteList->verticalScrollBar()->value(), height);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), ChainRows(w, 3, PortalX(2) + 300, ChainY));
+  QCOMPARE(RouteOf(w).TotalText(), QString("22km"));
+  QCOMPARE(RouteListOf(w)->RefAt(RouteListOf(w)->currentRow()), step20);
+  QCOMPARE(RouteListOf(w)->currentRow() - RouteListOf(w)->verticalScrollBar()->value(), height);
   // And once more, past the leg that was selected: the list starts at the top again.
   QVERIFY(PasteAndPlan(w, Readout(PortalX(21) + 300, ChainY)));
-  QCOMPARE(RowTexts(w.RouteList), ChainRows(w, 22, PortalX(21) + 300, ChainY));
-  QCOMPARE(w.Total->text(), QString("3km"));
-  QCOMPARE(w.RouteList->currentRow(), -1);
-  QCOMPARE(w.RouteList->verticalScrollBar()->value(), 0);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), ChainRows(w, 22, PortalX(21) + 300, ChainY));
+  QCOMPARE(RouteOf(w).TotalText(), QString("3km"));
+  QCOMPARE(RouteListOf(w)->currentRow(), -1);
+  QCOMPARE(RouteListOf(w)->verticalScrollBar()->value(), 0);
 }
 
 void FollowRouteTest::noFollowWithoutAnEndOrTheOption() {
   auto f = OpenFollowing();
   TMain& w = f->W();
-  QVERIFY(ClickForRoute(w, w.FromCursorBtn));
-  const QStringList before = RowTexts(w.RouteList);
-  const QString total = w.Total->text();
+  QVERIFY(ClickForRoute(w, FromCursorBtnOf(w)));
+  const QStringList before = RouteOf(w).RouteRowTexts();
+  const QString total = RouteOf(w).TotalText();
   // Following off: nothing moves, nothing is planned (Total would say "Planning...").
   QVERIFY(ClickMainMenuEntry(w, w.Options1, w.FollowClipboard1));
   PasteFromTheGame(Readout(PortalX(5), ChainY));
   QCOMPARE(w.Selection.CursorX, 0);
-  QCOMPARE(RowTexts(w.RouteList), before);
-  QCOMPARE(w.Total->text(), total);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), before);
+  QCOMPARE(RouteOf(w).TotalText(), total);
   // Following on without an end: the cursor moves, the route stays as it was.
   QVERIFY(ClickMainMenuEntry(w, w.Options1, w.FollowClipboard1));
-  w.EndP->setFocus();
-  w.EndP->lineEdit()->selectAll();
-  QTest::keyClick(w.EndP->lineEdit(), Qt::Key_Delete);
-  QTest::keyClick(w.EndP, Qt::Key_Return);
+  EndPOf(w)->setFocus();
+  EndPOf(w)->lineEdit()->selectAll();
+  QTest::keyClick(EndPOf(w)->lineEdit(), Qt::Key_Delete);
+  QTest::keyClick(EndPOf(w), Qt::Key_Return);
   QCOMPARE(w.Refs.RouteEnd, -1);
   PasteFromTheGame(Readout(PortalX(6), ChainY));
   QCOMPARE(w.Selection.CursorX, PortalX(6));
-  QCOMPARE(RowTexts(w.RouteList), before);
-  QCOMPARE(w.Total->text(), total);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), before);
+  QCOMPARE(RouteOf(w).TotalText(), total);
 }
 
 void FollowRouteTest::ownCopiesAreNotFollowed_data() {
@@ -170,11 +171,11 @@ void FollowRouteTest::ownCopiesAreNotFollowed() {
   auto f = OpenFollowing();
   TMain& w = f->W();
   QVERIFY(PasteAndPlan(w, Readout(PortalX(0) - 100, ChainY)));
-  const QStringList rows = RowTexts(w.RouteList);
+  const QStringList rows = RouteOf(w).RouteRowTexts();
   QCOMPARE(rows.size(), Portals + 2);
   if (route) {
-    w.RouteList->setFocus();
-    QTest::keyClick(w.RouteList, Qt::Key_C, Qt::ControlModifier);
+    RouteListOf(w)->setFocus();
+    QTest::keyClick(RouteListOf(w), Qt::Key_C, Qt::ControlModifier);
     QVERIFY(QGuiApplication::clipboard()->text().contains("(7f7f0001)"));
   } else {
     RightClickMap(w, QPoint(20, 20));
@@ -186,8 +187,8 @@ void FollowRouteTest::ownCopiesAreNotFollowed() {
   QCoreApplication::processEvents();
   QCOMPARE(w.Selection.CursorX, PortalX(0) - 100);
   QCOMPARE(w.Selection.CursorY, ChainY);
-  QCOMPARE(RowTexts(w.RouteList), rows);
-  QVERIFY(!w.Worker->Busy());  // nothing planned
+  QCOMPARE(RouteOf(w).RouteRowTexts(), rows);
+  QVERIFY(!RouteOf(w).Worker().Busy());  // nothing planned
   // What the player copies next in the game is followed again.
   PasteFromTheGame(Readout(PortalX(10) + 300, ChainY));
   QCOMPARE(w.Selection.CursorX, PortalX(10) + 300);

@@ -22,6 +22,7 @@
 #include "MainMap/EditPage.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/HitTest.h"
@@ -71,7 +72,7 @@ void MapPageTest::mapPageControlsAtTheirPlaces() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  for (QWidget* page : std::initializer_list<QWidget*>{w.SourceTab, w.RouteSheet, w.SearchSheet}) {
+  for (QWidget* page : std::initializer_list<QWidget*>{w.SourceTab, &RouteOf(w), w.SearchSheet}) {
     w.MainPage->setCurrentWidget(page);
     QCoreApplication::processEvents();
   }
@@ -194,18 +195,18 @@ void MapPageTest::nearbyListsShownItemsSorted() {
   QCOMPARE(w.SourceTab->NearbyRefs(), QList<int>({RefAlpha, RefBeta, RefFlag}));
   QCOMPARE(w.SourceTab->NearbyTexts().first(), Label(w, RefAlpha));
   QCOMPARE(w.CountPanel->text(), QString("3 items"));
-  QCOMPARE(ChoiceRefs(w.StartP), QList<int>({RefAlpha, RefBeta, RefFlag}));
-  QCOMPARE(ChoiceRefs(w.EndP), ChoiceRefs(w.StartP));
+  QCOMPARE(ChoiceRefs(StartPOf(w)), QList<int>({RefAlpha, RefBeta, RefFlag}));
+  QCOMPARE(ChoiceRefs(EndPOf(w)), ChoiceRefs(StartPOf(w)));
   // The count follows the page; the Edit page shows none.
-  w.MainPage->setCurrentWidget(w.RouteSheet);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
   QCOMPARE(w.CountPanel->text(), QString("0 items"));
   w.MainPage->setCurrentWidget(w.EditSheet);
   QCOMPARE(w.CountPanel->text(), QString());
   w.MainPage->setCurrentWidget(w.SourceTab);
   // A typed route end survives the refill.
-  w.StartP->setEditText("my start");
+  StartPOf(w)->setEditText("my start");
   w.TownBtnClick(w.All1, Qt::NoModifier);
-  QCOMPARE(w.StartP->currentText(), QString("my start"));
+  QCOMPARE(StartPOf(w)->currentText(), QString("my start"));
   QCOMPARE(w.SourceTab->NearbyRefs(),
            QList<int>({RefAlpha, RefBeta, RefCrypt, RefFlag, RefGate}));  // notes hidden
   QCOMPARE(w.CountPanel->text(), QString("5 items"));
@@ -221,8 +222,8 @@ void MapPageTest::nearbyListsEveryKindWhenZoomed() {
   QVERIFY(refs.contains(RefCrypt));  // hidden on "Full", listed here
   QVERIFY(refs.contains(RefMemo));
   QVERIFY(refs.contains(RefHall));
-  QVERIFY(!ChoiceRefs(w.StartP).contains(RefHall));  // plan items never become route ends
-  QVERIFY(!refs.contains(RefBeta));                  // out of view
+  QVERIFY(!ChoiceRefs(StartPOf(w)).contains(RefHall));  // plan items never become route ends
+  QVERIFY(!refs.contains(RefBeta));                     // out of view
   QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(refs.size()));
   // Without a change of the view, a second call leaves the list alone.
   NearbyModelOf(w)->Clear();

@@ -24,6 +24,7 @@
 #include "MainMap/EditPage.h"
 #include "MainMap/SearchPage.h"
 #include "MainMap/SourcePage.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 #include "mapview/Colors.h"
 #include "mapview/RouteDrawing.h"
@@ -84,10 +85,10 @@ QString Leg(TMain& w, int ref, int length) {
 class HeldPlans {
  public:
   explicit HeldPlans(TMain& w) : W(w) {
-    w.Worker->BeforeSearch = [this] { Gate.acquire(); };
+    RouteOf(w).Worker().BeforeSearch = [this] { Gate.acquire(); };
   }
   ~HeldPlans() {
-    W.Worker->BeforeSearch = nullptr;
+    RouteOf(W).Worker().BeforeSearch = nullptr;
     Release();
   }
   void Release() { Gate.release(1000); }
@@ -166,14 +167,14 @@ void RoutePageTest::routeBoxesOfferEveryPlaceByName() {
   ActivateWindow(w);
   w.MapPage->setCurrentIndex(3);  // the Town tab around Alpha: beta lies far out of view
   w.CenterOn(0, 0);
-  w.MainPage->setCurrentWidget(w.RouteSheet);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
   QCoreApplication::processEvents();
-  const QList<int> choices = ChoiceRefs(w.EndP);
+  const QList<int> choices = ChoiceRefs(EndPOf(w));
   QVERIFY(!choices.contains(int(RefBeta)));
-  QLineEdit* line = w.EndP->lineEdit();
+  QLineEdit* line = EndPOf(w)->lineEdit();
   QTest::mouseClick(line, Qt::LeftButton);
   QTest::keyClicks(line, typed);
-  auto* offers = w.EndP->findChild<QCompleter*>();
+  auto* offers = EndPOf(w)->findChild<QCompleter*>();
   QVERIFY(offers);
   QAbstractItemView* popup = offers->popup();
   QTRY_VERIFY(popup->isVisible());
@@ -191,15 +192,15 @@ void RoutePageTest::routeBoxesOfferEveryPlaceByName() {
   }
   QVERIFY(!popup->isVisible());
   QCOMPARE(w.Refs.RouteEnd, int(RefBeta));
-  QCOMPARE(w.EndP->currentText(), Label(w, RefBeta));
-  QCOMPARE(ChoiceRefs(w.EndP), choices);  // the drop-down still lists the places in view
+  QCOMPARE(EndPOf(w)->currentText(), Label(w, RefBeta));
+  QCOMPARE(ChoiceRefs(EndPOf(w)), choices);  // the drop-down still lists the places in view
 }
 
 void RoutePageTest::controlsAtTheirPlaces() {
   SampleFolder folder;
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
-  w.MainPage->setCurrentWidget(w.RouteSheet);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
   QCoreApplication::processEvents();
   auto* panel = w.findChild<QWidget*>("Panel5");
   QCOMPARE(panel->height(), 95);
@@ -216,27 +217,27 @@ void RoutePageTest::controlsAtTheirPlaces() {
   auto* label3 = w.findChild<QLabel*>("Label3");
   QCOMPARE(label3->text(), QString("Right-click on map to select start and end points"));
   QCOMPARE(label3->geometry().right(), panel->width() - 1);
-  QCOMPARE(w.FindBtn->text(), QString("Find Shortest Path"));
-  QCOMPARE(w.FindBtn->size(), QSize(121, 22));
-  QVERIFY(!w.FindBtn->icon().isNull());
-  QCOMPARE(w.FindBtn->statusTip(),
+  QCOMPARE(FindBtnOf(w)->text(), QString("Find Shortest Path"));
+  QCOMPARE(FindBtnOf(w)->size(), QSize(121, 22));
+  QVERIFY(!FindBtnOf(w)->icon().isNull());
+  QCOMPARE(FindBtnOf(w)->statusTip(),
            QString("Determine shortest portal path from Start to End locations"));
   // The boxes reach the page's right edge; Total keeps its right edge 8 pixels inside it.
-  QCOMPARE(w.StartP->geometry().right(), panel->width() - 1);
-  QCOMPARE(w.EndP->geometry().right(), panel->width() - 1);
-  QCOMPARE(w.Total->geometry().right(), panel->width() - 9);
-  QCOMPARE(w.Total->y(), 75);
-  QVERIFY(w.Total->alignment() & Qt::AlignRight);
-  QVERIFY(w.Total->text().isEmpty());
-  const int right = w.Total->geometry().right();
+  QCOMPARE(StartPOf(w)->geometry().right(), panel->width() - 1);
+  QCOMPARE(EndPOf(w)->geometry().right(), panel->width() - 1);
+  QCOMPARE(TotalOf(w)->geometry().right(), panel->width() - 9);
+  QCOMPARE(TotalOf(w)->y(), 75);
+  QVERIFY(TotalOf(w)->alignment() & Qt::AlignRight);
+  QVERIFY(RouteOf(w).TotalText().isEmpty());
+  const int right = TotalOf(w)->geometry().right();
   w.BoxSplit->setSizes({w.BoxSplit->sizes()[0] + 30, w.BoxSplit->sizes()[1] - 30});
   QCoreApplication::processEvents();
-  QCOMPARE(w.Total->geometry().right(), right + 30);
-  QCOMPARE(w.StartP->geometry().right(), panel->width() - 1);
+  QCOMPARE(TotalOf(w)->geometry().right(), right + 30);
+  QCOMPARE(StartPOf(w)->geometry().right(), panel->width() - 1);
   // The route from the cursor has its own button below.
-  QVERIFY(w.FromCursorBtn->mapTo(w.RouteSheet, QPoint(0, 0)).y() >= 95);
+  QVERIFY(FromCursorBtnOf(w)->mapTo(&RouteOf(w), QPoint(0, 0)).y() >= 95);
   QCOMPARE(w.findChild<QWidget*>("RzLabel2")->property("text").toString(), QString("Route "));
-  QCOMPARE(w.RouteList->itemDelegate(), NearbyOf(w)->itemDelegate());
+  QCOMPARE(RouteListOf(w)->itemDelegate(), NearbyOf(w)->itemDelegate());
 }
 
 void RoutePageTest::routes_data() {
@@ -312,24 +313,24 @@ void RoutePageTest::routes() {
       refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0}, {"N", KindPortal, 100, 0, 0, 0}});
       break;
   }
-  w.MainPage->setCurrentWidget(w.RouteSheet);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
   // Something listed before: a search without a route must not leave it standing.
-  w.RouteModel->SetRows({ListRow{.Id = w.Doc->IdOf(RefAlpha)}});
-  Choose(w.StartP, refs[start]);
-  Choose(w.EndP, refs[end]);
+  RouteOf(w).RouteModelForTests().SetRows({ListRow{.Id = w.Doc->IdOf(RefAlpha)}});
+  Choose(StartPOf(w), refs[start]);
+  Choose(EndPOf(w), refs[end]);
   QCOMPARE(w.Refs.RouteStart, refs[start]);
   QCOMPARE(w.Refs.RouteEnd, refs[end]);
-  QVERIFY(ClickForRoute(w, w.FindBtn));
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
   QStringList want;
   for (int i = 0; i < stops.size(); ++i) want << Leg(w, refs[stops[i]], lengths[i]);
-  QCOMPARE(RowTexts(w.RouteList), want);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), want);
   QList<int> wantRefs;
   for (int s : stops) wantRefs << refs[s];
-  QCOMPARE(RowRefs(w.RouteList), wantRefs);
-  QCOMPARE(w.Total->text(), total);
+  QCOMPARE(RouteOf(w).RouteRowRefs(), wantRefs);
+  QCOMPARE(RouteOf(w).TotalText(), total);
   QCOMPARE(w.CountPanel->text(), QString("%1 items").arg(stops.size()));
   // A route's Total adds up its rows; a failure says why in its tool tip.
-  QCOMPARE(w.Total->toolTip().isEmpty(), total.endsWith("km"));
+  QCOMPARE(RouteOf(w).TotalDetail().isEmpty(), total.endsWith("km"));
 }
 
 void RoutePageTest::routeBoxesShowTheEndsFindUses_data() {
@@ -357,8 +358,8 @@ void RoutePageTest::routeBoxesShowTheEndsFindUses() {
   const int a = refs[0];
   const int b = refs[1];
   ActivateWindow(w);
-  w.MainPage->setCurrentWidget(w.RouteSheet);
-  QComboBox* box = start ? w.StartP : w.EndP;
+  w.MainPage->setCurrentWidget(&RouteOf(w));
+  QComboBox* box = start ? StartPOf(w) : EndPOf(w);
   const int& end = start ? w.Refs.RouteStart : w.Refs.RouteEnd;
   Choose(box, a);
   QCOMPARE(end, a);
@@ -384,9 +385,9 @@ void RoutePageTest::routeBoxesShowTheEndsFindUses() {
   }
   QCOMPARE(end, a);
   QCOMPARE(box->currentText(), Label(w, a));
-  Choose(start ? w.EndP : w.StartP, refs[2]);
-  QVERIFY(ClickForRoute(w, w.FindBtn));
-  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, start ? refs[2] : a, 3000)});
+  Choose(start ? EndPOf(w) : StartPOf(w), refs[2]);
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, start ? refs[2] : a, 3000)});
 }
 
 void RoutePageTest::deletedStartOrEndIsMissing_data() {
@@ -408,11 +409,11 @@ void RoutePageTest::deletedStartOrEndIsMissing() {
   const QList<int> refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
                                         {"B", KindTown, 300, 400, 0, 0},
                                         {"C", KindTown, 900, 0, 0, 0}});
-  w.MainPage->setCurrentWidget(w.RouteSheet);
-  Choose(w.StartP, refs[1]);
-  Choose(w.EndP, refs[2]);
-  QVERIFY(ClickForRoute(w, w.FindBtn));
-  QCOMPARE(w.RouteList->count(), 1);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
+  Choose(StartPOf(w), refs[1]);
+  Choose(EndPOf(w), refs[2]);
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
+  QCOMPARE(RouteOf(w).RouteRowCount(), 1);
   // Items are deleted as the editor deletes them: inside ChangeItems, which renews or clears
   // every reference. Deleting A (before both) shifts them; deleting B or C clears them.
   w.ChangeItems([&] {
@@ -423,16 +424,16 @@ void RoutePageTest::deletedStartOrEndIsMissing() {
   QCOMPARE(w.Refs.RouteStart, deleteStart ? -1 : refs[1] - 1);
   QCOMPARE(w.Refs.RouteEnd, deleteEnd ? -1 : refs[2] - 1 - (deleteStart ? 1 : 0));
   // The boxes show the ends Find uses: nothing for one that is gone.
-  QCOMPARE(w.StartP->currentText(), deleteStart ? QString() : Label(w, w.Refs.RouteStart));
-  QCOMPARE(w.EndP->currentText(), deleteEnd ? QString() : Label(w, w.Refs.RouteEnd));
-  QVERIFY(ClickForRoute(w, w.FindBtn));
-  QCOMPARE(w.Total->text(), total);
-  QCOMPARE(w.RouteList->count(), 0);
-  QVERIFY(!w.Total->toolTip().isEmpty());
+  QCOMPARE(StartPOf(w)->currentText(), deleteStart ? QString() : Label(w, w.Refs.RouteStart));
+  QCOMPARE(EndPOf(w)->currentText(), deleteEnd ? QString() : Label(w, w.Refs.RouteEnd));
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
+  QCOMPARE(RouteOf(w).TotalText(), total);
+  QCOMPARE(RouteOf(w).RouteRowCount(), 0);
+  QVERIFY(!RouteOf(w).TotalDetail().isEmpty());
   // Nothing was chosen at all: the same.
   w.Refs.RouteStart = w.Refs.RouteEnd = -1;
-  QVERIFY(ClickForRoute(w, w.FindBtn));
-  QCOMPARE(w.Total->text(), QString("Start, End missing"));
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
+  QCOMPARE(RouteOf(w).TotalText(), QString("Start, End missing"));
 }
 
 // The route's legs are drawn in aqua while the Route page shows, and not on the other pages.
@@ -443,11 +444,11 @@ void RoutePageTest::routeDrawnOnTheRoutePageOnly() {
   const QList<int> refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
                                         {"P", KindPortal, 100, 0, Ox + 600, Oy + 100},
                                         {"B", KindTown, 600, 500, 0, 0}});
-  w.MainPage->setCurrentWidget(w.RouteSheet);
-  Choose(w.StartP, refs[0]);
-  Choose(w.EndP, refs[2]);
-  QVERIFY(ClickForRoute(w, w.FindBtn));
-  QCOMPARE(RowRefs(w.RouteList), (QList<int>{refs[1], refs[2]}));
+  w.MainPage->setCurrentWidget(&RouteOf(w));
+  Choose(StartPOf(w), refs[0]);
+  Choose(EndPOf(w), refs[2]);
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
+  QCOMPARE(RouteOf(w).RouteRowRefs(), (QList<int>{refs[1], refs[2]}));
   w.MapPage->setCurrentIndex(1);  // level 5: 5 hundredths a pixel
   w.CenterOn(Ox + 600, Oy + 300);
   // The leg from P's destination (61S,66E) to B (65S,66E) runs straight down: probe its middle.
@@ -469,7 +470,7 @@ void RoutePageTest::routeDrawnOnTheRoutePageOnly() {
   QVERIFY(!HasColour(GrabMap(w), probe, ColorAqua));
   w.MainPage->setCurrentWidget(w.SearchSheet);
   QVERIFY(!HasColour(GrabMap(w), probe, ColorAqua));
-  w.MainPage->setCurrentWidget(w.RouteSheet);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
   QVERIFY(HasColour(GrabMap(w), probe, ColorAqua));
 }
 
@@ -479,19 +480,19 @@ void RoutePageTest::routeFromTheCursor() {
   TMain& w = *m.Main;
   const QList<int> refs =
       AddPlaces(w, {{"P", KindPortal, 300, 400, Ox + 3000, Oy}, {"B", KindTown, 3000, 1200, 0, 0}});
-  w.MainPage->setCurrentWidget(w.RouteSheet);
-  Choose(w.EndP, refs[1]);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
+  Choose(EndPOf(w), refs[1]);
   w.SelectAt(Ox, Oy);  // where the player stands
-  QVERIFY(ClickForRoute(w, w.FromCursorBtn));
-  QCOMPARE(RowTexts(w.RouteList),
+  QVERIFY(ClickForRoute(w, FromCursorBtnOf(w)));
+  QCOMPARE(RouteOf(w).RouteRowTexts(),
            (QStringList{"Start at cursor (60S,60E)", Leg(w, refs[0], 500), Leg(w, refs[1], 1200)}));
-  QCOMPARE(RowRefs(w.RouteList), (QList<int>{-1, refs[0], refs[1]}));
-  QCOMPARE(w.Total->text(), QString("17km"));
+  QCOMPARE(RouteOf(w).RouteRowRefs(), (QList<int>{-1, refs[0], refs[1]}));
+  QCOMPARE(RouteOf(w).TotalText(), QString("17km"));
   // The first row is painted with its text, beside the cursor mark.
-  w.RouteList->repaint();
+  RouteListOf(w)->repaint();
   QCoreApplication::processEvents();
-  const QImage list = w.RouteList->viewport()->grab().toImage();
-  const QRect text = w.RouteList->RowRect(0).adjusted(18, 0, 0, 0);
+  const QImage list = RouteListOf(w)->viewport()->grab().toImage();
+  const QRect text = RouteListOf(w)->RowRect(0).adjusted(18, 0, 0, 0);
   int dark = 0;
   for (int y = text.top(); y <= text.bottom(); ++y)
     for (int x = text.left(); x < text.left() + 60; ++x)
@@ -499,14 +500,14 @@ void RoutePageTest::routeFromTheCursor() {
   QVERIFY(dark > 20);
   // A click on it selects nothing; the legs still select their items.
   w.Refs.SelItem = -1;
-  w.RouteList->setCurrentRow(0);
-  w.NearbyClick(w.RouteList);
+  RouteListOf(w)->setCurrentRow(0);
+  w.NearbyClick(RouteListOf(w));
   QCOMPARE(w.Refs.SelItem, -1);
   // Without an end there is nothing to walk to.
   w.Refs.RouteEnd = -1;
-  QVERIFY(ClickForRoute(w, w.FromCursorBtn));
-  QCOMPARE(w.Total->text(), QString("End missing"));
-  QCOMPARE(w.RouteList->count(), 0);
+  QVERIFY(ClickForRoute(w, FromCursorBtnOf(w)));
+  QCOMPARE(RouteOf(w).TotalText(), QString("End missing"));
+  QCOMPARE(RouteOf(w).RouteRowCount(), 0);
 }
 
 void RoutePageTest::doubleClickOnALeg() {
@@ -515,14 +516,14 @@ void RoutePageTest::doubleClickOnALeg() {
   TMain& w = *m.Main;
   const QList<int> refs =
       AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0}, {"B", KindTown, 2000, 0, 0, 0}});
-  w.MainPage->setCurrentWidget(w.RouteSheet);
-  Choose(w.StartP, refs[0]);
-  Choose(w.EndP, refs[1]);
-  QVERIFY(ClickForRoute(w, w.FindBtn));
+  w.MainPage->setCurrentWidget(&RouteOf(w));
+  Choose(StartPOf(w), refs[0]);
+  Choose(EndPOf(w), refs[1]);
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
   w.MapPage->setCurrentIndex(1);
   w.CenterOn(0, 0);
-  QWidget* vp = w.RouteList->viewport();
-  const QPoint at = w.RouteList->RowRect(0).center();
+  QWidget* vp = RouteListOf(w)->viewport();
+  const QPoint at = RouteListOf(w)->RowRect(0).center();
   QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, at);
   QCOMPARE(w.Refs.SelItem, refs[1]);
   QMouseEvent dc(QEvent::MouseButtonDblClick, QPointF(at), vp->mapToGlobal(QPointF(at)),
@@ -530,7 +531,7 @@ void RoutePageTest::doubleClickOnALeg() {
   QApplication::sendEvent(vp, &dc);
   const QPoint b = ViewPixelOf(w, Ox + 2000, Oy);
   QVERIFY(qAbs(b.x() - w.View.BoxWidth / 2) <= 1 && qAbs(b.y() - w.View.BoxHeight / 2) <= 1);
-  QCOMPARE(w.MainPage->currentWidget(), w.RouteSheet);
+  QCOMPARE(w.MainPage->currentWidget(), &RouteOf(w));
   QCOMPARE(w.SourceTab->ChosenItem(), refs[1]);
 }
 
@@ -543,14 +544,14 @@ void RoutePageTest::offersFollowTheWorldBeforeTheNamesAreTaken() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   ActivateWindow(w);
-  w.MainPage->setCurrentWidget(w.RouteSheet);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
   auto* names = w.findChild<PlaceNames*>();
   QVERIFY(names);
   QSignalSpy built(names, &PlaceNames::Built);
-  QLineEdit* line = w.EndP->lineEdit();
+  QLineEdit* line = EndPOf(w)->lineEdit();
   QTest::mouseClick(line, Qt::LeftButton);  // the keyboard comes in: the names are taken
   QVERIFY(built.wait(10000));
-  QAbstractItemView* popup = w.EndP->findChild<QCompleter*>()->popup();
+  QAbstractItemView* popup = EndPOf(w)->findChild<QCompleter*>()->popup();
   // Beta renamed by a change the window did not make itself.
   const Node* beta = w.world().Items.Get(RefBeta);
   w.Doc->Change({.Items = {beta}},
@@ -581,25 +582,25 @@ void RoutePageTest::aSecondFindShowsOnlyTheNewestPlan() {
                                         {"P", KindPortal, 100, 0, Ox + 2900, Oy},
                                         {"B", KindTown, 3000, 0, 0, 0},
                                         {"C", KindTown, 0, 2000, 0, 0}});
-  w.MainPage->setCurrentWidget(w.RouteSheet);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
   HeldPlans held(w);
-  Choose(w.StartP, refs[0]);
-  Choose(w.EndP, refs[2]);
-  QSignalSpy shown(&w, &TMain::RouteShown);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
-  QCOMPARE(w.Total->text(), QString("Planning..."));
-  Choose(w.EndP, refs[3]);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
+  Choose(StartPOf(w), refs[0]);
+  Choose(EndPOf(w), refs[2]);
+  QSignalSpy shown(&RouteOf(w), &RoutePage::RouteShown);
+  QTest::mouseClick(FindBtnOf(w), Qt::LeftButton);
+  QCOMPARE(RouteOf(w).TotalText(), QString("Planning..."));
+  Choose(EndPOf(w), refs[3]);
+  QTest::mouseClick(FindBtnOf(w), Qt::LeftButton);
   QVERIFY(shown.isEmpty());
   held.Release();
   QVERIFY(shown.wait(30000));
-  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, refs[3], 2000)});
-  QCOMPARE(w.Total->text(), QString("20km"));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, refs[3], 2000)});
+  QCOMPARE(RouteOf(w).TotalText(), QString("20km"));
   // The first plan was searched before the second on the worker's one thread: had it been
   // handed over, it would have been shown before.
   QCoreApplication::processEvents();
   QCOMPARE(shown.count(), 1);
-  QVERIFY(!w.Worker->Busy());
+  QVERIFY(!RouteOf(w).Worker().Busy());
 }
 
 void RoutePageTest::aPlanOfAChangedWorldIsNotShown_data() {
@@ -618,30 +619,30 @@ void RoutePageTest::aPlanOfAChangedWorldIsNotShown() {
   const QList<int> refs = AddPlaces(w, {{"A", KindTown, 0, 0, 0, 0},
                                         {"B", KindTown, 3000, 0, 0, 0},
                                         {"P", KindPortal, 100, 0, Ox + 2900, Oy}});
-  w.MainPage->setCurrentWidget(w.RouteSheet);
-  Choose(w.StartP, refs[0]);
-  Choose(w.EndP, refs[1]);
-  QVERIFY(ClickForRoute(w, w.FindBtn));
-  QCOMPARE(RowRefs(w.RouteList), (QList<int>{refs[2], refs[1]}));
+  w.MainPage->setCurrentWidget(&RouteOf(w));
+  Choose(StartPOf(w), refs[0]);
+  Choose(EndPOf(w), refs[1]);
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
+  QCOMPARE(RouteOf(w).RouteRowRefs(), (QList<int>{refs[2], refs[1]}));
   HeldPlans held(w);
-  QSignalSpy shown(&w, &TMain::RouteShown);
-  QTest::mouseClick(w.FindBtn, Qt::LeftButton);
-  QCOMPARE(w.Total->text(), QString("Planning..."));
+  QSignalSpy shown(&RouteOf(w), &RoutePage::RouteShown);
+  QTest::mouseClick(FindBtnOf(w), Qt::LeftButton);
+  QCOMPARE(RouteOf(w).TotalText(), QString("Planning..."));
   if (editor) {
     w.SelectItem(refs[2]);
     ShowPage(w, w.EditSheet);
     m.Dialogs->QueueYesNo(true);
     QTest::mouseClick(ExplorerButton1Of(w), Qt::LeftButton);
-    ShowPage(w, w.RouteSheet);
+    ShowPage(w, &RouteOf(w));
   } else {
     TakeWorldItem(w, refs[2]);
   }
   QCOMPARE(RefNamed(w, "P"), -1);
   held.Release();
   QVERIFY(shown.wait(30000));
-  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, refs[1], 3000)});
-  QCOMPARE(RowRefs(w.RouteList), QList<int>{refs[1]});
-  QCOMPARE(w.Total->text(), QString("30km"));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, refs[1], 3000)});
+  QCOMPARE(RouteOf(w).RouteRowRefs(), QList<int>{refs[1]});
+  QCOMPARE(RouteOf(w).TotalText(), QString("30km"));
   QCOMPARE(shown.count(), 1);
 }
 
@@ -654,9 +655,9 @@ void RoutePageTest::routeBoxesNeverMeasureEveryChoice() {
   OpenedMain m = OpenMain(folder);
   TMain& w = *m.Main;
   ActivateWindow(w);
-  w.MainPage->setCurrentWidget(w.RouteSheet);
+  w.MainPage->setCurrentWidget(&RouteOf(w));
   CountingChoices choices(w);
-  for (QComboBox* box : {w.StartP, w.EndP}) box->setModel(&choices);
+  for (QComboBox* box : {StartPOf(w), EndPOf(w)}) box->setModel(&choices);
   QCoreApplication::processEvents();
   choices.Asked = 0;
   QFont larger = w.font();
@@ -666,21 +667,21 @@ void RoutePageTest::routeBoxesNeverMeasureEveryChoice() {
   QVERIFY2(choices.Asked <= 100, qPrintable(QString::number(choices.Asked)));
   // A choice's text typed out whole, and Return: the box takes that place.
   choices.Asked = 0;
-  QTest::mouseClick(w.EndP->lineEdit(), Qt::LeftButton);
-  QTest::keyClicks(w.EndP->lineEdit(), Label(w, RefBeta));
-  QTest::keyClick(w.EndP->lineEdit(), Qt::Key_Return);
+  QTest::mouseClick(EndPOf(w)->lineEdit(), Qt::LeftButton);
+  QTest::keyClicks(EndPOf(w)->lineEdit(), Label(w, RefBeta));
+  QTest::keyClick(EndPOf(w)->lineEdit(), Qt::Key_Return);
   QCOMPARE(w.Refs.RouteEnd, RefBeta);
   QVERIFY2(choices.Asked <= 100, qPrintable(QString::number(choices.Asked)));
   // Another typed, and the drop-down opened: the keyboard leaves the line for the list.
   choices.Asked = 0;
-  w.EndP->lineEdit()->selectAll();
-  QTest::keyClicks(w.EndP->lineEdit(), Label(w, RefAlpha));
-  QTest::keyClick(w.EndP, Qt::Key_Down, Qt::AltModifier);
-  QVERIFY(w.EndP->view()->isVisible());
+  EndPOf(w)->lineEdit()->selectAll();
+  QTest::keyClicks(EndPOf(w)->lineEdit(), Label(w, RefAlpha));
+  QTest::keyClick(EndPOf(w), Qt::Key_Down, Qt::AltModifier);
+  QVERIFY(EndPOf(w)->view()->isVisible());
   QCoreApplication::processEvents();
   QVERIFY2(choices.Asked <= 100, qPrintable(QString::number(choices.Asked)));
-  w.EndP->hidePopup();
-  for (QComboBox* box : {w.StartP, w.EndP}) box->setModel(w.RouteChoices);
+  EndPOf(w)->hidePopup();
+  for (QComboBox* box : {StartPOf(w), EndPOf(w)}) box->setModel(&RouteOf(w).Choices());
 }
 
 REGISTER_TEST(RoutePageTest);

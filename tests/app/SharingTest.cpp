@@ -27,6 +27,7 @@
 #include "FileSizeLimit.h"
 #include "MainMap/EditPage.h"
 #include "MainMap/SourcePage.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "navigation/LocationCode.h"
@@ -88,25 +89,25 @@ void SharingTest::copyRoute() {
   QFETCH(int, way);
   auto t = OpenWithRoute();
   TMain& w = t->W();
-  QCOMPARE(w.RouteList->count(), 2);
+  QCOMPARE(RouteOf(w).RouteRowCount(), 2);
   QGuiApplication::clipboard()->setText("something else");
   if (way == 2) {
-    QTest::mouseClick(w.RouteList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      w.RouteList->RowRect(0).center());
-    QTest::keyClick(w.RouteList, Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseClick(RouteListOf(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      RouteListOf(w)->RowRect(0).center());
+    QTest::keyClick(RouteListOf(w), Qt::Key_C, Qt::ControlModifier);
   } else {
-    const QRect last = w.RouteList->RowRect(1);
-    RightClickList(w.RouteList, way == 0 ? last.center() : last.center() + QPoint(0, 40));
+    const QRect last = RouteListOf(w)->RowRect(1);
+    RightClickList(RouteListOf(w), way == 0 ? last.center() : last.center() + QPoint(0, 40));
     QCOMPARE(MenuEntry(w.ListMenu, "Set B (60S,100E) as Start") != nullptr, way == 0);
     QVERIFY(ClickMenuEntry(w.ListMenu, "Copy Route"));
   }
   QCOMPARE(QGuiApplication::clipboard()->text(), kRouteText);
   // The portal deleted, the route is gone from the list, and there is nothing to copy.
   w.ChangeItems([&] { TakeWorldItem(w, RefNamed(w, "P")); });
-  QCOMPARE(w.RouteList->count(), 0);
+  QCOMPARE(RouteOf(w).RouteRowCount(), 0);
   QGuiApplication::clipboard()->setText("something else");
-  w.RouteList->setFocus();
-  QTest::keyClick(w.RouteList, Qt::Key_C, Qt::ControlModifier);
+  RouteListOf(w)->setFocus();
+  QTest::keyClick(RouteListOf(w), Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QGuiApplication::clipboard()->text(), QString("something else"));
 }
 
@@ -114,17 +115,17 @@ void SharingTest::noRouteNoCopy() {
   auto t = OpenWithRoute();
   TMain& w = t->W();
   // A search that finds no route leaves nothing to copy.
-  w.EndP->setFocus();
-  w.EndP->lineEdit()->selectAll();
-  QTest::keyClick(w.EndP->lineEdit(), Qt::Key_Delete);
-  QTest::keyClick(w.EndP, Qt::Key_Return);
-  QVERIFY(ClickForRoute(w, w.FindBtn));
-  QCOMPARE(w.Total->text(), QString("End missing"));
+  EndPOf(w)->setFocus();
+  EndPOf(w)->lineEdit()->selectAll();
+  QTest::keyClick(EndPOf(w)->lineEdit(), Qt::Key_Delete);
+  QTest::keyClick(EndPOf(w), Qt::Key_Return);
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
+  QCOMPARE(RouteOf(w).TotalText(), QString("End missing"));
   QGuiApplication::clipboard()->setText("something else");
-  w.RouteList->setFocus();
-  QTest::keyClick(w.RouteList, Qt::Key_C, Qt::ControlModifier);
+  RouteListOf(w)->setFocus();
+  QTest::keyClick(RouteListOf(w), Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QGuiApplication::clipboard()->text(), QString("something else"));
-  RightClickList(w.RouteList, QPoint(10, 10));
+  RightClickList(RouteListOf(w), QPoint(10, 10));
   QVERIFY(w.ListMenu->isEmpty());
 }
 
@@ -236,10 +237,10 @@ void SharingTest::handedLocations() {
 void SharingTest::copiedRouteLocationsReadBack() {
   auto t = OpenWithRoute();
   TMain& w = t->W();
-  w.RouteList->setFocus();
-  QTest::mouseClick(w.RouteList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    w.RouteList->RowRect(0).center());
-  QTest::keyClick(w.RouteList, Qt::Key_C, Qt::ControlModifier);
+  RouteListOf(w)->setFocus();
+  QTest::mouseClick(RouteListOf(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    RouteListOf(w)->RowRect(0).center());
+  QTest::keyClick(RouteListOf(w), Qt::Key_C, Qt::ControlModifier);
   const QStringList lines = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 4);
   const QList<QPair<QString, QString>> named = {{lines[0], "A"}, {lines[1], "P"}, {lines[2], "B"}};

@@ -17,6 +17,7 @@
 
 #include "AppFixture.h"
 #include "Controls.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "mapview/MapFonts.h"
@@ -29,7 +30,7 @@
 namespace {
 
 // Find, then the worker's plan: the window answers meanwhile, so the test waits for its word.
-bool FindWithStops(TMain& w) { return ClickForRoute(w, w.FindBtn); }
+bool FindWithStops(TMain& w) { return ClickForRoute(w, FindBtnOf(w)); }
 
 // The value of key in the settings file's text ends with tail.
 bool IniEndsWith(const QByteArray& ini, const char* key, const char* tail) {
@@ -40,7 +41,7 @@ bool IniEndsWith(const QByteArray& ini, const char* key, const char* tail) {
 
 QStringList StopNames(TMain& w) {
   QStringList names;
-  for (const int ref : RowRefs(w.StopList)) names << w.ItemByRef(ref, false)->Name;
+  for (const int ref : RowRefs(StopListOf(w))) names << w.ItemByRef(ref, false)->Name;
   return names;
 }
 
@@ -61,45 +62,45 @@ class StopsTest : public QObject {
 void StopsTest::stopsInTheOrderListedAndTheBest() {
   auto t = OpenOnTravelPlaces();
   TMain& w = t->W();
-  QVERIFY(!w.StopsPanel->isVisible());
-  QVERIFY(!w.Directions->isChecked());  // off in a new settings file
+  QVERIFY(!StopsPanelOf(w)->isVisible());
+  QVERIFY(!DirectionsOf(w)->isChecked());  // off in a new settings file
   QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "L"), "Add as Stop"));
   RightClickMap(w, ViewPixelOf(w, 7000, 6000));
   QVERIFY(ClickMenuEntry(w.MapMenu, "Add as Stop>" + Label(w, RefNamed(w, "P"))));
-  ShowPage(w, w.RouteSheet);
-  QVERIFY(w.StopsPanel->isVisible());
+  ShowPage(w, &RouteOf(w));
+  QVERIFY(StopsPanelOf(w)->isVisible());
   QCOMPARE(StopNames(w), (QStringList{"L", "P"}));
   QVERIFY(ReadInFolder(t->Folder, "vorlith.ini").contains("Stop2="));
   // The list menu of a stop offers to remove it.
-  RightClickList(w.StopList, w.StopList->RowRect(0).center());
+  RightClickList(StopListOf(w), StopListOf(w)->RowRect(0).center());
   QVERIFY(MenuEntry(w.ListMenu, "Remove Stop"));
   w.ListMenu->hide();
 
   QVERIFY(FindRoute(w, "A", "B"));
-  QCOMPARE(w.Total->text(), QString("55.24km"));
-  const QStringList rows = RowTexts(w.RouteList);
+  QCOMPARE(RouteOf(w).TotalText(), QString("55.24km"));
+  const QStringList rows = RouteOf(w).RouteRowTexts();
   QCOMPARE(rows.value(0), "To stop 1, L: " + Label(w, RefNamed(w, "P")) + " 10km");
   QVERIFY(rows.contains("To stop 2, P: " + Label(w, RefNamed(w, "P")) + " 22.36km"));
   QCOMPARE(rows.back(), "To the end, B: " + Label(w, RefNamed(w, "B")) + " 7.07km");
 
-  ClickCheckBox(w.BestOrder);
+  ClickCheckBox(BestOrderOf(w));
   QVERIFY(FindWithStops(w));
-  QCOMPARE(w.Total->text(), QString("39.95km"));
+  QCOMPARE(RouteOf(w).TotalText(), QString("39.95km"));
   QCOMPARE(StopNames(w), (QStringList{"P", "L"}));
-  QVERIFY(w.Total->toolTip().contains("15.29km shorter"));
+  QVERIFY(RouteOf(w).TotalDetail().contains("15.29km shorter"));
   const QByteArray ini = ReadInFolder(t->Folder, "vorlith.ini");
   QVERIFY(ini.contains("BestOrder=1"));
   QVERIFY(IniEndsWith(ini, "Stop1", ",1,7000,6000,user,P"));
 
   // Directions: the same route in the compass's words, kept in the file.
-  ClickCheckBox(w.Directions);
+  ClickCheckBox(DirectionsOf(w));
   QVERIFY(ReadInFolder(t->Folder, "vorlith.ini").contains("Directions=1"));
-  QCOMPARE(RowTexts(w.RouteList),
+  QCOMPARE(RouteOf(w).RouteRowTexts(),
            (QStringList{"To stop 1, P: Walk 10km E to P",
                         "To stop 2, L: Through the portal to (65S, 95E)", "Walk 15.81km N to L",
                         "To the end, B: Walk 14.14km SE to B"}));
-  ClickCheckBox(w.Directions);
-  QCOMPARE(RowTexts(w.RouteList).size(), 3);
+  ClickCheckBox(DirectionsOf(w));
+  QCOMPARE(RouteOf(w).RouteRowTexts().size(), 3);
 }
 
 void StopsTest::reorderedByDragAndButtons() {
@@ -107,30 +108,30 @@ void StopsTest::reorderedByDragAndButtons() {
   TMain& w = t->W();
   for (const char* name : {"L", "P", "A"})
     QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, name), "Add as Stop"));
-  ShowPage(w, w.RouteSheet);
+  ShowPage(w, &RouteOf(w));
   QCOMPARE(StopNames(w), (QStringList{"L", "P", "A"}));
   // The first row dragged below the last.
-  QWidget* vp = w.StopList->viewport();
-  const QPoint from = w.StopList->RowRect(0).center();
-  const QPoint to = w.StopList->RowRect(2).center();
+  QWidget* vp = StopListOf(w)->viewport();
+  const QPoint from = StopListOf(w)->RowRect(0).center();
+  const QPoint to = StopListOf(w)->RowRect(2).center();
   QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, from);
   QTest::mouseMove(vp, from + QPoint(0, 4));
   QTest::mouseMove(vp, to);
   QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, to);
   QCOMPARE(StopNames(w), (QStringList{"P", "A", "L"}));
-  QCOMPARE(w.StopList->currentRow(), 2);  // the dragged stop stays in hand
-  QTest::mouseClick(w.StopUpBtn, Qt::LeftButton);
+  QCOMPARE(StopListOf(w)->currentRow(), 2);  // the dragged stop stays in hand
+  QTest::mouseClick(StopUpBtnOf(w), Qt::LeftButton);
   QCOMPARE(StopNames(w), (QStringList{"P", "L", "A"}));
-  QTest::mouseClick(w.StopUpBtn, Qt::LeftButton);
-  QTest::mouseClick(w.StopUpBtn, Qt::LeftButton);  // at the top already: nothing moves
+  QTest::mouseClick(StopUpBtnOf(w), Qt::LeftButton);
+  QTest::mouseClick(StopUpBtnOf(w), Qt::LeftButton);  // at the top already: nothing moves
   QCOMPARE(StopNames(w), (QStringList{"L", "P", "A"}));
-  QTest::mouseClick(w.StopDownBtn, Qt::LeftButton);
+  QTest::mouseClick(StopDownBtnOf(w), Qt::LeftButton);
   QCOMPARE(StopNames(w), (QStringList{"P", "L", "A"}));
-  QTest::mouseClick(w.RemoveStopBtn, Qt::LeftButton);
+  QTest::mouseClick(RemoveStopBtnOf(w), Qt::LeftButton);
   QCOMPARE(StopNames(w), (QStringList{"P", "A"}));
   QVERIFY(IniEndsWith(ReadInFolder(t->Folder, "vorlith.ini"), "Stop2", ",0,6000,6000,user,A"));
   // A click without a drag only selects.
-  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, w.StopList->RowRect(0).center());
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, StopListOf(w)->RowRect(0).center());
   QCOMPARE(StopNames(w), (QStringList{"P", "A"}));
   QCOMPARE(w.Refs.SelItem, RefNamed(w, "P"));
 }
@@ -143,15 +144,15 @@ void StopsTest::aStopThatGoesIsDropped() {
       t->Folder, "User.dat",
       ReadInFolder(t->Folder, "User.dat").replace("!+0,L,Lifestone,50S,90E,0S,0E,\r\n", ""));
   w.ChangeItems([&] { w.Doc->Load(false); });  // as the database download reloads
-  QCOMPARE(w.StopList->count(), 0);
+  QCOMPARE(StopListOf(w)->count(), 0);
   QCOMPARE(w.statusBar()->currentMessage(),
            QString("Not found in the world any more, so removed: stop L (50S,90E)."));
-  ShowPage(w, w.RouteSheet);
-  QVERIFY(!w.StopsPanel->isVisible());
+  ShowPage(w, &RouteOf(w));
+  QVERIFY(!StopsPanelOf(w)->isVisible());
   // Without stops the route is planned as any route is.
   QVERIFY(FindRoute(w, "A", "B"));
-  QVERIFY(!w.Worker->Busy());
-  QCOMPARE(w.Total->text(), QString("17.07km"));
+  QVERIFY(!RouteOf(w).Worker().Busy());
+  QCOMPARE(RouteOf(w).TotalText(), QString("17.07km"));
 }
 
 // A to B by the portal at level 4: the walk to P, the jump, the walk to B. The row selected
@@ -170,8 +171,8 @@ void StopsTest::routeOnTheMap() {
     return false;
   };
   QVERIFY(!yellowNear(onWalk));
-  QTest::mouseClick(w.RouteList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    w.RouteList->RowRect(0).center());
+  QTest::mouseClick(RouteListOf(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    RouteListOf(w)->RowRect(0).center());
   QVERIFY(yellowNear(onWalk));
   QVERIFY(!yellowNear(ViewPixelOf(w, 9750, 6250)));  // the walk of the second row
   // The hint over the walk: its row's text.
@@ -180,7 +181,7 @@ void StopsTest::routeOnTheMap() {
   QHelpEvent help(QEvent::ToolTip, onWalk, box->mapToGlobal(onWalk));
   QApplication::sendEvent(box, &help);
   QTRY_VERIFY(QToolTip::isVisible());
-  QCOMPARE(QToolTip::text(), RowTexts(w.RouteList).value(0));
+  QCOMPARE(QToolTip::text(), RouteOf(w).RouteRowTexts().value(0));
   QToolTip::hideText();
   // The second row's number in its navy box beside B.
   const QRect number = RouteNumberBox(QFontMetrics(MapFont()), ViewPixelOf(w, 10000, 6000), 2);

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "MainMap/TMain.h"
+#include "RouteControls.h"
 #include "widgets/ItemListView.h"
 #include "widgets/MapCanvas.h"
 #include "widgets/PaintBox.h"
@@ -41,10 +42,10 @@ std::unique_ptr<TravelWindow> OpenOnTravelPlaces() {
 }
 
 bool FindRoute(TMain& w, const QString& start, const QString& end) {
-  ShowPage(w, w.RouteSheet);
-  for (const auto& [box, name] : {std::pair{w.StartP, start}, std::pair{w.EndP, end}})
+  ShowPage(w, &RouteOf(w));
+  for (const auto& [box, name] : {std::pair{StartPOf(w), start}, std::pair{EndPOf(w), end}})
     if (!PickChoice(box, box->findData(RefNamed(w, name)))) return false;
-  return ClickForRoute(w, w.FindBtn);
+  return ClickForRoute(w, FindBtnOf(w));
 }
 
 void RightClickMap(TMain& w, QPoint at) {

@@ -22,6 +22,7 @@
 #include "Controls.h"
 #include "MainMap/EditPage.h"
 #include "MainMap/SourcePage.h"
+#include "RouteControls.h"
 #include "TestMain.h"
 #include "TravelFixture.h"
 #include "mapview/Colors.h"
@@ -66,24 +67,24 @@ void TravelTest::recallPointsFromTheMenus() {
   TMain& w = t->W();
   const int l = RefNamed(w, "L");
   const QString label = Label(w, l);
-  QCOMPARE(w.RecallList->count(), 0);
+  QCOMPARE(RecallListOf(w)->count(), 0);
   // The map menu offers the items under the pointer, each in a submenu of the action.
   QVERIFY(MapMenuChoice(w, 9000, 5000, "Use as Recall Point>" + label));
-  QCOMPARE(RowTexts(w.RecallList), QStringList{label});
-  QCOMPARE(RowRefs(w.RecallList), QList<int>{l});
+  QCOMPARE(RowTexts(RecallListOf(w)), QStringList{label});
+  QCOMPARE(RouteOf(w).RecallRefs(), QList<int>{l});
   QVERIFY(ReadInFolder(t->Folder, "vorlith.ini").contains(",L\n"));  // written at once
   RightClickMap(w, ViewPixelOf(w, 9000, 5000));
   QVERIFY(!MenuEntry(w.MapMenu, "Use as Recall Point"));
   QVERIFY(MenuEntry(w.MapMenu, "Remove Recall Point>" + label));
   QVERIFY(!MenuEntry(w.MapMenu, "Avoid in Routes"));  // no portal under the pointer
   QVERIFY(ClickMenuEntry(w.MapMenu, "Remove Recall Point>" + label));
-  QCOMPARE(w.RecallList->count(), 0);
+  QCOMPARE(RecallListOf(w)->count(), 0);
   // The list menu offers the one entry that applies.
   QVERIFY(ListMenuChoice(w, NearbyOf(w), l, "Use as Recall Point"));
-  QCOMPARE(RowRefs(w.RecallList), QList<int>{l});
-  QVERIFY(ListMenuChoice(w, w.RecallList, l, "Remove Recall Point"));
-  QCOMPARE(w.RecallList->count(), 0);
-  QVERIFY(!w.Travel.IsRecallPoint(l));
+  QCOMPARE(RouteOf(w).RecallRefs(), QList<int>{l});
+  QVERIFY(ListMenuChoice(w, RecallListOf(w), l, "Remove Recall Point"));
+  QCOMPARE(RecallListOf(w)->count(), 0);
+  QVERIFY(!RouteOf(w).Travel().IsRecallPoint(l));
 }
 
 void TravelTest::atMostFiveRecallPoints() {
@@ -94,9 +95,9 @@ void TravelTest::atMostFiveRecallPoints() {
     chosen << NearbyOf(w)->RefAt(row);
     QVERIFY(ListMenuChoice(w, NearbyOf(w), chosen.back(), "Use as Recall Point"));
   }
-  QCOMPARE(RowRefs(w.RecallList), chosen.mid(0, TravelOptions::MaxRecallPoints));
+  QCOMPARE(RouteOf(w).RecallRefs(), chosen.mid(0, TravelOptions::MaxRecallPoints));
   QCOMPARE(w.statusBar()->currentMessage(), TravelOptions::FullText(true));
-  QVERIFY(!w.Travel.IsRecallPoint(chosen.back()));
+  QVERIFY(!RouteOf(w).Travel().IsRecallPoint(chosen.back()));
 }
 
 void TravelTest::routeWithARecall_data() {
@@ -117,18 +118,18 @@ void TravelTest::routeWithARecall() {
   auto t = OpenOnTravelPlaces();
   TMain& w = t->W();
   QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "L"), "Use as Recall Point"));
-  QVERIFY(!w.UseRecalls->isChecked());
-  if (useRecalls) ClickCheckBox(w.UseRecalls);
-  QCOMPARE(w.UseRecalls->isChecked(), useRecalls);
+  QVERIFY(!UseRecallsOf(w)->isChecked());
+  if (useRecalls) ClickCheckBox(UseRecallsOf(w));
+  QCOMPARE(UseRecallsOf(w)->isChecked(), useRecalls);
   QCOMPARE(ReadInFolder(t->Folder, "vorlith.ini").contains("UseRecalls=1"), useRecalls);
   FindAToB(w);
-  QCOMPARE(RowTexts(w.RouteList), rows);
-  QCOMPARE(w.Total->text(), total);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), rows);
+  QCOMPARE(RouteOf(w).TotalText(), total);
   if (!useRecalls) return;
-  QCOMPARE(RowRefs(w.RouteList), (QList<int>{RecallRowRef, RefNamed(w, "B")}));
+  QCOMPARE(RouteOf(w).RouteRowRefs(), (QList<int>{RecallRowRef, RefNamed(w, "B")}));
   // The recall row has its own mark, drawn in the recall's blue; the leg's row has B's icon.
-  w.RouteList->repaint();
-  const QImage list = w.RouteList->viewport()->grab().toImage();
+  RouteListOf(w)->repaint();
+  const QImage list = RouteListOf(w)->viewport()->grab().toImage();
   auto blueIn = [&list](QRect icon) {
     int blue = 0;
     for (int y = icon.top(); y <= icon.bottom(); ++y)
@@ -139,15 +140,15 @@ void TravelTest::routeWithARecall() {
     return blue;
   };
   const int size = ItemRowDelegate::IconSize;
-  QVERIFY(blueIn(QRect(w.RouteList->RowRect(0).topLeft(), QSize(size, size))) > 8);
-  QCOMPARE(blueIn(QRect(w.RouteList->RowRect(1).topLeft(), QSize(size, size))), 0);
+  QVERIFY(blueIn(QRect(RouteListOf(w)->RowRect(0).topLeft(), QSize(size, size))) > 8);
+  QCOMPARE(blueIn(QRect(RouteListOf(w)->RowRect(1).topLeft(), QSize(size, size))), 0);
   // A click on it selects nothing; the leg still selects its town.
   w.SelectAt(-9000, 9000);
-  QTest::mouseClick(w.RouteList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    w.RouteList->RowRect(0).center());
+  QTest::mouseClick(RouteListOf(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    RouteListOf(w)->RowRect(0).center());
   QCOMPARE(w.Refs.SelItem, -1);
-  QTest::mouseClick(w.RouteList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    w.RouteList->RowRect(1).center());
+  QTest::mouseClick(RouteListOf(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    RouteListOf(w)->RowRect(1).center());
   QCOMPARE(w.Refs.SelItem, RefNamed(w, "B"));
 }
 
@@ -155,8 +156,8 @@ void TravelTest::avoidedPortals() {
   auto t = OpenOnTravelPlaces();
   TMain& w = t->W();
   const int p = RefNamed(w, "P");
-  QCOMPARE(w.AvoidedLabel->text(), QString("0 portals avoided"));
-  QVERIFY(!w.ClearAvoidedBtn->isEnabled());
+  QCOMPARE(RouteOf(w).AvoidedText(), QString("0 portals avoided"));
+  QVERIFY(!ClearAvoidedBtnOf(w)->isEnabled());
   // The map strikes an avoided portal through in red.
   auto struckThrough = [&w] {
     const QPoint at = ViewPixelOf(w, 7000, 6000);
@@ -169,28 +170,28 @@ void TravelTest::avoidedPortals() {
   };
   QVERIFY(!struckThrough());
   QVERIFY(MapMenuChoice(w, 7000, 6000, "Avoid in Routes>" + Label(w, p)));
-  QCOMPARE(w.AvoidedLabel->text(), QString("1 portal avoided"));
+  QCOMPARE(RouteOf(w).AvoidedText(), QString("1 portal avoided"));
   QVERIFY(struckThrough());
-  QVERIFY(w.ClearAvoidedBtn->isEnabled());
+  QVERIFY(ClearAvoidedBtnOf(w)->isEnabled());
   FindAToB(w);
-  QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, "B", "40km")});
   // The entry is checked while the portal is avoided; choosing it again takes it back.
   RightClickList(NearbyOf(w), NearbyOf(w)->RowRect(NearbyOf(w)->RowOfRef(p)).center());
   QVERIFY(MenuEntry(w.ListMenu, "Avoid in Routes")->isCheckable());
   QVERIFY(MenuEntry(w.ListMenu, "Avoid in Routes")->isChecked());
   QVERIFY(ClickMenuEntry(w.ListMenu, "Avoid in Routes"));
-  QCOMPARE(w.AvoidedLabel->text(), QString("0 portals avoided"));
-  QVERIFY(ClickForRoute(w, w.FindBtn));
-  QCOMPARE(RowTexts(w.RouteList), (QStringList{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")}));
+  QCOMPARE(RouteOf(w).AvoidedText(), QString("0 portals avoided"));
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), (QStringList{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")}));
   // Avoided again, and Clear lets routes take it.
   QVERIFY(ListMenuChoice(w, NearbyOf(w), p, "Avoid in Routes"));
-  QVERIFY(w.Travel.IsAvoided(p));
+  QVERIFY(RouteOf(w).Travel().IsAvoided(p));
   QVERIFY(ListMenuChoice(w, NearbyOf(w), RefGate, "Avoid in Routes"));
-  QCOMPARE(w.AvoidedLabel->text(), QString("2 portals avoided"));
-  QTest::mouseClick(w.ClearAvoidedBtn, Qt::LeftButton);
-  QCOMPARE(w.AvoidedLabel->text(), QString("0 portals avoided"));
-  QVERIFY(!w.ClearAvoidedBtn->isEnabled());
-  QVERIFY(!w.Travel.IsAvoided(p));
+  QCOMPARE(RouteOf(w).AvoidedText(), QString("2 portals avoided"));
+  QTest::mouseClick(ClearAvoidedBtnOf(w), Qt::LeftButton);
+  QCOMPARE(RouteOf(w).AvoidedText(), QString("0 portals avoided"));
+  QVERIFY(!ClearAvoidedBtnOf(w)->isEnabled());
+  QVERIFY(!RouteOf(w).Travel().IsAvoided(p));
   // Towns offer no such entry.
   RightClickList(NearbyOf(w),
                  NearbyOf(w)->RowRect(NearbyOf(w)->RowOfRef(RefNamed(w, "A"))).center());
@@ -198,10 +199,10 @@ void TravelTest::avoidedPortals() {
   w.ListMenu->hide();
   // An end that only an avoided portal is cannot be reached.
   QVERIFY(ListMenuChoice(w, NearbyOf(w), p, "Avoid in Routes"));
-  QVERIFY(PickChoice(w.EndP, w.EndP->findData(p)));
-  QVERIFY(ClickForRoute(w, w.FindBtn));
-  QCOMPARE(w.Total->text(), QString("End unreachable"));
-  QCOMPARE(w.RouteList->count(), 0);
+  QVERIFY(PickChoice(EndPOf(w), EndPOf(w)->findData(p)));
+  QVERIFY(ClickForRoute(w, FindBtnOf(w)));
+  QCOMPARE(RouteOf(w).TotalText(), QString("End unreachable"));
+  QCOMPARE(RouteOf(w).RouteRowCount(), 0);
 }
 
 // The route shown follows the options without Find, planned again at once: avoiding its
@@ -212,28 +213,28 @@ void TravelTest::shownRouteFollowsTheOptions() {
   const int p = RefNamed(w, "P");
   FindAToB(w);
   const QStringList throughP{Leg(w, "P", "10km"), Leg(w, "B", "7.07km")};
-  QCOMPARE(RowTexts(w.RouteList), throughP);
+  QCOMPARE(RouteOf(w).RouteRowTexts(), throughP);
   {
     RouteWait planned(w);
     QVERIFY(MapMenuChoice(w, 7000, 6000, "Avoid in Routes>" + Label(w, p)));
     QVERIFY(planned.Shown());
-    QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
+    QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, "B", "40km")});
   }
   {
     RouteWait planned(w);
     QVERIFY(ListMenuChoice(w, NearbyOf(w), p, "Avoid in Routes"));
     QVERIFY(planned.Shown());
-    QCOMPARE(RowTexts(w.RouteList), throughP);
+    QCOMPARE(RouteOf(w).RouteRowTexts(), throughP);
   }
   {
     RouteWait planned(w);
     QVERIFY(ListMenuChoice(w, NearbyOf(w), p, "Avoid in Routes"));
     QVERIFY(planned.Shown());
-    QCOMPARE(RowTexts(w.RouteList), QStringList{Leg(w, "B", "40km")});
+    QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{Leg(w, "B", "40km")});
   }
-  ShowPage(w, w.RouteSheet);
-  QVERIFY(ClickForRoute(w, w.ClearAvoidedBtn));
-  QCOMPARE(RowTexts(w.RouteList), throughP);
+  ShowPage(w, &RouteOf(w));
+  QVERIFY(ClickForRoute(w, ClearAvoidedBtnOf(w)));
+  QCOMPARE(RouteOf(w).RouteRowTexts(), throughP);
 }
 
 void TravelTest::keptAcrossARestart() {
@@ -244,7 +245,7 @@ void TravelTest::keptAcrossARestart() {
     TMain& w = *m.Main;
     QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "L"), "Use as Recall Point"));
     QVERIFY(ListMenuChoice(w, NearbyOf(w), RefNamed(w, "P"), "Avoid in Routes"));
-    ClickCheckBox(w.UseRecalls);
+    ClickCheckBox(UseRecallsOf(w));
     QVERIFY(ClickMainMenuEntry(w, w.File1, w.Exit1));
   }
   const QByteArray ini = ReadInFolder(folder, "vorlith.ini");
@@ -256,12 +257,12 @@ void TravelTest::keptAcrossARestart() {
   TMain& w = *again.Main;
   QVERIFY2(again.Dialogs->Messages.isEmpty(), qPrintable(again.Dialogs->Messages.join('\n')));
   QCOMPARE(RefNamed(w, "Zenith"), 0);
-  QCOMPARE(RowRefs(w.RecallList), QList<int>{RefNamed(w, "L")});
-  QVERIFY(w.Travel.IsAvoided(RefNamed(w, "P")));
-  QVERIFY(w.UseRecalls->isChecked());
-  QCOMPARE(w.AvoidedLabel->text(), QString("1 portal avoided"));
+  QCOMPARE(RouteOf(w).RecallRefs(), QList<int>{RefNamed(w, "L")});
+  QVERIFY(RouteOf(w).Travel().IsAvoided(RefNamed(w, "P")));
+  QVERIFY(UseRecallsOf(w)->isChecked());
+  QCOMPARE(RouteOf(w).AvoidedText(), QString("1 portal avoided"));
   FindAToB(w);
-  QCOMPARE(RowTexts(w.RouteList),
+  QCOMPARE(RouteOf(w).RouteRowTexts(),
            (QStringList{"Recall to L (50S,90E) 0km", Leg(w, "B", "14.14km")}));
 }
 
@@ -333,15 +334,15 @@ void TravelTest::renewedWithTheItems() {
     w.ChangeItems([&] { w.Doc->Load(false); });  // as the database download reloads
   }
   QStringList left;
-  for (const int ref : RowRefs(w.RecallList)) {
+  for (const int ref : RouteOf(w).RecallRefs()) {
     const Node* n = w.ItemByRef(ref, false);
     left << (n ? QString(n->Name) : QString("no item"));
   }
   QCOMPARE(left, recalls);
-  QCOMPARE(RowTexts(w.RecallList).size(), recalls.size());
-  for (const QString& name : recalls) QVERIFY(w.Travel.IsRecallPoint(RefNamed(w, name)));
-  QCOMPARE(w.Travel.IsAvoided(RefNamed(w, "P")), avoided);
-  QCOMPARE(w.Travel.AvoidedPortals().Count(), avoided ? 1 : 0);
+  QCOMPARE(RowTexts(RecallListOf(w)).size(), recalls.size());
+  for (const QString& name : recalls) QVERIFY(RouteOf(w).Travel().IsRecallPoint(RefNamed(w, name)));
+  QCOMPARE(RouteOf(w).Travel().IsAvoided(RefNamed(w, "P")), avoided);
+  QCOMPARE(RouteOf(w).AvoidedCount(), avoided ? 1 : 0);
   QCOMPARE(w.statusBar()->currentMessage(), told);
   // The file names the same items as the window.
   const QByteArray ini = ReadInFolder(t->Folder, "vorlith.ini");
@@ -364,25 +365,25 @@ void TravelTest::longRouteRowKeepsItsLength() {
                     "Fefysh Upper Halls Of The Western Reach"));
   const int to = RefNamed(w, "Fefysh Upper Halls Of The Western Reach");
   const QString row = Label(w, to) + " " + FormatCoord(WalkCost(6000, 6000, -8260, 6180)) + "km";
-  QCOMPARE(RowTexts(w.RouteList), QStringList{row});
-  const QRect rect = w.RouteList->RowRect(0);
-  const QFontMetrics fm(w.RouteList->font());
+  QCOMPARE(RouteOf(w).RouteRowTexts(), QStringList{row});
+  const QRect rect = RouteListOf(w)->RowRect(0);
+  const QFontMetrics fm(RouteListOf(w)->font());
   const int room = rect.width() - ItemRowDelegate::IconSize - ItemRowDelegate::TextGap;
   QVERIFY(fm.horizontalAdvance(row) > room);  // it does not fit
   const RowText laid = LayOutRowText(fm, row, room);
   QVERIFY(!laid.Fits);
   QVERIFY(laid.Tail.endsWith(FormatCoord(WalkCost(6000, 6000, -8260, 6180)) + "km"));
   // Something is drawn right up to the row's right edge: the length.
-  w.RouteList->repaint();
-  const QImage shown = w.RouteList->viewport()->grab().toImage();
+  RouteListOf(w)->repaint();
+  const QImage shown = RouteListOf(w)->viewport()->grab().toImage();
   int dark = 0;
   for (int y = rect.top(); y <= rect.bottom(); ++y)
     for (int x = rect.right() - 12; x <= rect.right(); ++x)
       if (qGray(shown.pixel(x, y)) < 110) ++dark;
   QVERIFY(dark > 5);
   QHelpEvent help(QEvent::ToolTip, rect.center(),
-                  w.RouteList->viewport()->mapToGlobal(rect.center()));
-  QApplication::sendEvent(w.RouteList->viewport(), &help);
+                  RouteListOf(w)->viewport()->mapToGlobal(rect.center()));
+  QApplication::sendEvent(RouteListOf(w)->viewport(), &help);
   QTRY_VERIFY(QToolTip::isVisible());
   QCOMPARE(QToolTip::text(), row);
   QToolTip::hideText();

@@ -14,6 +14,7 @@
 
 #include "../app/AppFixture.h"
 #include "../app/Controls.h"
+#include "../app/RouteControls.h"
 #include "MainMap/SourcePage.h"
 #include "TestMain.h"
 #include "TestServer.h"
@@ -69,7 +70,7 @@ void MainWiringTest::settingsTooLongForAnInteger() {
   QVERIFY(w.Options.ShowGrid);
   QVERIFY(w.Options.ShowCaptions);
   QVERIFY(!w.Options.ShowPortalLines);
-  QVERIFY(w.UseRecalls->isChecked());
+  QVERIFY(UseRecallsOf(w)->isChecked());
   QCOMPARE(w.ProxyPort, 1080);
   QCOMPARE(w.Options.TownColor, 1605144);
   QVERIFY2(m.Dialogs->Messages.isEmpty(), qPrintable(m.Dialogs->Messages.join('\n')));
