@@ -238,6 +238,22 @@ is_dialog_window() {
   xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'
 }
 
+# Waits up to $1 seconds for the command after it to succeed, asking again every 50 ms; fails
+# when it never does. The one poll of the scripts that drive a program under X: they wait for
+# what they look for, never for a span.
+wait_until() {
+  local limit="$1" i
+  shift
+  for ((i = 0; i < limit * 20; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# True once window $1 is no longer on the screen (closed, or unmapped).
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+
 # Waits up to $2 seconds (default 60) for the main window of process $1: a visible, normal
 # window titled exactly "Vorlith", with the splash window gone. A message box shown on the
 # way (for instance about a missing map picture) is answered with Return, and its window id

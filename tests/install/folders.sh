@@ -90,23 +90,42 @@ dialogs_of() {
   done
 }
 
+# Answers message box $1 with Return and waits until it has gone, so that it is never answered
+# (or counted) twice.
 answer() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true
   xdotool key --clearmodifiers Return 2>/dev/null || true
-  sleep 0.3
+  wait_until 5 window_gone "$1" || true
+}
+
+# Answers the first message box of process $1, if it shows one; fails while none is there
+# and the process runs.
+answered_a_box() {
+  local wid
+  wid="$(dialogs_of "$1" | head -n1)"
+  if [ -n "$wid" ]; then
+    answer "$wid"
+    return 0
+  fi
+  kill -0 "$1" 2>/dev/null || return 2
+  return 1
 }
 
 # Waits up to $2 seconds for a message box of process $1 and answers it; fails when none comes.
-answer_message_box() {
-  local pid="$1" limit="$2" i wid
-  for ((i = 0; i < limit * 10; i++)); do
-    wid="$(dialogs_of "$pid" | head -n1)"
-    if [ -n "$wid" ]; then
+answer_message_box() { wait_until "$2" answered_a_box "$1"; }
+
+# One look at process $1 that must refuse to start: its message boxes answered and counted in
+# BOXES; true once it has ended.
+refusal_ended() {
+  kill -0 "$1" 2>/dev/null || return 0
+  local wid
+  for wid in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null || true); do
+    if is_dialog_window "$wid"; then
+      BOXES=$((BOXES + 1))
       answer "$wid"
-      return 0
+    elif [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = Vorlith ]; then
+      fail "the program started its main window: $(cat "$WORK/stderr")"
     fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
   done
   return 1
 }
@@ -114,21 +133,11 @@ answer_message_box() {
 # Process $1 must refuse to start: it shows a message box (answered here), never a main window,
 # and ends by itself with a non-zero code. Sets EXIT_CODE.
 expect_refusal() {
-  local pid="$1" boxes=0 i wid
-  for ((i = 0; i < 600; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    for wid in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
-      if is_dialog_window "$wid"; then
-        boxes=$((boxes + 1))
-        answer "$wid"
-      elif [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = Vorlith ]; then
-        fail "the program started its main window: $(cat "$WORK/stderr")"
-      fi
-    done
-    sleep 0.1
-  done
+  local pid="$1"
+  BOXES=0
+  wait_until 60 refusal_ended "$pid" || true
   wait_for_exit "$pid" 5 || fail "the program did not end"
-  [ "$boxes" -gt 0 ] || fail "no message box said why the program ends"
+  [ "$BOXES" -gt 0 ] || fail "no message box said why the program ends"
   [ "$EXIT_CODE" -ne 0 ] || fail "the program ended with 0"
 }
 
@@ -359,26 +368,29 @@ answer_message_box "$PROGRAM_PID" 20 || [ -s "$MESSAGE_LOG" ] || fail "nothing s
 grep -qF "The disk that holds $FULL takes no more data" "$WORK/stderr" ||
   fail "the note does not say that the disk is full: $(cat "$WORK/stderr")"
 : >"$MESSAGE_LOG"
+# The focus is the window's once windowfocus --sync returns; the key follows it in X's order.
 xdotool windowfocus --sync "$WID" 2>/dev/null || true
-sleep 0.3
 xdotool key --clearmodifiers ctrl+m
-for i in $(seq 1 50); do
-  prompt="$(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Add Marker$' 2>/dev/null | head -n1 || true)"
-  [ -n "$prompt" ] && break
-  sleep 0.1
-done
-[ -n "$prompt" ] || fail "Ctrl+M opened no prompt"
+add_marker_prompt() {
+  xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Add Marker$' 2>/dev/null | head -n1
+}
+has_add_marker_prompt() { [ -n "$(add_marker_prompt)" ]; }
+wait_until 5 has_add_marker_prompt || fail "Ctrl+M opened no prompt"
+prompt="$(add_marker_prompt)"
 xdotool windowfocus --sync "$prompt" 2>/dev/null || true
 xdotool key --clearmodifiers Return
 answer_message_box "$PROGRAM_PID" 20 || fail "the marker that could not be saved was not told"
-# Closing writes the settings, which fails and is told as well; each box is answered.
+# Closing writes the settings, which fails and is told as well; each box is answered until
+# the program has ended.
 exit_through_file_menu "$WID" "$PROGRAM_PID" &
 MENU_PID=$!
-for i in $(seq 1 300); do
-  kill -0 "$PROGRAM_PID" 2>/dev/null || break
+answered_to_the_end() {
+  kill -0 "$PROGRAM_PID" 2>/dev/null || return 0
+  local wid
   for wid in $(dialogs_of "$PROGRAM_PID"); do answer "$wid"; done
-  sleep 0.1
-done
+  return 1
+}
+wait_until 30 answered_to_the_end || true
 wait "$MENU_PID" 2>/dev/null || true
 wait_for_exit "$PROGRAM_PID" 10 || fail "the program did not end on the full disk"
 PROGRAM_PID=""

@@ -64,39 +64,34 @@ second_start() {
 }
 
 # The text of the focused edit box, through the clipboard, selected with the keys that move.
+# The clipboard is emptied first, so that the copy has arrived once it holds a text (a location
+# box is never empty).
+clipboard_holds_text() { [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]; }
 focused_text() {
   echo -n "" | xclip -selection clipboard
   xdotool key --clearmodifiers End shift+Home ctrl+c
-  sleep 0.3
+  wait_until 5 clipboard_holds_text || true
   xclip -o -selection clipboard 2>/dev/null || true
 }
 
 # "LAT,LONG" as the first program's location boxes show them (the Map page's Lat is its first
-# edit box, below the menu bar and the page tabs).
+# edit box, below the menu bar and the page tabs). The click, the Tab and the keys reach the
+# program in the order they are sent, each after the focus that --sync waited for.
 first_location() {
   xdotool windowactivate --sync "$FIRST_WID" 2>/dev/null || xdotool windowfocus --sync "$FIRST_WID"
-  sleep 0.3
   xdotool mousemove --window "$FIRST_WID" 80 60 click 1
-  sleep 0.3
   local lat long
   lat="$(focused_text)"
   xdotool key --clearmodifiers Tab
-  sleep 0.2
   long="$(focused_text)"
   echo "$lat,$long"
 }
 
 map_state() { xwininfo -id "$1" | awk '/Map State:/ { print $3 }'; }
+has_map_state() { [ "$(map_state "$1")" = "$2" ]; }
 
 # Waits up to $2 seconds for window $1 to reach map state $3 (IsViewable, IsUnMapped).
-wait_for_map_state() {
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    [ "$(map_state "$1")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_for_map_state() { wait_until "$2" has_map_state "$1" "$3"; }
 
 # The second start ended by itself (second_start waits for that): the first must go on.
 only_first_runs() { kill -0 "$FIRST_PID" 2>/dev/null || fail "the first program ended"; }

@@ -35,61 +35,66 @@ start_program() {
     cat "$WORK/program.log" >&2
     fail "the main window did not appear"
   }
-  sleep 1
 }
 
 # The window whose title matches the pattern $1, waited for.
+titled() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+has_titled() { [ -n "$(titled "$1")" ]; }
 window_titled() {
-  local i wid=""
-  for i in $(seq 1 50); do
-    wid="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)"
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no window titled '$1'"
-  echo "$wid"
+  wait_until 5 has_titled "$1" || fail "no window titled '$1'"
+  titled "$1"
 }
 
-# Fails unless window $1 (named $2 in the message), frame included, lies within the screen.
-check_within() {
-  local wid="$1" what="$2" x y w h left right top bottom
-  sleep 0.5  # the window manager frames and the program answers
-  read -r x y w h < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { x = $NF }
+# Window $1's frame as "x0 y0 x1 y1" (empty while the window manager has not framed it).
+frame_of() {
+  local x y w h left right top bottom
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF }
     /Absolute upper-left Y/ { y = $NF } /^  Width/ { w = $NF } /^  Height/ { h = $NF }
     END { print x, y, w, h }')
-  read -r left right top bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS |
-    sed 's/.*= *//; s/,/ /g')
-  [ -n "$bottom" ] || fail "$what has no frame"
-  local x0=$((x - left)) y0=$((y - top)) x1=$((x + w + right)) y1=$((y + h + bottom))
-  echo "$what: frame from $x0,$y0 to $x1,$y1"
-  [ "$x0" -ge 0 ] && [ "$y0" -ge 0 ] && [ "$x1" -le "$SCREEN_W" ] && [ "$y1" -le "$SCREEN_H" ] ||
-    fail "$what reaches past the screen of ${SCREEN_W}x${SCREEN_H}"
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
+    grep '=' | sed 's/.*= *//; s/,/ /g')
+  [ -n "$bottom" ] || return 0
+  echo "$((x - left)) $((y - top)) $((x + w + right)) $((y + h + bottom))"
 }
 
-# Closes window $1 with the keys a player presses: $2 (Escape for a dialog, Alt+F4 else).
+frame_within() {
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 < <(frame_of "$1")
+  [ -n "$y1" ] && [ "$x0" -ge 0 ] && [ "$y0" -ge 0 ] && [ "$x1" -le "$SCREEN_W" ] &&
+    [ "$y1" -le "$SCREEN_H" ]
+}
+
+# Fails unless window $1 (named $2 in the message), frame included, comes to lie within the
+# screen once the window manager has framed it and the program has placed it.
+check_within() {
+  local wid="$1" what="$2" frame
+  wait_until 5 frame_within "$wid" || true
+  frame="$(frame_of "$wid")"
+  [ -n "$frame" ] || fail "$what has no frame"
+  read -r x0 y0 x1 y1 <<<"$frame"
+  echo "$what: frame from $x0,$y0 to $x1,$y1"
+  frame_within "$wid" || fail "$what reaches past the screen of ${SCREEN_W}x${SCREEN_H}"
+}
+
+# Closes window $1 with the keys a player presses: $2 (Escape for a dialog, Alt+F4 else), and
+# waits until it has gone.
 close_with() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true
-  sleep 0.2
   xdotool key --clearmodifiers "$2"
-  sleep 0.5
+  wait_until 5 window_gone "$1" || fail "the window did not close with $2"
 }
 
 # Opens the entry with accelerator $2 of the menu with accelerator $1 of the main window.
 menu_entry() {
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  sleep 0.2
   xdotool key --clearmodifiers "alt+$1"
-  local i
-  for i in $(seq 1 50); do
-    menu_is_open "$PROGRAM_PID" && break
-    sleep 0.1
-  done
+  wait_until 5 menu_is_open "$PROGRAM_PID" || true
   xdotool key --clearmodifiers "$2"
 }
 
 start_program
-take_screenshot root "$SHOT"
 check_within "$WID" "the main window"
+take_screenshot root "$SHOT"
 
 menu_entry h c
 HELP="$(window_titled '^Vorlith Help')"
